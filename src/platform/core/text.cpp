@@ -1,0 +1,288 @@
+#include "platform/core/text.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <unordered_map>
+
+#include "platform/core/json.h"
+#include "platform/core/log.h"
+#include "platform/core/paths.h"
+
+namespace platform {
+
+namespace {
+
+std::string num_to_text(double d, int prec) {
+  char buf[64];
+  if (prec >= 0) {
+    std::snprintf(buf, sizeof buf, "%.*f", std::min(prec, 12), d);
+  } else if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15) {
+    std::snprintf(buf, sizeof buf, "%.0f", d);
+  } else {
+    std::snprintf(buf, sizeof buf, "%g", d);
+  }
+  return buf;
+}
+
+std::string arg_text(const FmtArg& a, char conv, bool plus, int width, bool zero, int prec) {
+  std::string out;
+  if (auto* s = std::get_if<std::string>(&a.v)) {
+    out = *s;
+  } else if (auto* i = std::get_if<std::int64_t>(&a.v)) {
+    if (conv == 'f')
+      out = num_to_text(static_cast<double>(*i), prec < 0 ? 6 : prec);
+    else
+      out = std::to_string(*i);
+    if (plus && *i >= 0) out = "+" + out;
+  } else {
+    double d = std::get<double>(a.v);
+    if (conv == 'd' || conv == 'i')
+      out = std::to_string(static_cast<std::int64_t>(d));
+    else if (conv == 'f')
+      out = num_to_text(d, prec < 0 ? 6 : prec);
+    else
+      out = num_to_text(d, -1);
+    if (plus && d >= 0) out = "+" + out;
+  }
+  if (width > 0 && static_cast<int>(utf8_length(out)) < width) {
+    std::size_t pad = static_cast<std::size_t>(width) - utf8_length(out);
+    if (zero && conv != 's') {
+      std::size_t at = (!out.empty() && (out[0] == '-' || out[0] == '+')) ? 1 : 0;
+      out.insert(at, pad, '0');
+    } else {
+      out.insert(0, pad, ' ');
+    }
+  }
+  return out;
+}
+
+template <typename It>
+std::string fmt_impl(std::string_view t, It begin, It end) {
+  std::string out;
+  out.reserve(t.size() + 16);
+  It next = begin;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    char c = t[i];
+    if (c != '%' || i + 1 >= t.size()) {
+      out += c;
+      continue;
+    }
+    if (t[i + 1] == '%') {
+      out += '%';
+      ++i;
+      continue;
+    }
+    // %[+][0][width][.prec](s|d|i|f)
+    std::size_t j = i + 1;
+    bool plus = false, zero = false;
+    while (j < t.size() && (t[j] == '+' || t[j] == '0' || t[j] == '-')) {
+      if (t[j] == '+') plus = true;
+      if (t[j] == '0') zero = true;
+      ++j;
+    }
+    int width = 0;
+    while (j < t.size() && t[j] >= '0' && t[j] <= '9' && width < 1000) width = width * 10 + (t[j++] - '0');
+    int prec = -1;
+    if (j < t.size() && t[j] == '.') {
+      ++j;
+      prec = 0;
+      while (j < t.size() && t[j] >= '0' && t[j] <= '9' && prec < 100) prec = prec * 10 + (t[j++] - '0');
+    }
+    if (j < t.size() && (t[j] == 's' || t[j] == 'd' || t[j] == 'i' || t[j] == 'f')) {
+      if (next != end) {
+        out += arg_text(*next, t[j], plus, width, zero, prec);
+        ++next;
+      }
+      i = j;
+      continue;
+    }
+    out += c;  // not a placeholder we know: keep the text as written
+  }
+  return out;
+}
+
+struct Catalogue {
+  std::string lang = "es";
+  std::unordered_map<std::string, std::string> map;
+};
+Catalogue& cat() {
+  static Catalogue c;
+  return c;
+}
+
+}  // namespace
+
+std::string fmt(std::string_view tmpl, std::initializer_list<FmtArg> args) {
+  return fmt_impl(tmpl, args.begin(), args.end());
+}
+std::string fmt_v(std::string_view tmpl, const std::vector<FmtArg>& args) {
+  return fmt_impl(tmpl, args.begin(), args.end());
+}
+
+bool tr_set_language(const std::string& lang) {
+  Catalogue& c = cat();
+  c.map.clear();
+  c.lang = lang.empty() ? "es" : lang;
+  if (c.lang == "es") return true;
+  auto text = paths::read_resource("data/traducciones/" + c.lang + ".json");
+  auto j = text ? json::parse(*text, 16) : std::nullopt;
+  if (!j || !j->is_object()) {
+    log("[idioma] ", fmt("No se pudo leer el catálogo de traducción %s.", {c.lang}));
+    return false;
+  }
+  for (auto it = j->begin(); it != j->end(); ++it)
+    if (it.value().is_string()) c.map.emplace(it.key(), it.value().get<std::string>());
+  return true;
+}
+
+const std::string& tr_language() { return cat().lang; }
+
+std::string tr(std::string_view es) {
+  Catalogue& c = cat();
+  if (c.map.empty()) return std::string(es);
+  auto it = c.map.find(std::string(es));
+  return it == c.map.end() ? std::string(es) : it->second;
+}
+
+std::string trf(std::string_view tmpl, std::initializer_list<FmtArg> args) {
+  Catalogue& c = cat();
+  if (c.map.empty()) return fmt_impl(tmpl, args.begin(), args.end());
+  std::string t = tr(tmpl);
+  return fmt_impl(t, args.begin(), args.end());
+}
+
+// ---- UTF-8 ----
+
+namespace {
+// Decodes one code point at s[i]; returns its length (1 for an invalid byte, cp = 0xFFFD).
+std::size_t decode(std::string_view s, std::size_t i, char32_t& cp) {
+  unsigned char c = static_cast<unsigned char>(s[i]);
+  std::size_t n;
+  if (c < 0x80) {
+    cp = c;
+    return 1;
+  } else if ((c & 0xE0) == 0xC0) {
+    n = 2;
+    cp = c & 0x1F;
+  } else if ((c & 0xF0) == 0xE0) {
+    n = 3;
+    cp = c & 0x0F;
+  } else if ((c & 0xF8) == 0xF0) {
+    n = 4;
+    cp = c & 0x07;
+  } else {
+    cp = 0xFFFD;
+    return 1;
+  }
+  if (i + n > s.size()) {
+    cp = 0xFFFD;
+    return 1;
+  }
+  for (std::size_t k = 1; k < n; ++k) {
+    unsigned char cc = static_cast<unsigned char>(s[i + k]);
+    if ((cc & 0xC0) != 0x80) {
+      cp = 0xFFFD;
+      return 1;
+    }
+    cp = (cp << 6) | (cc & 0x3F);
+  }
+  // Overlong forms, surrogates and out-of-range values are invalid.
+  if ((n == 2 && cp < 0x80) || (n == 3 && cp < 0x800) || (n == 4 && cp < 0x10000) || cp > 0x10FFFF ||
+      (cp >= 0xD800 && cp <= 0xDFFF)) {
+    cp = 0xFFFD;
+    return 1;
+  }
+  return n;
+}
+
+void encode(char32_t cp, std::string& out) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+char32_t upper_cp(char32_t c) {
+  if (c >= 'a' && c <= 'z') return c - 32;
+  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 32;
+  if (c == 0xFF) return 0x178;
+  return c;
+}
+char32_t lower_cp(char32_t c) {
+  if (c >= 'A' && c <= 'Z') return c + 32;
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
+  if (c == 0x178) return 0xFF;
+  return c;
+}
+
+template <typename F>
+std::string map_cp(std::string_view s, F f) {
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    char32_t cp;
+    i += decode(s, i, cp);
+    encode(f(cp), out);
+  }
+  return out;
+}
+}  // namespace
+
+std::size_t utf8_length(std::string_view s) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < s.size();) {
+    char32_t cp;
+    i += decode(s, i, cp);
+    ++n;
+  }
+  return n;
+}
+
+std::string utf8_cut(std::string_view s, std::size_t max_cp) {
+  std::size_t i = 0, n = 0;
+  while (i < s.size() && n < max_cp) {
+    char32_t cp;
+    i += decode(s, i, cp);
+    ++n;
+  }
+  return utf8_sanitize(s.substr(0, i));
+}
+
+std::string utf8_upper(std::string_view s) { return map_cp(s, upper_cp); }
+std::string utf8_lower(std::string_view s) { return map_cp(s, lower_cp); }
+
+bool utf8_valid(std::string_view s) {
+  for (std::size_t i = 0; i < s.size();) {
+    char32_t cp;
+    std::size_t n = decode(s, i, cp);
+    if (cp == 0xFFFD && !(n == 3 && s.substr(i, 3) == "\xEF\xBF\xBD")) return false;
+    i += n;
+  }
+  return true;
+}
+
+std::string utf8_sanitize(std::string_view s) {
+  return map_cp(s, [](char32_t c) { return c; });
+}
+
+std::string trim(std::string_view s) {
+  std::size_t a = 0, b = s.size();
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+  while (a < b && blank(s[a])) ++a;
+  while (b > a && blank(s[b - 1])) --b;
+  return std::string(s.substr(a, b - a));
+}
+
+}  // namespace platform

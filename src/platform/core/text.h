@@ -1,0 +1,54 @@
+// Player-facing texts: the translation catalogue and a safe placeholder filler.
+//
+// Texts are written in Spanish in the code. `tr` looks one up in the catalogue of the chosen
+// language (data/traducciones/<lang>.json, an object from Spanish text to translation) and returns
+// it unchanged when the catalogue lacks it. `fmt` fills "%s", "%d", "%i", "%+d", "%.Nf", "%0Nd"
+// and "%%" from a list of values without ever handing a catalogue string to printf: a missing value
+// leaves nothing, a value of another kind is printed as it is, extra values are ignored.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace platform {
+
+struct FmtArg {
+  std::variant<std::int64_t, double, std::string> v;
+  FmtArg(int x) : v(static_cast<std::int64_t>(x)) {}
+  FmtArg(long x) : v(static_cast<std::int64_t>(x)) {}
+  FmtArg(long long x) : v(static_cast<std::int64_t>(x)) {}
+  FmtArg(unsigned x) : v(static_cast<std::int64_t>(x)) {}
+  FmtArg(unsigned long x) : v(static_cast<std::int64_t>(x)) {}
+  FmtArg(unsigned long long x) : v(static_cast<std::int64_t>(x)) {}
+  FmtArg(double x) : v(x) {}
+  FmtArg(float x) : v(static_cast<double>(x)) {}
+  FmtArg(const char* s) : v(std::string(s ? s : "")) {}
+  FmtArg(std::string s) : v(std::move(s)) {}
+  FmtArg(std::string_view s) : v(std::string(s)) {}
+  FmtArg(bool) = delete;  // say "true"/"false" explicitly
+};
+
+std::string fmt(std::string_view tmpl, std::initializer_list<FmtArg> args);
+std::string fmt_v(std::string_view tmpl, const std::vector<FmtArg>& args);
+
+// Translation catalogue.
+bool tr_set_language(const std::string& lang);  // "es" needs no catalogue; false when missing
+const std::string& tr_language();
+std::string tr(std::string_view es);
+// Translate, then fill.
+std::string trf(std::string_view tmpl, std::initializer_list<FmtArg> args);
+
+// UTF-8 helpers.
+std::size_t utf8_length(std::string_view s);                 // code points
+std::string utf8_cut(std::string_view s, std::size_t max_cp);  // at most max_cp code points
+std::string utf8_upper(std::string_view s);                  // ASCII and Latin-1 letters
+std::string utf8_lower(std::string_view s);
+bool utf8_valid(std::string_view s);
+std::string utf8_sanitize(std::string_view s);  // invalid bytes become U+FFFD
+std::string trim(std::string_view s);
+
+}  // namespace platform

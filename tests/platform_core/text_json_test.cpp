@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/core/json.h"
+#include "platform/core/paths.h"
+#include "platform/core/text.h"
+
+using namespace platform;
+
+TEST(Fmt, FillsPlaceholdersSafely) {
+  struct Case {
+    std::string tmpl;
+    std::vector<FmtArg> args;
+    std::string want;
+  };
+  std::vector<Case> cases = {
+      {"%s pierde %d de Vida (%s). Vida: %d", {"Ana", 2, "golpe", 8}, "Ana pierde 2 de Vida (golpe). Vida: 8"},
+      {"%+d de Fuerza", {3}, "+3 de Fuerza"},
+      {"%+d de Fuerza", {-2}, "-2 de Fuerza"},
+      {"100%% seguro", {}, "100% seguro"},
+      {"%s y %s", {"uno"}, "uno y "},             // missing values leave nothing
+      {"%d", {"texto"}, "texto"},                  // another kind is printed as it is
+      {"%s", {4}, "4"},
+      {"%.1f s", {2.25}, "2.2 s"},
+      {"%02d:%02d", {5, 7}, "05:07"},
+      {"%n %x %", {1}, "%n %x %"},                 // unknown conversions are kept as text
+  };
+  for (auto& c : cases) EXPECT_EQ(fmt_v(c.tmpl, c.args), c.want) << c.tmpl;
+}
+
+TEST(Translation, LooksUpAndFallsBack) {
+  std::string dir = ::testing::TempDir() + "/lmr_tr";
+  std::filesystem::create_directories(dir + "/data/traducciones");
+  std::ofstream(dir + "/data/traducciones/en.json") << R"({"Turno de %s.": "%s's turn."})";
+  std::string old = paths::resource_root();
+  paths::set_resource_root(dir);
+  ASSERT_TRUE(tr_set_language("en"));
+  EXPECT_EQ(trf("Turno de %s.", {"Ana"}), "Ana's turn.");
+  EXPECT_EQ(tr("Sin traducir"), "Sin traducir");
+  EXPECT_FALSE(tr_set_language("xx"));
+  EXPECT_EQ(tr("Turno de %s."), "Turno de %s.");
+  tr_set_language("es");
+  paths::set_resource_root(old);
+}
+
+TEST(Json, TypedReadsNeverThrow) {
+  auto j = json::parse(R"({"n": 3, "f": 2.7, "s": "x", "b": true, "a": [1], "o": {}})");
+  ASSERT_TRUE(j);
+  EXPECT_EQ(json::get_int(*j, "n"), 3);
+  EXPECT_EQ(json::get_int(*j, "f"), 2);
+  EXPECT_EQ(json::get_int(*j, "s", -1), -1);
+  EXPECT_EQ(json::get_str(*j, "n", "d"), "d");
+  EXPECT_TRUE(json::get_bool(*j, "b"));
+  EXPECT_EQ(json::get_arr(*j, "o").size(), 0u);
+  EXPECT_EQ(json::get_arr(*j, "a").size(), 1u);
+  EXPECT_EQ(json::get_int(Json::array(), "n", 9), 9);
+  EXPECT_TRUE(json::at(*j, "nada").is_null());
+}
+
+TEST(Json, RejectsBadAndDeepInput) {
+  EXPECT_FALSE(json::parse("{"));
+  EXPECT_FALSE(json::parse("[1,]"));
+  std::string deep(10000, '[');
+  deep += std::string(10000, ']');
+  EXPECT_FALSE(json::parse(deep, 64));
+  EXPECT_TRUE(json::parse("[[[]]]", 64));
+}
+
+TEST(Json, DumpReplacesInvalidUtf8AndKeepsOrder) {
+  Json j;
+  j["z"] = 1;
+  j["a"] = std::string("bad\xff\xfe");
+  std::string s = json::dump(j);
+  EXPECT_EQ(s.find("\"z\""), 1u);
+  EXPECT_TRUE(utf8_valid(s));
+}
+
+TEST(Utf8, CountsCutsAndCases) {
+  EXPECT_EQ(utf8_length("Día"), 3u);
+  EXPECT_EQ(utf8_cut("Ñandú feliz", 5), "Ñandú");
+  EXPECT_EQ(utf8_upper("ímpetu día"), "ÍMPETU DÍA");
+  EXPECT_EQ(utf8_lower("ÁRBOL"), "árbol");
+  EXPECT_FALSE(utf8_valid("a\xc3"));
+  EXPECT_EQ(utf8_sanitize("a\xc3"), "a\xEF\xBF\xBD");
+}
