@@ -1,0 +1,23 @@
+// The network layer's heartbeat: every socket, listener and HTTP transfer makes progress only
+// inside poll(), which runs whatever completed since the last call and never blocks.
+#pragma once
+
+#include "platform/core/loop.h"
+
+namespace platform::net {
+
+// Runs ready network work (WebSocket, listener, HTTP). Cheap when there is nothing to do.
+void poll();
+
+// Polls the network once per frame of the loop while it lives.
+class Pump {
+ public:
+  Pump();
+  Pump(const Pump&) = delete;
+  Pump& operator=(const Pump&) = delete;
+
+ private:
+  Loop::Process proc_;
+};
+
+}  // namespace platform::net

@@ -1,0 +1,411 @@
+#include "platform/net/websocket.h"
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/ssl.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+#include <chrono>
+#include <deque>
+
+#include "platform/net/io_context.h"
+
+namespace platform::net {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
+using beast::error_code;
+
+namespace {
+
+std::chrono::steady_clock::duration secs(double s) {
+  return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(s));
+}
+
+asio::ssl::context& client_tls_context() {
+  static asio::ssl::context ctx = [] {
+    asio::ssl::context c(asio::ssl::context::tls_client);
+    error_code ec;
+    c.set_default_verify_paths(ec);
+    c.set_verify_mode(asio::ssl::verify_peer, ec);
+    return c;
+  }();
+  return ctx;
+}
+
+}  // namespace
+
+// State shared by both ends; the stream-specific work lives in StreamImpl.
+struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
+  WsLimits limits;
+  WsState state = WsState::Connecting;
+  bool closing = false;
+  std::deque<std::string> in;
+  std::size_t in_bytes = 0;
+  bool read_paused = false;
+  std::deque<std::string> out;
+  std::size_t out_bytes = 0;
+  bool writing = false;
+  std::string error;
+  std::size_t dropped_binary = 0;
+  std::string remote;
+
+  explicit Impl(const WsLimits& l) : limits(l) {}
+  virtual ~Impl() = default;
+  virtual void start_read() = 0;
+  virtual void start_write() = 0;
+  virtual void start_close() = 0;
+  virtual void abort() = 0;
+
+  // Incoming text waits here; past this many bytes reading pauses until the owner catches up.
+  std::size_t in_limit() const { return limits.max_message * 4; }
+
+  void fail(const error_code& ec) {
+    if (state == WsState::Closed) return;
+    if (error.empty() && ec && ec != websocket::error::closed) error = ec.message();
+    state = WsState::Closed;
+    out.clear();
+    out_bytes = 0;
+    abort();
+  }
+  void opened() {
+    if (state != WsState::Connecting) return;
+    state = WsState::Open;
+    start_read();
+    if (!out.empty() && !writing) start_write();
+  }
+};
+
+namespace {
+
+template <class Stream>
+struct StreamImpl : WebSocket::Impl {
+  websocket::stream<Stream> ws;
+  beast::flat_buffer buf;
+
+  template <class... A>
+  StreamImpl(const WsLimits& l, A&&... a) : Impl(l), ws(std::forward<A>(a)...) {
+    ws.read_message_max(l.max_message);
+    ws.auto_fragment(false);
+  }
+
+  std::shared_ptr<StreamImpl> self() { return std::static_pointer_cast<StreamImpl>(shared_from_this()); }
+
+  void set_ws_timeouts(beast::role_type role) {
+    websocket::stream_base::timeout t{};
+    t.handshake_timeout = secs(limits.handshake_timeout);
+    t.idle_timeout = secs(limits.idle_timeout);
+    t.keep_alive_pings = true;
+    ws.set_option(t);
+    ws.set_option(websocket::stream_base::decorator([role](auto& m) {
+      m.set(beast::http::field::server, "lumarest");
+      (void)role;
+    }));
+  }
+
+  void start_read() override {
+    if (state != WsState::Open) return;
+    if (in_bytes > in_limit()) {
+      read_paused = true;
+      return;
+    }
+    read_paused = false;
+    ws.async_read(buf, [s = self()](error_code ec, std::size_t) { s->on_read(ec); });
+  }
+  void on_read(const error_code& ec) {
+    if (ec) return fail(ec);
+    if (state != WsState::Open) return;
+    if (ws.got_text()) {
+      std::string text = beast::buffers_to_string(buf.data());
+      in_bytes += text.size();
+      in.push_back(std::move(text));
+    } else {
+      ++dropped_binary;
+    }
+    buf.consume(buf.size());
+    start_read();
+  }
+
+  void start_write() override {
+    if (state != WsState::Open || closing || out.empty()) return;
+    writing = true;
+    ws.text(true);
+    ws.async_write(asio::buffer(out.front()), [s = self()](error_code ec, std::size_t) {
+      s->writing = false;
+      if (ec) return s->fail(ec);
+      if (s->out.empty()) return;
+      s->out_bytes -= s->out.front().size();
+      s->out.pop_front();
+      s->start_write();
+    });
+  }
+
+  void start_close() override {
+    if (state == WsState::Closed || closing) return;
+    if (state == WsState::Connecting) return fail({});
+    closing = true;
+    out.clear();
+    out_bytes = 0;
+    ws.async_close(websocket::close_code::normal, [s = self()](error_code ec) { s->fail(ec); });
+  }
+
+  void abort() override {
+    error_code ec;
+    beast::get_lowest_layer(ws).socket().close(ec);
+  }
+
+  void note_remote() {
+    error_code ec;
+    auto ep = beast::get_lowest_layer(ws).socket().remote_endpoint(ec);
+    if (!ec) remote = ep.address().to_string();
+  }
+};
+
+using PlainStream = beast::tcp_stream;
+using TlsStream = beast::ssl_stream<beast::tcp_stream>;
+
+template <class Stream>
+struct ClientImpl : StreamImpl<Stream> {
+  static constexpr bool kTls = std::is_same_v<Stream, TlsStream>;
+  tcp::resolver resolver;
+  ParsedUrl url;
+
+  template <class... A>
+  ClientImpl(const WsLimits& l, ParsedUrl u, A&&... a)
+      : StreamImpl<Stream>(l, std::forward<A>(a)...), resolver(io_context()), url(std::move(u)) {}
+
+  std::shared_ptr<ClientImpl> me() { return std::static_pointer_cast<ClientImpl>(this->shared_from_this()); }
+
+  void start() {
+    beast::get_lowest_layer(this->ws).expires_after(secs(this->limits.handshake_timeout));
+    resolver.async_resolve(url.host, std::to_string(url.port),
+                           [s = me()](error_code ec, tcp::resolver::results_type r) { s->on_resolve(ec, r); });
+  }
+  void on_resolve(const error_code& ec, const tcp::resolver::results_type& r) {
+    if (ec) return this->fail(ec);
+    if (this->state != WsState::Connecting) return;
+    beast::get_lowest_layer(this->ws).async_connect(
+        r, [s = me()](error_code e, const tcp::endpoint&) { s->on_connect(e); });
+  }
+  void on_connect(const error_code& ec) {
+    if (ec) return this->fail(ec);
+    if (this->state != WsState::Connecting) return;
+    this->note_remote();
+    if constexpr (kTls) {
+      auto& tls = this->ws.next_layer();
+      if (!SSL_set_tlsext_host_name(tls.native_handle(), url.host.c_str())) return this->fail(asio::error::invalid_argument);
+      tls.set_verify_callback(asio::ssl::host_name_verification(url.host));
+      tls.async_handshake(asio::ssl::stream_base::client, [s = me()](error_code e) { s->on_tls(e); });
+    } else {
+      on_tls({});
+    }
+  }
+  void on_tls(const error_code& ec) {
+    if (ec) return this->fail(ec);
+    if (this->state != WsState::Connecting) return;
+    beast::get_lowest_layer(this->ws).expires_never();
+    this->set_ws_timeouts(beast::role_type::client);
+    std::string host = url.host.find(':') != std::string::npos ? "[" + url.host + "]" : url.host;
+    bool default_port = url.port == (url.tls ? 443 : 80);
+    if (!default_port) host += ":" + std::to_string(url.port);
+    this->ws.async_handshake(host, url.target, [s = me()](error_code e) {
+      if (e) return s->fail(e);
+      s->opened();
+    });
+  }
+};
+
+struct ServerImpl : StreamImpl<PlainStream> {
+  ServerImpl(const WsLimits& l, tcp::socket sock) : StreamImpl<PlainStream>(l, std::move(sock)) {}
+  void start() {
+    note_remote();
+    beast::get_lowest_layer(ws).expires_never();
+    set_ws_timeouts(beast::role_type::server);
+    auto s = std::static_pointer_cast<ServerImpl>(shared_from_this());
+    ws.async_accept([s](error_code ec) {
+      if (ec) return s->fail(ec);
+      s->opened();
+    });
+  }
+};
+
+}  // namespace
+
+WebSocket::WebSocket(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}
+WebSocket::~WebSocket() {
+  if (impl_) impl_->start_close();
+}
+WsState WebSocket::state() const { return impl_->state; }
+std::optional<std::string> WebSocket::receive() {
+  if (impl_->in.empty()) return std::nullopt;
+  std::string s = std::move(impl_->in.front());
+  impl_->in.pop_front();
+  impl_->in_bytes -= s.size();
+  if (impl_->read_paused && impl_->in_bytes <= impl_->in_limit()) impl_->start_read();
+  return s;
+}
+std::size_t WebSocket::pending() const { return impl_->in.size(); }
+bool WebSocket::send(std::string text) {
+  auto& m = *impl_;
+  if (m.closing || m.state == WsState::Closed) return false;
+  if (m.state != WsState::Open) return false;
+  if (m.out_bytes + text.size() > m.limits.max_send_queue) return false;
+  m.out_bytes += text.size();
+  m.out.push_back(std::move(text));
+  if (!m.writing) m.start_write();
+  return true;
+}
+void WebSocket::close() { impl_->start_close(); }
+std::string WebSocket::error() const { return impl_->error; }
+std::size_t WebSocket::dropped_binary() const { return impl_->dropped_binary; }
+std::string WebSocket::remote_address() const { return impl_->remote; }
+
+std::optional<ParsedUrl> parse_url(const std::string& url) {
+  ParsedUrl p;
+  std::string rest;
+  auto starts = [&](const char* pre) { return url.rfind(pre, 0) == 0; };
+  if (starts("ws://")) {
+    rest = url.substr(5);
+  } else if (starts("wss://")) {
+    p.tls = true;
+    rest = url.substr(6);
+  } else if (starts("http://")) {
+    rest = url.substr(7);
+  } else if (starts("https://")) {
+    p.tls = true;
+    rest = url.substr(8);
+  } else {
+    return std::nullopt;
+  }
+  p.port = p.tls ? 443 : 80;
+  auto slash = rest.find_first_of("/?");
+  std::string authority = rest.substr(0, slash);
+  if (slash != std::string::npos) p.target = rest[slash] == '/' ? rest.substr(slash) : "/" + rest.substr(slash);
+  if (authority.find('@') != std::string::npos) return std::nullopt;
+  std::string port_text;
+  if (!authority.empty() && authority[0] == '[') {
+    auto close = authority.find(']');
+    if (close == std::string::npos) return std::nullopt;
+    p.host = authority.substr(1, close - 1);
+    if (close + 1 < authority.size()) {
+      if (authority[close + 1] != ':') return std::nullopt;
+      port_text = authority.substr(close + 2);
+    }
+  } else {
+    auto colon = authority.find(':');
+    p.host = authority.substr(0, colon);
+    if (colon != std::string::npos) port_text = authority.substr(colon + 1);
+  }
+  if (p.host.empty()) return std::nullopt;
+  for (char c : p.host)
+    if (static_cast<unsigned char>(c) <= ' ' || c == '/' || c == '\\') return std::nullopt;
+  if (!port_text.empty()) {
+    if (port_text.size() > 5) return std::nullopt;
+    unsigned long v = 0;
+    for (char c : port_text) {
+      if (c < '0' || c > '9') return std::nullopt;
+      v = v * 10 + static_cast<unsigned long>(c - '0');
+    }
+    if (v == 0 || v > 65535) return std::nullopt;
+    p.port = static_cast<std::uint16_t>(v);
+  }
+  return p;
+}
+
+bool is_loopback_host(const std::string& host) {
+  if (host == "localhost") return true;
+  error_code ec;
+  auto a = asio::ip::make_address(host, ec);
+  return !ec && a.is_loopback();
+}
+
+std::unique_ptr<WebSocket> ws_connect(const std::string& url, const WsLimits& limits) {
+  auto p = parse_url(url);
+  if (!p || url.rfind("ws", 0) != 0) return nullptr;
+  try {
+    if (p->tls) {
+      auto impl = std::make_shared<ClientImpl<TlsStream>>(limits, *p, io_context(), client_tls_context());
+      impl->start();
+      return std::make_unique<WebSocket>(impl);
+    }
+    auto impl = std::make_shared<ClientImpl<PlainStream>>(limits, *p, io_context());
+    impl->start();
+    return std::make_unique<WebSocket>(impl);
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+
+struct WsListener::Impl : std::enable_shared_from_this<WsListener::Impl> {
+  tcp::acceptor acceptor{io_context()};
+  asio::steady_timer retry{io_context()};
+  WsLimits limits;
+  std::vector<std::unique_ptr<WebSocket>> accepted;
+
+  void accept_next() {
+    if (!acceptor.is_open()) return;
+    acceptor.async_accept([s = shared_from_this()](error_code ec, tcp::socket sock) {
+      if (!s->acceptor.is_open()) return;
+      if (ec) {
+        // Out of descriptors and the like: try again shortly instead of spinning.
+        s->retry.expires_after(std::chrono::milliseconds(100));
+        s->retry.async_wait([s](error_code e) {
+          if (!e) s->accept_next();
+        });
+        return;
+      }
+      try {
+        auto impl = std::make_shared<ServerImpl>(s->limits, std::move(sock));
+        impl->start();
+        s->accepted.push_back(std::make_unique<WebSocket>(impl));
+      } catch (const std::exception&) {
+      }
+      s->accept_next();
+    });
+  }
+};
+
+WsListener::WsListener() : impl_(std::make_shared<Impl>()) {}
+WsListener::~WsListener() { stop(); }
+
+bool WsListener::listen(std::uint16_t port, const WsLimits& limits, const std::string& address, int* error_code_out) {
+  stop();
+  impl_->limits = limits;
+  error_code ec;
+  auto addr = asio::ip::make_address(address, ec);
+  auto& acc = impl_->acceptor;
+  tcp::endpoint ep(addr, port);
+  if (!ec) acc.open(ep.protocol(), ec);
+  if (!ec) acc.set_option(asio::socket_base::reuse_address(true), ec);
+  if (!ec) acc.bind(ep, ec);
+  if (!ec) acc.listen(asio::socket_base::max_listen_connections, ec);
+  if (ec) {
+    if (error_code_out) *error_code_out = ec.value();
+    error_code ignored;
+    acc.close(ignored);
+    return false;
+  }
+  if (error_code_out) *error_code_out = 0;
+  impl_->accept_next();
+  return true;
+}
+
+bool WsListener::listening() const { return impl_->acceptor.is_open(); }
+std::uint16_t WsListener::port() const {
+  error_code ec;
+  auto ep = impl_->acceptor.local_endpoint(ec);
+  return ec ? 0 : ep.port();
+}
+std::vector<std::unique_ptr<WebSocket>> WsListener::take_accepted() { return std::exchange(impl_->accepted, {}); }
+void WsListener::stop() {
+  error_code ec;
+  impl_->acceptor.close(ec);
+  impl_->retry.cancel();
+  impl_->accepted.clear();
+}
+
+}  // namespace platform::net

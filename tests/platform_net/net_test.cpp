@@ -1,0 +1,225 @@
+// WebSocket ends, listener limits and the HTTP client, all on loopback and polled by hand.
+#include <gtest/gtest.h>
+
+#include <boost/asio/ip/tcp.hpp>
+#include <chrono>
+#include <thread>
+
+#include "fake_http.h"
+#include "platform/core/task.h"
+#include "platform/net/http.h"
+#include "platform/net/net.h"
+#include "platform/net/websocket.h"
+
+using namespace platform::net;
+
+namespace {
+
+// Polls until cond holds or a generous real-time limit passes.
+template <class F>
+bool poll_until(F cond, double limit_s = 10.0) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit_s);
+  while (!cond()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    poll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+struct Pair {
+  WsListener listener;
+  std::unique_ptr<WebSocket> client, server;
+  explicit Pair(WsLimits server_limits = {}, WsLimits client_limits = {}) {
+    EXPECT_TRUE(listener.listen(0, server_limits, "127.0.0.1"));
+    client = ws_connect("ws://127.0.0.1:" + std::to_string(listener.port()), client_limits);
+    EXPECT_TRUE(poll_until([&] {
+      for (auto& c : listener.take_accepted()) server = std::move(c);
+      return server && server->open() && client->open();
+    }));
+  }
+};
+
+}  // namespace
+
+TEST(Url, ParsesAndRefuses) {
+  struct Case {
+    const char* url;
+    bool ok;
+    bool tls;
+    const char* host;
+    int port;
+    const char* target;
+  } cases[] = {
+      {"ws://127.0.0.1:7777", true, false, "127.0.0.1", 7777, "/"},
+      {"wss://juego.example/sala?x=1", true, true, "juego.example", 443, "/sala?x=1"},
+      {"ws://[::1]:9000/", true, false, "::1", 9000, "/"},
+      {"http://h/api", true, false, "h", 80, "/api"},
+      {"ws://h:0", false, false, "", 0, ""},
+      {"ws://h:99999", false, false, "", 0, ""},
+      {"ws://user@h", false, false, "", 0, ""},
+      {"ws://", false, false, "", 0, ""},
+      {"ftp://h", false, false, "", 0, ""},
+      {"ws://h:12a", false, false, "", 0, ""},
+  };
+  for (auto& c : cases) {
+    auto p = parse_url(c.url);
+    ASSERT_EQ(p.has_value(), c.ok) << c.url;
+    if (!c.ok) continue;
+    EXPECT_EQ(p->tls, c.tls) << c.url;
+    EXPECT_EQ(p->host, c.host) << c.url;
+    EXPECT_EQ(p->port, c.port) << c.url;
+    EXPECT_EQ(p->target, c.target) << c.url;
+  }
+  EXPECT_TRUE(is_loopback_host("127.0.0.5"));
+  EXPECT_TRUE(is_loopback_host("::1"));
+  EXPECT_TRUE(is_loopback_host("localhost"));
+  EXPECT_FALSE(is_loopback_host("192.168.1.5"));
+  EXPECT_FALSE(is_loopback_host("127.0.0.1.evil.example"));
+  EXPECT_EQ(ws_connect("http://127.0.0.1:1"), nullptr);
+}
+
+TEST(WebSocket, RoundTripInOrderAndCleanClose) {
+  Pair p;
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(p.client->send(std::string(1, char('m')) + char('0' + i)));
+  std::vector<std::string> got;
+  ASSERT_TRUE(poll_until([&] {
+    while (auto m = p.server->receive()) got.push_back(*m);
+    return got.size() == 5;
+  }));
+  EXPECT_EQ(got, (std::vector<std::string>{"m0", "m1", "m2", "m3", "m4"}));
+  EXPECT_EQ(p.server->remote_address(), "127.0.0.1");
+  EXPECT_TRUE(p.server->send(std::string(100000, 'x')));
+  ASSERT_TRUE(poll_until([&] { return p.client->pending() == 1; }));
+  EXPECT_EQ(p.client->receive()->size(), 100000u);
+  p.client->close();
+  EXPECT_FALSE(p.client->send("late"));
+  ASSERT_TRUE(poll_until([&] { return p.server->state() == WsState::Closed && p.client->state() == WsState::Closed; }));
+}
+
+TEST(WebSocket, OversizedMessageClosesOnlyThatConnection) {
+  WsLimits small;
+  small.max_message = 1000;
+  Pair p(small);
+  EXPECT_TRUE(p.client->send(std::string(5000, 'a')));
+  ASSERT_TRUE(poll_until([&] { return p.server->state() == WsState::Closed; }));
+  EXPECT_EQ(p.server->pending(), 0u);
+  // The listener keeps serving.
+  auto again = ws_connect("ws://127.0.0.1:" + std::to_string(p.listener.port()));
+  std::unique_ptr<WebSocket> srv;
+  ASSERT_TRUE(poll_until([&] {
+    for (auto& c : p.listener.take_accepted()) srv = std::move(c);
+    return srv && srv->open() && again->open();
+  }));
+  again->send(std::string(900, 'b'));
+  ASSERT_TRUE(poll_until([&] { return srv->pending() == 1; }));
+}
+
+TEST(WebSocket, SendBufferIsBounded) {
+  WsLimits lim;
+  lim.max_send_queue = 10000;
+  Pair p({}, lim);
+  EXPECT_TRUE(p.client->send(std::string(6000, 'a')));
+  EXPECT_FALSE(p.client->send(std::string(6000, 'b')));  // would overflow before the first leaves
+}
+
+TEST(WebSocket, SilentPeerIsDroppedAfterHandshakeTimeout) {
+  WsLimits lim;
+  lim.handshake_timeout = 0.3;
+  WsListener l;
+  ASSERT_TRUE(l.listen(0, lim, "127.0.0.1"));
+  boost::asio::ip::tcp::socket raw(io_context());
+  raw.connect({boost::asio::ip::make_address("127.0.0.1"), l.port()});
+  std::unique_ptr<WebSocket> srv;
+  ASSERT_TRUE(poll_until([&] {
+    for (auto& c : l.take_accepted()) srv = std::move(c);
+    return srv != nullptr;
+  }));
+  EXPECT_EQ(srv->state(), WsState::Connecting);
+  ASSERT_TRUE(poll_until([&] { return srv->state() == WsState::Closed; }));
+}
+
+TEST(WebSocket, ConnectionRefusedEndsClosed) {
+  WsListener l;
+  ASSERT_TRUE(l.listen(0, {}, "127.0.0.1"));
+  int port = l.port();
+  l.stop();
+  auto c = ws_connect("ws://127.0.0.1:" + std::to_string(port));
+  ASSERT_TRUE(poll_until([&] { return c->state() == WsState::Closed; }));
+  EXPECT_FALSE(c->error().empty());
+}
+
+TEST(Listener, BusyPortFailsWithErrorCode) {
+  WsListener a, b;
+  ASSERT_TRUE(a.listen(0, {}, "127.0.0.1"));
+  int err = 0;
+  EXPECT_FALSE(b.listen(a.port(), {}, "127.0.0.1", &err));
+  EXPECT_NE(err, 0);
+  EXPECT_FALSE(b.listening());
+}
+
+namespace {
+platform::Task<void> fetch(std::string url, std::string body, double timeout, HttpResult* out, bool* done) {
+  *out = co_await http_post_json(std::move(url), std::move(body), timeout);
+  *done = true;
+}
+}  // namespace
+
+TEST(Http, PostJsonTimeoutAndBodyLimit) {
+  testing_net::FakeHttp fake;
+  fake.handler = [](const std::string& target, const std::string& body) {
+    return std::pair<int, std::string>{target == "/r" ? 200 : 404, "{\"eco\":" + body + "}"};
+  };
+  HttpResult r;
+  bool done = false;
+  auto t = fetch(fake.base() + "/r", "{\"a\":1}", 5, &r, &done);
+  t.start();
+  ASSERT_TRUE(poll_until([&] { return done; }));
+  EXPECT_TRUE(r.ok);
+  EXPECT_EQ(r.status, 200);
+  EXPECT_EQ(r.body, "{\"eco\":{\"a\":1}}");
+  ASSERT_EQ(fake.seen.size(), 1u);
+
+  done = false;
+  auto t2 = fetch(fake.base() + "/otra", "1", 5, &r, &done);
+  t2.start();
+  ASSERT_TRUE(poll_until([&] { return done; }));
+  EXPECT_TRUE(r.ok);  // the transfer itself worked
+  EXPECT_EQ(r.status, 404);
+
+  fake.silent = true;
+  done = false;
+  auto t3 = fetch(fake.base() + "/r", "{}", 0.3, &r, &done);
+  t3.start();
+  ASSERT_TRUE(poll_until([&] { return done; }));
+  EXPECT_FALSE(r.ok);
+
+  fake.silent = false;
+  fake.handler = [](const std::string&, const std::string&) { return std::pair<int, std::string>{200, std::string(5000, 'z')}; };
+  HttpRequest big;
+  big.url = fake.base() + "/x";
+  big.max_body = 1000;
+  bool big_done = false;
+  HttpResult br;
+  Http::get().start(big, [&](HttpResult res) {
+    br = std::move(res);
+    big_done = true;
+  });
+  ASSERT_TRUE(poll_until([&] { return big_done; }));
+  EXPECT_FALSE(br.ok);
+}
+
+TEST(Http, DestroyedWaiterIsNeverResumed) {
+  testing_net::FakeHttp fake;
+  fake.silent = true;
+  HttpResult r;
+  bool done = false;
+  {
+    auto t = fetch(fake.base() + "/r", "{}", 5, &r, &done);
+    t.start();
+    poll_until([&] { return !fake.seen.empty(); }, 2);
+    EXPECT_EQ(Http::get().active(), 1u);
+  }
+  EXPECT_EQ(Http::get().active(), 0u);
+  EXPECT_FALSE(done);
+}
