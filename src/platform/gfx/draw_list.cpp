@@ -1,0 +1,511 @@
+#include "platform/gfx/draw_list.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace platform::gfx {
+
+namespace {
+constexpr float PI = std::numbers::pi_v<float>;
+
+Vec2 normalized(Vec2 v) {
+  float l = std::sqrt(v.x * v.x + v.y * v.y);
+  return l > 0 ? v / l : Vec2(0, 0);
+}
+Vec2 perp(Vec2 v) { return {-v.y, v.x}; }
+float cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
+
+float signed_area(std::span<const Vec2> p) {
+  float a = 0;
+  for (std::size_t i = 0; i < p.size(); ++i) a += cross(p[i], p[(i + 1) % p.size()]);
+  return a * 0.5f;
+}
+
+bool is_convex(std::span<const Vec2> p) {
+  if (p.size() < 4) return true;
+  int sign = 0;
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    float c = cross(p[(i + 1) % p.size()] - p[i], p[(i + 2) % p.size()] - p[(i + 1) % p.size()]);
+    if (std::abs(c) < 1e-6f) continue;
+    int s = c > 0 ? 1 : -1;
+    if (sign && s != sign) return false;
+    sign = s;
+  }
+  return true;
+}
+
+// Ear clipping; returns index triples into p.
+std::vector<std::uint32_t> triangulate(std::span<const Vec2> p) {
+  std::vector<std::uint32_t> out;
+  std::size_t n = p.size();
+  if (n < 3) return out;
+  std::vector<std::uint32_t> v(n);
+  bool ccw = signed_area(p) > 0;
+  for (std::size_t i = 0; i < n; ++i) v[i] = static_cast<std::uint32_t>(ccw ? i : n - 1 - i);
+  auto inside = [&](Vec2 a, Vec2 b, Vec2 c, Vec2 q) {
+    return cross(b - a, q - a) >= 0 && cross(c - b, q - b) >= 0 && cross(a - c, q - c) >= 0;
+  };
+  std::size_t guard = 0;
+  while (v.size() > 3 && guard++ < n * n) {
+    bool clipped = false;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      std::uint32_t a = v[(i + v.size() - 1) % v.size()], b = v[i], c = v[(i + 1) % v.size()];
+      if (cross(p[b] - p[a], p[c] - p[b]) <= 0) continue;
+      bool ear = true;
+      for (std::uint32_t k : v)
+        if (k != a && k != b && k != c && inside(p[a], p[b], p[c], p[k])) {
+          ear = false;
+          break;
+        }
+      if (!ear) continue;
+      out.insert(out.end(), {a, b, c});
+      v.erase(v.begin() + static_cast<long>(i));
+      clipped = true;
+      break;
+    }
+    if (!clipped) break;  // degenerate input: fan the rest
+  }
+  for (std::size_t i = 1; i + 1 < v.size(); ++i) out.insert(out.end(), {v[0], v[i], v[i + 1]});
+  return out;
+}
+}  // namespace
+
+void DrawList::clear() {
+  verts_.clear();
+  idx_.clear();
+  cmds_.clear();
+  xf_.assign(1, Transform2D{});
+  clip_.assign(1, std::nullopt);
+  mod_.assign(1, Color());
+  mat_.assign(1, nullptr);
+  blend_.assign(1, BlendMode::Normal);
+}
+
+void DrawList::push_transform(const Transform2D& t) { xf_.push_back(xf_.back() * t); }
+void DrawList::pop_transform() {
+  if (xf_.size() > 1) xf_.pop_back();
+}
+void DrawList::push_clip(const Rect& r) {
+  const Transform2D& t = xf_.back();
+  Vec2 c[4] = {t.apply(r.pos), t.apply({r.right(), r.top()}), t.apply(r.end()), t.apply({r.left(), r.bottom()})};
+  Vec2 lo = c[0], hi = c[0];
+  for (auto& p : c) {
+    lo = glm::min(lo, p);
+    hi = glm::max(hi, p);
+  }
+  Rect box{lo, hi - lo};
+  if (clip_.back()) box = clip_.back()->intersection(box);
+  clip_.push_back(box);
+}
+void DrawList::pop_clip() {
+  if (clip_.size() > 1) clip_.pop_back();
+}
+void DrawList::push_modulate(const Color& c) { mod_.push_back(mod_.back() * c); }
+void DrawList::pop_modulate() {
+  if (mod_.size() > 1) mod_.pop_back();
+}
+void DrawList::push_material(MaterialPtr m) { mat_.push_back(std::move(m)); }
+void DrawList::pop_material() {
+  if (mat_.size() > 1) mat_.pop_back();
+}
+void DrawList::push_blend(BlendMode b) { blend_.push_back(b); }
+void DrawList::pop_blend() {
+  if (blend_.size() > 1) blend_.pop_back();
+}
+
+std::uint32_t DrawList::begin_shape(const TexturePtr& tex_in) {
+  const TexturePtr& tex = tex_in ? tex_in : white_texture();
+  const MaterialPtr& mat = mat_.back();
+  BlendMode blend = (mat && mat->blend != BlendMode::Normal) ? mat->blend : blend_.back();
+  const auto& clip = clip_.back();
+  bool reuse = !cmds_.empty() && !cmds_.back().callback && cmds_.back().texture->id() == tex->id() &&
+               cmds_.back().material == mat && cmds_.back().blend == blend && cmds_.back().clip == clip &&
+               !(mat && mat->reads_screen);
+  if (!reuse) {
+    DrawCmd c;
+    c.first_index = static_cast<std::uint32_t>(idx_.size());
+    c.texture = tex;
+    c.material = mat;
+    c.blend = blend;
+    c.clip = clip;
+    cmds_.push_back(std::move(c));
+  }
+  return static_cast<std::uint32_t>(verts_.size());
+}
+
+void DrawList::emit_vertex(Vec2 local, Vec2 uv, const Color& c) {
+  verts_.push_back(Vertex{xf_.back().apply(local), uv, (c * mod_.back()).to_rgba8()});
+}
+
+void DrawList::emit_triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+  idx_.insert(idx_.end(), {a, b, c});
+  cmds_.back().index_count += 3;
+}
+
+float DrawList::pixel_scale() const {
+  float d = std::abs(xf_.back().determinant());
+  return d > 1e-12f ? 1.f / std::sqrt(d) : 1.f;
+}
+
+void DrawList::fill_convex_aa(std::span<const Vec2> pts, const Color& c, bool aa, float feather, const Color* outer) {
+  std::size_t n = pts.size();
+  if (n < 3) return;
+  std::uint32_t base = begin_shape(nullptr);
+  if (!aa) {
+    for (auto& p : pts) emit_vertex(p, {0, 0}, c);
+    for (std::size_t i = 1; i + 1 < n; ++i)
+      emit_triangle(base, base + static_cast<std::uint32_t>(i), base + static_cast<std::uint32_t>(i + 1));
+    return;
+  }
+  float f = feather * pixel_scale();
+  float dir = signed_area(pts) > 0 ? -1.f : 1.f;  // outward normal side for y-down clockwise
+  Color transparent = outer ? *outer : c.with_alpha(0);
+  for (std::size_t i = 0; i < n; ++i) {
+    Vec2 p0 = pts[(i + n - 1) % n], p1 = pts[i], p2 = pts[(i + 1) % n];
+    Vec2 n0 = normalized(perp(p1 - p0)) * dir, n1 = normalized(perp(p2 - p1)) * dir;
+    Vec2 nm = n0 + n1;
+    float l2 = nm.x * nm.x + nm.y * nm.y;
+    nm = l2 > 1e-6f ? nm * (2.f / l2) : n1;  // miter direction scaled to keep the fringe width
+    float ml = std::sqrt(nm.x * nm.x + nm.y * nm.y);
+    if (ml > 4.f) nm *= 4.f / ml;
+    emit_vertex(p1 - nm * (f * 0.5f), {0, 0}, c);
+    emit_vertex(p1 + nm * (f * 0.5f), {0, 0}, transparent);
+  }
+  for (std::size_t i = 1; i + 1 < n; ++i)
+    emit_triangle(base, base + static_cast<std::uint32_t>(2 * i), base + static_cast<std::uint32_t>(2 * i + 2));
+  for (std::size_t i = 0; i < n; ++i) {
+    std::uint32_t a = base + static_cast<std::uint32_t>(2 * i), b = base + static_cast<std::uint32_t>(2 * ((i + 1) % n));
+    emit_triangle(a, a + 1, b + 1);
+    emit_triangle(a, b + 1, b);
+  }
+}
+
+void DrawList::ring(std::span<const Vec2> outer, std::span<const Vec2> inner, const Color& co, const Color& ci,
+                    bool closed) {
+  std::size_t n = std::min(outer.size(), inner.size());
+  if (n < 2) return;
+  std::uint32_t base = begin_shape(nullptr);
+  for (std::size_t i = 0; i < n; ++i) {
+    emit_vertex(outer[i], {0, 0}, co);
+    emit_vertex(inner[i], {0, 0}, ci);
+  }
+  std::size_t segs = closed ? n : n - 1;
+  for (std::size_t i = 0; i < segs; ++i) {
+    std::uint32_t a = base + static_cast<std::uint32_t>(2 * i), b = base + static_cast<std::uint32_t>(2 * ((i + 1) % n));
+    emit_triangle(a, b, b + 1);
+    emit_triangle(a, b + 1, a + 1);
+  }
+}
+
+void DrawList::rect(const Rect& r, const Color& c, bool aa) {
+  Vec2 p[4] = {r.pos, {r.right(), r.top()}, r.end(), {r.left(), r.bottom()}};
+  fill_convex_aa(p, c, aa);
+}
+
+void DrawList::rect_outline(const Rect& r, const Color& c, float w, bool aa) {
+  float h = w * 0.5f;
+  Rect o = r.grown(h), i = r.grown(-h);
+  Vec2 po[4] = {o.pos, {o.right(), o.top()}, o.end(), {o.left(), o.bottom()}};
+  Vec2 pi[4] = {i.pos, {i.right(), i.top()}, i.end(), {i.left(), i.bottom()}};
+  ring(po, pi, c, c);
+  if (aa) {
+    float f = pixel_scale();
+    Rect oo = o.grown(f), ii = i.grown(-f);
+    Vec2 poo[4] = {oo.pos, {oo.right(), oo.top()}, oo.end(), {oo.left(), oo.bottom()}};
+    Vec2 pii[4] = {ii.pos, {ii.right(), ii.top()}, ii.end(), {ii.left(), ii.bottom()}};
+    ring(poo, po, c.with_alpha(0), c);
+    ring(pi, pii, c, c.with_alpha(0));
+  }
+}
+
+void DrawList::texture_rect(const TexturePtr& tex, const Rect& dst, const Color& c, std::optional<Rect> src) {
+  Vec2 uv0{0, 0}, uv1{1, 1};
+  if (tex && src && tex->width() > 0 && tex->height() > 0) {
+    uv0 = src->pos / tex->size();
+    uv1 = src->end() / tex->size();
+  }
+  std::uint32_t b = begin_shape(tex);
+  emit_vertex(dst.pos, uv0, c);
+  emit_vertex({dst.right(), dst.top()}, {uv1.x, uv0.y}, c);
+  emit_vertex(dst.end(), uv1, c);
+  emit_vertex({dst.left(), dst.bottom()}, {uv0.x, uv1.y}, c);
+  emit_triangle(b, b + 1, b + 2);
+  emit_triangle(b, b + 2, b + 3);
+}
+
+void DrawList::texture_tiled(const TexturePtr& tex, const Rect& dst, Vec2 tile, const Color& c) {
+  Vec2 uv1 = {tile.x > 0 ? dst.size.x / tile.x : 1.f, tile.y > 0 ? dst.size.y / tile.y : 1.f};
+  std::uint32_t b = begin_shape(tex);
+  emit_vertex(dst.pos, {0, 0}, c);
+  emit_vertex({dst.right(), dst.top()}, {uv1.x, 0}, c);
+  emit_vertex(dst.end(), uv1, c);
+  emit_vertex({dst.left(), dst.bottom()}, {0, uv1.y}, c);
+  emit_triangle(b, b + 1, b + 2);
+  emit_triangle(b, b + 2, b + 3);
+}
+
+void DrawList::circle(Vec2 center, float radius, const Color& c, bool aa, int segments) {
+  if (radius <= 0) return;
+  if (segments <= 0) segments = std::clamp(static_cast<int>(radius / pixel_scale() * 0.75f), 12, 128);
+  std::vector<Vec2> p(segments);
+  for (int i = 0; i < segments; ++i) {
+    float a = 2 * PI * i / segments;
+    p[i] = center + Vec2(std::cos(a), std::sin(a)) * radius;
+  }
+  fill_convex_aa(p, c, aa);
+}
+
+void DrawList::arc(Vec2 center, float radius, float start, float end, int segments, const Color& c, float width,
+                   bool aa) {
+  segments = std::max(segments, 2);
+  std::vector<Vec2> p(segments + 1);
+  for (int i = 0; i <= segments; ++i) {
+    float a = start + (end - start) * i / segments;
+    p[i] = center + Vec2(std::cos(a), std::sin(a)) * radius;
+  }
+  bool full = std::abs(end - start) >= 2 * PI - 1e-4f;
+  if (full) p.pop_back();
+  polyline(p, c, width, aa, full);
+}
+
+void DrawList::line(Vec2 a, Vec2 b, const Color& c, float width, bool aa) {
+  Vec2 p[2] = {a, b};
+  polyline(p, c, width, aa);
+}
+
+void DrawList::polyline(std::span<const Vec2> pts, const Color& c, float width, bool aa, bool closed, bool round_caps) {
+  std::vector<float> w(pts.size(), width);
+  if (!closed) {
+    polyline_profile(pts, w, std::span(&c, 1), aa, round_caps);
+    return;
+  }
+  std::vector<Vec2> loop(pts.begin(), pts.end());
+  if (loop.size() < 3) return polyline_profile(pts, w, std::span(&c, 1), aa, round_caps);
+  // A closed stroke is two rings around the path, mitred at every point.
+  std::size_t n = loop.size();
+  float px = pixel_scale();
+  float core = aa ? std::max(0.f, width * 0.5f - px * 0.5f) : width * 0.5f;
+  float alpha = (aa && width < px) ? width / px : 1.f;
+  Color cc = c.with_alpha(c.a * alpha);
+  std::vector<Vec2> o(n), i(n), oo(n), ii(n);
+  float dir = signed_area(loop) > 0 ? -1.f : 1.f;
+  for (std::size_t k = 0; k < n; ++k) {
+    Vec2 p0 = loop[(k + n - 1) % n], p1 = loop[k], p2 = loop[(k + 1) % n];
+    Vec2 n0 = normalized(perp(p1 - p0)) * dir, n1 = normalized(perp(p2 - p1)) * dir;
+    Vec2 nm = n0 + n1;
+    float l2 = nm.x * nm.x + nm.y * nm.y;
+    nm = l2 > 1e-6f ? nm * (2.f / l2) : n1;
+    o[k] = p1 + nm * core;
+    i[k] = p1 - nm * core;
+    oo[k] = p1 + nm * (core + px);
+    ii[k] = p1 - nm * (core + px);
+  }
+  ring(o, i, cc, cc);
+  if (aa) {
+    ring(oo, o, cc.with_alpha(0), cc);
+    ring(i, ii, cc, cc.with_alpha(0));
+  }
+}
+
+void DrawList::polyline_profile(std::span<const Vec2> pts_in, std::span<const float> widths,
+                                std::span<const Color> colors, bool aa, bool round_caps) {
+  // Drop repeated points: they have no direction.
+  std::vector<Vec2> pts;
+  std::vector<float> ws;
+  std::vector<Color> cs;
+  for (std::size_t k = 0; k < pts_in.size(); ++k) {
+    if (!pts.empty() && glm::length(pts_in[k] - pts.back()) < 1e-4f) continue;
+    pts.push_back(pts_in[k]);
+    ws.push_back(widths.empty() ? 1.f : widths[std::min(k, widths.size() - 1)]);
+    cs.push_back(colors.empty() ? Color() : colors[std::min(k, colors.size() - 1)]);
+  }
+  std::size_t n = pts.size();
+  if (n < 2) return;
+  float px = pixel_scale();
+  std::vector<Vec2> nrm(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    Vec2 d0 = k > 0 ? normalized(pts[k] - pts[k - 1]) : normalized(pts[1] - pts[0]);
+    Vec2 d1 = k + 1 < n ? normalized(pts[k + 1] - pts[k]) : d0;
+    Vec2 nm = perp(d0) + perp(d1);
+    float l2 = nm.x * nm.x + nm.y * nm.y;
+    nm = l2 > 1e-6f ? nm * (2.f / l2) : perp(d1);
+    float ml = glm::length(nm);
+    if (ml > 4.f) nm *= 4.f / ml;
+    nrm[k] = nm;
+  }
+  std::uint32_t base = begin_shape(nullptr);
+  // Per point: outer fringe, core left, core right, outer fringe (4 vertices).
+  for (std::size_t k = 0; k < n; ++k) {
+    float hw = ws[k] * 0.5f;
+    float core = aa ? std::max(0.f, hw - px * 0.5f) : hw;
+    float alpha = (aa && ws[k] < px) ? ws[k] / px : 1.f;
+    Color c = cs[k].with_alpha(cs[k].a * alpha);
+    emit_vertex(pts[k] + nrm[k] * (core + (aa ? px : 0.f)), {0, 0}, aa ? c.with_alpha(0) : c);
+    emit_vertex(pts[k] + nrm[k] * core, {0, 0}, c);
+    emit_vertex(pts[k] - nrm[k] * core, {0, 0}, c);
+    emit_vertex(pts[k] - nrm[k] * (core + (aa ? px : 0.f)), {0, 0}, aa ? c.with_alpha(0) : c);
+  }
+  for (std::size_t k = 0; k + 1 < n; ++k) {
+    std::uint32_t a = base + static_cast<std::uint32_t>(4 * k), b = a + 4;
+    for (std::uint32_t s = 0; s < 3; ++s) {
+      if (!aa && s != 1) continue;
+      emit_triangle(a + s, b + s, b + s + 1);
+      emit_triangle(a + s, b + s + 1, a + s + 1);
+    }
+  }
+  if (round_caps) {
+    for (int end = 0; end < 2; ++end) {
+      std::size_t k = end ? n - 1 : 0;
+      Vec2 dir = end ? normalized(pts[n - 1] - pts[n - 2]) : normalized(pts[0] - pts[1]);
+      float hw = ws[k] * 0.5f;
+      int segs = std::clamp(static_cast<int>(hw / px), 4, 24);
+      std::vector<Vec2> cap;
+      Vec2 side = perp(dir);
+      float a0 = std::atan2(side.y, side.x);
+      for (int s = 0; s <= segs; ++s) {
+        float a = a0 - PI * s / segs;
+        cap.push_back(pts[k] + Vec2(std::cos(a), std::sin(a)) * hw);
+      }
+      cap.push_back(pts[k]);
+      fill_convex_aa(cap, cs[k], aa);
+    }
+  }
+}
+
+void DrawList::polygon(std::span<const Vec2> pts, std::span<const Color> colors, std::span<const Vec2> uvs,
+                       const TexturePtr& tex, bool aa) {
+  std::size_t n = pts.size();
+  if (n < 3) return;
+  auto col = [&](std::size_t i) { return colors.empty() ? Color() : colors[colors.size() == 1 ? 0 : std::min(i, colors.size() - 1)]; };
+  if (colors.size() <= 1 && uvs.empty() && !tex && is_convex(pts)) {
+    fill_convex_aa(pts, col(0), aa);
+    return;
+  }
+  std::vector<std::uint32_t> tri = is_convex(pts) ? std::vector<std::uint32_t>{} : triangulate(pts);
+  if (tri.empty())
+    for (std::size_t i = 1; i + 1 < n; ++i)
+      tri.insert(tri.end(), {0u, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(i + 1)});
+  std::uint32_t base = begin_shape(tex);
+  for (std::size_t i = 0; i < n; ++i) emit_vertex(pts[i], uvs.empty() ? Vec2(0, 0) : uvs[std::min(i, uvs.size() - 1)], col(i));
+  for (std::size_t i = 0; i + 2 < tri.size(); i += 3) emit_triangle(base + tri[i], base + tri[i + 1], base + tri[i + 2]);
+  if (aa && !tex) {
+    // Feathered outline: a thin ring outside each edge, fading out.
+    float f = pixel_scale();
+    float dir = signed_area(pts) > 0 ? -1.f : 1.f;
+    std::uint32_t b2 = begin_shape(nullptr);
+    for (std::size_t i = 0; i < n; ++i) {
+      Vec2 p0 = pts[(i + n - 1) % n], p1 = pts[i], p2 = pts[(i + 1) % n];
+      Vec2 nm = normalized(normalized(perp(p1 - p0)) + normalized(perp(p2 - p1))) * dir;
+      emit_vertex(p1, {0, 0}, col(i));
+      emit_vertex(p1 + nm * f, {0, 0}, col(i).with_alpha(0));
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+      std::uint32_t a = b2 + static_cast<std::uint32_t>(2 * i), b = b2 + static_cast<std::uint32_t>(2 * ((i + 1) % n));
+      emit_triangle(a, a + 1, b + 1);
+      emit_triangle(a, b + 1, b);
+    }
+  }
+}
+
+void DrawList::triangles(std::span<const Vertex> verts, std::span<const std::uint32_t> indices, const TexturePtr& tex) {
+  std::uint32_t base = begin_shape(tex);
+  for (const Vertex& v : verts) {
+    Color c(((v.color) & 255) / 255.f, ((v.color >> 8) & 255) / 255.f, ((v.color >> 16) & 255) / 255.f,
+            ((v.color >> 24) & 255) / 255.f);
+    emit_vertex(v.pos, v.uv, c);
+  }
+  for (std::size_t i = 0; i + 2 < indices.size(); i += 3)
+    emit_triangle(base + indices[i], base + indices[i + 1], base + indices[i + 2]);
+}
+
+std::vector<Vec2> rounded_rect_points(const Rect& r, float tl, float tr, float br, float bl, int detail) {
+  float lim = std::max(0.f, std::min(r.size.x, r.size.y) * 0.5f);
+  tl = std::clamp(tl, 0.f, lim);
+  tr = std::clamp(tr, 0.f, lim);
+  br = std::clamp(br, 0.f, lim);
+  bl = std::clamp(bl, 0.f, lim);
+  detail = std::max(detail, 1);
+  std::vector<Vec2> p;
+  p.reserve(4 * (detail + 1));
+  auto corner = [&](Vec2 c, float rad, float a0) {
+    for (int i = 0; i <= detail; ++i) {
+      float a = a0 + (PI * 0.5f) * i / detail;
+      p.push_back(c + Vec2(std::cos(a), std::sin(a)) * rad);
+    }
+  };
+  corner({r.left() + tl, r.top() + tl}, tl, PI);
+  corner({r.right() - tr, r.top() + tr}, tr, PI * 1.5f);
+  corner({r.right() - br, r.bottom() - br}, br, 0);
+  corner({r.left() + bl, r.bottom() - bl}, bl, PI * 0.5f);
+  return p;
+}
+
+void DrawList::style_box(const StyleBox& sb, const Rect& rin) {
+  Rect r{{rin.pos.x - sb.expand_left, rin.pos.y - sb.expand_top},
+         {rin.size.x + sb.expand_left + sb.expand_right, rin.size.y + sb.expand_top + sb.expand_bottom}};
+  if (r.size.x <= 0 || r.size.y <= 0) return;
+  Vec2 ctr = r.center();
+  auto skewed = [&](std::vector<Vec2> pts) {
+    if (sb.skew.x == 0 && sb.skew.y == 0) return pts;
+    for (auto& p : pts) p = {p.x + sb.skew.x * (p.y - ctr.y), p.y + sb.skew.y * (p.x - ctr.x)};
+    return pts;
+  };
+  int det = std::max(1, sb.corner_detail);
+  bool aa = sb.anti_aliased;
+  auto path = [&](const Rect& rr, float grow) {
+    return skewed(rounded_rect_points(rr, sb.radius_tl + grow, sb.radius_tr + grow, sb.radius_br + grow,
+                                      sb.radius_bl + grow, det));
+  };
+  if (sb.shadow_color.a > 0 && (sb.shadow_size > 0 || sb.shadow_offset != Vec2(0, 0))) {
+    Rect s{r.pos + sb.shadow_offset, r.size};
+    auto inner = path(s.grown(-sb.shadow_size * 0.5f), -sb.shadow_size * 0.5f);
+    auto outer = path(s.grown(sb.shadow_size * 0.5f), sb.shadow_size * 0.5f);
+    fill_convex_aa(inner, sb.shadow_color, false);
+    ring(outer, inner, sb.shadow_color.with_alpha(0), sb.shadow_color);
+  }
+  auto outer = path(r, 0);
+  bool border = (sb.border_left > 0 || sb.border_top > 0 || sb.border_right > 0 || sb.border_bottom > 0) &&
+                sb.border_color.a > 0;
+  if (!border) {
+    if (sb.draw_center) fill_convex_aa(outer, sb.bg, aa, sb.aa_size);
+    return;
+  }
+  Rect ir{{r.left() + sb.border_left, r.top() + sb.border_top},
+          {std::max(0.f, r.size.x - sb.border_left - sb.border_right),
+           std::max(0.f, r.size.y - sb.border_top - sb.border_bottom)}};
+  auto inner = skewed(rounded_rect_points(ir, std::max(0.f, sb.radius_tl - std::max(sb.border_left, sb.border_top)),
+                                          std::max(0.f, sb.radius_tr - std::max(sb.border_right, sb.border_top)),
+                                          std::max(0.f, sb.radius_br - std::max(sb.border_right, sb.border_bottom)),
+                                          std::max(0.f, sb.radius_bl - std::max(sb.border_left, sb.border_bottom)), det));
+  if (sb.draw_center && sb.bg.a > 0) {
+    fill_convex_aa(inner, sb.bg, false);
+  }
+  ring(outer, inner, sb.border_color, sb.border_color);
+  if (aa) {
+    float f = sb.aa_size * pixel_scale();
+    auto fringe = path(r.grown(f), f);
+    ring(fringe, outer, sb.border_color.with_alpha(0), sb.border_color);
+  }
+}
+
+void DrawList::callback(std::function<void(Renderer&)> fn) {
+  DrawCmd c;
+  c.first_index = static_cast<std::uint32_t>(idx_.size());
+  c.texture = white_texture();
+  c.clip = clip_.back();
+  c.callback = std::move(fn);
+  cmds_.push_back(std::move(c));
+}
+
+void DrawList::append(const DrawList& o) {
+  std::uint32_t vbase = static_cast<std::uint32_t>(verts_.size());
+  std::uint32_t ibase = static_cast<std::uint32_t>(idx_.size());
+  verts_.insert(verts_.end(), o.verts_.begin(), o.verts_.end());
+  for (std::uint32_t i : o.idx_) idx_.push_back(i + vbase);
+  for (DrawCmd c : o.cmds_) {
+    c.first_index += ibase;
+    cmds_.push_back(std::move(c));
+  }
+}
+
+}  // namespace platform::gfx

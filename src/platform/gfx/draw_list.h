@@ -1,0 +1,127 @@
+// DrawList: a recorded frame (or part of one) of 2D drawing. Pure CPU: every shape is tessellated
+// into triangles here (with a one-pixel feathered edge when antialiased), so the GL renderer only
+// uploads vertices and issues one draw call per batch. Batches break only when the texture,
+// material, blend mode or clip rect changes, or at a custom callback.
+//
+// State stacks apply to what is recorded after them: a transform (multiplied onto the current one),
+// a clip rect (given in local coordinates, kept as the bounding box in target pixels, intersected
+// with the enclosing clip), a colour multiplier, a material and a blend mode.
+//
+// Coordinates are target pixels with y down. Angles are radians, clockwise on screen.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "platform/gfx/geometry.h"
+#include "platform/gfx/material.h"
+#include "platform/gfx/stylebox.h"
+#include "platform/gfx/texture.h"
+
+namespace platform::gfx {
+
+class Renderer;
+
+struct Vertex {
+  Vec2 pos;
+  Vec2 uv;
+  std::uint32_t color;  // RGBA8, see Color::to_rgba8
+};
+
+struct DrawCmd {
+  std::uint32_t first_index = 0;
+  std::uint32_t index_count = 0;
+  TexturePtr texture;  // never null for triangle commands
+  MaterialPtr material;
+  BlendMode blend = BlendMode::Normal;
+  std::optional<Rect> clip;  // target pixels
+  // When set, the command draws nothing itself and the renderer calls this instead, with its own
+  // state bound again afterwards (off-screen views, 3D, anything drawn with raw GL).
+  std::function<void(Renderer&)> callback;
+};
+
+class DrawList {
+ public:
+  void clear();
+  bool empty() const { return cmds_.empty(); }
+
+  // State.
+  void push_transform(const Transform2D& t);
+  void pop_transform();
+  const Transform2D& transform() const { return xf_.back(); }
+  void push_clip(const Rect& local);
+  void pop_clip();
+  std::optional<Rect> clip() const { return clip_.back(); }
+  void push_modulate(const Color& c);  // multiplied onto the current one
+  void pop_modulate();
+  const Color& modulate() const { return mod_.back(); }
+  void push_material(MaterialPtr m);  // null: the default shader
+  void pop_material();
+  void push_blend(BlendMode b);
+  void pop_blend();
+
+  // Shapes. Widths are in local units; `aa` adds a feathered pixel edge.
+  void rect(const Rect& r, const Color& c, bool aa = false);
+  void rect_outline(const Rect& r, const Color& c, float width = 1.f, bool aa = false);
+  // A texture (or a region of it, in its pixels) stretched over dst.
+  void texture_rect(const TexturePtr& tex, const Rect& dst, const Color& c = Color(),
+                    std::optional<Rect> src_region = std::nullopt);
+  // Tiled: the texture repeats every tile_size over dst (needs a repeating texture).
+  void texture_tiled(const TexturePtr& tex, const Rect& dst, Vec2 tile_size, const Color& c = Color());
+  void circle(Vec2 center, float radius, const Color& c, bool aa = true, int segments = 0);
+  void arc(Vec2 center, float radius, float start, float end, int segments, const Color& c, float width = 1.f,
+           bool aa = true);
+  void line(Vec2 a, Vec2 b, const Color& c, float width = 1.f, bool aa = true);
+  void polyline(std::span<const Vec2> pts, const Color& c, float width = 1.f, bool aa = true, bool closed = false,
+                bool round_caps = false);
+  // A polyline with a width and colour per point (tapering strokes).
+  void polyline_profile(std::span<const Vec2> pts, std::span<const float> widths, std::span<const Color> colors,
+                        bool aa = true, bool round_caps = true);
+  // Filled polygon (simple, convex or concave). colors: one for all or one per point; uvs: none or
+  // one per point (texture coordinates 0..1).
+  void polygon(std::span<const Vec2> pts, std::span<const Color> colors, std::span<const Vec2> uvs = {},
+               const TexturePtr& tex = nullptr, bool aa = false);
+  void polygon(std::span<const Vec2> pts, const Color& c, bool aa = true) { polygon(pts, std::span(&c, 1), {}, nullptr, aa); }
+  // Raw triangles in local coordinates (indices into verts).
+  void triangles(std::span<const Vertex> verts, std::span<const std::uint32_t> indices, const TexturePtr& tex = nullptr);
+  void style_box(const StyleBox& sb, const Rect& r);
+  // Runs fn when the renderer reaches this point of the list.
+  void callback(std::function<void(Renderer&)> fn);
+  // Appends another list (its commands keep their own clips, transformed nowhere).
+  void append(const DrawList& other);
+
+  // Recorded data.
+  const std::vector<Vertex>& vertices() const { return verts_; }
+  const std::vector<std::uint32_t>& indices() const { return idx_; }
+  const std::vector<DrawCmd>& commands() const { return cmds_; }
+
+  // Low-level: reserve n vertices in the current batch for texture tex; returns the first index.
+  // Positions given to emit_vertex are local (the transform is applied) and colours are modulated.
+  std::uint32_t begin_shape(const TexturePtr& tex);
+  void emit_vertex(Vec2 local, Vec2 uv, const Color& c);
+  void emit_triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c);
+
+ private:
+  void fill_convex_aa(std::span<const Vec2> pts, const Color& c, bool aa, float feather = 1.f,
+                      const Color* outer = nullptr);
+  void ring(std::span<const Vec2> outer, std::span<const Vec2> inner, const Color& co, const Color& ci,
+            bool closed = true);
+  float pixel_scale() const;  // local units per target pixel
+
+  std::vector<Vertex> verts_;
+  std::vector<std::uint32_t> idx_;
+  std::vector<DrawCmd> cmds_;
+  std::vector<Transform2D> xf_{Transform2D{}};
+  std::vector<std::optional<Rect>> clip_{std::nullopt};
+  std::vector<Color> mod_{Color()};
+  std::vector<MaterialPtr> mat_{nullptr};
+  std::vector<BlendMode> blend_{BlendMode::Normal};
+};
+
+// Points of a rounded rectangle outline, clockwise from the top-left corner (radii clamped to fit).
+std::vector<Vec2> rounded_rect_points(const Rect& r, float tl, float tr, float br, float bl, int detail);
+
+}  // namespace platform::gfx

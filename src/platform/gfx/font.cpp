@@ -1,0 +1,352 @@
+#include "platform/gfx/font.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_MULTIPLE_MASTERS_H
+#include FT_OUTLINE_H
+#include FT_STROKER_H
+#include FT_GLYPH_H
+#include <hb-ft.h>
+#include <hb.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <tuple>
+#include <unordered_map>
+
+#include "platform/core/log.h"
+#include "platform/core/paths.h"
+
+namespace platform::gfx {
+
+namespace {
+
+struct Face {
+  std::string path;
+  float weight = 0;
+  std::string bytes;
+  FT_Face ft = nullptr;
+  hb_font_t* hb = nullptr;
+  int cur_size = 0;
+};
+
+struct FaceTable {
+  FT_Library lib = nullptr;
+  std::vector<std::unique_ptr<Face>> faces;
+  std::map<std::pair<std::string, float>, int> index;
+  std::map<std::string, bool> failed;
+  std::vector<std::string> fallback_files{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
+
+  FaceTable() {
+    if (FT_Init_FreeType(&lib)) lib = nullptr;
+  }
+};
+FaceTable& table() {
+  static FaceTable t;
+  return t;
+}
+
+std::optional<std::string> read_font_file(const std::string& f) {
+  if (!f.empty() && f[0] == '/') return paths::read_file(f);
+  return paths::read_resource(f);
+}
+
+// -1 when the file cannot be used.
+int face_index(const std::string& path, float weight) {
+  FaceTable& t = table();
+  if (!t.lib) return -1;
+  auto key = std::make_pair(path, weight);
+  if (auto it = t.index.find(key); it != t.index.end()) return it->second;
+  if (t.failed.count(path)) return -1;
+  auto f = std::make_unique<Face>();
+  f->path = path;
+  f->weight = weight;
+  auto bytes = read_font_file(path);
+  if (!bytes || FT_New_Memory_Face(t.lib, reinterpret_cast<const FT_Byte*>((f->bytes = std::move(*bytes)).data()),
+                                   static_cast<FT_Long>(f->bytes.size()), 0, &f->ft)) {
+    log("texto", "no se pudo cargar la fuente " + path);
+    t.failed[path] = true;
+    return -1;
+  }
+  if (weight > 0 && (f->ft->face_flags & FT_FACE_FLAG_MULTIPLE_MASTERS)) {
+    FT_MM_Var* mm = nullptr;
+    if (!FT_Get_MM_Var(f->ft, &mm)) {
+      std::vector<FT_Fixed> coords(mm->num_axis);
+      for (FT_UInt i = 0; i < mm->num_axis; ++i) {
+        coords[i] = mm->axis[i].def;
+        if (mm->axis[i].tag == FT_MAKE_TAG('w', 'g', 'h', 't')) {
+          float w = std::clamp(weight, mm->axis[i].minimum / 65536.f, mm->axis[i].maximum / 65536.f);
+          coords[i] = static_cast<FT_Fixed>(w * 65536.f);
+        }
+      }
+      FT_Set_Var_Design_Coordinates(f->ft, mm->num_axis, coords.data());
+      FT_Done_MM_Var(t.lib, mm);
+    }
+  }
+  FT_Set_Pixel_Sizes(f->ft, 0, 16);
+  f->cur_size = 16;
+  f->hb = hb_ft_font_create_referenced(f->ft);
+  hb_ft_font_set_load_flags(f->hb, FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT);
+  hb_ft_font_changed(f->hb);
+  int idx = static_cast<int>(t.faces.size());
+  t.faces.push_back(std::move(f));
+  t.index.emplace(key, idx);
+  return idx;
+}
+
+Face& face(int i) { return *table().faces[static_cast<std::size_t>(i)]; }
+
+void set_size(Face& f, int size) {
+  if (f.cur_size == size) return;
+  FT_Set_Pixel_Sizes(f.ft, 0, static_cast<FT_UInt>(std::max(1, size)));
+  hb_ft_font_changed(f.hb);
+  f.cur_size = size;
+}
+
+// Glyph atlas: shelf packing on 1024x1024 pages, white pixels with coverage in alpha.
+constexpr int PAGE = 1024;
+struct GlyphSlot {
+  int page = -1;
+  int x = 0, y = 0, w = 0, h = 0;
+  float left = 0, top = 0;  // bitmap offset from the pen position (top is upward)
+};
+struct Atlas {
+  std::vector<TexturePtr> pages;
+  int shelf_x = 0, shelf_y = 0, shelf_h = 0;
+  std::map<std::tuple<int, std::uint32_t, int, int, int, int, int>, GlyphSlot> glyphs;
+
+  bool place(int w, int h, int& page, int& x, int& y) {
+    if (w + 2 > PAGE || h + 2 > PAGE) return false;
+    if (pages.empty()) new_page();
+    if (shelf_x + w + 2 > PAGE) {
+      shelf_y += shelf_h;
+      shelf_x = 0;
+      shelf_h = 0;
+    }
+    if (shelf_y + h + 2 > PAGE) new_page();
+    page = static_cast<int>(pages.size()) - 1;
+    x = shelf_x + 1;
+    y = shelf_y + 1;
+    shelf_x += w + 2;
+    shelf_h = std::max(shelf_h, h + 2);
+    return true;
+  }
+  void new_page() {
+    Image img(PAGE, PAGE, Color(1, 1, 1, 0));
+    pages.push_back(Texture::from_image(std::move(img), TextureFilter::Linear));
+    shelf_x = shelf_y = shelf_h = 0;
+  }
+};
+Atlas& atlas() {
+  static Atlas a;
+  return a;
+}
+
+const GlyphSlot& glyph_slot(int fi, std::uint32_t gid, int size, float outline, const FontSettings& s) {
+  Atlas& a = atlas();
+  auto key = std::make_tuple(fi, gid, size, static_cast<int>(std::lround(outline * 4)),
+                             static_cast<int>(std::lround(s.embolden * 100)), static_cast<int>(std::lround(s.slant * 100)),
+                             static_cast<int>(std::lround(s.glyph_scale_x * 100)));
+  if (auto it = a.glyphs.find(key); it != a.glyphs.end()) return it->second;
+  GlyphSlot slot;
+  Face& f = face(fi);
+  set_size(f, size);
+  FT_Library lib = table().lib;
+  if (!FT_Load_Glyph(f.ft, gid, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT) &&
+      f.ft->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+    FT_Outline* ol = &f.ft->glyph->outline;
+    if (s.embolden > 0) {
+      FT_Pos str = static_cast<FT_Pos>(s.embolden * size * 64 / 24.f);
+      FT_Outline_EmboldenXY(ol, str, str);
+    }
+    if (s.slant != 0 || s.glyph_scale_x != 1) {
+      FT_Matrix m{static_cast<FT_Fixed>(s.glyph_scale_x * 65536), static_cast<FT_Fixed>(s.slant * 65536), 0, 0x10000};
+      FT_Outline_Transform(ol, &m);
+    }
+    FT_Glyph g = nullptr;
+    if (!FT_Get_Glyph(f.ft->glyph, &g)) {
+      if (outline > 0) {
+        FT_Stroker st;
+        if (!FT_Stroker_New(lib, &st)) {
+          FT_Stroker_Set(st, static_cast<FT_Fixed>(outline * 64), FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
+          FT_Glyph_StrokeBorder(&g, st, 0, 1);
+          FT_Stroker_Done(st);
+        }
+      }
+      if (!FT_Glyph_To_Bitmap(&g, FT_RENDER_MODE_NORMAL, nullptr, 1)) {
+        auto* bg = reinterpret_cast<FT_BitmapGlyph>(g);
+        const FT_Bitmap& bm = bg->bitmap;
+        int w = static_cast<int>(bm.width), h = static_cast<int>(bm.rows);
+        if (w > 0 && h > 0 && a.place(w, h, slot.page, slot.x, slot.y)) {
+          slot.w = w;
+          slot.h = h;
+          slot.left = static_cast<float>(bg->left);
+          slot.top = static_cast<float>(bg->top);
+          Texture& tex = *a.pages[static_cast<std::size_t>(slot.page)];
+          Image* img = tex.mutable_image();
+          for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+              std::uint8_t cov = bm.buffer[y * bm.pitch + x];
+              img->data()[(static_cast<std::size_t>(slot.y + y) * PAGE + slot.x + x) * 4 + 3] = cov;
+            }
+          tex.mark_dirty();
+        }
+      }
+      FT_Done_Glyph(g);
+    }
+  }
+  return a.glyphs.emplace(key, slot).first->second;
+}
+
+bool is_space(std::uint32_t cp) { return cp == ' ' || cp == '\t' || cp == 0xA0 || cp == 0x200B; }
+
+std::uint32_t decode_utf8(std::string_view s, std::size_t& i) {
+  unsigned char c = static_cast<unsigned char>(s[i]);
+  std::uint32_t cp;
+  int n;
+  if (c < 0x80) { cp = c; n = 0; }
+  else if ((c >> 5) == 6) { cp = c & 0x1f; n = 1; }
+  else if ((c >> 4) == 14) { cp = c & 0x0f; n = 2; }
+  else if ((c >> 3) == 30) { cp = c & 0x07; n = 3; }
+  else { ++i; return 0xFFFD; }
+  ++i;
+  for (int k = 0; k < n; ++k) {
+    if (i >= s.size() || (static_cast<unsigned char>(s[i]) >> 6) != 2) return 0xFFFD;
+    cp = (cp << 6) | (static_cast<unsigned char>(s[i]) & 0x3f);
+    ++i;
+  }
+  return cp;
+}
+
+}  // namespace
+
+void Font::set_fallback_files(const std::vector<std::string>& files) { table().fallback_files = files; }
+
+std::shared_ptr<Font> Font::load(const std::vector<std::string>& files, FontSettings s) {
+  auto f = std::shared_ptr<Font>(new Font());
+  f->settings_ = s;
+  f->files_ = files;
+  for (const auto& p : files)
+    if (int i = face_index(p, s.weight); i >= 0) f->faces_.push_back(i);
+  for (const auto& p : table().fallback_files)
+    if (int i = face_index(p, 0); i >= 0) f->faces_.push_back(i);
+  return f;
+}
+
+std::shared_ptr<Font> Font::with_settings(FontSettings s) const { return load(files_, s); }
+
+bool Font::valid() const { return !faces_.empty(); }
+
+float Font::ascent(int size) const {
+  if (faces_.empty()) return size * 0.8f;
+  Face& f = face(faces_[0]);
+  set_size(f, size);
+  return f.ft->size->metrics.ascender / 64.f;
+}
+
+float Font::descent(int size) const {
+  if (faces_.empty()) return size * 0.2f;
+  Face& f = face(faces_[0]);
+  set_size(f, size);
+  return -f.ft->size->metrics.descender / 64.f;
+}
+
+float Font::line_height(int size) const {
+  if (faces_.empty()) return size * 1.2f;
+  Face& f = face(faces_[0]);
+  set_size(f, size);
+  return f.ft->size->metrics.height / 64.f;
+}
+
+ShapedText Font::shape(std::string_view text, int size) const {
+  ShapedText out;
+  out.size = size;
+  if (faces_.empty() || text.empty()) return out;
+  // Split into runs of one face each: the first face that has the character.
+  struct Run {
+    int face;
+    std::size_t begin, end;
+  };
+  std::vector<Run> runs;
+  std::size_t i = 0;
+  int prev = -1;
+  while (i < text.size()) {
+    std::size_t start = i;
+    std::uint32_t cp = decode_utf8(text, i);
+    int pick = faces_[0];
+    if (!(is_space(cp) && prev >= 0)) {
+      for (int fi : faces_)
+        if (FT_Get_Char_Index(face(fi).ft, cp)) {
+          pick = fi;
+          break;
+        }
+    } else {
+      pick = prev;
+    }
+    if (runs.empty() || runs.back().face != pick)
+      runs.push_back({pick, start, i});
+    else
+      runs.back().end = i;
+    prev = pick;
+  }
+  float pen = 0;
+  float sx = settings_.glyph_scale_x;
+  float bold = settings_.embolden > 0 ? settings_.embolden * size / 24.f : 0.f;
+  hb_buffer_t* buf = hb_buffer_create();
+  for (const Run& r : runs) {
+    Face& f = face(r.face);
+    set_size(f, size);
+    hb_buffer_clear_contents(buf);
+    hb_buffer_add_utf8(buf, text.data(), static_cast<int>(text.size()), static_cast<unsigned>(r.begin),
+                       static_cast<int>(r.end - r.begin));
+    hb_buffer_guess_segment_properties(buf);
+    hb_shape(f.hb, buf, nullptr, 0);
+    unsigned n = 0;
+    hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &n);
+    hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &n);
+    int fidx = static_cast<int>(std::find(faces_.begin(), faces_.end(), r.face) - faces_.begin());
+    for (unsigned k = 0; k < n; ++k) {
+      ShapedGlyph g;
+      g.face = fidx;
+      g.glyph = info[k].codepoint;
+      g.cluster = info[k].cluster;
+      g.x = pen + pos[k].x_offset / 64.f * sx;
+      g.y = -pos[k].y_offset / 64.f;
+      g.advance = pos[k].x_advance / 64.f * sx + bold;
+      pen += g.advance;
+      out.glyphs.push_back(g);
+    }
+  }
+  hb_buffer_destroy(buf);
+  out.width = pen;
+  return out;
+}
+
+void Font::draw_shaped(DrawList& dl, Vec2 base, const ShapedText& st, const Color& color, float outline,
+                       const Color& outline_color) const {
+  Atlas& a = atlas();
+  auto pass = [&](float ol, const Color& c) {
+    for (const ShapedGlyph& g : st.glyphs) {
+      if (g.face < 0 || g.face >= static_cast<int>(faces_.size())) continue;
+      const GlyphSlot& s = glyph_slot(faces_[static_cast<std::size_t>(g.face)], g.glyph, st.size, ol, settings_);
+      if (s.page < 0) continue;
+      const TexturePtr& tex = a.pages[static_cast<std::size_t>(s.page)];
+      Rect dst{{std::round(base.x + g.x) + s.left, std::round(base.y + g.y) - s.top},
+               {static_cast<float>(s.w), static_cast<float>(s.h)}};
+      dl.texture_rect(tex, dst, c,
+                      Rect{{static_cast<float>(s.x), static_cast<float>(s.y)}, {static_cast<float>(s.w), static_cast<float>(s.h)}});
+    }
+  };
+  if (outline > 0 && outline_color.a > 0) pass(outline, outline_color);
+  pass(0, color);
+}
+
+void Font::draw(DrawList& dl, Vec2 pos, std::string_view text, int size, const Color& color, float outline,
+                const Color& outline_color) const {
+  draw_shaped(dl, {pos.x, pos.y + ascent(size)}, shape(text, size), color, outline, outline_color);
+}
+
+std::vector<TexturePtr> glyph_atlas_pages() { return atlas().pages; }
+
+}  // namespace platform::gfx

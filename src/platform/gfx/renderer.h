@@ -1,0 +1,141 @@
+// The OpenGL 3.3 core backend: draws DrawLists to the window or to render targets, compiles
+// material shaders, uploads textures and reads pixels back. Needs a current GL context (the
+// Window makes one); nothing else of the platform does, so headless runs never create this.
+//
+// The renderer's state (program, vertex array, blend, scissor) is its own between commands; a
+// callback command may change any GL state and the renderer binds its state again after it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "platform/gfx/draw_list.h"
+#include "platform/gfx/image.h"
+#include "platform/gfx/material.h"
+#include "platform/gfx/texture.h"
+
+namespace platform::gfx {
+
+// An off-screen colour buffer whose picture is a texture. msaa > 1 renders into a multisampled
+// buffer resolved into the texture at the end of each render.
+class RenderTarget {
+ public:
+  RenderTarget(const RenderTarget&) = delete;
+  RenderTarget& operator=(const RenderTarget&) = delete;
+  ~RenderTarget();
+
+  int width() const { return w_; }
+  int height() const { return h_; }
+  int msaa() const { return msaa_; }
+  const TexturePtr& texture() const { return tex_; }
+  unsigned framebuffer() const { return fbo_; }  // what GL draws into (the multisampled one when msaa)
+  unsigned resolve_framebuffer() const { return resolve_fbo_ ? resolve_fbo_ : fbo_; }
+  unsigned depth_buffer() const { return depth_; }
+  // Changes the size (contents are lost). False when GL refuses.
+  bool resize(int w, int h);
+  void resolve();
+
+ private:
+  friend class Renderer;
+  RenderTarget() = default;
+  bool build();
+  void destroy();
+  int w_ = 0, h_ = 0, msaa_ = 1;
+  bool depth_wanted_ = false;
+  bool mipmaps_ = false;
+  unsigned fbo_ = 0, resolve_fbo_ = 0, color_tex_ = 0, msaa_rb_ = 0, depth_ = 0;
+  TexturePtr tex_;
+};
+using RenderTargetPtr = std::shared_ptr<RenderTarget>;
+
+// A compiled program with its uniform locations looked up by name (cached).
+class ShaderProgram {
+ public:
+  ~ShaderProgram();
+  unsigned id() const { return id_; }
+  int uniform(const std::string& name);  // -1 when the program has no such uniform
+  bool set(const std::string& name, const UniformValue& v, int& next_unit);
+
+ private:
+  friend class Renderer;
+  unsigned id_ = 0;
+  std::unordered_map<std::string, int> loc_;
+};
+
+struct RenderStats {
+  int draw_calls = 0;
+  int vertices = 0;
+  int screen_copies = 0;
+};
+
+class Renderer {
+ public:
+  Renderer();
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Call once the context is current. False (logged) when GL 3.3 core is unavailable.
+  bool init();
+  bool ready() const { return ready_; }
+
+  // Draws a list into the window's framebuffer of size w x h (or into target), clearing first when
+  // clear is set.
+  void render(const DrawList& list, int w, int h, std::optional<Color> clear = std::nullopt);
+  void render_to(RenderTarget& target, const DrawList& list, std::optional<Color> clear = Color(0, 0, 0, 0));
+
+  // msaa 1, 2 or 4; depth adds a depth buffer (3D views); mipmaps regenerates the texture's mipmaps
+  // after each render.
+  RenderTargetPtr create_target(int w, int h, int msaa = 1, bool depth = false, bool mipmaps = false);
+
+  // Pixels of the window's framebuffer (or of a target), top row first. Empty on failure.
+  Image read_pixels(int x, int y, int w, int h, int fb_height);
+  Image read_target(RenderTarget& target);
+
+  // Compiles (once per shader) and returns the program; null when it fails to compile (logged once).
+  ShaderProgram* program_for(const Shader& shader);
+  // Makes sure the texture is on the GPU; returns its GL name.
+  unsigned upload(Texture& tex);
+  // Binds the renderer's state again (after raw GL in a callback).
+  void restore_state();
+
+  // What is being drawn now (valid inside callbacks).
+  unsigned current_framebuffer() const { return cur_fbo_; }
+  int target_width() const { return cur_w_; }
+  int target_height() const { return cur_h_; }
+
+  const RenderStats& stats() const { return stats_; }
+  void reset_stats() { stats_ = {}; }
+
+  double time = 0.0;  // fed to u_time
+
+ private:
+  void draw_list(const DrawList& list, unsigned fbo, int w, int h, bool flip_y);
+  void apply_blend(BlendMode b);
+  void apply_clip(const std::optional<Rect>& clip);
+  void copy_screen(bool mipmaps);
+  ShaderProgram* bind_program(const DrawCmd& cmd, unsigned tex_gl, Vec2 tex_size);
+
+  bool ready_ = false;
+  unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
+  std::size_t vbo_cap_ = 0, ibo_cap_ = 0;
+  std::unique_ptr<ShaderProgram> default_prog_;
+  std::unordered_map<std::uint64_t, std::unique_ptr<ShaderProgram>> programs_;
+  std::unordered_map<std::uint64_t, bool> failed_;
+  unsigned screen_tex_ = 0, screen_fbo_ = 0;
+  int screen_w_ = 0, screen_h_ = 0;
+  bool screen_has_mips_ = false;
+  unsigned cur_fbo_ = 0;
+  int cur_w_ = 0, cur_h_ = 0;
+  bool cur_flip_ = false;
+  float proj_[16] = {};
+  RenderStats stats_;
+};
+
+// Whether a GL context made by the platform is current (textures free GPU memory only then).
+bool gl_available();
+
+}  // namespace platform::gfx

@@ -1,0 +1,512 @@
+#include <epoxy/gl.h>
+
+#include <cstring>
+
+#include "platform/core/log.h"
+#include "platform/gfx/renderer.h"
+
+namespace platform::gfx {
+
+namespace {
+bool g_gl = false;
+
+void release_gl_texture(unsigned id) {
+  if (g_gl && id) glDeleteTextures(1, &id);
+}
+
+const char* VERTEX_SRC = R"(#version 330 core
+layout(location = 0) in vec2 a_pos;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+uniform mat4 u_proj;
+out vec2 v_uv;
+out vec4 v_color;
+out vec2 v_pos;
+void main() {
+  v_uv = a_uv;
+  v_color = a_color;
+  v_pos = a_pos;
+  gl_Position = u_proj * vec4(a_pos, 0.0, 1.0);
+}
+)";
+
+const char* FRAGMENT_PRELUDE = R"(#version 330 core
+in vec2 v_uv;
+in vec4 v_color;
+in vec2 v_pos;
+uniform sampler2D u_texture;
+uniform sampler2D u_screen;
+uniform vec2 u_viewport;
+uniform vec2 u_texture_size;
+uniform float u_time;
+out vec4 frag_color;
+vec2 screen_uv() { return gl_FragCoord.xy / u_viewport; }
+)";
+
+const char* DEFAULT_FRAGMENT = R"(
+void main() { frag_color = texture(u_texture, v_uv) * v_color; }
+)";
+
+unsigned compile(GLenum type, const std::string& src, const std::string& name) {
+  unsigned s = glCreateShader(type);
+  const char* p = src.c_str();
+  glShaderSource(s, 1, &p, nullptr);
+  glCompileShader(s);
+  int ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char buf[2048];
+    glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
+    log("gfx", "shader " + name + " does not compile: " + buf);
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+unsigned link_program(const std::string& vs, const std::string& fs, const std::string& name) {
+  unsigned v = compile(GL_VERTEX_SHADER, vs, name), f = compile(GL_FRAGMENT_SHADER, fs, name);
+  if (!v || !f) {
+    if (v) glDeleteShader(v);
+    if (f) glDeleteShader(f);
+    return 0;
+  }
+  unsigned p = glCreateProgram();
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  glBindAttribLocation(p, 0, "a_pos");
+  glBindAttribLocation(p, 1, "a_uv");
+  glBindAttribLocation(p, 2, "a_color");
+  glLinkProgram(p);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  int ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char buf[2048];
+    glGetProgramInfoLog(p, sizeof buf, nullptr, buf);
+    log("gfx", "shader " + name + " does not link: " + buf);
+    glDeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
+void ortho(float* m, float w, float h, bool flip_y) {
+  std::memset(m, 0, 16 * sizeof(float));
+  m[0] = 2.f / w;
+  m[5] = flip_y ? 2.f / h : -2.f / h;
+  m[10] = -1.f;
+  m[12] = -1.f;
+  m[13] = flip_y ? -1.f : 1.f;
+  m[15] = 1.f;
+}
+}  // namespace
+
+bool gl_available() { return g_gl; }
+
+ShaderProgram::~ShaderProgram() {
+  if (id_ && g_gl) glDeleteProgram(id_);
+}
+
+int ShaderProgram::uniform(const std::string& name) {
+  auto it = loc_.find(name);
+  if (it != loc_.end()) return it->second;
+  int l = glGetUniformLocation(id_, name.c_str());
+  loc_.emplace(name, l);
+  return l;
+}
+
+bool ShaderProgram::set(const std::string& name, const UniformValue& v, int& unit) {
+  int l = uniform(name);
+  if (l < 0) return false;
+  std::visit(
+      [&](const auto& x) {
+        using T = std::decay_t<decltype(x)>;
+        if constexpr (std::is_same_v<T, float>) glUniform1f(l, x);
+        else if constexpr (std::is_same_v<T, int>) glUniform1i(l, x);
+        else if constexpr (std::is_same_v<T, Vec2>) glUniform2f(l, x.x, x.y);
+        else if constexpr (std::is_same_v<T, glm::vec3>) glUniform3f(l, x.x, x.y, x.z);
+        else if constexpr (std::is_same_v<T, glm::vec4>) glUniform4f(l, x.x, x.y, x.z, x.w);
+        else if constexpr (std::is_same_v<T, Color>) glUniform4f(l, x.r, x.g, x.b, x.a);
+        else if constexpr (std::is_same_v<T, glm::mat4>) glUniformMatrix4fv(l, 1, GL_FALSE, &x[0][0]);
+        else if constexpr (std::is_same_v<T, TexturePtr>) {
+          glActiveTexture(GL_TEXTURE0 + unit);
+          glBindTexture(GL_TEXTURE_2D, x ? x->gl_id() : 0);
+          glUniform1i(l, unit);
+          ++unit;
+          glActiveTexture(GL_TEXTURE0);
+        }
+      },
+      v);
+  return true;
+}
+
+RenderTarget::~RenderTarget() { destroy(); }
+
+void RenderTarget::destroy() {
+  if (!g_gl) return;
+  if (fbo_) glDeleteFramebuffers(1, &fbo_);
+  if (resolve_fbo_) glDeleteFramebuffers(1, &resolve_fbo_);
+  if (color_tex_) glDeleteTextures(1, &color_tex_);
+  if (msaa_rb_) glDeleteRenderbuffers(1, &msaa_rb_);
+  if (depth_) glDeleteRenderbuffers(1, &depth_);
+  fbo_ = resolve_fbo_ = color_tex_ = msaa_rb_ = depth_ = 0;
+}
+
+bool RenderTarget::build() {
+  destroy();
+  glGenTextures(1, &color_tex_);
+  glBindTexture(GL_TEXTURE_2D, color_tex_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w_, h_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps_ ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  if (mipmaps_) glGenerateMipmap(GL_TEXTURE_2D);
+  glGenFramebuffers(1, &fbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  if (msaa_ > 1) {
+    glGenRenderbuffers(1, &msaa_rb_);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaa_rb_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, msaa_, GL_RGBA8, w_, h_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaa_rb_);
+  } else {
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_tex_, 0);
+  }
+  if (depth_wanted_) {
+    glGenRenderbuffers(1, &depth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+    if (msaa_ > 1)
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, msaa_, GL_DEPTH24_STENCIL8, w_, h_);
+    else
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w_, h_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth_);
+  }
+  bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (ok && msaa_ > 1) {
+    glGenFramebuffers(1, &resolve_fbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, resolve_fbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_tex_, 0);
+    ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!tex_)
+    tex_ = Texture::external(color_tex_, w_, h_);
+  else
+    tex_->set_external(color_tex_, w_, h_);
+  return ok;
+}
+
+bool RenderTarget::resize(int w, int h) {
+  if (w == w_ && h == h_) return true;
+  w_ = std::max(1, w);
+  h_ = std::max(1, h);
+  return build();
+}
+
+void RenderTarget::resolve() {
+  if (resolve_fbo_) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve_fbo_);
+    glBlitFramebuffer(0, 0, w_, h_, 0, 0, w_, h_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
+  if (mipmaps_) {
+    glBindTexture(GL_TEXTURE_2D, color_tex_);
+    glGenerateMipmap(GL_TEXTURE_2D);
+  }
+}
+
+Renderer::Renderer() = default;
+
+Renderer::~Renderer() {
+  if (!ready_ || !g_gl) return;
+  programs_.clear();
+  default_prog_.reset();
+  if (screen_tex_) glDeleteTextures(1, &screen_tex_);
+  if (screen_fbo_) glDeleteFramebuffers(1, &screen_fbo_);
+  glDeleteBuffers(1, &vbo_);
+  glDeleteBuffers(1, &ibo_);
+  glDeleteVertexArrays(1, &vao_);
+}
+
+bool Renderer::init() {
+  if (epoxy_gl_version() < 33) {
+    log("gfx", "OpenGL 3.3 is not available");
+    return false;
+  }
+  g_gl = true;
+  set_texture_release_hook(&release_gl_texture);
+  unsigned p = link_program(VERTEX_SRC, std::string(FRAGMENT_PRELUDE) + DEFAULT_FRAGMENT, "default");
+  if (!p) return false;
+  default_prog_.reset(new ShaderProgram());
+  default_prog_->id_ = p;
+  glGenVertexArrays(1, &vao_);
+  glGenBuffers(1, &vbo_);
+  glGenBuffers(1, &ibo_);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, pos)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                        reinterpret_cast<void*>(offsetof(Vertex, color)));
+  glBindVertexArray(0);
+  ready_ = true;
+  return true;
+}
+
+RenderTargetPtr Renderer::create_target(int w, int h, int msaa, bool depth, bool mipmaps) {
+  RenderTargetPtr t(new RenderTarget());
+  t->w_ = std::max(1, w);
+  t->h_ = std::max(1, h);
+  t->msaa_ = msaa >= 4 ? 4 : (msaa >= 2 ? 2 : 1);
+  t->depth_wanted_ = depth;
+  t->mipmaps_ = mipmaps;
+  if (!t->build()) log("gfx", "render target incomplete");
+  return t;
+}
+
+unsigned Renderer::upload(Texture& tex) {
+  if (tex.external_texture() || !tex.needs_upload()) return tex.gl_id();
+  const Image* img = tex.image();
+  unsigned id = tex.gl_id();
+  if (!id) glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_2D, id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img->width(), img->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, img->data());
+  bool mip = tex.filter == TextureFilter::LinearMipmap;
+  if (mip) glGenerateMipmap(GL_TEXTURE_2D);
+  GLint minf = tex.filter == TextureFilter::Nearest ? GL_NEAREST : (mip ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minf);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, tex.filter == TextureFilter::Nearest ? GL_NEAREST : GL_LINEAR);
+  GLint wrap = tex.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  tex.mark_uploaded(id, true);
+  return id;
+}
+
+ShaderProgram* Renderer::program_for(const Shader& sh) {
+  if (auto it = programs_.find(sh.id); it != programs_.end()) return it->second.get();
+  if (failed_.count(sh.id)) return nullptr;
+  unsigned p = link_program(sh.vertex.empty() ? std::string(VERTEX_SRC) : sh.vertex,
+                            std::string(FRAGMENT_PRELUDE) + sh.fragment, sh.name);
+  if (!p) {
+    failed_[sh.id] = true;
+    return nullptr;
+  }
+  auto prog = std::make_unique<ShaderProgram>();
+  prog->id_ = p;
+  ShaderProgram* raw = prog.get();
+  programs_.emplace(sh.id, std::move(prog));
+  return raw;
+}
+
+void Renderer::apply_blend(BlendMode b) {
+  if (b == BlendMode::Replace) {
+    glDisable(GL_BLEND);
+    return;
+  }
+  glEnable(GL_BLEND);
+  glBlendEquation(GL_FUNC_ADD);
+  switch (b) {
+    case BlendMode::Add:
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+      break;
+    case BlendMode::Multiply:
+      glBlendFuncSeparate(GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+      break;
+    case BlendMode::Premultiplied:
+      glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      break;
+    default:
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  }
+}
+
+void Renderer::apply_clip(const std::optional<Rect>& clip) {
+  if (!clip) {
+    glDisable(GL_SCISSOR_TEST);
+    return;
+  }
+  glEnable(GL_SCISSOR_TEST);
+  int x = static_cast<int>(std::floor(clip->left())), y = static_cast<int>(std::floor(clip->top()));
+  int x1 = static_cast<int>(std::ceil(clip->right())), y1 = static_cast<int>(std::ceil(clip->bottom()));
+  int w = std::max(0, x1 - x), h = std::max(0, y1 - y);
+  glScissor(x, cur_flip_ ? y : cur_h_ - y - h, w, h);
+}
+
+void Renderer::copy_screen(bool mipmaps) {
+  if (!screen_tex_ || screen_w_ != cur_w_ || screen_h_ != cur_h_ || screen_has_mips_ != mipmaps) {
+    if (!screen_tex_) glGenTextures(1, &screen_tex_);
+    if (!screen_fbo_) glGenFramebuffers(1, &screen_fbo_);
+    glBindTexture(GL_TEXTURE_2D, screen_tex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, cur_w_, cur_h_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+    glBindFramebuffer(GL_FRAMEBUFFER, screen_fbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, screen_tex_, 0);
+    screen_w_ = cur_w_;
+    screen_h_ = cur_h_;
+    screen_has_mips_ = mipmaps;
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, cur_fbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, screen_fbo_);
+  glBlitFramebuffer(0, 0, cur_w_, cur_h_, 0, 0, cur_w_, cur_h_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, cur_fbo_);
+  if (mipmaps) {
+    glBindTexture(GL_TEXTURE_2D, screen_tex_);
+    glGenerateMipmap(GL_TEXTURE_2D);
+  }
+  ++stats_.screen_copies;
+}
+
+void Renderer::restore_state() {
+  glBindFramebuffer(GL_FRAMEBUFFER, cur_fbo_);
+  glViewport(0, 0, cur_w_, cur_h_);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+  glActiveTexture(GL_TEXTURE0);
+}
+
+ShaderProgram* Renderer::bind_program(const DrawCmd& cmd, unsigned tex_gl, Vec2 tex_size) {
+  ShaderProgram* prog = default_prog_.get();
+  if (cmd.material && cmd.material->shader) {
+    if (ShaderProgram* p = program_for(*cmd.material->shader)) prog = p;
+  }
+  glUseProgram(prog->id());
+  glUniformMatrix4fv(prog->uniform("u_proj"), 1, GL_FALSE, proj_);
+  glUniform2f(prog->uniform("u_viewport"), static_cast<float>(cur_w_), static_cast<float>(cur_h_));
+  glUniform2f(prog->uniform("u_texture_size"), tex_size.x, tex_size.y);
+  glUniform1f(prog->uniform("u_time"), static_cast<float>(time));
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, tex_gl);
+  glUniform1i(prog->uniform("u_texture"), 0);
+  int unit = 2;
+  if (cmd.material && prog != default_prog_.get()) {
+    if (cmd.material->reads_screen) {
+      glActiveTexture(GL_TEXTURE1);
+      glBindTexture(GL_TEXTURE_2D, screen_tex_);
+      glUniform1i(prog->uniform("u_screen"), 1);
+      glActiveTexture(GL_TEXTURE0);
+    }
+    for (auto& [name, v] : cmd.material->params()) {
+      if (auto* t = std::get_if<TexturePtr>(&v); t && *t) upload(**t);
+      prog->set(name, v, unit);
+    }
+  }
+  return prog;
+}
+
+void Renderer::draw_list(const DrawList& list, unsigned fbo, int w, int h, bool flip_y) {
+  cur_fbo_ = fbo;
+  cur_w_ = w;
+  cur_h_ = h;
+  cur_flip_ = flip_y;
+  ortho(proj_, static_cast<float>(w), static_cast<float>(h), flip_y);
+  restore_state();
+  const auto& v = list.vertices();
+  const auto& ix = list.indices();
+  if (v.size() > vbo_cap_) {
+    vbo_cap_ = v.size() * 3 / 2 + 1024;
+    glBufferData(GL_ARRAY_BUFFER, vbo_cap_ * sizeof(Vertex), nullptr, GL_STREAM_DRAW);
+  }
+  if (ix.size() > ibo_cap_) {
+    ibo_cap_ = ix.size() * 3 / 2 + 4096;
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, ibo_cap_ * sizeof(std::uint32_t), nullptr, GL_STREAM_DRAW);
+  }
+  if (!v.empty()) glBufferSubData(GL_ARRAY_BUFFER, 0, v.size() * sizeof(Vertex), v.data());
+  if (!ix.empty()) glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, ix.size() * sizeof(std::uint32_t), ix.data());
+  stats_.vertices += static_cast<int>(v.size());
+  for (const DrawCmd& cmd : list.commands()) {
+    if (cmd.callback) {
+      apply_clip(cmd.clip);
+      cmd.callback(*this);
+      restore_state();
+      continue;
+    }
+    if (!cmd.index_count) continue;
+    if (cmd.material && cmd.material->reads_screen) copy_screen(cmd.material->screen_mipmaps);
+    unsigned tex = upload(*cmd.texture);
+    bind_program(cmd, tex, cmd.texture->size());
+    apply_blend(cmd.blend);
+    apply_clip(cmd.clip);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.index_count), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<std::uintptr_t>(cmd.first_index) * sizeof(std::uint32_t)));
+    ++stats_.draw_calls;
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glBindVertexArray(0);
+}
+
+void Renderer::render(const DrawList& list, int w, int h, std::optional<Color> clear) {
+  if (!ready_) return;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, w, h);
+  if (clear) {
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(clear->r, clear->g, clear->b, clear->a);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  draw_list(list, 0, w, h, false);
+}
+
+void Renderer::render_to(RenderTarget& t, const DrawList& list, std::optional<Color> clear) {
+  if (!ready_) return;
+  unsigned prev_fbo = cur_fbo_;
+  int pw = cur_w_, ph = cur_h_;
+  bool pflip = cur_flip_;
+  glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer());
+  glViewport(0, 0, t.width(), t.height());
+  if (clear) {
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(clear->r, clear->g, clear->b, clear->a);
+    glClear(GL_COLOR_BUFFER_BIT | (t.depth_buffer() ? GL_DEPTH_BUFFER_BIT : 0));
+  }
+  draw_list(list, t.framebuffer(), t.width(), t.height(), true);
+  t.resolve();
+  // Back to whatever was being drawn (a render inside a callback).
+  cur_fbo_ = prev_fbo;
+  cur_w_ = pw;
+  cur_h_ = ph;
+  cur_flip_ = pflip;
+  if (pw > 0) ortho(proj_, static_cast<float>(pw), static_cast<float>(ph), pflip);
+  glBindFramebuffer(GL_FRAMEBUFFER, cur_fbo_);
+}
+
+Image Renderer::read_pixels(int x, int y, int w, int h, int fb_height) {
+  if (!ready_ || w <= 0 || h <= 0) return {};
+  Image img(w, h);
+  if (img.empty()) return {};
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  std::vector<std::uint8_t> buf(static_cast<std::size_t>(w) * h * 4);
+  glReadPixels(x, fb_height - y - h, w, h, GL_RGBA, GL_UNSIGNED_BYTE, buf.data());
+  for (int row = 0; row < h; ++row)
+    std::memcpy(img.data() + static_cast<std::size_t>(row) * w * 4, buf.data() + static_cast<std::size_t>(h - 1 - row) * w * 4,
+                static_cast<std::size_t>(w) * 4);
+  return img;
+}
+
+Image Renderer::read_target(RenderTarget& t) {
+  if (!ready_) return {};
+  Image img(t.width(), t.height());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, t.resolve_framebuffer());
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, t.width(), t.height(), GL_RGBA, GL_UNSIGNED_BYTE, img.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, cur_fbo_);
+  return img;
+}
+
+}  // namespace platform::gfx

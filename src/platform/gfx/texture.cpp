@@ -1,0 +1,106 @@
+#include "platform/gfx/texture.h"
+
+#include <atomic>
+
+#include "platform/core/paths.h"
+
+namespace platform::gfx {
+
+namespace {
+std::atomic<std::uint64_t> g_next_id{1};
+void (*g_release)(unsigned) = nullptr;
+TextureFilter g_default_filter = TextureFilter::LinearMipmap;
+}  // namespace
+
+void set_texture_release_hook(void (*fn)(unsigned)) { g_release = fn; }
+void Texture::set_default_filter(TextureFilter f) { g_default_filter = f; }
+TextureFilter Texture::default_filter() { return g_default_filter; }
+
+TexturePtr Texture::from_image(Image img, TextureFilter filter, bool repeat, bool keep_image) {
+  TexturePtr t(new Texture());
+  t->id_ = g_next_id++;
+  t->filter = filter;
+  t->repeat = repeat;
+  t->keep_ = keep_image;
+  t->update(std::move(img));
+  return t;
+}
+
+TexturePtr Texture::external(unsigned gl_id, int w, int h) {
+  TexturePtr t(new Texture());
+  t->id_ = g_next_id++;
+  t->set_external(gl_id, w, h);
+  return t;
+}
+
+Texture::~Texture() {
+  if (gl_ && !external_ && g_release) g_release(gl_);
+}
+
+void Texture::update(Image img) {
+  w_ = img.width();
+  h_ = img.height();
+  img_ = std::move(img);
+  dirty_ = true;
+  ++revision_;
+}
+
+void Texture::set_external(unsigned gl_id, int w, int h) {
+  if (gl_ && !external_ && g_release) g_release(gl_);
+  external_ = true;
+  gl_ = gl_id;
+  w_ = w;
+  h_ = h;
+  img_.reset();
+  dirty_ = false;
+  ++revision_;
+}
+
+void Texture::mark_uploaded(unsigned gl_id, bool drop_image) {
+  gl_ = gl_id;
+  dirty_ = false;
+  if (drop_image && !keep_) img_.reset();
+}
+
+namespace texture_cache {
+namespace {
+std::unordered_map<std::string, TexturePtr>& cache() {
+  static std::unordered_map<std::string, TexturePtr> c;
+  return c;
+}
+}  // namespace
+
+TexturePtr get(std::string_view rel) {
+  auto& c = cache();
+  std::string key(rel);
+  if (auto it = c.find(key); it != c.end()) return it->second;
+  TexturePtr t;
+  if (auto img = load_image_resource(rel)) t = Texture::from_image(std::move(*img), Texture::default_filter());
+  c.emplace(key, t);
+  return t;
+}
+
+bool exists(std::string_view rel) { return get(rel) != nullptr; }
+
+std::optional<Vec2> size_of(std::string_view rel) {
+  auto& c = cache();
+  if (auto it = c.find(std::string(rel)); it != c.end())
+    return it->second ? std::optional<Vec2>(it->second->size()) : std::nullopt;
+  auto bytes = paths::read_resource(rel);
+  if (!bytes) return std::nullopt;
+  auto info = image_info(*bytes);
+  if (!info) return std::nullopt;
+  return Vec2(static_cast<float>(info->first), static_cast<float>(info->second));
+}
+
+void put(std::string_view rel, TexturePtr tex) { cache()[std::string(rel)] = std::move(tex); }
+void forget(std::string_view rel) { cache().erase(std::string(rel)); }
+void clear() { cache().clear(); }
+}  // namespace texture_cache
+
+const TexturePtr& white_texture() {
+  static TexturePtr t = Texture::from_image(Image(1, 1, Color(1, 1, 1, 1)), TextureFilter::Nearest);
+  return t;
+}
+
+}  // namespace platform::gfx
