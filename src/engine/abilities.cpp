@@ -1,0 +1,242 @@
+// The defeat procedure with its savings, sacrifice, and the points at which single cards act.
+//
+// The resolvers and triggers at the end of this file are where the per-card rows live: each is
+// called by the rules at the exact point they name, with what they name. Rows not coded here do
+// nothing yet (the card simply has no effect at that point); the framework around them (when
+// they run, what they are given, the pauses and the state checks that follow) is complete.
+#include <algorithm>
+
+#include "engine/game.h"
+#include "engine/game_log.h"
+
+namespace engine {
+
+Task<bool> Game::defeat(int c, bool in_battle) {
+  if (!is_on_field(c)) co_return false;
+  int ctl = card(c).controller;
+  // Maelith keeps a card at strength 1 (before Aguante, so the Aguante is kept).
+  if (int f = _maelith_salva(c)) {
+    _maelith_aviso(c, f);
+    co_return false;
+  }
+  // Aguante.
+  if (_aguante_usable(c)) {
+    CardInst& x = card(c);
+    x.aguante_used = x.aguante_cap = true;
+    x.damage = x.curse = 0;
+    if (x.temp_turn < 0) x.temp_turn = 0;
+    x.dying = false;
+    LMR_LOGF("%s resiste con Aguante: queda con 1 de Fuerza permanente.", x.label());
+    if (x.has_effect_type(EffType::DER) && !x.no_der_battle) {
+      if (effects_active(c))
+        co_await resolve_der(c, eid_cid(c), ctl, combat_enemies(c));
+      else
+        LMR_LOGF("%s está silenciada: su efecto DER no se activa.", x.label());
+    }
+    co_return false;
+  }
+  // Char gives itself up for an ally in battle.
+  if (in_battle) {
+    int ch = 0;
+    for (int u : players[ctl].field)
+      if (u != c && card(u).cid() == Cid::char_ && effects_active(u)) {
+        ch = u;
+        break;
+      }
+    if (ch) {
+      std::string prompt = platform::trf("Char: ¿lo sacrificas para que %s sobreviva con 1 de Fuerza?", {card(c).nombre()});
+      bool yes = co_await ask_yes_no(ctl, prompt, ch);
+      if (yes && is_on_field(ch)) {
+        co_await sacrifice(ctl, ch);
+        if (!is_on_field(c)) co_return true;
+        CardInst& x = card(c);
+        x.dying = false;
+        x.damage = std::max(0, x.damage + strength(c) - 1);
+        LMR_LOGF("Char se sacrifica: %s sobrevive con 1 de Fuerza.", x.nombre());
+        co_return false;
+      }
+    }
+  }
+  // Vaini and Thalyria roll to stay.
+  {
+    const CardInst& x = card(c);
+    Cid e = eid_cid(c);
+    if (effects_active(c) && (e == Cid::vaini || x.cid() == Cid::thalyria) && !x.no_der_battle && x.en_zona == -1) {
+      int face = co_await roll_d6(ctl, std::string(x.nombre()), [](int f) { return f % 2 == 0; },
+                                  "Con par no va al Cementerio");
+      if (face % 2 == 0 && is_on_field(c)) {
+        CardInst& y = card(c);
+        y.dying = false;
+        y.damage = 0;
+        if (e == Cid::vaini) {
+          y.aguante_cap = true;
+          const CombatSlot* s = combat_slot_of(c);
+          y.en_zona = (s && (s->zone == 0 || s->zone == 1)) ? s->zone : 0;
+          LMR_LOGF(
+              "Vaini: sale par, queda con 1 de Fuerza en la Zona de Batalla (%s) hasta que la derroten. No vuelve al "
+              "Campo: ocupa ese espacio y solo puede atacar desde ahí.",
+              ZONE_NAMES[y.en_zona]);
+        } else {
+          LMR_LOG("Thalyria: sale par, vuelve al Campo de Batalla.");
+        }
+        co_return false;
+      }
+    }
+  }
+  // The card falls.
+  if (!card(c).dying) {
+    card(c).dying = true;
+    co_await pause(0.9);
+  }
+  if (!is_on_field(c)) co_return false;
+  ctl = card(c).controller;
+  bool der_may = effects_active(c) && !card(c).no_der_battle;
+  if (!effects_active(c) && card(c).has_effect_type(EffType::DER))
+    LMR_LOGF("%s está silenciada: su efecto DER no se activa.", card(c).label());
+  std::vector<int> enemies = combat_enemies(c);
+  std::vector<int> allies = combat_allies(c);
+  DomList doms = card(c).doms;
+  Region lugar = card(c).region();
+  Cid id = eid_cid(c);
+
+  std::erase(players[ctl].field, c);
+  if (in_battle) players[ctl].last_destroyed_battle = c;
+  {
+    Event e;
+    e.type = EventType::derrota;
+    e.p = ctl;
+    e.c = c;
+    e.batalla = in_battle;
+    emit(e);
+  }
+  LMR_LOGF("%s es derrotada.", card(c).label());
+  bool to_deck = false;
+  if (in_battle)
+    for (int u : allies)
+      if (card(u).cid() == Cid::marglotar && effects_active(u)) to_deck = true;
+  if (to_deck) {
+    _remove_everywhere(c);
+    CardInst& x = card(c);
+    x.reset_state();
+    x.controller = x.owner;
+    auto& dk = players[x.owner].deck;
+    dk.insert(dk.begin(), c);
+    LMR_LOGF("Mar'glotar: %s va al fondo del mazo en lugar del Cementerio.", x.label());
+  } else {
+    _to_grave(c);
+  }
+  co_await pause(0.35);
+  if (der_may && card(c).data && card(c).data->has_type(EffType::DER)) co_await resolve_der(c, id, ctl, enemies);
+  co_await _tras_derrota(c, ctl, in_battle, doms, lugar);
+  co_return true;
+}
+
+Task<void> Game::sacrifice(int p, int c) {
+  if (p < 0 || p > 1 || !valid(c)) co_return;
+  bool on_field = is_on_field(c);
+  bool in_hand = false;
+  for (const auto& pl : players) in_hand |= in_list(pl.hand, c);
+  if (!on_field && !in_hand) co_return;
+  {
+    Event e;
+    e.type = EventType::sacrificio;
+    e.p = p;
+    e.c = c;
+    emit(e);
+  }
+  if (on_field) {
+    card(c).sacrificada = card(c).dying = true;
+    co_await pause(0.9);
+  }
+  bool may = !on_field || effects_active(c);
+  Cid id = card(c).cid();
+  _to_grave(c);
+  LMR_LOGF("%s sacrifica %s.", pname(p), card(c).label());
+  if (may && card(c).data && card(c).data->has_type(EffType::SAC)) co_await resolve_sac(c, id, p);
+  co_await check_state();
+}
+
+// ---------------------------------------------------------------- per-card rows
+//
+// Hooks filled by the per-card abilities. Every one is awaited by its caller at its point in the
+// rules; until a row is coded for a card, the card has no effect at that point.
+
+Task<void> Game::resolve_auto(int c) {
+  (void)c;
+  co_await pause(0.3);
+}
+
+Task<void> Game::resolve_cmb(int c) {
+  (void)c;
+  co_return;
+}
+
+Task<void> Game::resolve_vic(int c, int loser, int loser_s) {
+  (void)c, (void)loser, (void)loser_s;
+  co_return;
+}
+
+Task<void> Game::resolve_der(int c, Cid id, int ctrl, std::vector<int> enemies) {
+  (void)c, (void)id, (void)ctrl, (void)enemies;
+  co_return;
+}
+
+Task<void> Game::resolve_sac(int c, Cid id, int p) {
+  (void)c, (void)id, (void)p;
+  co_return;
+}
+
+void Game::_update_psv() {}
+
+Task<void> Game::_meleste_check() { co_return; }
+
+Task<void> Game::_inicio_turno(int p) {
+  (void)p;
+  _update_psv();
+  co_return;
+}
+
+Task<void> Game::_al_entrar(int p, int c) {
+  (void)p, (void)c;
+  _update_psv();
+  co_return;
+}
+
+Task<void> Game::_pyroclast_agotar(int c) {
+  (void)c;
+  co_return;
+}
+
+void Game::_mielena_ve(int p, const std::vector<int>& cartas) { (void)p, (void)cartas; }
+
+Task<int> Game::_ferrus_desde_mano(int p, std::string prompt) {
+  (void)p, (void)prompt;
+  co_return 0;
+}
+
+Task<void> Game::_tras_victoria(int win, int lose, int lose_s, DomList doms_win) {
+  (void)win, (void)lose, (void)lose_s, (void)doms_win;
+  co_return;
+}
+
+Task<void> Game::_dominios_fin_batalla(int a, int d, DomList dom_a, DomList dom_d, int win) {
+  (void)a, (void)d, (void)dom_a, (void)dom_d, (void)win;
+  co_return;
+}
+
+void Game::_estandarte_regresa(int x) {
+  if (!is_on_field(x)) return;
+  CardInst& c = card(x);
+  if (c.dying || c.en_zona != -1 || c.lugar_perm == Region::Elenaria) return;
+  c.lugar_perm = Region::Elenaria;
+  LMR_LOGF("Estandartes del Alba: %s pasa a ser de Elenaria.", c.nombre());
+  _update_psv();
+  changed.emit();
+}
+
+Task<void> Game::_tras_derrota(int c, int ctrl, bool in_battle, DomList dom_c, Region lugar_c) {
+  (void)c, (void)ctrl, (void)in_battle, (void)dom_c, (void)lugar_c;
+  co_return;
+}
+
+}  // namespace engine

@@ -1,0 +1,15 @@
+// Log helpers of the rules: a line is built only when the match keeps a log.
+#pragma once
+
+#include "platform/core/text.h"
+
+// A line whose text carries values: translated, then filled.
+#define LMR_LOGF(tmpl, ...)                                       \
+  do {                                                            \
+    if (logging()) log_msg(platform::trf(tmpl, {__VA_ARGS__}));   \
+  } while (0)
+// A fixed line, logged as written.
+#define LMR_LOG(text)                    \
+  do {                                   \
+    if (logging()) log_msg(text);        \
+  } while (0)
