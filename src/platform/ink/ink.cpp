@@ -755,6 +755,17 @@ struct Story::Impl {
     return z ^ (z >> 31);
   }
 
+  // Removes the output back to (and with) the last marker of the given kind; gives its text.
+  std::string take_output_back_to(Out::Kind marker) {
+    std::size_t from = st.output.size();
+    while (from > 0 && st.output[from - 1].kind != marker) --from;
+    std::string s;
+    for (std::size_t i = from; i < st.output.size(); ++i)
+      if (st.output[i].kind == Out::Text) s += st.output[i].s;
+    st.output.resize(from > 0 ? from - 1 : 0);
+    return s;
+  }
+
   void command(const Node* n) {
     Value v;
     switch (n->cmd) {
@@ -796,16 +807,7 @@ struct Story::Impl {
         frame().in_expr = false;
         break;
       case Cmd::EndString: {
-        std::vector<std::string> parts;
-        std::size_t consumed = 0;
-        for (auto it = st.output.rbegin(); it != st.output.rend(); ++it) {
-          ++consumed;
-          if (it->kind == Out::BeginString) break;
-          if (it->kind == Out::Text) parts.push_back(it->s);
-        }
-        st.output.resize(st.output.size() - consumed);
-        std::string s;
-        for (auto it = parts.rbegin(); it != parts.rend(); ++it) s += *it;
+        std::string s = take_output_back_to(Out::BeginString);
         frame().in_expr = true;
         push_value(std::move(s));
         break;
@@ -854,17 +856,7 @@ struct Story::Impl {
       case Cmd::BeginTag: push_output({Out::BeginTag, {}}); break;
       case Cmd::EndTag:
         if (in_string_eval()) {
-          std::vector<std::string> parts;
-          std::size_t consumed = 0;
-          for (auto it = st.output.rbegin(); it != st.output.rend(); ++it) {
-            ++consumed;
-            if (it->kind == Out::BeginTag) break;
-            if (it->kind == Out::Text) parts.push_back(it->s);
-          }
-          st.output.resize(st.output.size() - consumed);
-          std::string s;
-          for (auto it = parts.rbegin(); it != parts.rend(); ++it) s += *it;
-          st.eval.push_back({Item::Tag, {}, clean_whitespace(s)});
+          st.eval.push_back({Item::Tag, {}, clean_whitespace(take_output_back_to(Out::BeginTag))});
         } else {
           push_output({Out::EndTag, {}});
         }
