@@ -119,7 +119,9 @@ Task<void> Game::do_attack(int p, std::vector<int> cards, std::vector<int> zones
   }
   if (cards.empty()) co_return;
   foto_ataque.reset();
-  if (controllers[o] && controllers[o]->has_quiere_foto() && co_await controllers[o]->quiere_foto(*this, o)) {
+  bool foto = false;
+  if (controllers[o] && controllers[o]->has_quiere_foto()) foto = co_await controllers[o]->quiere_foto(*this, o);
+  if (foto) {
     auto snap = std::make_unique<AttackSnapshot>();
     snap->g = clonar();
     snap->p = p;

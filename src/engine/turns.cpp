@@ -86,7 +86,8 @@ Task<void> Game::run() {
   if (!skip_intro) {
     co_await _mulligan(0);
     co_await _mulligan(1);
-    bool par = controllers[0] ? co_await controllers[0]->choose_parity(*this, 0) : true;
+    bool par = true;
+    if (controllers[0]) par = co_await controllers[0]->choose_parity(*this, 0);
     const char* choice = par ? "Par" : "Impar";
     LMR_LOGF("Sorteo: %s elige %s.", pname(0), choice);
     std::string regla = platform::trf("Eliges %s", {choice});
@@ -98,7 +99,8 @@ Task<void> Game::run() {
     e.first = first;
     emit(e);
     if (wants_fx()) co_await fx(Fx{FxKind::sorteo, first, 0, 0, par, {}, {}});
-    bool day = controllers[first] ? co_await controllers[first]->choose_cycle(*this, first) : true;
+    bool day = true;
+    if (controllers[first]) day = co_await controllers[first]->choose_cycle(*this, first);
     start_day = day;
     LMR_LOGF("%s elige comenzar de %s.", pname(first), cycle_name(day));
     if (wants_fx()) co_await fx(Fx{FxKind::dialogo, first, 0, 0, day, {}, {}});
@@ -194,7 +196,8 @@ Task<void> Game::take_turn(int p) {
       LMR_LOGF("%s no puede realizar ninguna acción y pasa.", pname(p));
       break;
     }
-    Action a = controllers[p] ? co_await controllers[p]->choose_action(*this, p) : Action{};
+    Action a;
+    if (controllers[p]) a = co_await controllers[p]->choose_action(*this, p);
     if (winner >= 0) break;
     bool unit_playable = std::any_of(playable.begin(), playable.end(), [&](int u) { return !card(u).is_dominio(); });
     switch (a.type) {

@@ -1,0 +1,85 @@
+// Headless match simulator: plays N seeded matches between two random-answer controllers with no
+// pacer and prints the throughput. Every match is also checked against the state invariants.
+//
+//   bench_engine [N=10000] [seed=1] [cards file]
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "../../tests/engine/sim.h"
+#include "engine/game.h"
+
+using namespace engine;
+
+namespace {
+
+bool usable(const std::string& path, std::shared_ptr<CardDb>& db, DeckMap& decks) {
+  auto d = std::make_shared<CardDb>();
+  DeckMap m;
+  if (!d->load_file(path, &m) || !m.count("Alba") || !m.count("Crepúsculo")) return false;
+  // The file must build both starter decks.
+  Game g;
+  g.load_db(d, &m);
+  if (!g.setup("Alba", "Crepúsculo", "A", "B", 1)) return false;
+  db = d;
+  decks = std::move(m);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  long n = argc > 1 ? std::atol(argv[1]) : 10000;
+  long seed = argc > 2 ? std::atol(argv[2]) : 1;
+  if (n <= 0) n = 1;
+  std::shared_ptr<CardDb> db;
+  DeckMap decks;
+  std::string used;
+  std::string candidates[] = {argc > 3 ? argv[3] : "", std::string(LMR_SOURCE_ROOT) + "/data/cartas.json",
+                              std::string(LMR_SOURCE_ROOT) + "/tests/engine/fixtures/cartas_prueba.json"};
+  for (const auto& c : candidates)
+    if (!c.empty() && usable(c, db, decks)) {
+      used = c;
+      break;
+    }
+  if (!db) {
+    std::fprintf(stderr, "bench_engine: no usable card file\n");
+    return 1;
+  }
+
+  long rounds = 0, broken = 0, draws = 0;
+  long wins[2] = {0, 0};
+  auto t0 = std::chrono::steady_clock::now();
+  for (long i = 0; i < n; ++i) {
+    Game g;
+    g.load_db(db, &decks);
+    g.quiet = true;
+    g.setup(i % 2 ? "Crepúsculo" : "Alba", (i / 2) % 2 ? "Crepúsculo" : "Alba", "A", "B", seed * 1000003 + i);
+    sim::RandomController c0(seed * 7919 + i * 2 + 1), c1(seed * 7919 + i * 2 + 2);
+    g.controllers = {&c0, &c1};
+    auto t = g.run();
+    t.start();
+    if (!t.done() || !sim::check_invariants(g).empty()) ++broken;
+    rounds += g.round_num;
+    if (g.winner == 2)
+      ++draws;
+    else if (g.winner >= 0)
+      ++wins[g.winner];
+  }
+  double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  struct rusage ru {};
+  getrusage(RUSAGE_SELF, &ru);
+  std::printf("cards_file: %s\n", used.c_str());
+  std::printf("matches: %ld\n", n);
+  std::printf("seconds: %.3f\n", secs);
+  std::printf("matches_per_second: %.0f\n", n / secs);
+  std::printf("rounds_per_match: %.2f\n", double(rounds) / n);
+  std::printf("wins_seat0: %ld\nwins_seat1: %ld\ndraws: %ld\n", wins[0], wins[1], draws);
+  std::printf("broken_matches: %ld\n", broken);
+  std::printf("peak_rss_kb: %ld\n", ru.ru_maxrss);
+  return broken ? 2 : 0;
+}

@@ -1,0 +1,146 @@
+// Simulation helpers shared by the engine tests and the engine benchmark: controllers that answer
+// at random (legally, or with garbage mixed in) and a check of the match invariants.
+#pragma once
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/game.h"
+
+namespace engine::sim {
+
+// Answers every question at once. With `chaos` above 0, that share of the answers is garbage:
+// null, a uid of the rival's cards, one past the pool, negative, duplicated, or an odd type.
+class RandomController : public Controller {
+ public:
+  explicit RandomController(std::uint64_t seed, double chaos = 0.0) : rng_(seed), chaos_(chaos) {}
+
+  Task<bool> choose_parity(Game&, int) override { co_return rng_.chance(0.5); }
+  Task<bool> choose_cycle(Game&, int) override { co_return rng_.chance(0.5); }
+
+  Task<Action> choose_action(Game& g, int p) override {
+    Action a;
+    if (bad()) {
+      a.type = ActionType(rng_.randi_range(0, 4));
+      a.card = junk(g, p);
+      a.zone = rng_.randi_range(-2, 3);
+      for (int i = rng_.randi_range(0, 4); i > 0; --i) a.cards.push_back(rng_.chance(0.5) ? junk(g, p) : any_field(g, p));
+      for (int i = rng_.randi_range(0, 3); i > 0; --i) a.zones.push_back(rng_.randi_range(-1, 2));
+      co_return a;
+    }
+    auto doms = g.playable_dominios(p);
+    auto play = g.playable_cards(p);
+    std::erase_if(play, [&](int u) { return g.card(u).is_dominio(); });
+    auto att = g.available_attackers(p);
+    if (!doms.empty() && rng_.chance(0.5)) {
+      a.type = ActionType::Dominio;
+      a.card = pick(doms);
+      a.zone = g.players[p].dominios[0] == 0 ? 0 : 1;
+      co_return a;
+    }
+    if (!att.empty() && (play.empty() || rng_.chance(0.45))) {
+      a.type = ActionType::Attack;
+      rng_.shuffle(att);
+      a.cards.assign(att.begin(), att.begin() + std::min<std::size_t>(att.size(), rng_.randi_range(1, 2)));
+      a.zones = {rng_.randi_range(0, 1), rng_.randi_range(0, 1)};
+      co_return a;
+    }
+    if (!play.empty()) {
+      a.type = ActionType::Play;
+      a.card = pick(play);
+      co_return a;
+    }
+    a.type = ActionType::Pass;
+    co_return a;
+  }
+
+  Task<int> choose_veloz_attack(Game&, int, int) override {
+    if (bad()) co_return rng_.randi_range(-3, 5);
+    co_return rng_.randi_range(-1, 1);
+  }
+
+  Task<std::vector<int>> choose_defenders(Game& g, int p, const std::vector<int>& attackers) override {
+    std::vector<int> out;
+    if (bad()) {
+      for (int i = rng_.randi_range(0, 3); i > 0; --i) out.push_back(rng_.chance(0.5) ? junk(g, p) : any_field(g, p));
+      if (!out.empty() && rng_.chance(0.5)) out.push_back(out[0]);  // the same card twice
+      co_return out;
+    }
+    for (int a : attackers) {
+      auto e = g.eligible_defenders(p, a);
+      std::erase_if(e, [&](int u) { return std::find(out.begin(), out.end(), u) != out.end(); });
+      out.push_back(!e.empty() && rng_.chance(0.7) ? pick(e) : 0);
+    }
+    co_return out;
+  }
+
+  Task<int> choose_card(Game& g, int p, const std::string&, const std::vector<int>& options, bool can_skip,
+                        ChoiceKind, int) override {
+    ++asked_cards;
+    if (bad()) co_return junk(g, p);
+    if (options.empty() || (can_skip && rng_.chance(0.2))) co_return 0;
+    co_return pick(options);
+  }
+
+  Task<bool> choose_yes_no(Game&, int, const std::string&, int) override { co_return rng_.chance(0.5); }
+
+  int asked_cards = 0;
+
+ private:
+  bool bad() { return chaos_ > 0 && rng_.chance(chaos_); }
+  int pick(const std::vector<int>& v) { return v[rng_.below(v.size())]; }
+  int junk(Game& g, int p) {
+    switch (rng_.randi_range(0, 4)) {
+      case 0: return 0;
+      case 1: return int(g.pool.size()) + rng_.randi_range(1, 100);
+      case 2: return -rng_.randi_range(1, 100);
+      case 3: return any_field(g, 1 - p);
+      default: return g.players[p].deck.empty() ? 0 : g.players[p].deck.back();
+    }
+  }
+  int any_field(Game& g, int p) {
+    const auto& f = g.players[p].field;
+    return f.empty() ? 0 : f[rng_.below(f.size())];
+  }
+
+  platform::Rng rng_;
+  double chaos_;
+};
+
+// Returns "" when every invariant holds, else what broke.
+inline std::string check_invariants(const Game& g) {
+  if (g.players.size() != 2) return "players";
+  std::vector<int> seen(g.pool.size() + 1, 0);
+  auto mark = [&](int u, const char* where) -> std::string {
+    if (!g.valid(u)) return std::string("invalid uid in ") + where;
+    if (seen[u]++) return "card " + std::to_string(u) + " in two places (" + where + ")";
+    return "";
+  };
+  for (int s = 0; s < 2; ++s) {
+    const auto& pl = g.players[s];
+    if (int(pl.field.size()) > MAX_FIELD) return "field over capacity";
+    const std::vector<int>* lists[] = {&pl.deck, &pl.hand, &pl.field, &pl.grave, &pl.exhausted};
+    const char* names[] = {"deck", "hand", "field", "grave", "exhausted"};
+    for (int i = 0; i < 5; ++i)
+      for (int u : *lists[i])
+        if (auto e = mark(u, names[i]); !e.empty()) return e;
+    for (int d : pl.dominios)
+      if (d)
+        if (auto e = mark(d, "dominio"); !e.empty()) return e;
+    for (int u : pl.field)
+      if (g.card(u).controller != s) return "field card with another controller";
+    for (int u : pl.exhausted)
+      if (g.card(u).controller != s) return "exhausted card with another controller";
+    for (int u : pl.grave)
+      if (g.card(u).owner != s) return "graveyard card of another owner";
+    if (pl.life > START_LIFE) return "life above the start without any gain";
+  }
+  for (int u = 1; u <= g._uid; ++u)
+    if (!seen[u]) return "card " + std::to_string(u) + " in no place";
+  if (g.round_num < 0 || g.round_num > MAX_ROUNDS) return "round out of bounds";
+  if (g.winner < -1 || g.winner > 2) return "winner out of bounds";
+  return "";
+}
+
+}  // namespace engine::sim
