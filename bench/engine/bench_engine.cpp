@@ -51,12 +51,13 @@ int main(int argc, char** argv) {
     return 1;
   }
 
+  auto shared_decks = std::make_shared<DeckMap>(decks);
   long rounds = 0, broken = 0, draws = 0;
   long wins[2] = {0, 0};
   auto t0 = std::chrono::steady_clock::now();
   for (long i = 0; i < n; ++i) {
     Game g;
-    g.load_db(db, &decks);
+    g.load_db(db, shared_decks);
     g.quiet = true;
     g.setup(i % 2 ? "Crepúsculo" : "Alba", (i / 2) % 2 ? "Crepúsculo" : "Alba", "A", "B", seed * 1000003 + i);
     sim::RandomController c0(seed * 7919 + i * 2 + 1), c1(seed * 7919 + i * 2 + 2);

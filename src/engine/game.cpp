@@ -151,9 +151,12 @@ std::string CardInst::label() const {
 
 // ---------------------------------------------------------------- Game: cards and queries
 
-Game::Game() : decks(std::make_shared<DeckMap>()), strings(std::make_shared<std::vector<std::string>>(1)) {
-  rng.randomize();
-}
+// A fresh generator seeded at random; drawn from the global generator so that the thousands of
+// clones a computer opponent makes never wait on the operating system.
+Game::Game()
+    : decks(std::make_shared<DeckMap>()),
+      strings(std::make_shared<std::vector<std::string>>(1)),
+      rng(platform::global_rng().next_u64()) {}
 Game::~Game() = default;
 
 int Game::new_card(std::string_view id, int owner, bool elite) {
@@ -189,17 +192,6 @@ int Game::intern(const std::string& s) {
   // The table is shared with clones: append-only, so indices held by clones stay valid.
   v.push_back(s);
   return int(v.size() - 1);
-}
-
-bool Game::in_list(const std::vector<int>& v, int x) const {
-  return x != 0 && std::find(v.begin(), v.end(), x) != v.end();
-}
-
-bool Game::is_on_field(int c) const {
-  if (!valid(c)) return false;
-  int ctl = card(c).controller;
-  if (ctl < 0 || ctl >= int(players.size())) return false;
-  return in_list(players[ctl].field, c);
 }
 
 bool Game::effects_active(int c) const {
@@ -252,9 +244,11 @@ bool Game::_hay_clase_en_campo(Clase clase) const {
   return false;
 }
 
-int Game::passive_bonus(int c) const {
-  if (!is_on_field(c) || !effects_active(c)) return 0;
+int Game::passive_bonus(int c) const { return is_on_field(c) ? passive_bonus_on_field(c) : 0; }
+
+int Game::passive_bonus_on_field(int c) const {
   const CardInst& x = card(c);
+  if (x.cid() == Cid::None || !effects_active(c)) return 0;
   int p = x.controller;
   switch (x.cid()) {
     case Cid::leonhart: {
@@ -275,9 +269,10 @@ int Game::passive_bonus(int c) const {
 int Game::strength(int c) const {
   if (!valid(c)) return 0;
   const CardInst& x = card(c);
-  int s = x.base + x.bonus_perm - x.curse + x.temp_turn + x.temp_round + x.temp_battle + passive_bonus(c) - x.damage;
-  if (x.aguante_cap) s = std::min(s, 1);
   bool on_field = is_on_field(c);
+  int s = x.base + x.bonus_perm - x.curse + x.temp_turn + x.temp_round + x.temp_battle - x.damage;
+  if (on_field) s += passive_bonus_on_field(c);
+  if (x.aguante_cap) s = std::min(s, 1);
   if (x.cid() == Cid::liryuun && s > 0 && on_field && effects_active(c) && current == x.controller) s *= 2;
   if (turn_count == venursh_turn && on_field) s = std::min(s, 1);
   return s;
@@ -342,6 +337,11 @@ void Game::load_db(std::shared_ptr<const CardDb> db_, const DeckMap* builtin_dec
   db = std::move(db_);
   decks = std::make_shared<DeckMap>();
   if (builtin_decks) *decks = *builtin_decks;
+}
+
+void Game::load_db(std::shared_ptr<const CardDb> db_, std::shared_ptr<DeckMap> shared_decks) {
+  db = std::move(db_);
+  decks = shared_decks ? std::move(shared_decks) : std::make_shared<DeckMap>();
 }
 
 bool Game::load_data(const std::string& path) {
@@ -418,6 +418,7 @@ bool Game::setup(const std::string& deck0, const std::string& deck1, const std::
   else
     rng.randomize();
   static_cast<GameState&>(*this) = GameState{};
+  pool.reserve(32);
   const std::string* names[2] = {&name0, &name1};
   const std::string* dn[2] = {&deck0, &deck1};
   const DeckRecord* recs[2] = {&i0->second, &i1->second};
@@ -427,6 +428,7 @@ bool Game::setup(const std::string& deck0, const std::string& deck1, const std::
     ps.nombre = *names[s];
     ps.deck_name = *dn[s];
     ps.life = START_LIFE;
+    for (auto* v : {&ps.deck, &ps.hand, &ps.field, &ps.grave, &ps.exhausted}) v->reserve(16);
     players.push_back(std::move(ps));
     build_deck(s, *recs[s]);
   }

@@ -336,6 +336,8 @@ class Game : public GameState {
   // ---- set-up ----
   bool load_data(const std::string& path);          // false when unreadable or malformed
   void load_db(std::shared_ptr<const CardDb> db_, const DeckMap* builtin_decks = nullptr);
+  // Shares a deck table (a simulator playing many matches from one table).
+  void load_db(std::shared_ptr<const CardDb> db_, std::shared_ptr<DeckMap> shared_decks);
   // False (and nothing built) when a deck is unknown or names a card missing from the catalogue.
   bool setup(const std::string& deck0, const std::string& deck1, const std::string& name0,
              const std::string& name1, std::int64_t seed_val = -1);
@@ -356,7 +358,11 @@ class Game : public GameState {
   // ---- queries (none changes the state) ----
   static int opp(int p) { return 1 - p; }
   const std::string& pname(int p) const { return players[p].nombre; }
-  bool is_on_field(int c) const;
+  bool is_on_field(int c) const {
+    if (!valid(c)) return false;
+    int ctl = pool[c - 1].controller;
+    return ctl >= 0 && ctl < int(players.size()) && in_list(players[ctl].field, c);
+  }
   bool effects_active(int c) const;
   bool has_kw(int c, Kw k) const;
   bool targetable_by_enemy(int c) const;
@@ -366,6 +372,7 @@ class Game : public GameState {
   bool _hay_activa(int p, Cid id) const;
   bool _hay_clase_en_campo(Clase clase) const;
   int passive_bonus(int c) const;
+  int passive_bonus_on_field(int c) const;
   int strength(int c) const;
   bool sin_cartas(int p) const;
   const CombatSlot* combat_slot_of(int c) const;
@@ -459,7 +466,13 @@ class Game : public GameState {
   Task<int> ask_card(int p, const std::string& prompt, const std::vector<int>& options, bool can_skip,
                      ChoiceKind kind, int source);
   Task<bool> ask_yes_no(int p, const std::string& prompt, int source);
-  bool in_list(const std::vector<int>& v, int x) const;
+  static bool in_list(const std::vector<int>& v, int x) {
+    if (x == 0) return false;
+    for (int u : v)
+      if (u == x) return true;
+    return false;
+  }
+  bool can_play_hand_card(int p, int c) const;
   void build_deck(int seat, const DeckRecord& rec);
   Task<void> _mulligan(int p);
   Task<void> resolve_slot_battle(int slot_index);

@@ -22,8 +22,7 @@ const std::array<Habilidad, 7> HABILIDADES = {{
 
 const std::array<Termino, 7> TERMINOS = {{
     {"Cegar", "\\b(?:Ceg|Cieg)", "La carta no puede atacar en su siguiente turno."},
-    {"Agotar", "\\bAgot",
-     "Queda fuera de juego hasta el siguiente Día (si se agotó de día) o la siguiente Noche."},
+    {"Agotar", "\\bAgot", "Queda fuera de juego hasta el siguiente Día (si se agotó de día) o la siguiente Noche."},
     {"Silenciar", "\\bSilenci", "Sus efectos no se activan (salvo AUTO) hasta que termine la batalla."},
     {"Maldecir", "\\bMald", "Reduce la Fuerza de la carta de forma permanente."},
     {"Otorgar", "\\bOtorg", "Da Fuerza o una habilidad a otra carta."},
@@ -89,8 +88,7 @@ std::string bbcode(const platform::Json& data, const std::vector<std::string>& k
   for (const auto& [nombre, explicacion] : de_carta(data, kws)) {
     out += "\n\n";
     if (std::string ruta = icono(nombre); !ruta.empty()) out += platform::trf("[img=22x22]%s[/img] ", {ruta});
-    out += platform::fmt("[color=%s][b]%s:[/b][/color] %s",
-                         {col, platform::tr(nombre), platform::tr(explicacion)});
+    out += platform::fmt("[color=%s][b]%s:[/b][/color] %s", {col, platform::tr(nombre), platform::tr(explicacion)});
   }
   return out;
 }

@@ -37,7 +37,9 @@ Tablas& tablas() {
   return t;
 }
 
-void fallo(const std::string& texto) { platform::log("[mazos] ", texto); }
+void fallo(const std::string& texto) {
+  platform::log("[mazos] ", texto);
+}
 
 void cargar_archivo(Tablas& t) {
   auto texto = platform::paths::read_resource(ARCHIVO);
@@ -78,16 +80,24 @@ std::vector<std::string> ids_de(const Json& m, std::string_view clave) {
   return v;
 }
 
-bool es_basica(const std::string& cat) { return cat == "Básica"; }
-const char* lista_de(const std::string& cat) { return es_basica(cat) ? "basicas" : "elites"; }
+bool es_basica(const std::string& cat) {
+  return cat == "Básica";
+}
+const char* lista_de(const std::string& cat) {
+  return es_basica(cat) ? "basicas" : "elites";
+}
 
 int contar(const std::vector<std::string>& v, const std::string& id) {
   return static_cast<int>(std::count(v.begin(), v.end(), id));
 }
 
-std::string nombre_o_id(const std::string& id) { return get_str(carta(id), "nombre", id); }
+std::string nombre_o_id(const std::string& id) {
+  return get_str(carta(id), "nombre", id);
+}
 
-std::vector<std::string> ideales(const Json& c) { return ids_de(c, "ideales"); }
+std::vector<std::string> ideales(const Json& c) {
+  return ids_de(c, "ideales");
+}
 
 // First card of the catalogue of that kind whose name matches; for units, of that version.
 std::string buscar(std::string_view nombre, std::string_view tipo, const char* version = nullptr) {
@@ -146,12 +156,22 @@ std::optional<long> cantidad(std::string word) {
 
 }  // namespace
 
-void cargar() { T(); }
-bool cargado() { return T().ok; }
-void recargar() { tablas() = Tablas{}; }
+void cargar() {
+  T();
+}
+bool cargado() {
+  return T().ok;
+}
+void recargar() {
+  tablas() = Tablas{};
+}
 
-const Json& db() { return T().db; }
-const Json& preconstruidos() { return T().preconstruidos; }
+const Json& db() {
+  return T().db;
+}
+const Json& preconstruidos() {
+  return T().preconstruidos;
+}
 
 const Json& carta(const std::string& id) {
   const auto& ind = T().indice;
@@ -159,7 +179,9 @@ const Json& carta(const std::string& id) {
   return it == ind.end() ? vacio() : *it->second;
 }
 
-bool existe(const std::string& id) { return T().indice.count(id) > 0; }
+bool existe(const std::string& id) {
+  return T().indice.count(id) > 0;
+}
 
 std::vector<std::string> lista_adalides() {
   std::vector<std::string> v;
@@ -192,7 +214,9 @@ std::vector<Entrada> catalogo() {
   return v;
 }
 
-std::vector<std::string> ideales_de(const std::string& adalid) { return ideales(carta(adalid)); }
+std::vector<std::string> ideales_de(const std::string& adalid) {
+  return ideales(carta(adalid));
+}
 
 bool compatible(const Json& m, const std::string& id) {
   const Json& c = carta(id);
@@ -262,7 +286,9 @@ std::vector<Faltante> faltantes(const Json& m) {
   return v;
 }
 
-bool valido(const Json& m) { return avisos(m).empty() && faltantes(m).empty(); }
+bool valido(const Json& m) {
+  return avisos(m).empty() && faltantes(m).empty();
+}
 
 std::vector<std::string> ajustar_a_coleccion(const Json& m) {
   std::vector<std::string> v;
@@ -286,13 +312,11 @@ Json aleatorio(platform::Rng& rng) {
     const char* version = es_basica(cat) ? "basica" : "elite";
     std::vector<std::string> pool;
     for (auto it = T().db.begin(); it != T().db.end(); ++it)
-      if (get_str(it.value(), "tipo", "unidad") == "unidad" && get_bool(it.value(), version) &&
-          compatible(m, it.key()))
+      if (get_str(it.value(), "tipo", "unidad") == "unidad" && get_bool(it.value(), version) && compatible(m, it.key()))
         pool.push_back(it.key());
     int tope = es_basica(cat) ? BASICAS : ELITES;
     Json& lista = m[lista_de(cat)];
-    for (int sorteos = 0; static_cast<int>(lista.size()) < tope && sorteos < MAX_SORTEOS && !pool.empty();
-         ++sorteos) {
+    for (int sorteos = 0; static_cast<int>(lista.size()) < tope && sorteos < MAX_SORTEOS && !pool.empty(); ++sorteos) {
       const std::string& id = pool[rng.below(pool.size())];
       if (motivo_no_agregar(m, id, cat).empty()) lista.push_back(id);
     }
@@ -369,8 +393,8 @@ Lectura leer(std::string_view texto) {
       if (!id.empty())
         r.mazo[clave] = id;
       else
-        r.errores.push_back(trf(clave == "adalid" ? "No encontré el Adalid «%s»." : "No encontré el Dominio «%s».",
-                                {valor}));
+        r.errores.push_back(
+            trf(clave == "adalid" ? "No encontré el Adalid «%s»." : "No encontré el Dominio «%s».", {valor}));
     } else if (entera == "basicas" || entera == "basica") {
       seccion = "basicas";
     } else if (entera == "elite" || entera == "elites") {

@@ -22,11 +22,11 @@ namespace Mazos {
 
 using platform::Json;
 
-inline constexpr int BASICAS = 14;           // Basic copies in a complete deck
-inline constexpr int ELITES = 14;            // Elite copies in a complete deck
-inline constexpr int MAX_NOMBRE = 3;         // copies of one card, both lists together (editor)
-inline constexpr int MAX_CATEGORIA = 2;      // copies of one card in one list (editor)
-inline constexpr int COPIAS_COLECCION = 3;   // copies of each unit every player counts as owning
+inline constexpr int BASICAS = 14;          // Basic copies in a complete deck
+inline constexpr int ELITES = 14;           // Elite copies in a complete deck
+inline constexpr int MAX_NOMBRE = 3;        // copies of one card, both lists together (editor)
+inline constexpr int MAX_CATEGORIA = 2;     // copies of one card in one list (editor)
+inline constexpr int COPIAS_COLECCION = 3;  // copies of each unit every player counts as owning
 
 // Bounds on what the readers accept; anything larger is refused as a whole.
 inline constexpr std::size_t MAX_TEXTO = 8192;  // bytes of a pasted text list or share code
@@ -60,8 +60,8 @@ bool cargado();
 // Forgets the tables so that the next call reads the file again (tests switch resource roots).
 void recargar();
 
-const Json& db();               // card id -> card record, in file order
-const Json& preconstruidos();   // deck name -> {adalid, dominio, cards}
+const Json& db();                          // card id -> card record, in file order
+const Json& preconstruidos();              // deck name -> {adalid, dominio, cards}
 const Json& carta(const std::string& id);  // an empty object for an unknown id
 bool existe(const std::string& id);
 

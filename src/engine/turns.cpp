@@ -1,6 +1,7 @@
 // The match coroutine: introduction, rounds, turns, play rules, entry, state check and the
 // status operations the abilities share.
 #include <algorithm>
+#include <array>
 
 #include "engine/game.h"
 #include "engine/game_log.h"
@@ -191,7 +192,9 @@ Task<void> Game::take_turn(int p) {
   for (int ask = 0; ask < 10 && !acted && winner < 0; ++ask) {
     std::vector<int> playable = playable_cards(p);
     std::vector<int> attackers = available_attackers(p);
-    std::vector<int> doms = playable_dominios(p);
+    std::vector<int> doms;
+    for (int u : playable)
+      if (card(u).is_dominio()) doms.push_back(u);
     if (playable.empty() && attackers.empty()) {
       LMR_LOGF("%s no puede realizar ninguna acción y pasa.", pname(p));
       break;
@@ -263,8 +266,12 @@ void Game::_clamp_after_bonus(int c) {
 
 bool Game::can_play(int p, int c) const {
   if (p < 0 || p >= int(players.size()) || !valid(c)) return false;
+  if (!in_list(players[p].hand, c)) return false;
+  return can_play_hand_card(p, c);
+}
+
+bool Game::can_play_hand_card(int p, int c) const {
   const auto& pl = players[p];
-  if (!in_list(pl.hand, c)) return false;
   const CardInst& x = card(c);
   if (x.is_dominio()) return round_num >= 4 && (pl.dominios[0] == 0 || pl.dominios[1] == 0);
   if (int(pl.field.size()) >= MAX_FIELD) return false;
@@ -279,7 +286,7 @@ std::vector<int> Game::playable_cards(int p) const {
   std::vector<int> out;
   if (p < 0 || p >= int(players.size())) return out;
   for (int u : players[p].hand)
-    if (can_play(p, u)) out.push_back(u);
+    if (valid(u) && can_play_hand_card(p, u)) out.push_back(u);
   return out;
 }
 
@@ -382,8 +389,12 @@ Task<void> Game::check_state() {
   for (int sweep = 0; sweep < 20; ++sweep) {
     bool met = false;
     for (int s = 0; s < 2; ++s) {
-      std::vector<int> snapshot = players[s].field;
-      for (int u : snapshot) {
+      // The sweep walks the field as it was when it began.
+      std::array<int, 16> snapshot{};
+      std::size_t n = std::min(players[s].field.size(), snapshot.size());
+      std::copy_n(players[s].field.begin(), n, snapshot.begin());
+      for (std::size_t i = 0; i < n; ++i) {
+        int u = snapshot[i];
         if (!is_on_field(u)) continue;
         int st = strength(u);
         if (st > 0) continue;
