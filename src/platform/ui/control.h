@@ -1,0 +1,153 @@
+// Control: a rectangle of the interface. Placed by anchors and offsets against its parent (or by a
+// container), transformed by pivot, scale and rotation, tinted by a colour multiplier, drawn in
+// z order, and fed pointer and key events by the tree.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/gfx/draw_list.h"
+#include "platform/gfx/geometry.h"
+#include "platform/ui/node.h"
+
+namespace platform::ui {
+
+using gfx::Color;
+using gfx::DrawList;
+using gfx::Rect;
+using gfx::Transform2D;
+
+enum class MouseFilter { Stop, Pass, Ignore };
+enum class FocusMode { None, Click, All };
+
+// Size flags of a child inside a container (bits).
+enum SizeFlags : int {
+  SIZE_SHRINK_BEGIN = 0,
+  SIZE_FILL = 1,
+  SIZE_EXPAND = 2,
+  SIZE_EXPAND_FILL = 3,
+  SIZE_SHRINK_CENTER = 4,
+  SIZE_SHRINK_END = 8,
+};
+
+enum class Preset {
+  TopLeft, TopRight, BottomLeft, BottomRight, CenterLeft, CenterTop, CenterRight, CenterBottom, Center,
+  LeftWide, TopWide, RightWide, BottomWide, VCenterWide, HCenterWide, FullRect,
+};
+
+class Control : public Node {
+ public:
+  Control() : Node("Control") {}
+  explicit Control(std::string n) : Node(std::move(n)) {}
+
+  Control* as_control() override { return this; }
+  Control* parent_control() const;
+
+  // Placement against the parent: each edge is anchor * parent size + offset.
+  float anchor_left = 0, anchor_top = 0, anchor_right = 0, anchor_bottom = 0;
+  float offset_left = 0, offset_top = 0, offset_right = 0, offset_bottom = 0;
+  void set_anchors(float l, float t, float r, float b);
+  // Anchors of a preset; keeps the current rect unless reset_offsets, which also puts the control
+  // at the preset's place with `margin` from the edges.
+  void set_anchors_preset(Preset p, bool reset_offsets = true, float margin = 0);
+  void set_offsets(float l, float t, float r, float b);
+
+  Vec2 position() const { return pos_; }
+  Vec2 size() const { return size_; }
+  Rect rect() const { return {pos_, size_}; }
+  void set_position(Vec2 p);
+  void set_size(Vec2 s);
+  void set_rect(const Rect& r) {
+    set_position(r.pos);
+    set_size(r.size);
+  }
+  Vec2 parent_size() const;
+
+  // Minimum size: the largest of the custom one and what the content needs.
+  Vec2 custom_minimum_size{0, 0};
+  void set_custom_minimum_size(Vec2 s);
+  virtual Vec2 get_minimum_size() const { return {0, 0}; }
+  Vec2 combined_minimum_size() const;
+  // Call when the content's needs change (text, children): layout runs again.
+  void update_minimum_size();
+
+  int size_flags_h = SIZE_FILL;
+  int size_flags_v = SIZE_FILL;
+  float stretch_ratio = 1.f;
+
+  // Transform around the pivot (local pixels).
+  Vec2 pivot{0, 0};
+  Vec2 scale{1, 1};
+  float rotation = 0;  // radians, clockwise
+  Transform2D local_transform() const { return Transform2D::make(pos_, rotation, scale, pivot); }
+  Transform2D global_transform() const;
+  // Axis-aligned box of the global rect.
+  Rect global_rect() const;
+  Vec2 global_position() const { return global_transform().origin; }
+  void set_global_position(Vec2 g);
+  Vec2 to_local(Vec2 global) const { return global_transform().inverse().apply(global); }
+
+  // Tint: modulate applies to the control and its children, self_modulate to itself only.
+  Color modulate{1, 1, 1, 1};
+  Color self_modulate{1, 1, 1, 1};
+  void set_opacity(float a) { modulate.a = a; }
+  float opacity() const { return modulate.a; }
+
+  void set_visible(bool v);
+  bool visible() const { return visible_; }
+  void show() { set_visible(true); }
+  void hide() { set_visible(false); }
+  bool is_visible_in_tree() const;
+
+  bool clip_contents = false;
+  int z_index = 0;
+  bool z_relative = true;
+  // Ignores the parent's transform and clip: placed against the viewport.
+  bool top_level = false;
+
+  MouseFilter mouse_filter = MouseFilter::Stop;
+  std::string tooltip;
+  CursorShape cursor = CursorShape::Arrow;
+  FocusMode focus_mode = FocusMode::None;
+  void grab_focus();
+  void release_focus();
+  bool has_focus() const;
+  bool is_hovered() const;
+
+  // Custom hit area (local coordinates); the rect by default.
+  virtual bool has_point(Vec2 local) const { return Rect{{0, 0}, size_}.has_point(local); }
+  std::function<bool(Vec2)> hit_area;
+
+  // Drawing in local coordinates, every frame. on_draw lets code draw on any control.
+  virtual void draw(DrawList& /*dl*/) {}
+  std::function<void(Control&, DrawList&)> on_draw;
+  void queue_redraw() {}  // drawn every frame: kept for callers that ask
+
+  // Pointer and key events that reached this control. Accept them to stop propagation.
+  virtual void gui_input(const InputEvent& /*ev*/) {}
+  Signal<const InputEvent&> gui_event;
+  // The press this control got was taken over (a scroll drag) or dropped: forget pressed states.
+  virtual void pointer_cancelled() {}
+  Signal<> mouse_entered, mouse_exited, resized, focus_entered, focus_exited, visibility_changed;
+
+  // Layout: apply anchors to children that no container places (containers override).
+  virtual void layout_children();
+  virtual bool is_container() const { return false; }
+
+  // Applies anchors and offsets against a parent size.
+  void apply_anchors(Vec2 parent);
+  // Placement by a container: the rect as given (never below the minimum size).
+  void set_rect_raw(Vec2 pos, Vec2 size);
+
+ private:
+  friend class SceneTree;
+
+ private:
+  Vec2 pos_{0, 0};
+  Vec2 size_{0, 0};
+  bool visible_ = true;
+  mutable Vec2 min_cache_{0, 0};
+  mutable std::uint64_t min_gen_ = ~0ull;
+};
+
+}  // namespace platform::ui

@@ -1,0 +1,213 @@
+// Node tree, containers and layout, headless under the manual clock.
+#include <gtest/gtest.h>
+
+#include "platform/core/loop.h"
+#include "platform/ui/containers.h"
+#include "platform/ui/tree.h"
+
+using namespace platform;
+using namespace platform::ui;
+
+namespace {
+struct TreeFixture : ::testing::Test {
+  void SetUp() override {
+    Loop::get().reset();
+    Loop::get().set_manual_clock(true);
+    SceneTree::reset();
+    SceneTree::get().set_viewport_size({800, 600});
+  }
+  void TearDown() override { SceneTree::reset(); }
+  static void frame(int n = 1) {
+    for (int i = 0; i < n; ++i) Loop::get().step(1.0 / 60.0);
+  }
+  static Control& box(Node& parent, Vec2 min, int hflags = SIZE_FILL, int vflags = SIZE_FILL) {
+    auto& c = parent.add<Control>();
+    c.custom_minimum_size = min;
+    c.size_flags_h = hflags;
+    c.size_flags_v = vflags;
+    return c;
+  }
+};
+}  // namespace
+
+TEST_F(TreeFixture, NestedContainersMeasureThenPlace) {
+  auto& root = SceneTree::get().root();
+  auto& margin = root.add<MarginContainer>();
+  margin.set_margins(10, 20, 30, 40);
+  margin.set_anchors_preset(Preset::FullRect);
+  auto& vb = margin.add<VBoxContainer>();
+  vb.separation = 5;
+  auto& header = box(vb, {0, 50});
+  auto& hb = vb.add<HBoxContainer>();
+  hb.size_flags_v = SIZE_EXPAND_FILL;
+  hb.separation = 10;
+  auto& a = box(hb, {100, 30});
+  auto& b = box(hb, {50, 30}, SIZE_EXPAND_FILL);
+  auto& c = box(hb, {50, 30}, SIZE_EXPAND_FILL);
+  c.stretch_ratio = 3;
+  auto& centred = box(hb, {40, 20}, SIZE_SHRINK_CENTER, SIZE_SHRINK_CENTER);
+  frame();
+
+  EXPECT_EQ(margin.size(), Vec2(800, 600));
+  EXPECT_EQ(vb.rect(), (Rect{{10, 20}, {760, 540}}));
+  EXPECT_EQ(header.rect(), (Rect{{0, 0}, {760, 50}}));
+  EXPECT_EQ(hb.rect(), (Rect{{0, 55}, {760, 485}}));
+  // 760 - 3 gaps - 100 - 40 = 590 shared 1:3 by the expanding boxes.
+  EXPECT_EQ(a.rect(), (Rect{{0, 0}, {100, 485}}));
+  EXPECT_FLOAT_EQ(b.size().x, std::round(590 * 0.25f));
+  EXPECT_FLOAT_EQ(c.size().x, std::round(590 * 0.75f));
+  EXPECT_FLOAT_EQ(c.position().x, 100 + 10 + b.size().x + 10);
+  EXPECT_EQ(centred.size(), Vec2(40, 20));
+  EXPECT_FLOAT_EQ(centred.position().y, std::floor((485 - 20) / 2.f));
+  // The whole stack's minimum size is what its children need plus margins and gaps.
+  EXPECT_EQ(margin.combined_minimum_size(), Vec2(10 + 100 + 50 + 50 + 40 + 30 + 30, 20 + 50 + 5 + 30 + 40));
+
+  // A minimum above the share keeps the minimum; the other expander takes the rest.
+  b.set_custom_minimum_size({400, 30});
+  frame();
+  EXPECT_FLOAT_EQ(b.size().x, 400);
+  EXPECT_FLOAT_EQ(c.size().x, 190);
+}
+
+TEST_F(TreeFixture, GridFlowCentreAndPanel) {
+  auto& root = SceneTree::get().root();
+  auto& grid = root.add<GridContainer>(2);
+  grid.h_separation = grid.v_separation = 2;
+  auto& g0 = box(grid, {10, 10});
+  box(grid, {30, 5}, SIZE_EXPAND_FILL);
+  auto& g2 = box(grid, {20, 8});
+  grid.set_size({100, 50});
+  frame();
+  EXPECT_EQ(grid.combined_minimum_size(), Vec2(20 + 2 + 30, 10 + 2 + 8));
+  EXPECT_EQ(g0.rect(), (Rect{{0, 0}, {20, 10}}));
+  EXPECT_EQ(g2.rect(), (Rect{{0, 12}, {20, 8}}));
+  EXPECT_FLOAT_EQ(grid.child(1)->as_control()->size().x, 78);
+
+  auto& flow = root.add<FlowContainer>();
+  flow.alignment = Alignment::Center;
+  flow.h_separation = flow.v_separation = 0;
+  for (int i = 0; i < 5; ++i) box(flow, {40, 10});
+  flow.set_size({100, 0});
+  frame(2);
+  EXPECT_EQ(flow.line_count(), 3);
+  EXPECT_FLOAT_EQ(flow.child(0)->as_control()->position().x, 10);  // two of 40 centred in 100
+  EXPECT_EQ(flow.child(4)->as_control()->position(), Vec2(30, 20));
+  EXPECT_FLOAT_EQ(flow.combined_minimum_size().y, 30);  // three rows at the width it has now
+
+  auto& centre = root.add<CenterContainer>();
+  auto& inner = box(centre, {30, 10});
+  centre.set_size({100, 100});
+  auto& panel = root.add<PanelContainer>();
+  panel.style.set_content_margin(6);
+  auto& pin = box(panel, {10, 10});
+  frame();
+  EXPECT_EQ(inner.position(), Vec2(35, 45));
+  EXPECT_EQ(panel.size(), Vec2(22, 22));
+  EXPECT_EQ(pin.rect(), (Rect{{6, 6}, {10, 10}}));
+}
+
+TEST_F(TreeFixture, AnchorsFollowTheViewport) {
+  auto& root = SceneTree::get().root();
+  auto& corner = root.add<Control>();
+  corner.set_size({50, 20});
+  corner.set_anchors_preset(Preset::BottomRight, true, 8);
+  auto& full = root.add<Control>();
+  full.set_anchors_preset(Preset::FullRect);
+  frame();
+  EXPECT_EQ(corner.rect(), (Rect{{800 - 8 - 50, 600 - 8 - 20}, {50, 20}}));
+  SceneTree::get().set_viewport_size({1000, 700});
+  EXPECT_EQ(corner.rect(), (Rect{{1000 - 8 - 50, 700 - 8 - 20}, {50, 20}}));
+  EXPECT_EQ(full.size(), Vec2(1000, 700));
+  // Pivoted scale: the global rect grows around the pivot.
+  corner.pivot = {25, 10};
+  corner.scale = {2, 2};
+  EXPECT_EQ(corner.global_rect(), (Rect{{1000 - 8 - 50 - 25, 700 - 8 - 20 - 10}, {100, 40}}));
+}
+
+TEST_F(TreeFixture, DeferredFreeWithWeakHandles) {
+  auto& root = SceneTree::get().root();
+  auto& other = root.add<Control>();
+  other.set_size({50, 50});
+  auto& parent = root.add<VBoxContainer>();
+  auto& child = parent.add<Control>();
+  child.set_custom_minimum_size({50, 50});
+  Weak<Control> wp(&parent), wc(&child), wo(&other);
+  bool exited = false;
+  auto conn = child.tree_exiting.connect([&] { exited = true; });
+
+  parent.queue_free();
+  parent.queue_free();  // twice is harmless
+  EXPECT_TRUE(wp.valid());
+  EXPECT_TRUE(parent.is_queued_for_deletion());
+  EXPECT_TRUE(child.is_queued_for_deletion());  // "being freed" covers the subtree
+  EXPECT_FALSE(wc.alive());
+  EXPECT_EQ(SceneTree::get().control_at({1, 1}), &other) << "a node being freed takes no input";
+  frame();
+  EXPECT_FALSE(wp.valid());
+  EXPECT_FALSE(wc.valid());
+  EXPECT_EQ(wc.get(), nullptr);
+  EXPECT_TRUE(exited);
+  EXPECT_TRUE(wo.alive());
+  EXPECT_EQ(root.child_count(), 1);
+}
+
+TEST_F(TreeFixture, OwnedCoroutinesDieWithTheirNode) {
+  auto& root = SceneTree::get().root();
+  auto& n = root.add<Node>();
+  int steps = 0;
+  auto work = [](int& s) -> Task<void> {
+    for (;;) {
+      co_await Loop::get().next_frame();
+      ++s;
+    }
+  };
+  n.spawn(work(steps));
+  frame(3);
+  EXPECT_EQ(steps, 3);
+  n.queue_free();
+  frame(3);
+  EXPECT_EQ(steps, 4);  // resumed in the frame that freed it, never after
+  EXPECT_EQ(Loop::get().pending_waits(), 0u);
+}
+
+TEST_F(TreeFixture, SceneChangeKeepsRootSingletons) {
+  auto& t = SceneTree::get();
+  auto& net = t.root().add<Node>("RedCliente");
+  int built = 0;
+  t.change_scene([&] {
+    ++built;
+    return std::make_unique<Control>("Menu");
+  });
+  EXPECT_EQ(t.current_scene(), nullptr);
+  frame();
+  ASSERT_NE(t.current_scene(), nullptr);
+  Weak<Node> first(t.current_scene());
+  t.reload_current_scene();
+  frame();
+  EXPECT_FALSE(first.valid());
+  EXPECT_EQ(built, 2);
+  EXPECT_EQ(t.root().find("RedCliente"), &net);
+  EXPECT_EQ(t.root().find("Menu"), t.current_scene());
+}
+
+TEST_F(TreeFixture, DrawOrderFollowsLayersAndZ) {
+  auto& root = SceneTree::get().root();
+  std::vector<std::string> order;
+  auto make = [&](Node& parent, const std::string& name, int z) -> Control& {
+    auto& c = parent.add<Control>(name);
+    c.z_index = z;
+    c.on_draw = [&order](Control& self, DrawList&) { order.push_back(self.name); };
+    return c;
+  };
+  auto& a = make(root, "a", 0);
+  make(a, "a_child", 0);
+  make(root, "b", -1);
+  auto& layer = root.add<CanvasLayer>(30);
+  make(layer, "overlay", 0);
+  make(root, "c", 5);
+  auto& hidden = make(root, "hidden", 0);
+  hidden.hide();
+  DrawList dl;
+  SceneTree::get().draw(dl);
+  EXPECT_EQ(order, (std::vector<std::string>{"b", "a", "a_child", "c", "overlay"}));
+}
