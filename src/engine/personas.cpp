@@ -17,15 +17,16 @@ using platform::json::get_arr;
 using platform::json::get_str;
 
 const std::vector<std::string> NOMBRES = {
-    "Nico", "Lu_93", "Maxi", "Valen.tcg", "xSofi", "Tomi_gg", "Juanpi", "Rocio88", "Fede.K", "Agus_live", "Mati22",
-    "Cami.rs", "Dante_ok", "Lola", "Bruno_7", "Ivo.exe", "Meli_x", "Santi99", "Pau", "Gonza_tk", "Nahue", "Flor.mp",
-    "Leo_ar", "Tati01", "Rami.gg", "Caro_zz", "Benja", "Mica_77", "Franco.dev", "Juli_ok", "Ema", "Vicky.lu",
-    "Seba_44", "Abril", "Lucho_fx", "Belu.tv", "Joaco_12", "Anto", "Pipe_gg", "Male.xo", "Toto", "Cata_98",
-    "Ulises.k", "Nati_pp", "Gero", "Sol_21", "Iñaki", "Rena.to", "Kevo_3", "Ailu", "Marto.vr", "Pili_55", "Checo",
-    "Luz_mx", "Tino.gg", "Dani_rd", "Yami", "Facu_0", "Ori.bx", "Mora_66", "Lauti", "Ceci.tcg", "Gabo_ar", "Ines",
-    "Pancho.z", "Zoe_11", "Thiago_x", "Vale.99", "Rodri", "Juani_ch", "Momo.gg", "Simon_8", "Eli.rs", "Mauri",
-    "Ro_sk", "Bauti.10", "Kiara_m", "Nacho", "Fran.lu", "Wal_2", "Emi.ok", "Lara_tk", "Quimi", "Chiara.x", "Beto_91",
-    "Tefi", "Ale.gg"};
+    "Nico",      "Lu_93",      "Maxi",     "Valen.tcg", "xSofi",    "Tomi_gg",  "Juanpi",   "Rocio88",  "Fede.K",
+    "Agus_live", "Mati22",     "Cami.rs",  "Dante_ok",  "Lola",     "Bruno_7",  "Ivo.exe",  "Meli_x",   "Santi99",
+    "Pau",       "Gonza_tk",   "Nahue",    "Flor.mp",   "Leo_ar",   "Tati01",   "Rami.gg",  "Caro_zz",  "Benja",
+    "Mica_77",   "Franco.dev", "Juli_ok",  "Ema",       "Vicky.lu", "Seba_44",  "Abril",    "Lucho_fx", "Belu.tv",
+    "Joaco_12",  "Anto",       "Pipe_gg",  "Male.xo",   "Toto",     "Cata_98",  "Ulises.k", "Nati_pp",  "Gero",
+    "Sol_21",    "Iñaki",      "Rena.to",  "Kevo_3",    "Ailu",     "Marto.vr", "Pili_55",  "Checo",    "Luz_mx",
+    "Tino.gg",   "Dani_rd",    "Yami",     "Facu_0",    "Ori.bx",   "Mora_66",  "Lauti",    "Ceci.tcg", "Gabo_ar",
+    "Ines",      "Pancho.z",   "Zoe_11",   "Thiago_x",  "Vale.99",  "Rodri",    "Juani_ch", "Momo.gg",  "Simon_8",
+    "Eli.rs",    "Mauri",      "Ro_sk",    "Bauti.10",  "Kiara_m",  "Nacho",    "Fran.lu",  "Wal_2",    "Emi.ok",
+    "Lara_tk",   "Quimi",      "Chiara.x", "Beto_91",   "Tefi",     "Ale.gg"};
 const std::vector<std::string> AVATARES = {"leonhart", "solarion", "rosa", "espadas", "dragon", "dorso"};
 const std::vector<std::string> TITULOS = {"",
                                           "",
@@ -43,7 +44,9 @@ const std::vector<std::string> FRASES_FIN_PIERDE = {"¡Bien jugado!", "GG", "¡N
 
 namespace {
 
-platform::Rng& rng() { return platform::global_rng(); }
+platform::Rng& rng() {
+  return platform::global_rng();
+}
 
 template <typename T>
 const T& uno(const std::vector<T>& v) {
@@ -51,9 +54,15 @@ const T& uno(const std::vector<T>& v) {
 }
 
 #ifdef LMR_PERSONAS_CON_MAZOS
-std::vector<std::string> adalides_motor() { return Mazos::lista_adalides(); }
-std::string nombre_motor(const std::string& id) { return get_str(Mazos::carta(id), "nombre"); }
-Json aleatorio_motor() { return Mazos::aleatorio(rng()); }
+std::vector<std::string> adalides_motor() {
+  return Mazos::lista_adalides();
+}
+std::string nombre_motor(const std::string& id) {
+  return get_str(Mazos::carta(id), "nombre");
+}
+Json aleatorio_motor() {
+  return Mazos::aleatorio(rng());
+}
 #else
 // Without the engine's catalogue: the Adalids and names straight from the card file.
 Json leer_cartas() {
@@ -63,20 +72,25 @@ Json leer_cartas() {
 }
 std::vector<std::string> adalides_motor() {
   std::vector<std::string> v;
-  for (const Json& c : get_arr(leer_cartas(), "cartas"))
+  const Json cartas = leer_cartas();
+  for (const Json& c : get_arr(cartas, "cartas"))
     if (get_str(c, "tipo") == "adalid") v.push_back(get_str(c, "id"));
   return v;
 }
 std::string nombre_motor(const std::string& id) {
-  for (const Json& c : get_arr(leer_cartas(), "cartas"))
+  const Json cartas = leer_cartas();
+  for (const Json& c : get_arr(cartas, "cartas"))
     if (get_str(c, "id") == id) return get_str(c, "nombre");
   return "";
 }
 Json aleatorio_motor() {
   auto a = adalides_motor();
   std::string adalid = a.empty() ? "" : uno(a);
-  return {{"nombre", "Mazo de " + nombre_motor(adalid)}, {"adalid", adalid}, {"dominio", ""},
-          {"basicas", Json::array()}, {"elites", Json::array()}};
+  return {{"nombre", "Mazo de " + nombre_motor(adalid)},
+          {"adalid", adalid},
+          {"dominio", ""},
+          {"basicas", Json::array()},
+          {"elites", Json::array()}};
 }
 #endif
 
