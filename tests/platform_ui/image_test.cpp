@@ -1,0 +1,160 @@
+// Pictures: encode/decode round trips, the size check before decoding, resizing, masks, blending.
+#include <gtest/gtest.h>
+
+#include "platform/gfx/image.h"
+
+using namespace platform::gfx;
+
+namespace {
+Image pattern(int w, int h) {
+  Image img(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      img.set_pixel(x, y, Color::rgb8((x * 37) & 255, (y * 53) & 255, ((x + y) * 11) & 255, 255 - ((x * y) & 63)));
+  return img;
+}
+
+int max_channel_diff(const Image& a, const Image& b) {
+  int m = 0;
+  for (std::size_t i = 0; i < a.byte_size(); ++i) m = std::max(m, std::abs(int(a.data()[i]) - int(b.data()[i])));
+  return m;
+}
+}  // namespace
+
+TEST(Image, EncodeDecodeRoundTrips) {
+  Image src = pattern(37, 21);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    ImageFormat fmt;
+    int tolerance;  // largest channel difference allowed
+  };
+  Image opaque = src;
+  for (int y = 0; y < opaque.height(); ++y)
+    for (int x = 0; x < opaque.width(); ++x) opaque.set_pixel(x, y, opaque.get_pixel(x, y).with_alpha(1));
+  Image smooth = Image::linear_gradient(64, 32, {{0, Color(1, 0, 0)}, {1, Color(0, 0, 1)}});
+  const Case cases[] = {
+      {"png", encode_png(src), ImageFormat::Png, 0},
+      {"webp lossless", encode_webp(src, 100, true), ImageFormat::Webp, 0},
+      {"webp lossy", encode_webp(smooth, 95), ImageFormat::Webp, 24},
+      {"jpeg", encode_jpeg(smooth, 95), ImageFormat::Jpeg, 24},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(c.bytes.empty());
+    EXPECT_EQ(detect_format(c.bytes), c.fmt);
+    const Image& want = c.tolerance ? smooth : src;
+    auto info = image_info(c.bytes);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(*info, std::make_pair(want.width(), want.height()));
+    auto back = decode_image(c.bytes);
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->width(), want.width());
+    EXPECT_LE(max_channel_diff(*back, want), c.tolerance);
+  }
+  // JPEG carries no alpha: it comes back opaque.
+  auto j = decode_image(encode_jpeg(src, 90));
+  ASSERT_TRUE(j);
+  EXPECT_FLOAT_EQ(j->get_pixel(3, 3).a, 1.f);
+}
+
+TEST(Image, RefusesAbsurdOrBrokenInput) {
+  std::string png = encode_png(Image(4, 4, Color(1, 1, 1)));
+  // Width field of the header patched to 100000: refused from the header, before decoding.
+  std::string huge = png;
+  huge[16] = 0;
+  huge[17] = 0x01;
+  huge[18] = static_cast<char>(0x86);
+  huge[19] = static_cast<char>(0xA0);
+  auto info = image_info(huge);
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->first, 100000);
+  EXPECT_FALSE(decode_image(huge));
+  EXPECT_FALSE(decode_image("not a picture"));
+  EXPECT_FALSE(decode_image(png.substr(0, 30)));
+  EXPECT_FALSE(decode_image(""));
+  EXPECT_TRUE(Image(MAX_IMAGE_SIDE + 1, 2).empty());
+  EXPECT_TRUE(encode_png(Image()).empty());
+}
+
+TEST(Image, ResizeKeepsFlatColourAndDoesNotBleedTransparency) {
+  for (ResizeFilter f : {ResizeFilter::Lanczos, ResizeFilter::Bilinear, ResizeFilter::Nearest}) {
+    SCOPED_TRACE(static_cast<int>(f));
+    Image flat(40, 30, Color::rgb8(200, 100, 50));
+    for (auto [w, h] : {std::pair{13, 7}, std::pair{97, 61}}) {
+      Image r = flat.resized(w, h, f);
+      ASSERT_EQ(r.width(), w);
+      ASSERT_EQ(r.height(), h);
+      for (int y = 0; y < h; y += 3)
+        for (int x = 0; x < w; x += 3) ASSERT_EQ(r.get_rgba8(x, y), flat.get_rgba8(0, 0)) << x << "," << y;
+    }
+    // Opaque red beside fully transparent green: no green shows in the result.
+    Image half(20, 20, Color(0, 1, 0, 0));
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 10; ++x) half.set_pixel(x, y, Color(1, 0, 0, 1));
+    Image r = half.resized(7, 7, f);
+    for (int x = 0; x < 7; ++x) {
+      Color c = r.get_pixel(x, 3);
+      if (c.a > 0.02f) {
+        EXPECT_LT(c.g, 0.02f) << x;
+      }
+    }
+  }
+  // Halving a one-pixel checkerboard gives mid grey with the averaging filters.
+  Image check(32, 32);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) check.set_pixel(x, y, (x + y) % 2 ? Color(1, 1, 1) : Color(0, 0, 0));
+  Color mid = check.resized(16, 16, ResizeFilter::Lanczos).get_pixel(8, 8);
+  EXPECT_NEAR(mid.r, 0.5f, 0.03f);
+  // Upscaling a ramp with bilinear stays monotonic.
+  Image ramp = Image::linear_gradient(4, 1, {{0, Color(0, 0, 0)}, {1, Color(1, 1, 1)}});
+  Image up = ramp.resized(16, 1, ResizeFilter::Bilinear);
+  for (int x = 1; x < 16; ++x) EXPECT_GE(up.get_pixel(x, 0).r, up.get_pixel(x - 1, 0).r);
+}
+
+TEST(Image, CropBlendMaskAndMipmaps) {
+  Image src = pattern(10, 10);
+  Image c = src.cropped(8, 8, 5, 5);  // clipped to 2x2
+  ASSERT_EQ(c.width(), 2);
+  EXPECT_EQ(c.get_rgba8(1, 1), src.get_rgba8(9, 9));
+
+  Image dst(4, 4, Color(0, 0, 1, 1));
+  Image over(2, 2, Color(1, 0, 0, 0.5f));
+  dst.blend(over, 1, 1);
+  Color mixed = dst.get_pixel(1, 1);
+  EXPECT_NEAR(mixed.r, 0.5f, 0.01f);
+  EXPECT_NEAR(mixed.b, 0.5f, 0.01f);
+  EXPECT_FLOAT_EQ(mixed.a, 1.f);
+  EXPECT_EQ(dst.get_pixel(0, 0), Color(0, 0, 1, 1));
+
+  Image target(2, 1, Color(0, 0, 0, 0));
+  Image art(2, 1, Color(1, 1, 0, 1));
+  Image mask(2, 1, Color(0, 0, 0, 0));
+  mask.set_pixel(1, 0, Color(1, 1, 1, 0.5f));
+  target.blit_mask(art, mask, 0, 0);
+  EXPECT_FLOAT_EQ(target.get_pixel(0, 0).a, 0.f);
+  EXPECT_NEAR(target.get_pixel(1, 0).a, 0.5f, 0.01f);
+  EXPECT_EQ(target.get_pixel(1, 0).with_alpha(1), Color(1, 1, 0, 1));
+
+  auto mips = Image(16, 4, Color(0.2f, 0.4f, 0.6f, 1)).mipmaps();
+  ASSERT_EQ(mips.size(), 4u);  // 8x2, 4x1, 2x1, 1x1
+  EXPECT_EQ(mips.back().width(), 1);
+  EXPECT_EQ(mips.back().get_rgba8(0, 0), Color(0.2f, 0.4f, 0.6f, 1).to_rgba8());
+
+  Image radial = Image::radial_gradient(21, 21, {{0, Color(1, 1, 1, 1)}, {1, Color(1, 1, 1, 0)}});
+  EXPECT_GT(radial.get_pixel(10, 10).a, 0.95f);
+  EXPECT_FLOAT_EQ(radial.get_pixel(0, 0).a, 0.f);
+}
+
+TEST(Color, HexAndHelpers) {
+  EXPECT_EQ(Color::parse_hex("#ffd75e")->to_hex(), "#ffd75e");
+  EXPECT_EQ(Color::parse_hex("000000aa")->to_hex(true), "#000000aa");
+  EXPECT_EQ(Color::parse_hex("#fff")->to_hex(), "#ffffff");
+  EXPECT_FALSE(Color::parse_hex("#12345"));
+  EXPECT_FALSE(Color::parse_hex("#gg0000"));
+  Color c(0.5f, 0.2f, 1.f, 0.4f);
+  EXPECT_NEAR(c.darkened(0.5f).r, 0.25f, 1e-6);
+  EXPECT_NEAR(c.lightened(0.5f).g, 0.6f, 1e-6);
+  EXPECT_FLOAT_EQ(c.lightened(0.5f).a, 0.4f);
+  EXPECT_EQ(Color(0, 0, 0, 0).lerp(Color(1, 1, 1, 1), 0.25f), Color(0.25f, 0.25f, 0.25f, 0.25f));
+}
