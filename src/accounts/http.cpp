@@ -75,9 +75,13 @@ asio::awaitable<void> atender(std::shared_ptr<ServidorHttp::Estado> e, std::shar
     if (ec) break;
     std::string destino(parser.get().target());
     std::string ruta = destino.substr(0, destino.find('?'));
-    parser.body_limit(e->limite(ruta));
-    auto [ec2, n2] = co_await http::async_read(*stream, buf, parser, sin_excepcion);
-    if (ec2) {
+    const std::size_t limite = e->limite(ruta);
+    parser.body_limit(limite);  // for chunked bodies; a declared length is checked here
+    bool grande = parser.content_length() && *parser.content_length() > limite;
+    beast::error_code ec2;
+    if (!grande) std::tie(ec2, std::ignore) = co_await http::async_read(*stream, buf, parser, sin_excepcion);
+    if (grande || ec2) {
+      if (grande) ec2 = http::error::body_limit;
       Respuesta r;
       r.estado = ec2 == http::error::body_limit ? 413 : 400;
       r.cuerpo = json_error(r.estado == 413 ? "La petición es demasiado grande." : "Petición inválida.");

@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
     platform::log("[cuentas] ", "No se pudo escuchar en " + escuchar + ":" + std::to_string(puerto) + ".");
     return 1;
   }
+  servicio.usar_direccion("http://" + escuchar + ":" + std::to_string(http.puerto()));
   if (sin_secreto)
     platform::log("[cuentas] ", "Sin secreto del servidor de juego: las rutas internas quedan cerradas.");
   platform::log("[cuentas] ", "Escuchando en " + escuchar + ":" + std::to_string(http.puerto()) + ".");

@@ -1047,7 +1047,7 @@ struct Servicio::Impl {
     }
     if (o->estado != "nuevo" || o->proveedor != prov)
       return pagina(409, "Enlace usado", "<p>Este enlace ya se usó. Vuelve al juego e inténtalo otra vez.</p>");
-    o->nonce = crypto::random_hex(32);
+    o->nonce = crypto::random_hex(64);
     o->estado = "esperando";
     db().guardar_oauth(*o);
     std::string url = pv->autorizar + (pv->autorizar.find('?') == std::string::npos ? "?" : "&") +

@@ -36,6 +36,11 @@ class Servicio {
   bool crear_codigo(const std::string& codigo, const Json& premios, std::int64_t usos, std::int64_t hasta,
                     std::string& error);
 
+  // The address links and provider returns use when no public address is set (the bound port).
+  void usar_direccion(const std::string& base) {
+    if (a_.url_publica.empty()) a_.url_publica = base;
+  }
+
   Almacen& almacen() { return *db_; }
   const Ajustes& ajustes() const { return a_; }
 
