@@ -33,9 +33,13 @@ void mas(Json& e, const char* k, std::int64_t n = 1) {
 struct Pools {
   std::vector<Cartas::Entrada> basicas, elites, dominios, adalides, alts;
 };
-// Built on each roll: the catalogue is small and resource packages may add alternate arts.
-Pools pools() {
-  Pools p;
+// Built once per catalogue (resource packages are mounted before any roll).
+const Pools& pools() {
+  static Pools p;
+  static std::uint64_t hecho = 0;
+  if (hecho == Cartas::generacion()) return p;
+  hecho = Cartas::generacion();
+  p = Pools{};
   std::vector<std::string> vistos;
   for (const Cartas::Entrada& c : Cartas::catalogo()) {
     if (c.cat == "Básica") p.basicas.push_back(c);
@@ -139,7 +143,7 @@ std::string rareza_especial(const Json& e, Rng& rng) {
 
 Json tirar(Json& e, const std::string& forzar, double firma, Rng& rng) {
   if (!e.is_object()) e = estado_vacio();
-  Pools p = pools();
+  const Pools& p = pools();
   if (forzar.empty() && rng.chance(GOD_PACK)) return god_pack(e, p, rng);
   Json sobre = Json::array();
   for (int i = 0; i < 2; ++i) sobre.push_back(carta(elegir(p.basicas, rng), "basica", false));
