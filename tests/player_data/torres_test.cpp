@@ -3,11 +3,6 @@
 #include "fixture.h"
 #include "player_data/coleccion.h"
 
-#if __has_include("engine/mazos.h")
-#include "engine/mazos.h"
-#define LMR_HAY_MAZOS 1
-#endif
-
 using platform::Json;
 using platform::json::get_int;
 
@@ -92,7 +87,8 @@ TEST_F(TorresTest, OpponentDeckFromFileOrRandom) {
   EXPECT_EQ(Torres::mazo_ia("leonhart")["basicas"].size(), 1u);  // a copy each time
 }
 
-// The packaged tower decks: one per tower Adalid that the catalogue has, each a legal deck.
+// The packaged tower decks: one per tower, each a legal deck. A tower named after a unit is
+// played by an Adalid of that unit's Ideals with the unit in its lists.
 TEST(TorresDatos, PackagedDecksAreLegal) {
   platform::paths::set_resource_root(LMR_SOURCE_ROOT);
   Cartas::recargar();
@@ -100,10 +96,14 @@ TEST(TorresDatos, PackagedDecksAreLegal) {
   if (!platform::paths::resource_exists("data/torres.json")) GTEST_SKIP() << "no tower decks yet";
   const Json& mazos = Torres::mazos_archivo();
   for (const std::string& t : Torres::ORDEN) {
-    if (!Cartas::existe(t)) continue;
+    ASSERT_TRUE(Cartas::existe(t)) << t;
     ASSERT_TRUE(mazos.contains(t)) << t;
     Json m = Torres::mazo_ia(t);
-    EXPECT_EQ(m["adalid"], t);
+    if (Cartas::tipo(t) == "adalid")
+      EXPECT_EQ(m["adalid"], t);
+    else
+      EXPECT_TRUE(Perfil::en_lista(m["basicas"], t) || Perfil::en_lista(m["elites"], t)) << t;
+    EXPECT_EQ(Cartas::tipo(platform::json::get_str(m, "adalid")), "adalid") << t;
     EXPECT_EQ(Cartas::tipo(platform::json::get_str(m, "dominio")), "dominio") << t;
     EXPECT_EQ(m["basicas"].size(), 14u) << t;
     EXPECT_EQ(m["elites"].size(), 14u) << t;
@@ -111,9 +111,6 @@ TEST(TorresDatos, PackagedDecksAreLegal) {
     EXPECT_TRUE(Cartas::valido(m)) << t;
     for (const Json& id : m["basicas"]) EXPECT_TRUE(platform::json::get_bool(Cartas::carta(id), "basica")) << id;
     for (const Json& id : m["elites"]) EXPECT_TRUE(platform::json::get_bool(Cartas::carta(id), "elite")) << id;
-#ifdef LMR_HAY_MAZOS
-    EXPECT_TRUE(Mazos::valido(m)) << t;
-#endif
   }
   Cartas::recargar();
   Torres::reiniciar_para_pruebas();
