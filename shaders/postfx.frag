@@ -1,0 +1,24 @@
+//! screen mipmaps
+// Full-screen finish: bloom from the blurred bright parts, then saturation, contrast and tint.
+uniform float bloom = 0.18;
+uniform float umbral = 0.82;
+uniform vec3 tinte = vec3(1.0, 1.0, 1.0);
+uniform float saturacion = 1.0;
+uniform float contraste = 1.0;
+
+vec3 bright(vec2 uv, float lod) {
+  vec3 c = textureLod(u_screen, uv, lod).rgb;
+  float l = max(c.r, max(c.g, c.b));
+  return c * smoothstep(umbral, umbral + 0.25, l);
+}
+
+void main() {
+  vec2 uv = screen_uv();
+  vec3 c = textureLod(u_screen, uv, 0.0).rgb;
+  vec3 glow = bright(uv, 2.0) * 0.5 + bright(uv, 3.5) * 0.35 + bright(uv, 5.0) * 0.25;
+  c += glow * bloom * 2.0;
+  float l = dot(c, vec3(0.299, 0.587, 0.114));
+  c = mix(vec3(l), c, saturacion);
+  c = (c - 0.5) * contraste + 0.5;
+  frag_color = vec4(c * tinte, 1.0) * vec4(1.0, 1.0, 1.0, v_color.a);
+}

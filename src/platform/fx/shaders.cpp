@@ -1,0 +1,117 @@
+#include "platform/fx/shaders.h"
+
+#include <regex>
+#include <sstream>
+#include <unordered_map>
+
+#include "platform/core/log.h"
+#include "platform/core/paths.h"
+
+namespace platform::fx {
+namespace {
+
+struct Entry {
+  gfx::ShaderPtr shader;
+  std::map<std::string, gfx::UniformValue> defaults;
+  gfx::BlendMode blend = gfx::BlendMode::Normal;
+  bool screen = false, mipmaps = false;
+};
+
+std::unordered_map<std::string, std::optional<Entry>>& cache() {
+  static std::unordered_map<std::string, std::optional<Entry>> c;
+  return c;
+}
+
+std::string base_name(std::string_view name) {
+  if (name.starts_with("shaders/")) name.remove_prefix(8);
+  if (name.ends_with(".frag")) name.remove_suffix(5);
+  return std::string(name);
+}
+
+std::vector<float> numbers(const std::string& text) {
+  std::vector<float> out;
+  static const std::regex num(R"([-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?)");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), num); it != std::sregex_iterator(); ++it)
+    out.push_back(std::stof(it->str()));
+  return out;
+}
+
+const std::optional<Entry>& load(std::string_view name) {
+  std::string key = base_name(name);
+  auto it = cache().find(key);
+  if (it != cache().end()) return it->second;
+  std::optional<Entry> e;
+  if (auto frag = paths::read_resource("shaders/" + key + ".frag")) {
+    e.emplace();
+    std::string vert = paths::read_resource("shaders/" + key + ".vert").value_or("");
+    e->shader = gfx::Shader::make(key, *frag, vert);
+    e->defaults = declared_defaults(*frag);
+    std::istringstream lines(*frag);
+    for (std::string line; std::getline(lines, line);) {
+      if (!line.starts_with("//!")) continue;
+      if (line.find("blend add") != std::string::npos) e->blend = gfx::BlendMode::Add;
+      if (line.find("blend multiply") != std::string::npos) e->blend = gfx::BlendMode::Multiply;
+      if (line.find("blend premultiplied") != std::string::npos) e->blend = gfx::BlendMode::Premultiplied;
+      if (line.find("blend replace") != std::string::npos) e->blend = gfx::BlendMode::Replace;
+      if (line.find("screen") != std::string::npos) e->screen = true;
+      if (line.find("mipmaps") != std::string::npos) e->mipmaps = true;
+    }
+  } else {
+    log("fx", "no se encontró el shader shaders/" + key + ".frag");
+  }
+  return cache()[key] = std::move(e);
+}
+
+}  // namespace
+
+std::map<std::string, gfx::UniformValue> declared_defaults(std::string_view source) {
+  std::map<std::string, gfx::UniformValue> out;
+  static const std::regex decl(R"(uniform\s+(float|int|bool|vec2|vec3|vec4)\s+(\w+)\s*=\s*([^;]+);)");
+  std::string src(source);
+  for (auto it = std::sregex_iterator(src.begin(), src.end(), decl); it != std::sregex_iterator(); ++it) {
+    std::string type = (*it)[1], name = (*it)[2], init = (*it)[3];
+    if (type == "bool") {
+      out[name] = init.find("true") != std::string::npos ? 1 : 0;
+      continue;
+    }
+    auto open = init.find('(');  // skip the constructor's name ("vec2" holds a digit)
+    auto v = numbers(open == std::string::npos ? init : init.substr(open + 1));
+    if (v.empty()) continue;
+    auto at = [&](std::size_t i) { return v.size() == 1 ? v[0] : i < v.size() ? v[i] : 0.f; };
+    if (type == "float") out[name] = v[0];
+    else if (type == "int") out[name] = static_cast<int>(v[0]);
+    else if (type == "vec2") out[name] = gfx::Vec2(at(0), at(1));
+    else if (type == "vec3") out[name] = glm::vec3(at(0), at(1), at(2));
+    else out[name] = gfx::Color(at(0), at(1), at(2), at(3));  // vec4 parameters are colours
+  }
+  return out;
+}
+
+gfx::ShaderPtr shader(std::string_view name) {
+  const auto& e = load(name);
+  return e ? e->shader : nullptr;
+}
+
+gfx::MaterialPtr material(std::string_view name) {
+  const auto& e = load(name);
+  if (!e) return nullptr;
+  auto m = gfx::Material::make(e->shader);
+  for (const auto& [k, v] : e->defaults) m->set(k, v);
+  m->blend = e->blend;
+  m->reads_screen = e->screen;
+  m->screen_mipmaps = e->mipmaps;
+  return m;
+}
+
+const gfx::MaterialPtr& shared_additive() {
+  static const gfx::MaterialPtr m = [] {
+    auto x = std::make_shared<gfx::Material>();
+    x->blend = gfx::BlendMode::Add;
+    return x;
+  }();
+  return m;
+}
+
+void clear_shader_cache() { cache().clear(); }
+
+}  // namespace platform::fx
