@@ -1,5 +1,7 @@
 #include "player_data/misiones.h"
 
+#include <set>
+
 #include "fixture.h"
 #include "player_data/coleccion.h"
 #include "player_data/seguimiento.h"
@@ -190,4 +192,29 @@ TEST_F(MisionesTest, CollectionMissions) {
   EXPECT_EQ(Coleccion::copias("leonhart", "m"), 1);
   EXPECT_EQ(Perfil::datos()["arte_elegido"]["leonhart"], "leonhart_alba");
   EXPECT_TRUE(Perfil::en_lista(perfil_en_disco()["artes_mision"], "leonhart_alba"));
+}
+
+// The packaged reactions: the starter stickers and phrases are in the catalogue, and every
+// sticker mission counts a key that match summaries carry.
+TEST(ReaccionesDatos, PackagedCatalogueFitsTheMissions) {
+  platform::paths::set_resource_root(LMR_SOURCE_ROOT);
+  Misiones::reiniciar_para_pruebas();
+  auto texto = platform::paths::read_resource("data/reacciones.json");
+  ASSERT_TRUE(texto);
+  Json r = platform::json::parse(*texto).value_or(Json());
+  for (const std::string& f : Perfil::FRASES_INICIALES) EXPECT_TRUE(Perfil::en_lista(r["frases"], f)) << f;
+  EXPECT_EQ(r["frases"].size(), 20u);
+  std::set<std::string> ids;
+  for (const Json& p : r["pegatinas"]) ids.insert(get_str(p, "id"));
+  for (const std::string& p : Perfil::PEGATINAS_INICIALES) EXPECT_TRUE(ids.count(p)) << p;
+  const std::set<std::string> claves = {"cartas",      "furias", "kw_Sigilo",        "ciegas",         "torre_ganar",
+                                        "torre_piso4", "letal",  "desafios_ganados", "batallas_noche", "victorias"};
+  const auto& filas = Misiones::coleccion_todas();
+  ASSERT_GT(filas.size(), 9u);
+  for (std::size_t i = 9; i < filas.size(); ++i) {
+    EXPECT_TRUE(claves.count(filas[i].clave)) << filas[i].id;
+    EXPECT_GT(filas[i].n, 0);
+    EXPECT_NE(Misiones::nombre_pegatina(filas[i].premio_id), filas[i].premio_id);
+  }
+  Misiones::reiniciar_para_pruebas();
 }
