@@ -63,9 +63,10 @@ int face_index(const std::string& path, float weight) {
   f->path = path;
   f->weight = weight;
   auto bytes = read_font_file(path);
-  if (!bytes || FT_New_Memory_Face(t.lib, reinterpret_cast<const FT_Byte*>((f->bytes = std::move(*bytes)).data()),
+  if (bytes) f->bytes = std::move(*bytes);
+  if (!bytes || FT_New_Memory_Face(t.lib, reinterpret_cast<const FT_Byte*>(f->bytes.data()),
                                    static_cast<FT_Long>(f->bytes.size()), 0, &f->ft)) {
-    log("texto", "no se pudo cargar la fuente " + path);
+    log("[texto] ", "no se pudo cargar la fuente " + path);
     t.failed[path] = true;
     return -1;
   }

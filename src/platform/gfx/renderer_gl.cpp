@@ -57,7 +57,7 @@ unsigned compile(GLenum type, const std::string& src, const std::string& name) {
   if (!ok) {
     char buf[2048];
     glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
-    log("gfx", "shader " + name + " does not compile: " + buf);
+    log("[graficos] ", "el shader " + name + " no compila: " + buf);
     glDeleteShader(s);
     return 0;
   }
@@ -85,7 +85,7 @@ unsigned link_program(const std::string& vs, const std::string& fs, const std::s
   if (!ok) {
     char buf[2048];
     glGetProgramInfoLog(p, sizeof buf, nullptr, buf);
-    log("gfx", "shader " + name + " does not link: " + buf);
+    log("[graficos] ", "el shader " + name + " no enlaza: " + buf);
     glDeleteProgram(p);
     return 0;
   }
@@ -232,7 +232,7 @@ Renderer::~Renderer() {
 
 bool Renderer::init() {
   if (epoxy_gl_version() < 33) {
-    log("gfx", "OpenGL 3.3 is not available");
+    log("[graficos] ", "OpenGL 3.3 no está disponible");
     return false;
   }
   g_gl = true;
@@ -266,7 +266,7 @@ RenderTargetPtr Renderer::create_target(int w, int h, int msaa, bool depth, bool
   t->msaa_ = msaa >= 4 ? 4 : (msaa >= 2 ? 2 : 1);
   t->depth_wanted_ = depth;
   t->mipmaps_ = mipmaps;
-  if (!t->build()) log("gfx", "render target incomplete");
+  if (!t->build()) log("[graficos] ", "destino de dibujo incompleto");
   return t;
 }
 

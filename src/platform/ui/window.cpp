@@ -1,0 +1,395 @@
+#include "platform/ui/window.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "platform/core/log.h"
+#include "platform/core/loop.h"
+#include "platform/core/options.h"
+#include "platform/core/paths.h"
+#include "platform/ui/tree.h"
+
+namespace platform::ui {
+
+namespace {
+SDL_Window* W(void* p) { return static_cast<SDL_Window*>(p); }
+
+Key map_key(SDL_Keycode k) {
+  switch (k) {
+    case SDLK_ESCAPE: return Key::Escape;
+    case SDLK_RETURN: return Key::Enter;
+    case SDLK_KP_ENTER: return Key::KpEnter;
+    case SDLK_TAB: return Key::Tab;
+    case SDLK_BACKSPACE: return Key::Backspace;
+    case SDLK_DELETE: return Key::Delete;
+    case SDLK_INSERT: return Key::Insert;
+    case SDLK_LEFT: return Key::Left;
+    case SDLK_RIGHT: return Key::Right;
+    case SDLK_UP: return Key::Up;
+    case SDLK_DOWN: return Key::Down;
+    case SDLK_HOME: return Key::Home;
+    case SDLK_END: return Key::End;
+    case SDLK_PAGEUP: return Key::PageUp;
+    case SDLK_PAGEDOWN: return Key::PageDown;
+    case SDLK_LSHIFT: case SDLK_RSHIFT: return Key::Shift;
+    case SDLK_LCTRL: case SDLK_RCTRL: return Key::Ctrl;
+    case SDLK_LALT: case SDLK_RALT: return Key::Alt;
+    case SDLK_LGUI: case SDLK_RGUI: return Key::Meta;
+    default: break;
+  }
+  if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<Key>(static_cast<int>(Key::F1) + (k - SDLK_F1));
+  if (k >= 32 && k < 127) return static_cast<Key>(k >= 'A' && k <= 'Z' ? k + 32 : k);
+  return Key::Unknown;
+}
+
+MouseButton map_button(Uint8 b) {
+  switch (b) {
+    case SDL_BUTTON_LEFT: return MouseButton::Left;
+    case SDL_BUTTON_RIGHT: return MouseButton::Right;
+    case SDL_BUTTON_MIDDLE: return MouseButton::Middle;
+    default: return MouseButton::None;
+  }
+}
+
+std::string g_fallback_clipboard;
+}  // namespace
+
+std::unique_ptr<Window> Window::open(const WindowSettings& s) {
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touch arrives as touch; emulation is ours
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    log("[ventana] ", std::string("no hay pantalla: ") + SDL_GetError());
+    return nullptr;
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+  if (s.msaa > 1) {
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, s.msaa >= 4 ? 4 : 2);
+  }
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (s.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  if (s.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (s.maximized) flags |= SDL_WINDOW_MAXIMIZED;
+  if (s.hidden) flags |= SDL_WINDOW_HIDDEN;
+  std::unique_ptr<Window> w(new Window());
+  w->win_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width, s.height, flags);
+  if (!w->win_ && s.msaa > 1) {  // no multisampled visual: go on without it
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+    w->win_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width, s.height, flags);
+  }
+  if (!w->win_) {
+    log("[ventana] ", std::string("no se pudo abrir la ventana: ") + SDL_GetError());
+    return nullptr;
+  }
+  w->ctx_ = SDL_GL_CreateContext(W(w->win_));
+  if (!w->ctx_) {
+    log("[ventana] ", std::string("sin contexto OpenGL 3.3: ") + SDL_GetError());
+    return nullptr;
+  }
+  w->renderer_ = std::make_unique<gfx::Renderer>();
+  if (!w->renderer_->init()) return nullptr;
+  w->set_vsync(s.vsync);
+  SDL_StartTextInput();
+  SceneTree::get().set_viewport_size(w->size());
+  return w;
+}
+
+Window::~Window() {
+  renderer_.reset();
+  for (void* c : cursors_)
+    if (c) SDL_FreeCursor(static_cast<SDL_Cursor*>(c));
+  if (ctx_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(ctx_));
+  if (win_) SDL_DestroyWindow(W(win_));
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+Vec2 Window::size() const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(W(win_), &w, &h);
+  return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+Vec2 Window::drawable_size() const {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(W(win_), &w, &h);
+  return {static_cast<float>(w), static_cast<float>(h)};
+}
+
+void Window::set_vsync(bool on) {
+  vsync_ = on;
+  if (features::has("headless") || features::has("web")) return;
+  SDL_GL_SetSwapInterval(on ? 1 : 0);
+}
+
+void Window::set_title(const std::string& t) { SDL_SetWindowTitle(W(win_), t.c_str()); }
+
+void Window::set_mode(WindowMode m) {
+  switch (m) {
+    case WindowMode::Fullscreen: SDL_SetWindowFullscreen(W(win_), SDL_WINDOW_FULLSCREEN_DESKTOP); break;
+    case WindowMode::Maximized:
+      SDL_SetWindowFullscreen(W(win_), 0);
+      SDL_MaximizeWindow(W(win_));
+      break;
+    case WindowMode::Windowed:
+      SDL_SetWindowFullscreen(W(win_), 0);
+      SDL_RestoreWindow(W(win_));
+      break;
+  }
+}
+
+WindowMode Window::mode() const {
+  Uint32 f = SDL_GetWindowFlags(W(win_));
+  if (f & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) return WindowMode::Fullscreen;
+  if (f & SDL_WINDOW_MAXIMIZED) return WindowMode::Maximized;
+  return WindowMode::Windowed;
+}
+
+void Window::set_cursor(CursorShape c) {
+  if (c == cursor_) return;
+  cursor_ = c;
+  int i = static_cast<int>(c);
+  if (!cursors_[i]) {
+    SDL_SystemCursor sc = SDL_SYSTEM_CURSOR_ARROW;
+    switch (c) {
+      case CursorShape::Hand: sc = SDL_SYSTEM_CURSOR_HAND; break;
+      case CursorShape::IBeam: sc = SDL_SYSTEM_CURSOR_IBEAM; break;
+      case CursorShape::Forbidden: sc = SDL_SYSTEM_CURSOR_NO; break;
+      case CursorShape::Move:
+      case CursorShape::Drag: sc = SDL_SYSTEM_CURSOR_SIZEALL; break;
+      default: break;
+    }
+    cursors_[i] = SDL_CreateSystemCursor(sc);
+  }
+  if (cursors_[i]) SDL_SetCursor(static_cast<SDL_Cursor*>(cursors_[i]));
+}
+
+void Window::handle(const void* p) {
+  const SDL_Event& e = *static_cast<const SDL_Event*>(p);
+  SceneTree& t = SceneTree::get();
+  auto mods = [](InputEvent& ev) {
+    SDL_Keymod m = SDL_GetModState();
+    ev.shift = m & KMOD_SHIFT;
+    ev.ctrl = m & KMOD_CTRL;
+    ev.alt = m & KMOD_ALT;
+  };
+  switch (e.type) {
+    case SDL_QUIT: close_requested.emit(); break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          focused_ = false;
+          focus_lost.emit();
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          focused_ = true;
+          focus_gained.emit();
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          t.set_viewport_size(size());
+          size_changed.emit(size());
+          break;
+        case SDL_WINDOWEVENT_CLOSE: close_requested.emit(); break;
+        default: break;
+      }
+      break;
+    case SDL_APP_DIDENTERFOREGROUND: resumed.emit(); break;
+    case SDL_MOUSEMOTION: {
+      Vec2 pos{static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
+      InputEvent ev = InputEvent::mouse_motion(pos, pos - last_mouse_, buttons_);
+      mods(ev);
+      last_mouse_ = pos;
+      t.input(ev);
+      break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      MouseButton b = map_button(e.button.button);
+      if (b == MouseButton::None) break;
+      bool down = e.type == SDL_MOUSEBUTTONDOWN;
+      if (down)
+        buttons_ |= button_bit(b);
+      else
+        buttons_ &= ~button_bit(b);
+      Vec2 pos{static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
+      InputEvent ev = InputEvent::mouse_button(pos, b, down, buttons_);
+      ev.double_click = down && e.button.clicks >= 2;
+      mods(ev);
+      t.input(ev);
+      break;
+    }
+    case SDL_MOUSEWHEEL: {
+      auto wheel = [&](MouseButton b, float f) {
+        InputEvent ev = InputEvent::mouse_button(last_mouse_, b, true, buttons_ | button_bit(b));
+        ev.wheel_factor = f;
+        mods(ev);
+        t.input(ev);
+        InputEvent up = InputEvent::mouse_button(last_mouse_, b, false, buttons_);
+        up.wheel_factor = f;
+        t.input(up);
+      };
+      float y = e.wheel.preciseY, x = e.wheel.preciseX;
+      if (y > 0) wheel(MouseButton::WheelUp, y);
+      if (y < 0) wheel(MouseButton::WheelDown, -y);
+      if (x > 0) wheel(MouseButton::WheelRight, x);
+      if (x < 0) wheel(MouseButton::WheelLeft, -x);
+      break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      InputEvent ev = InputEvent::key_event(map_key(e.key.keysym.sym), e.type == SDL_KEYDOWN, e.key.repeat != 0);
+      mods(ev);
+      t.input(ev);
+      break;
+    }
+    case SDL_TEXTINPUT: t.input(InputEvent::text_event(e.text.text)); break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION: {
+      Vec2 s = size();
+      InputEvent ev;
+      ev.type = e.type == SDL_FINGERMOTION ? InputEvent::Type::TouchDrag : InputEvent::Type::Touch;
+      ev.position = {e.tfinger.x * s.x, e.tfinger.y * s.y};
+      ev.relative = {e.tfinger.dx * s.x, e.tfinger.dy * s.y};
+      ev.pressed = e.type != SDL_FINGERUP;
+      ev.finger = static_cast<int>(e.tfinger.fingerId);
+      t.input(ev);
+      break;
+    }
+    default: break;
+  }
+}
+
+void Window::poll_events() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) handle(&e);
+  Vec2 s = size();
+  if (s != SceneTree::get().viewport_size()) SceneTree::get().set_viewport_size(s);
+}
+
+void Window::render(const gfx::DrawList& dl, const gfx::Color& clear) {
+  Vec2 d = drawable_size();
+  renderer_->time = Loop::get().real_time();
+  renderer_->render(dl, static_cast<int>(d.x), static_cast<int>(d.y), clear);
+}
+
+namespace {
+std::string g_pending_shot;
+bool g_shot_ok = false;
+}  // namespace
+
+void Window::draw_frame(const gfx::Color& clear) {
+  gfx::DrawList dl;
+  SceneTree::get().draw(dl);
+  renderer_->reset_stats();
+  render(dl, clear);
+  if (!g_pending_shot.empty()) {
+    gfx::Image img = capture();
+    g_shot_ok = !img.empty() && gfx::save_image(img, g_pending_shot);
+    if (!g_shot_ok) log("[ventana] ", "no se pudo guardar la captura " + g_pending_shot);
+    g_pending_shot.clear();
+  }
+  set_cursor(SceneTree::get().cursor_shape());
+  present();
+}
+
+void Window::present() {
+  SDL_GL_SwapWindow(W(win_));
+  if (max_fps_ > 0) {
+    double frame = 1.0 / max_fps_;
+    double now = ticks_ms() / 1000.0;
+    double wait = last_present_ + frame - now;
+    if (wait > 0) SDL_Delay(static_cast<Uint32>(wait * 1000));
+    last_present_ = std::max(now, last_present_ + frame);
+  }
+}
+
+gfx::Image Window::capture() {
+  Vec2 d = drawable_size();
+  glFinish();
+  return renderer_->read_pixels(0, 0, static_cast<int>(d.x), static_cast<int>(d.y), static_cast<int>(d.y));
+}
+
+bool Window::save_screenshot(const std::string& path, const gfx::Color& clear) {
+  g_pending_shot = path;
+  g_shot_ok = false;
+  draw_frame(clear);
+  return g_shot_ok;
+}
+
+namespace os {
+
+void set_clipboard(const std::string& text) {
+  g_fallback_clipboard = text;
+  if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetClipboardText(text.c_str());
+}
+
+std::string clipboard() {
+  if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_HasClipboardText()) {
+    char* t = SDL_GetClipboardText();
+    std::string out = t ? t : "";
+    SDL_free(t);
+    return out;
+  }
+  return g_fallback_clipboard;
+}
+
+bool open_url(const std::string& url) {
+  // Only web and mail addresses: never hand the shell or the browser anything else.
+  if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0 && url.rfind("mailto:", 0) != 0) return false;
+  return SDL_OpenURL(url.c_str()) == 0;
+}
+
+bool open_folder(const std::string& path) {
+  if (path.empty() || path[0] != '/') return false;
+  std::string url = "file://";
+  for (unsigned char c : path) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      url += static_cast<char>(c);
+    } else {
+      static const char* hex = "0123456789ABCDEF";
+      url += '%';
+      url += hex[c >> 4];
+      url += hex[c & 15];
+    }
+  }
+  return SDL_OpenURL(url.c_str()) == 0;
+}
+
+namespace {
+std::string home() {
+  auto h = env("HOME");
+  return h ? *h : std::string("/tmp");
+}
+// Reads XDG_<KEY>_DIR from user-dirs.dirs ("$HOME/Imágenes").
+std::string xdg_dir(const std::string& key, const std::string& fallback) {
+  auto cfg = env("XDG_CONFIG_HOME");
+  std::ifstream in((cfg ? *cfg : home() + "/.config") + "/user-dirs.dirs");
+  std::string line, want = "XDG_" + key + "_DIR=";
+  while (std::getline(in, line)) {
+    if (line.rfind(want, 0) != 0) continue;
+    std::string v = line.substr(want.size());
+    if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+    if (v.rfind("$HOME", 0) == 0) v = home() + v.substr(5);
+    if (!v.empty() && paths::exists(v)) return v;
+  }
+  std::string f = home() + "/" + fallback;
+  return paths::exists(f) ? f : home();
+}
+}  // namespace
+
+std::string pictures_dir() { return xdg_dir("PICTURES", "Pictures"); }
+std::string desktop_dir() { return xdg_dir("DESKTOP", "Desktop"); }
+
+}  // namespace os
+
+}  // namespace platform::ui

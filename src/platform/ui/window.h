@@ -1,0 +1,102 @@
+// The window: SDL2 with an OpenGL 3.3 core context, the renderer, and the bridge from SDL events
+// to the node tree. Also the operating-system services that need SDL (clipboard, opening URLs and
+// folders, user folders). A headless run never opens one; everything else works without it.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/core/signal.h"
+#include "platform/gfx/image.h"
+#include "platform/gfx/renderer.h"
+#include "platform/ui/input.h"
+
+namespace platform::ui {
+
+struct WindowSettings {
+  std::string title = "Lumarest";
+  int width = 1600, height = 900;
+  bool resizable = true;
+  bool fullscreen = false;
+  bool maximized = false;
+  bool hidden = false;
+  bool vsync = true;
+  int msaa = 0;  // 0, 2 or 4 samples
+};
+
+enum class WindowMode { Windowed, Maximized, Fullscreen };
+
+class Window {
+ public:
+  // Null (logged) when no display or no GL 3.3 core context is available.
+  static std::unique_ptr<Window> open(const WindowSettings& s = {});
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // Feeds pending SDL events to the node tree and the signals below; keeps the tree's viewport at
+  // the window's size.
+  void poll_events();
+  // Draws the tree and shows the frame (waiting for the frame cap). A pending screenshot is taken
+  // from the finished frame before it is shown.
+  void draw_frame(const gfx::Color& clear = gfx::Color(0, 0, 0, 1));
+  // The pieces of draw_frame, for callers that draw more than the tree.
+  void render(const gfx::DrawList& dl, const gfx::Color& clear);
+  void present();
+
+  Vec2 size() const;           // window pixels
+  Vec2 drawable_size() const;  // framebuffer pixels
+  gfx::Renderer& renderer() { return *renderer_; }
+
+  // The picture of the last drawn frame (before present), top row first. Empty when none.
+  gfx::Image capture();
+  // Saves the next drawn frame as PNG at path (written atomically); false when it fails.
+  bool save_screenshot(const std::string& path, const gfx::Color& clear = gfx::Color(0, 0, 0, 1));
+
+  void set_mode(WindowMode m);
+  WindowMode mode() const;
+  void set_vsync(bool on);
+  bool vsync() const { return vsync_; }
+  void set_max_fps(int fps) { max_fps_ = fps; }  // 0: no cap
+  int max_fps() const { return max_fps_; }
+  void set_title(const std::string& t);
+  void set_cursor(CursorShape c);
+  bool has_focus() const { return focused_; }
+
+  Signal<> close_requested;
+  Signal<> focus_lost;
+  Signal<> focus_gained;
+  Signal<> resumed;  // the application came back from the background
+  Signal<Vec2> size_changed;
+
+ private:
+  Window() = default;
+  void handle(const void* sdl_event);
+  void* win_ = nullptr;  // SDL_Window*
+  void* ctx_ = nullptr;  // SDL_GLContext
+  std::unique_ptr<gfx::Renderer> renderer_;
+  bool vsync_ = true;
+  int max_fps_ = 0;
+  double last_present_ = 0;
+  bool focused_ = true;
+  CursorShape cursor_ = CursorShape::Arrow;
+  void* cursors_[6] = {};
+  unsigned buttons_ = 0;
+  Vec2 last_mouse_{0, 0};
+};
+
+// Operating-system services.
+namespace os {
+// Clipboard text; without a window an in-process clipboard stands in.
+void set_clipboard(const std::string& text);
+std::string clipboard();
+// Opens an address in the browser or a folder in the file manager; false when refused.
+bool open_url(const std::string& url);
+bool open_folder(const std::string& path);
+// The user's pictures and desktop folders (XDG user dirs, then ~/Pictures and ~/Desktop, then ~).
+std::string pictures_dir();
+std::string desktop_dir();
+}  // namespace os
+
+}  // namespace platform::ui

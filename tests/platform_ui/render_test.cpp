@@ -1,0 +1,191 @@
+// Drawing under a private X server (Xvfb, Mesa): a small scene of the tree with text, a rounded
+// style box with border and shadow, a picture and a gradient polygon, saved as PNG and sampled;
+// render targets and materials that read the screen behind them.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/core/loop.h"
+#include "platform/core/paths.h"
+#include "platform/gfx/font.h"
+#include "platform/ui/containers.h"
+#include "platform/ui/tree.h"
+#include "platform/ui/virtual_display.h"
+#include "platform/ui/window.h"
+
+using namespace platform;
+using namespace platform::gfx;
+using namespace platform::ui;
+
+namespace {
+constexpr Color CLEAR{0.1f, 0.1f, 0.2f, 1.f};
+
+class Render : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!VirtualDisplay::available()) return;
+    display_ = VirtualDisplay::start(640, 480).release();
+    if (!display_) return;
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    WindowSettings ws;
+    ws.width = 320;
+    ws.height = 240;
+    ws.resizable = false;
+    ws.vsync = false;
+    window_ = Window::open(ws).release();
+  }
+  static void TearDownTestSuite() {
+    SceneTree::reset();
+    delete window_;
+    window_ = nullptr;
+    delete display_;
+    display_ = nullptr;
+  }
+  void SetUp() override {
+    if (!VirtualDisplay::available()) GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_NE(display_, nullptr) << "Xvfb did not start";
+    ASSERT_NE(window_, nullptr) << "no GL window on the virtual display";
+    Loop::get().reset();
+    Loop::get().set_manual_clock(true);
+    SceneTree::reset();
+    SceneTree::get().set_viewport_size(window_->size());
+  }
+  static VirtualDisplay* display_;
+  static Window* window_;
+};
+VirtualDisplay* Render::display_ = nullptr;
+Window* Render::window_ = nullptr;
+
+float dist(Color a, Color b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
+}  // namespace
+
+TEST_F(Render, SceneWithTextStyleBoxImageAndGradient) {
+  auto& root = SceneTree::get().root();
+  auto& panel = root.add<Panel>();
+  panel.style.bg = Color(0.9f, 0.2f, 0.2f);
+  panel.style.set_border(4).set_radius(16);
+  panel.style.border_color = Color(1, 1, 0);
+  panel.style.shadow_color = Color(0, 0, 0, 0.8f);
+  panel.style.shadow_size = 8;
+  panel.style.shadow_offset = {6, 6};
+  panel.set_rect({{20, 20}, {120, 80}});
+
+  Image checker(2, 2, Color(1, 1, 1));
+  checker.set_pixel(1, 0, Color(0, 0, 0));
+  checker.set_pixel(0, 1, Color(0, 0, 0));
+  auto tex = Texture::from_image(checker, TextureFilter::Nearest);
+  auto font = Font::load({"assets/fonts/albert-sans-wght.woff2"}, {.weight = 700});
+  ASSERT_TRUE(font->valid());
+  auto& art = root.add<Control>();
+  art.set_rect({{0, 0}, {320, 240}});
+  art.mouse_filter = MouseFilter::Ignore;
+  float text_w = font->width("Lumarest", 32);
+  art.on_draw = [&](Control&, DrawList& dl) {
+    dl.texture_rect(tex, {{180, 20}, {40, 40}});
+    Vec2 tri[3] = {{180, 120}, {300, 120}, {240, 220}};
+    Color cols[3] = {Color(1, 0, 0), Color(0, 1, 0), Color(0, 0, 1)};
+    dl.polygon(tri, cols);
+    font->draw(dl, {20, 150}, "Lumarest", 32, Color(1, 1, 1), 2, Color(0, 0, 0));
+  };
+  Loop::get().step(1.0 / 60);
+
+  auto dir = std::filesystem::temp_directory_path() / ("lmr_render_" + std::to_string(getpid()));
+  std::string shot = (dir / "escena.png").string();
+  ASSERT_TRUE(window_->save_screenshot(shot, CLEAR));
+  std::filesystem::copy_file(shot, "render_escena.png", std::filesystem::copy_options::overwrite_existing);
+  auto img = load_image_file(shot);
+  ASSERT_TRUE(img);
+  ASSERT_EQ(img->width(), 320);
+  ASSERT_EQ(img->height(), 240);
+  auto px = [&](int x, int y) { return img->get_pixel(x, y); };
+
+  EXPECT_LT(dist(px(80, 60), Color(0.9f, 0.2f, 0.2f)), 0.05f) << "fill";
+  EXPECT_LT(dist(px(22, 60), Color(1, 1, 0)), 0.05f) << "left border";
+  EXPECT_LT(dist(px(80, 98), Color(1, 1, 0)), 0.05f) << "bottom border";
+  EXPECT_LT(dist(px(21, 21), CLEAR), 0.05f) << "the rounded corner leaves the background";
+  EXPECT_LT(px(80, 104).b, CLEAR.b - 0.05f) << "shadow below the box";
+  EXPECT_LT(dist(px(4, 60), CLEAR), 0.02f) << "nothing left of the box";
+
+  EXPECT_GT(px(190, 30).r, 0.95f);
+  EXPECT_LT(px(210, 30).r, 0.05f);
+  EXPECT_LT(px(190, 50).r, 0.05f);
+  EXPECT_GT(px(210, 50).g, 0.95f);
+
+  Color near_red = px(192, 123), near_green = px(288, 123), near_blue = px(240, 212);
+  EXPECT_GT(near_red.r, 0.7f);
+  EXPECT_GT(near_green.g, 0.7f);
+  EXPECT_GT(near_blue.b, 0.7f);
+  Color mid = px(240, 150);
+  EXPECT_TRUE(mid.r > 0.15f && mid.g > 0.15f && mid.b > 0.15f) << "colours blend inside";
+
+  int bright = 0, dark_outline = 0, outside = 0;
+  float lh = font->line_height(32);
+  for (int y = 150; y < 150 + static_cast<int>(lh); ++y)
+    for (int x = 20; x < 20 + static_cast<int>(text_w); ++x) {
+      Color c = px(x, y);
+      if (c.r > 0.8f && c.g > 0.8f && c.b > 0.8f) ++bright;
+      if (c.r < 0.05f && c.b < 0.05f) ++dark_outline;
+    }
+  for (int y = 150; y < 150 + static_cast<int>(lh); ++y)
+    for (int x = 24 + static_cast<int>(text_w); x < 175; ++x)
+      if (px(x, y).r > 0.5f) ++outside;
+  EXPECT_GT(bright, 150) << "the text is drawn";
+  EXPECT_GT(dark_outline, 80) << "with its outline";
+  EXPECT_EQ(outside, 0) << "and nowhere past its measured width";
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(Render, TargetsMaterialsAndScreenCopies) {
+  Renderer& r = window_->renderer();
+  auto target = r.create_target(64, 32);
+  DrawList off;
+  off.rect({{0, 0}, {16, 16}}, Color(1, 0, 0));
+  r.render_to(*target, off, Color(0, 0, 1, 1));
+  Image back = r.read_target(*target);
+  ASSERT_EQ(back.width(), 64);
+  EXPECT_GT(back.get_pixel(4, 4).r, 0.95f) << "top-left stays top-left";
+  EXPECT_GT(back.get_pixel(40, 24).b, 0.95f);
+
+  // The target's picture drawn as a texture, a tinted material and an inverting screen reader.
+  auto tint = Material::make(Shader::make("tinte", R"(
+uniform vec4 u_tint;
+void main() { frag_color = texture(u_texture, v_uv) * u_tint; }
+)"));
+  tint->set("u_tint", Color(0, 1, 0, 1));
+  auto invert = Material::make(Shader::make("invertir", R"(
+void main() { frag_color = vec4(vec3(1.0) - texture(u_screen, screen_uv()).rgb, 1.0); }
+)"));
+  invert->reads_screen = true;
+  invert->screen_mipmaps = true;
+  auto bad = Material::make(Shader::make("roto", "void main() { this is not glsl }"));
+  DrawList dl;
+  dl.texture_rect(target->texture(), {{0, 0}, {64, 32}});
+  dl.push_material(tint);
+  dl.rect({{100, 0}, {20, 20}}, Color(1, 1, 1));
+  dl.pop_material();
+  dl.rect({{200, 0}, {40, 40}}, Color(1, 1, 1));
+  dl.push_material(invert);
+  dl.rect({{220, 0}, {40, 40}}, Color(1, 1, 1));
+  dl.pop_material();
+  dl.push_material(bad);  // falls back to the plain shader
+  dl.rect({{0, 100}, {10, 10}}, Color(1, 1, 1));
+  dl.pop_material();
+  dl.push_blend(BlendMode::Add);
+  dl.rect({{0, 200}, {20, 20}}, Color(0.5f, 0, 0));
+  dl.rect({{0, 200}, {20, 20}}, Color(0.5f, 0, 0));
+  dl.pop_blend();
+  window_->render(dl, Color(0, 0, 0, 1));
+  Image img = window_->capture();
+  ASSERT_FALSE(img.empty());
+  EXPECT_GT(img.get_pixel(4, 4).r, 0.95f);
+  EXPECT_GT(img.get_pixel(40, 24).b, 0.95f);
+  Color t = img.get_pixel(110, 10);
+  EXPECT_TRUE(t.g > 0.95f && t.r < 0.05f) << "named uniform reached the shader";
+  EXPECT_LT(img.get_pixel(230, 20).r, 0.05f) << "white behind becomes black";
+  EXPECT_GT(img.get_pixel(250, 20).r, 0.95f) << "black behind becomes white";
+  EXPECT_GT(img.get_pixel(5, 105).r, 0.95f);
+  EXPECT_NEAR(img.get_pixel(10, 210).r, 1.0f, 0.02f) << "additive blend sums";
+  EXPECT_GE(r.stats().screen_copies, 1);
+  window_->present();
+}
