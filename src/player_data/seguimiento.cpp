@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/game.h"
 #include "player_data/cartas.h"
 
 using platform::json::get_bool;
@@ -21,6 +22,24 @@ Seguimiento::Carta Seguimiento::carta_de(const std::string& id, bool elite) {
   c.palabras = Cartas::palabras_impresas(id, elite);
   c.ideales = Cartas::ideales_de(id);
   return c;
+}
+
+Seguimiento::Seguimiento(engine::Game& g, int propio) : propio_(propio) {
+  conexion_ = g.evento.connect([this, &g](const engine::Event& e) {
+    Carta carta;
+    const Carta* c = nullptr;
+    if (const engine::CardInst* ci = g.ptr(e.c); ci && ci->data) {
+      carta.id = std::string(ci->id());
+      carta.unidad = ci->is_unit();
+      carta.elite = ci->elite;
+      for (engine::Kw k : {engine::Kw::Veloz, engine::Kw::Aguante, engine::Kw::Sigilo})
+        if (ci->has_kw(k)) carta.palabras.emplace_back(engine::kw_name(k));
+      carta.ideales = ci->data->ideales;
+      c = &carta;
+    }
+    int vida = propio_ >= 0 && propio_ < static_cast<int>(g.players.size()) ? g.players[propio_].life : -1;
+    evento(std::string(engine::event_name(e.type)), engine::event_details(e), c, vida);
+  });
 }
 
 void Seguimiento::evento(const std::string& tipo, const Json& d, const Carta* carta, int vida_propia) {

@@ -7,6 +7,11 @@
 #include <vector>
 
 #include "platform/core/json.h"
+#include "platform/core/signal.h"
+
+namespace engine {
+class Game;
+}
 
 class Seguimiento {
  public:
@@ -22,6 +27,10 @@ class Seguimiento {
   };
 
   explicit Seguimiento(int propio) : propio_(propio) {}
+  // Listens to the match's events for the seat `propio` until the tracker is dropped.
+  Seguimiento(engine::Game& g, int propio);
+  Seguimiento(const Seguimiento&) = delete;
+  Seguimiento& operator=(const Seguimiento&) = delete;
 
   // One match event: its type and details as the engine raises them. `carta` describes the card of
   // "jugar" and "ataque"; `vida_propia` is the player's life after the event (-1: unknown).
@@ -37,6 +46,7 @@ class Seguimiento {
   void sumar(const std::string& k, int n = 1) { cont_[k] += n; }
 
   int propio_;
+  platform::ScopedConnection conexion_;
   std::map<std::string, int> cont_;
   bool dia_ = true;
   int first_ = 0;

@@ -218,3 +218,42 @@ TEST(ReaccionesDatos, PackagedCatalogueFitsTheMissions) {
   }
   Misiones::reiniciar_para_pruebas();
 }
+
+#if __has_include("../engine/sim.h")
+#include "../engine/sim.h"
+
+// A whole headless match between two random seats, tracked for seat 0, feeds the missions.
+TEST_F(MisionesTest, RealMatchSummaryFeedsMissions) {
+  for (std::uint64_t semilla : {3u, 8u, 21u}) {
+    engine::Game g;
+    ASSERT_TRUE(g.load_data(std::string(LMR_SOURCE_ROOT) + "/data/cartas.json"));
+    ASSERT_TRUE(g.setup("Alba", "Crepúsculo", "Ana", "IA", static_cast<std::int64_t>(semilla)));
+    engine::sim::RandomController c0(semilla), c1(semilla + 1);
+    g.controllers = {&c0, &c1};
+    Seguimiento seg(g, 0);
+    int jugadas = 0, ataques = 0, danio = 0;
+    auto cuenta = g.evento.connect([&](const engine::Event& e) {
+      if (e.type == engine::EventType::jugar && e.p == 0) ++jugadas;
+      if (e.type == engine::EventType::ataque && e.p == 0) ++ataques;
+      if (e.type == engine::EventType::dano && e.p == 1) danio += e.n;
+    });
+    auto t = g.run();
+    ASSERT_TRUE(t.start());
+    cuenta.disconnect();
+    bool gano = g.winner == 0;
+    Json r = seg.resumen(gano, "Alba", {"Ímpetu", "Armonía"}, "leonhart", false, gano ? 1 : 0);
+    EXPECT_EQ(get_int(r, "cartas"), jugadas);
+    EXPECT_EQ(get_int(r, "ataques"), ataques);
+    EXPECT_EQ(get_int(r, "daño"), danio);
+    int unidades = static_cast<int>(get_int(r, "basicas") + get_int(r, "elites"));
+    EXPECT_TRUE(unidades == jugadas || unidades == jugadas - 1);  // the Adalid is no unit
+    EXPECT_EQ(r.contains("victorias"), gano);
+    EXPECT_EQ(r["jugar_alba"], true);
+    poner("facil", "f01");
+    poner("media", "m04");
+    Misiones::registrar(r);
+    EXPECT_EQ(prog("facil"), 1);
+    EXPECT_EQ(prog("media"), std::min(10, jugadas));
+  }
+}
+#endif
