@@ -64,7 +64,8 @@ int main(int argc, char** argv) {
     g.controllers = {&c0, &c1};
     auto t = g.run();
     t.start();
-    if (!t.done() || !sim::check_invariants(g).empty()) ++broken;
+    std::string fault = t.done() ? sim::check_invariants(g) : "unfinished";
+    if (!fault.empty() && broken++ < 5) std::fprintf(stderr, "match %ld: %s\n", i, fault.c_str());
     rounds += g.round_num;
     if (g.winner == 2)
       ++draws;

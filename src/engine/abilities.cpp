@@ -1,9 +1,5 @@
-// The defeat procedure with its savings, sacrifice, and the points at which single cards act.
-//
-// The resolvers and triggers at the end of this file are where the per-card rows live: each is
-// called by the rules at the exact point they name, with what they name. Rows not coded here do
-// nothing yet (the card simply has no effect at that point); the framework around them (when
-// they run, what they are given, the pauses and the state checks that follow) is complete.
+// The defeat procedure with its savings (Maelith, Aguante, Char, Vaini, Thalyria, Mar'glotar) and
+// the sacrifice. The per-card resolvers and triggers live in effects.cpp.
 #include <algorithm>
 
 #include "engine/game.h"
@@ -154,89 +150,6 @@ Task<void> Game::sacrifice(int p, int c) {
   LMR_LOGF("%s sacrifica %s.", pname(p), card(c).label());
   if (may && card(c).data && card(c).data->has_type(EffType::SAC)) co_await resolve_sac(c, id, p);
   co_await check_state();
-}
-
-// ---------------------------------------------------------------- per-card rows
-//
-// Hooks filled by the per-card abilities. Every one is awaited by its caller at its point in the
-// rules; until a row is coded for a card, the card has no effect at that point.
-
-Task<void> Game::resolve_auto(int c) {
-  (void)c;
-  co_await pause(0.3);
-}
-
-Task<void> Game::resolve_cmb(int c) {
-  (void)c;
-  co_return;
-}
-
-Task<void> Game::resolve_vic(int c, int loser, int loser_s) {
-  (void)c, (void)loser, (void)loser_s;
-  co_return;
-}
-
-Task<void> Game::resolve_der(int c, Cid id, int ctrl, std::vector<int> enemies) {
-  (void)c, (void)id, (void)ctrl, (void)enemies;
-  co_return;
-}
-
-Task<void> Game::resolve_sac(int c, Cid id, int p) {
-  (void)c, (void)id, (void)p;
-  co_return;
-}
-
-void Game::_update_psv() {}
-
-Task<void> Game::_meleste_check() { co_return; }
-
-Task<void> Game::_inicio_turno(int p) {
-  (void)p;
-  _update_psv();
-  co_return;
-}
-
-Task<void> Game::_al_entrar(int p, int c) {
-  (void)p, (void)c;
-  _update_psv();
-  co_return;
-}
-
-Task<void> Game::_pyroclast_agotar(int c) {
-  (void)c;
-  co_return;
-}
-
-void Game::_mielena_ve(int p, const std::vector<int>& cartas) { (void)p, (void)cartas; }
-
-Task<int> Game::_ferrus_desde_mano(int p, std::string prompt) {
-  (void)p, (void)prompt;
-  co_return 0;
-}
-
-Task<void> Game::_tras_victoria(int win, int lose, int lose_s, DomList doms_win) {
-  (void)win, (void)lose, (void)lose_s, (void)doms_win;
-  co_return;
-}
-
-Task<void> Game::_dominios_fin_batalla(int a, int d, DomList dom_a, DomList dom_d, int win) {
-  (void)a, (void)d, (void)dom_a, (void)dom_d, (void)win;
-  co_return;
-}
-
-void Game::_estandarte_regresa(int x) {
-  if (!is_on_field(x)) return;
-  CardInst& c = card(x);
-  if (c.dying || c.en_zona != -1 || c.lugar_perm == Region::Elenaria) return;
-  c.lugar_perm = Region::Elenaria;
-  LMR_LOGF("Estandartes del Alba: %s pasa a ser de Elenaria.", c.nombre());
-  _update_psv();
-  changed.emit();
-}
-
-Task<void> Game::_tras_derrota(int c, int ctrl, bool in_battle, DomList dom_c, Region lugar_c) {
-  (void)c, (void)ctrl, (void)in_battle, (void)dom_c, (void)lugar_c;
-  co_return;
 }
 
 }  // namespace engine

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -110,6 +111,10 @@ class AI : public Controller {
   static Action ataque(std::vector<int> cards, std::vector<int> zones);
   void _esconder(Game& copia, int p) const;
   Task<void> tras_rollout(const Game& real);
+  // Judges `cuantos` candidates by the mean of n rollouts each (the favourite gets +0.02) and
+  // gives the index of the first best.
+  Task<std::size_t> _mejor(const Game& real, std::size_t cuantos, int n,
+                           const std::function<Task<double>(std::size_t)>& rollout, std::size_t favorito);
 };
 
 }  // namespace engine

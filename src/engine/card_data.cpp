@@ -119,6 +119,11 @@ CardData CardDb::parse_card(const platform::Json& j) {
     c.efectos.push_back(std::move(ef));
   }
   c.cid = cid_from_id(c.id);
+  switch (c.cid) {
+    case Cid::leonhart: case Cid::orbrok: case Cid::varkhan: case Cid::verdanthys: case Cid::tuyara:
+    case Cid::viperion: c.passive_strength = true; break;
+    default: break;
+  }
   if (!c.efectos.empty()) c.kw_first = c.efectos.front().kw;
   for (const auto& ef : c.efectos) {
     c.kw_adalid.add(ef.kw);

@@ -65,9 +65,9 @@ std::vector<int> Game::eligible_defenders(int def_p, int attacker, int zone) con
   int vetoed = 0;
   if (actl >= 0 && actl < 2 && _hay_activa(actl, Cid::enater) && !field.empty()) {
     vetoed = field.front();
-    int best = strength(vetoed);
+    int best = strength_at(vetoed, true);
     for (int u : field)
-      if (strength(u) > best) best = strength(u), vetoed = u;
+      if (int s = strength_at(u, true); s > best) best = s, vetoed = u;
   }
   bool sigilo = a.has_kw(Kw::Sigilo), dominante = a.has_kw(Kw::Dominante);
   bool kael = a.cid() == Cid::kael && a_active;
@@ -76,7 +76,7 @@ std::vector<int> Game::eligible_defenders(int def_p, int attacker, int zone) con
     const CardInst& c = card(u);
     if (c.en_zona == 0 || c.en_zona == 1) continue;
     if (sigilo && !c.has_kw(Kw::Sigilo) && !(c.cid() == Cid::quyen && effects_active(u)) && !lift_sigilo) continue;
-    int s = (dominante || kael) ? strength(u) : 0;
+    int s = (dominante || kael) ? strength_at(u, true) : 0;
     if (dominante && s < 6) continue;
     if (kael && s < 5) continue;
     out.push_back(u);

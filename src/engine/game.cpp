@@ -248,7 +248,7 @@ int Game::passive_bonus(int c) const { return is_on_field(c) ? passive_bonus_on_
 
 int Game::passive_bonus_on_field(int c) const {
   const CardInst& x = card(c);
-  if (x.cid() == Cid::None || !effects_active(c)) return 0;
+  if (!x.data || !x.data->passive_strength || !effects_active(c)) return 0;
   int p = x.controller;
   switch (x.cid()) {
     case Cid::leonhart: {
@@ -266,10 +266,10 @@ int Game::passive_bonus_on_field(int c) const {
   }
 }
 
-int Game::strength(int c) const {
-  if (!valid(c)) return 0;
+int Game::strength(int c) const { return valid(c) ? strength_at(c, is_on_field(c)) : 0; }
+
+int Game::strength_at(int c, bool on_field) const {
   const CardInst& x = card(c);
-  bool on_field = is_on_field(c);
   int s = x.base + x.bonus_perm - x.curse + x.temp_turn + x.temp_round + x.temp_battle - x.damage;
   if (on_field) s += passive_bonus_on_field(c);
   if (x.aguante_cap) s = std::min(s, 1);

@@ -305,6 +305,7 @@ struct GameState {
   std::vector<int> _harlequet_pend;
   bool skip_intro = false;
   int preset_first = 0;
+  std::vector<int> _mielena_vistas;  // deck cards given Sigilo for this turn by Mielena
 };
 
 class Game : public GameState {
@@ -374,6 +375,8 @@ class Game : public GameState {
   int passive_bonus(int c) const;
   int passive_bonus_on_field(int c) const;
   int strength(int c) const;
+  // The strength of a valid card whose place the caller already knows.
+  int strength_at(int c, bool on_field) const;
   bool sin_cartas(int p) const;
   const CombatSlot* combat_slot_of(int c) const;
   CombatSlot* combat_slot_of(int c);
@@ -433,6 +436,19 @@ class Game : public GameState {
   Task<bool> defeat(int c, bool in_battle);
   Task<void> sacrifice(int p, int c);
   void emit(const Event& e) { evento.emit(e); }
+
+  // ---- card abilities: framework and shared operations ----
+  bool is_optional_effect(int c, EffType tipo) const;
+  Task<bool> wants_effect(int c, EffType tipo, int ctrl);
+  Task<void> discard(int p, int c);
+  void _al_descartar(int p);
+  Task<void> _rival_descarta(int o, int n, int src);
+  void _intercambiar_mazo_cementerio(int p);
+  Task<void> _valkar(int c);
+  Task<int> _elegir_enemigo(int p, std::string prompt, int src);
+  // The first field card of seat p with the highest (lowest) strength; 0 when none qualifies.
+  int strongest(int p, bool targetable_only) const;
+  int weakest(int p, bool targetable_only) const;
 
   // ---- card abilities: the points at which the per-card rules act ----
   // Each is called by the rules above at the point the rules name; they live in abilities.cpp.

@@ -184,7 +184,7 @@ Task<void> Game::take_turn(int p) {
   if (!players[p].deck.empty()) LMR_LOGF("%s roba una carta.", pname(p));
   draw(p, 1);
   co_await pause(0.3);
-  co_await _resolver_harlequet();
+  if (!_harlequet_pend.empty()) co_await _resolver_harlequet();
   _check_win();
   co_await _inicio_turno(p);
 
@@ -251,6 +251,10 @@ Task<void> Game::_end_turn(int p) {
       c.copy_data = nullptr;
       _clamp_after_bonus(u);
     }
+  // Sigilo that Mielena gave to seen deck cards ends wherever those cards lie now.
+  for (int u : _mielena_vistas)
+    if (valid(u)) card(u).kw_turn.remove(Kw::Sigilo);
+  _mielena_vistas.clear();
   _update_psv();
   co_await check_state();
   changed.emit();
@@ -303,9 +307,9 @@ std::vector<int> Game::available_attackers(int p) const {
   int vetoed = 0;
   if (_hay_activa(opp(p), Cid::seom) && !field.empty()) {
     vetoed = field.front();
-    int best = strength(vetoed);
+    int best = strength_at(vetoed, true);
     for (int u : field) {
-      int s = strength(u);
+      int s = strength_at(u, true);
       if (s < best) best = s, vetoed = u;
     }
   }
@@ -378,14 +382,17 @@ Task<bool> Game::enter_field(int p, int c) {
 // ---------------------------------------------------------------- state check and winning
 
 Task<void> Game::check_state() {
-  co_await _resolver_harlequet();
+  if (!_harlequet_pend.empty()) co_await _resolver_harlequet();
   _check_win();
   if (winner >= 0) {
     changed.emit();
     co_return;
   }
   _update_psv();
-  co_await _meleste_check();
+  bool meleste = false;
+  for (const auto& pl : players)
+    for (int u : pl.field) meleste |= eid_cid(u) == Cid::meleste;
+  if (meleste) co_await _meleste_check();
   for (int sweep = 0; sweep < 20; ++sweep) {
     bool met = false;
     for (int s = 0; s < 2; ++s) {
@@ -396,7 +403,7 @@ Task<void> Game::check_state() {
       for (std::size_t i = 0; i < n; ++i) {
         int u = snapshot[i];
         if (!is_on_field(u)) continue;
-        int st = strength(u);
+        int st = strength_at(u, true);
         if (st > 0) continue;
         met = true;
         LMR_LOGF("%s queda con Fuerza %d y es derrotada.", card(u).label(), st);
