@@ -274,6 +274,11 @@ std::int64_t cambios() {
 
 bool reemplazar(const Json& d) {
   Estado& e = st();
+  if (!d.is_object()) {
+    // A record that is not a profile would wipe the player's data: keep what there is.
+    platform::log("[perfil] ", "Se rechazó un perfil de reemplazo que no es un registro.");
+    return false;
+  }
   e.cargado = true;
   e.datos = defaults();
   fusionar(e.datos, d);

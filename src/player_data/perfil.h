@@ -67,6 +67,8 @@ bool s(std::string_view clave, Json valor);
 // Raises the change counter and writes the whole record. False (and a log line) on failure.
 bool guardar();
 std::int64_t cambios();
+// Makes a deep copy of `d` (merged over the defaults) the profile and saves. A `d` that is not an
+// object is refused (false, a log line) and the profile is left as it was.
 bool reemplazar(const Json& d);
 bool vaciar();
 bool tiene_progreso(const Json& d = Json::object());

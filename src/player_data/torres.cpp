@@ -98,7 +98,8 @@ Json& estado(const std::string& adalid) {
   Json& torres = Perfil::objeto_de("torres");
   Json& r = torres[adalid];
   if (!r.is_object()) r = Json::object();
-  if (!r["piso"].is_number_integer()) r["piso"] = 1;
+  if (!r["piso"].is_number_integer() || r["piso"].get<std::int64_t>() < 1 || r["piso"].get<std::int64_t>() > PISOS)
+    r["piso"] = 1;
   if (!r["mazo"].is_string()) r["mazo"] = "";
   if (!r["cobrados"].is_array()) r["cobrados"] = Json::array();
   if (!r["completa"].is_number_integer()) r["completa"] = 0;

@@ -177,6 +177,8 @@ TEST_F(PerfilTest, ReplaceAndEmpty) {
   EXPECT_EQ(Perfil::auras(), 9);
   EXPECT_EQ(Perfil::datos()["stats"].size(), 7u);
   EXPECT_TRUE(Perfil::tiene_progreso());
+  EXPECT_FALSE(Perfil::reemplazar(Json::array({1, 2})));  // not a profile: nothing is lost
+  EXPECT_EQ(Perfil::auras(), 9);
   Perfil::vaciar();
   EXPECT_EQ(Perfil::datos(), Perfil::defaults());
   EXPECT_EQ(perfil_en_disco(), Perfil::defaults());
