@@ -253,10 +253,12 @@ bool hay_reclamable() {
 
 int reclamar(const std::string& dif) {
   if (!reclamable(dif)) return 0;
-  misiones_perfil()["slots"][dif]["ok"] = true;
   int r = RECOMPENSA(dif);
-  Perfil::sumar_auras(r);
-  return r;
+  bool hecho = Perfil::transaccion([&] {
+    misiones_perfil()["slots"][dif]["ok"] = true;
+    Perfil::datos()["auras"] = Perfil::auras() + r;
+  });
+  return hecho ? r : 0;
 }
 
 bool puede_cambiar() {
@@ -267,11 +269,12 @@ bool cambiar(const std::string& dif) {
   Json slots = actualizar();
   const Json& s = get_obj(slots, dif);
   if (!puede_cambiar() || s.empty() || get_bool(s, "ok")) return false;
-  Json& m = misiones_perfil();
-  m["slots"][dif] = {{"id", sortear(dif, get_str(s, "id"))}, {"prog", 0}, {"exp", get_int(s, "exp")}, {"ok", false}};
-  m["cambio"] = hoy();
-  Perfil::guardar();
-  return true;
+  Json nuevo = {{"id", sortear(dif, get_str(s, "id"))}, {"prog", 0}, {"exp", get_int(s, "exp")}, {"ok", false}};
+  return Perfil::transaccion([&] {
+    Json& m = misiones_perfil();
+    m["slots"][dif] = nuevo;
+    m["cambio"] = hoy();
+  });
 }
 
 int tomar_auto() {

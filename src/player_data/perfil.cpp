@@ -272,6 +272,14 @@ std::int64_t cambios() {
   return st().cambios;
 }
 
+bool transaccion(const std::function<void()>& cambio) {
+  Json antes = datos();
+  cambio();
+  if (guardar()) return true;
+  st().datos = std::move(antes);
+  return false;
+}
+
 bool reemplazar(const Json& d) {
   Estado& e = st();
   if (!d.is_object()) {

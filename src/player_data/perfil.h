@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -143,6 +144,10 @@ Json artes_en_uso();
 // ---- Match results: returns the Auras paid.
 int registrar_partida(const std::string& resultado, const std::string& mazo, const std::string& rival,
                       const std::string& mazo_rival, int rondas, int vida, bool sin_auras = false);
+
+// Applies a change and saves; when the save fails the record goes back to what it was before the
+// change, so that an action the player sees refused is not half done. Returns whether it was saved.
+bool transaccion(const std::function<void()>& cambio);
 
 // Helpers shared by the player-data modules.
 bool en_lista(const Json& lista, const Json& v);

@@ -257,3 +257,17 @@ TEST_F(MisionesTest, RealMatchSummaryFeedsMissions) {
   }
 }
 #endif
+
+TEST_F(MisionesTest, ClaimThatCannotBeSavedIsNotCountedDone) {
+  poner("facil", "f01", 1);
+  std::ofstream(base_ / "bloqueo") << "x";
+  platform::paths::set_user_dir((base_ / "bloqueo" / "sub").string());
+  EXPECT_EQ(Misiones::reclamar("facil"), 0);
+  EXPECT_FALSE(Misiones::cambiar("media"));
+  EXPECT_TRUE(Misiones::reclamable("facil"));
+  EXPECT_TRUE(Misiones::puede_cambiar());
+  EXPECT_EQ(Perfil::auras(), 0);
+  platform::paths::set_user_dir((base_ / "user").string());
+  EXPECT_EQ(Misiones::reclamar("facil"), 5);
+  EXPECT_EQ(perfil_en_disco()["auras"], 5);
+}
