@@ -169,21 +169,21 @@ TEST(Tutorial, PartidaGuiadaCompleta) {
                            "IA juega Floots.",
                            "Amanece:",
                            "Tú juega Granvar (Élite).",
+                           "Granvar entra desde la zona izquierda",
                            "Floots es derrotada",
                            "IA juega Thalron.",
                            "Tú coloca el Dominio Templo de Luminaria en la zona izquierda.",
                            "Tú juega Kael.",
                            "IA ataca con Thalron",
+                           "Thalron silencia a Ealdred",
                            "Thalron es derrotada",
                            "Tú roba una carta."};
     std::size_t k = 0;
     for (const std::string& linea : g.history)
       if (k < std::size(orden) && linea.find(orden[k]) != std::string::npos) ++k;
     EXPECT_EQ(k, std::size(orden)) << "missing after: " << (k ? orden[k - 1] : "(start)");
-    // The notes that showed, in the order of their table, the battle notes among them.
-    EXPECT_TRUE(std::is_sorted(notas.begin(), notas.end()));
-    for (std::size_t i : {0u, 1u, 3u, 5u})
-      EXPECT_NE(std::find(notas.begin(), notas.end(), i), notas.end()) << tut::NOTES[i].first;
+    // Every note shows, once, in the order of its table.
+    EXPECT_EQ(notas, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5}));
   }
 }
 
