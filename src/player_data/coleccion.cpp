@@ -54,12 +54,7 @@ bool sumar(const std::string& carta, const std::string& version, int n, bool gua
   std::string k = clave(carta, version);
   int antes = copias(carta, version);
   int ahora = std::max(0, antes + n);
-  if (antes == 0 && ahora > 0) {
-    std::string nombre = Cartas::nombre(carta);
-    if (version != "b") nombre += " (" + nombre_version(version) + ")";
-    Notificaciones::carta_nueva(nombre);
-  }
-  Json& d = _dic();  // taken after the notice, which may add keys to the profile
+  Json& d = _dic();
   if (ahora == 0)
     d.erase(k);
   else
@@ -67,6 +62,12 @@ bool sumar(const std::string& carta, const std::string& version, int n, bool gua
   if (version == "t" && n > 0) {
     Json& torre = Perfil::lista_de("artes_torre");
     if (!Perfil::en_lista(torre, "torre:" + carta)) torre.push_back("torre:" + carta);
+  }
+  // The notice saves the profile: the copy is counted first, so the two are never apart on disk.
+  if (antes == 0 && ahora > 0) {
+    std::string nombre = Cartas::nombre(carta);
+    if (version != "b") nombre += " (" + nombre_version(version) + ")";
+    Notificaciones::carta_nueva(nombre);
   }
   return guardar ? Perfil::guardar() : true;
 }

@@ -136,13 +136,17 @@ TEST(Clasificatoria, Seasons) {
   r["div"] = 29;
   r["mejor"] = 29;
   r["gm_pts"] = 80;
-  r["titulos"].push_back("Gran Maestro · Temporada 3");
   C::cambiar_temporada(r, 4);
   EXPECT_EQ(r["div"], 24);
   EXPECT_EQ(r["mejor"], 24);
   EXPECT_EQ(r["gm_pts"], 0);
   EXPECT_EQ(r["historial"], Json::array({{{"temporada", 3}, {"mejor", 29}}}));
-  EXPECT_EQ(r["titulos"].size(), 1u);
+  EXPECT_EQ(r["titulos"], Json({"Gran Maestro · Temporada 3"}));
   C::cambiar_temporada(r, 4);
   EXPECT_EQ(r["historial"].size(), 1u);
+  r["mejor"] = 29;  // a Grand Master again, and the title already held is not repeated
+  r["temporada"] = 3;
+  C::cambiar_temporada(r, 4);
+  EXPECT_EQ(r["titulos"].size(), 1u);
+  EXPECT_EQ(r["div"], 19);
 }
