@@ -337,6 +337,24 @@ TEST(Busqueda, DefensaForzadaUnaSolaVez) {
   EXPECT_EQ(sync(ai.choose_defenders(m.g, 1, {a1, a2})), std::vector<int>({0, 0}));
 }
 
+TEST(Busqueda, BloqueoBuscadoDesdeLaFotoDelAtaque) {
+  for (int mz : {0, 100}) {
+    Mesa m;
+    int a1 = m.campo(0, "lyra");
+    int a2 = m.campo(0, "ashira");
+    for (const char* id : {"ealdred", "thalron", "willow"}) m.campo(1, id);
+    AI atacante(AI::NORMAL, 1);
+    AI defensor(AI::DIFICIL, 2);
+    defensor.exp_flags.mz = mz;  // 100: every decision by the level-1 rule
+    m.g.controllers = {&atacante, &defensor};
+    sync(m.g.do_attack(0, {a1, a2}, {0, 1}));
+    EXPECT_EQ(m.g.foto_ataque, nullptr);
+    EXPECT_EQ(defensor.busquedas, mz ? 0u : 1u);
+    // Three defenders for each of two attackers: 4 x 4 pairs less the 3 naming one card twice.
+    EXPECT_EQ(defensor.rollouts, mz ? 0u : 13u * 3u);
+  }
+}
+
 class PacerInmediato : public Pacer {
  public:
   Task<void> pause(Game&, double) override { co_return; }
