@@ -89,8 +89,12 @@ Task<bool> Game::defeat(int c, bool in_battle) {
   bool der_may = effects_active(c) && !card(c).no_der_battle;
   if (!effects_active(c) && card(c).has_effect_type(EffType::DER))
     LMR_LOGF("%s está silenciada: su efecto DER no se activa.", card(c).label());
-  std::vector<int> enemies = combat_enemies(c);
-  std::vector<int> allies = combat_allies(c);
+  bool der_runs = der_may && card(c).data && card(c).data->has_type(EffType::DER);
+  std::vector<int> enemies = der_runs ? combat_enemies(c) : std::vector<int>{};
+  bool to_deck = false;
+  if (in_battle && combat.active)
+    for (int u : combat_allies(c))
+      if (card(u).cid() == Cid::marglotar && effects_active(u)) to_deck = true;
   DomList doms = card(c).doms;
   Region lugar = card(c).region();
   Cid id = eid_cid(c);
@@ -106,10 +110,6 @@ Task<bool> Game::defeat(int c, bool in_battle) {
     emit(e);
   }
   LMR_LOGF("%s es derrotada.", card(c).label());
-  bool to_deck = false;
-  if (in_battle)
-    for (int u : allies)
-      if (card(u).cid() == Cid::marglotar && effects_active(u)) to_deck = true;
   if (to_deck) {
     _remove_everywhere(c);
     CardInst& x = card(c);
@@ -122,7 +122,7 @@ Task<bool> Game::defeat(int c, bool in_battle) {
     _to_grave(c);
   }
   co_await pause(0.35);
-  if (der_may && card(c).data && card(c).data->has_type(EffType::DER)) co_await resolve_der(c, id, ctl, enemies);
+  if (der_runs) co_await resolve_der(c, id, ctl, std::move(enemies));
   co_await _tras_derrota(c, ctl, in_battle, doms, lugar);
   co_return true;
 }

@@ -62,6 +62,7 @@ std::vector<int> Game::eligible_defenders(int def_p, int attacker, int zone) con
     if (n >= 3) return out;
   }
   const auto& field = players[def_p].field;
+  out.reserve(field.size());
   int vetoed = 0;
   if (actl >= 0 && actl < 2 && _hay_activa(actl, Cid::enater) && !field.empty()) {
     vetoed = field.front();
@@ -112,10 +113,13 @@ Task<void> Game::do_attack(int p, std::vector<int> cards, std::vector<int> zones
   int o = opp(p);
   // Only cards of p's field attack, each once, at most two.
   {
-    std::vector<int> ok;
-    for (int u : cards)
-      if (ok.size() < 2 && is_on_field(u) && card(u).controller == p && !in_list(ok, u)) ok.push_back(u);
-    cards = std::move(ok);
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < cards.size() && k < 2; ++i) {
+      int u = cards[i];
+      bool dup = k > 0 && cards[0] == u;
+      if (!dup && is_on_field(u) && card(u).controller == p) cards[k++] = u;
+    }
+    cards.resize(k);
   }
   if (cards.empty()) co_return;
   foto_ataque.reset();
@@ -142,9 +146,12 @@ Task<void> Game::do_attack(int p, std::vector<int> cards, std::vector<int> zones
   std::size_t n = cards.size();
   bool bad = zones.size() < n;
   for (std::size_t i = 0; i < n && !bad; ++i) bad = zones[i] != 0 && zones[i] != 1;
-  if (bad) zones = n == 1 ? std::vector<int>{0} : std::vector<int>{0, 1};
+  if (bad) {
+    zones.assign(n, 0);
+    if (n == 2) zones[1] = 1;
+  }
   zones.resize(n);
-  if (n == 2 && zones[0] == zones[1]) zones = {0, 1};
+  if (n == 2 && zones[0] == zones[1]) zones[0] = 0, zones[1] = 1;
   // Standing cards hold their zones.
   if (has_standing(p)) {
     std::vector<int> out_c, out_z;
@@ -237,14 +244,16 @@ Task<void> Game::do_attack(int p, std::vector<int> cards, std::vector<int> zones
   co_await pause(0.3);
 
   // Defences for the slots without a Desafío pick.
-  std::vector<int> free_slots;
+  std::array<int, 2> free_slots{};
+  std::size_t n_free = 0;
   for (int i = 0; i < combat.n; ++i)
-    if (!combat.slots[i].forced) free_slots.push_back(i);
-  if (!free_slots.empty() && winner < 0) {
+    if (!combat.slots[i].forced) free_slots[n_free++] = i;
+  if (n_free > 0 && winner < 0) {
     std::vector<int> attackers;
-    for (int i : free_slots) attackers.push_back(combat.slots[i].a);
+    attackers.reserve(n_free);
+    for (std::size_t j = 0; j < n_free; ++j) attackers.push_back(combat.slots[free_slots[j]].a);
     std::vector<int> answer = co_await ask_defenders(o, attackers);
-    for (std::size_t j = 0; j < free_slots.size(); ++j) {
+    for (std::size_t j = 0; j < n_free; ++j) {
       CombatSlot& s = combat.slots[free_slots[j]];
       int entry = j < answer.size() ? answer[j] : 0;
       if (!entry || s.d || !is_on_field(s.a)) continue;
@@ -252,15 +261,16 @@ Task<void> Game::do_attack(int p, std::vector<int> cards, std::vector<int> zones
       s.d = entry;
       LMR_LOGF("%s defiende contra %s.", card(entry).label(), card(s.a).label());
     }
-    for (int i : free_slots) {
-      CombatSlot& s = combat.slots[i];
+    for (std::size_t j = 0; j < n_free; ++j) {
+      CombatSlot& s = combat.slots[free_slots[j]];
       if (s.d) continue;
       if (int st = standing_in_zone(o, s.zone, true)) {
         s.d = st;
         LMR_LOGF("%s sigue en la Zona de Batalla y enfrenta a %s.", card(st).label(), card(s.a).label());
       }
     }
-    for (int i : free_slots) {
+    for (std::size_t j = 0; j < n_free; ++j) {
+      int i = free_slots[j];
       if (winner >= 0) break;
       if (combat.slots[i].d) continue;
       int a = combat.slots[i].a;
@@ -295,17 +305,18 @@ Task<void> Game::do_attack(int p, std::vector<int> cards, std::vector<int> zones
   co_await check_state();
 
   // The battle scene, then each slot.
-  std::vector<int> scene;
-  bool any_defender = false;
-  for (const auto& s : combat) {
-    if (!is_on_field(s.a)) continue;
-    int d = (s.d && is_on_field(s.d)) ? s.d : 0;
-    any_defender |= d != 0;
-    scene.push_back(s.a);
-    scene.push_back(d);
+  bool scene = false;
+  for (const auto& s : combat)
+    if (is_on_field(s.a) && s.d && is_on_field(s.d)) scene = true;
+  if (scene && winner < 0 && wants_fx()) {
+    Fx f{FxKind::escena_batalla, -1, 0, 0, false, {}, {}};
+    for (const auto& s : combat) {
+      if (!is_on_field(s.a)) continue;
+      f.list.push_back(s.a);
+      f.list.push_back((s.d && is_on_field(s.d)) ? s.d : 0);
+    }
+    co_await fx(std::move(f));
   }
-  if (!any_defender) scene.clear();
-  if (!scene.empty() && winner < 0 && wants_fx()) co_await fx(Fx{FxKind::escena_batalla, -1, 0, 0, false, {}, scene});
 
   for (int i = 0; i < combat.n; ++i) {
     if (winner >= 0) break;
@@ -339,7 +350,7 @@ Task<void> Game::do_attack(int p, std::vector<int> cards, std::vector<int> zones
       }
     }
   }
-  if (!scene.empty() && wants_fx()) co_await fx(Fx{FxKind::fin_batallas, -1, 0, 0, false, {}, {}});
+  if (scene && wants_fx()) co_await fx(Fx{FxKind::fin_batallas, -1, 0, 0, false, {}, {}});
   _end_combat();
 }
 

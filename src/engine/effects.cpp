@@ -1038,8 +1038,11 @@ Task<void> Game::resolve_sac(int c, Cid id, int p) {
 Task<void> Game::_inicio_turno(int p) {
   _update_psv();
   const int o = opp(p);
-  std::vector<int> field = players[p].field;
-  for (int u : field) {
+  std::array<int, 16> field{};
+  std::size_t nf = std::min(players[p].field.size(), field.size());
+  std::copy_n(players[p].field.begin(), nf, field.begin());
+  for (std::size_t i = 0; i < nf; ++i) {
+    int u = field[i];
     if (winner >= 0) break;
     if (!is_on_field(u) || !effects_active(u)) continue;
     bool ended = false;
@@ -1118,7 +1121,8 @@ Task<void> Game::_pyroclast_agotar(int c) {
 }
 
 void Game::_update_psv() {
-  if (players.size() != 2) return;
+  // Voltharax is the only card with a passive keyword grant.
+  if (players.size() != 2 || !in_match(Cid::voltharax)) return;
   int dragons = 0;
   bool voltharax = false;
   for (const auto& pl : players)

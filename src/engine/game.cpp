@@ -153,10 +153,8 @@ std::string CardInst::label() const {
 
 // A fresh generator seeded at random; drawn from the global generator so that the thousands of
 // clones a computer opponent makes never wait on the operating system.
-Game::Game()
-    : decks(std::make_shared<DeckMap>()),
-      strings(std::make_shared<std::vector<std::string>>(1)),
-      rng(platform::global_rng().next_u64()) {}
+Game::Game() : decks(std::make_shared<DeckMap>()), rng(platform::global_rng().next_u64()) {}
+Game::Game(CloneTag) : rng(platform::global_rng().next_u64()) {}
 Game::~Game() = default;
 
 int Game::new_card(std::string_view id, int owner, bool elite) {
@@ -167,6 +165,7 @@ int Game::new_card(std::string_view id, int owner, bool elite) {
   CardInst& c = pool[_uid - 1];
   c = CardInst{};
   c.setup(_uid, d, owner, elite);
+  _ids_in_match[std::size_t(d->cid) / 64] |= std::uint64_t(1) << (std::size_t(d->cid) % 64);
   return _uid;
 }
 
@@ -175,16 +174,19 @@ std::string_view Game::nombre(int uid) const { return valid(uid) ? card(uid).nom
 
 const std::string& Game::arte_path(int uid) const {
   std::size_t i = valid(uid) ? card(uid).arte : 0;
-  return (*strings)[i < strings->size() ? i : 0];
+  static const std::string none;
+  return strings && i < strings->size() ? (*strings)[i] : none;
 }
 
 const std::string& Game::nota_version_of(int uid) const {
   std::size_t i = valid(uid) ? card(uid).nota_version : 0;
-  return (*strings)[i < strings->size() ? i : 0];
+  static const std::string none;
+  return strings && i < strings->size() ? (*strings)[i] : none;
 }
 
 int Game::intern(const std::string& s) {
   if (s.empty()) return 0;
+  if (!strings) strings = std::make_shared<std::vector<std::string>>(1);
   auto& v = *strings;
   for (std::size_t i = 1; i < v.size(); ++i)
     if (v[i] == s) return int(i);
@@ -194,24 +196,11 @@ int Game::intern(const std::string& s) {
   return int(v.size() - 1);
 }
 
-bool Game::effects_active(int c) const {
-  if (!valid(c)) return false;
-  const CardInst& x = card(c);
-  return !x.silenced_battle && !x.no_effects;
-}
-
 bool Game::has_kw(int c, Kw k) const { return valid(c) && card(c).has_kw(k); }
 
 bool Game::targetable_by_enemy(int c) const {
   if (!valid(c)) return true;
   return !(card(c).cid() == Cid::gorak && effects_active(c));
-}
-
-Cid Game::eid_cid(int c) const {
-  if (!valid(c)) return Cid::None;
-  const CardInst& x = card(c);
-  if (x.copy_data && x.copy_turn == turn_count) return x.copy_data->cid;
-  return x.cid();
 }
 
 std::string_view Game::eid(int c) const {
@@ -271,7 +260,7 @@ int Game::strength(int c) const { return valid(c) ? strength_at(c, is_on_field(c
 int Game::strength_at(int c, bool on_field) const {
   const CardInst& x = card(c);
   int s = x.base + x.bonus_perm - x.curse + x.temp_turn + x.temp_round + x.temp_battle - x.damage;
-  if (on_field) s += passive_bonus_on_field(c);
+  if (on_field && x.data && x.data->passive_strength) s += passive_bonus_on_field(c);
   if (x.aguante_cap) s = std::min(s, 1);
   if (x.cid() == Cid::liryuun && s > 0 && on_field && effects_active(c) && current == x.controller) s *= 2;
   if (turn_count == venursh_turn && on_field) s = std::min(s, 1);
@@ -304,6 +293,7 @@ int Game::combat_opponent(int c) const {
 std::vector<int> Game::combat_allies(int c) const {
   std::vector<int> out;
   if (!combat.active || !valid(c)) return out;
+  out.reserve(4);
   int ctl = card(c).controller;
   for (const auto& s : combat)
     for (int x : {s.a, s.d})
@@ -314,6 +304,7 @@ std::vector<int> Game::combat_allies(int c) const {
 std::vector<int> Game::combat_enemies(int c) const {
   std::vector<int> out;
   if (!combat.active || !valid(c)) return out;
+  out.reserve(4);
   int ctl = card(c).controller;
   for (const auto& s : combat)
     for (int x : {s.a, s.d})
@@ -436,7 +427,7 @@ bool Game::setup(const std::string& deck0, const std::string& deck1, const std::
 }
 
 std::unique_ptr<Game> Game::clonar() const {
-  auto g = std::make_unique<Game>();
+  std::unique_ptr<Game> g(new Game(CloneTag{}));
   static_cast<GameState&>(*g) = static_cast<const GameState&>(*this);
   g->db = db;
   g->decks = decks;

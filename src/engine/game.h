@@ -306,6 +306,10 @@ struct GameState {
   bool skip_intro = false;
   int preset_first = 0;
   std::vector<int> _mielena_vistas;  // deck cards given Sigilo for this turn by Mielena
+  // Which rule-coded ids have a copy in this match: lets the checks that run all the time skip
+  // the cards that cannot be in play.
+  std::array<std::uint64_t, (std::size_t(Cid::Count) + 63) / 64> _ids_in_match{};
+  bool in_match(Cid id) const { return _ids_in_match[std::size_t(id) / 64] >> (std::size_t(id) % 64) & 1; }
 };
 
 class Game : public GameState {
@@ -318,7 +322,7 @@ class Game : public GameState {
   // ---- shared, never-changing data ----
   std::shared_ptr<const CardDb> db;
   std::shared_ptr<DeckMap> decks;
-  // Alternate-art paths and graded-copy version keys in use (index 0 is "").
+  // Alternate-art paths and graded-copy version keys in use (index 0 is ""); null until needed.
   std::shared_ptr<std::vector<std::string>> strings;
 
   std::array<Controller*, 2> controllers{nullptr, nullptr};
@@ -364,10 +368,17 @@ class Game : public GameState {
     int ctl = pool[c - 1].controller;
     return ctl >= 0 && ctl < int(players.size()) && in_list(players[ctl].field, c);
   }
-  bool effects_active(int c) const;
+  bool effects_active(int c) const {
+    return valid(c) && !pool[c - 1].silenced_battle && !pool[c - 1].no_effects;
+  }
   bool has_kw(int c, Kw k) const;
   bool targetable_by_enemy(int c) const;
-  Cid eid_cid(int c) const;
+  Cid eid_cid(int c) const {
+    if (!valid(c)) return Cid::None;
+    const CardInst& x = pool[c - 1];
+    if (x.copy_data && x.copy_turn == turn_count) return x.copy_data->cid;
+    return x.cid();
+  }
   std::string_view eid(int c) const;
   int nv(int c, int n) const;
   bool _hay_activa(int p, Cid id) const;
@@ -478,6 +489,8 @@ class Game : public GameState {
   std::unique_ptr<Game> clonar() const;
 
  private:
+  struct CloneTag {};
+  explicit Game(CloneTag);
   // Controller calls with the engine's defaults when a seat has no controller.
   Task<int> ask_card(int p, const std::string& prompt, const std::vector<int>& options, bool can_skip,
                      ChoiceKind kind, int source);

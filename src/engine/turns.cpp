@@ -289,6 +289,7 @@ bool Game::can_play_hand_card(int p, int c) const {
 std::vector<int> Game::playable_cards(int p) const {
   std::vector<int> out;
   if (p < 0 || p >= int(players.size())) return out;
+  out.reserve(players[p].hand.size());
   for (int u : players[p].hand)
     if (valid(u) && can_play_hand_card(p, u)) out.push_back(u);
   return out;
@@ -304,6 +305,7 @@ std::vector<int> Game::available_attackers(int p) const {
   std::vector<int> out;
   if (p < 0 || p >= int(players.size())) return out;
   const auto& field = players[p].field;
+  out.reserve(field.size());
   int vetoed = 0;
   if (_hay_activa(opp(p), Cid::seom) && !field.empty()) {
     vetoed = field.front();
@@ -389,11 +391,11 @@ Task<void> Game::check_state() {
     co_return;
   }
   _update_psv();
-  bool meleste = false;
+  if (in_match(Cid::meleste)) co_await _meleste_check();
+  bool any_low = false;
   for (const auto& pl : players)
-    for (int u : pl.field) meleste |= eid_cid(u) == Cid::meleste;
-  if (meleste) co_await _meleste_check();
-  for (int sweep = 0; sweep < 20; ++sweep) {
+    for (int u : pl.field) any_low |= strength_at(u, true) <= 0;
+  for (int sweep = 0; sweep < 20 && any_low; ++sweep) {
     bool met = false;
     for (int s = 0; s < 2; ++s) {
       // The sweep walks the field as it was when it began.

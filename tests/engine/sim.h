@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -29,12 +30,16 @@ class RandomController : public Controller {
       for (int i = rng_.randi_range(0, 3); i > 0; --i) a.zones.push_back(rng_.randi_range(-1, 2));
       co_return a;
     }
-    std::vector<int> doms, play;
-    for (int u : g.playable_cards(p)) (g.card(u).is_dominio() ? doms : play).push_back(u);
+    std::vector<int> play = g.playable_cards(p);
+    std::array<int, 2> doms{};
+    std::size_t n_doms = 0;
+    for (int u : play)
+      if (g.card(u).is_dominio() && n_doms < 2) doms[n_doms++] = u;
+    std::erase_if(play, [&](int u) { return g.card(u).is_dominio(); });
     auto att = g.available_attackers(p);
-    if (!doms.empty() && rng_.chance(0.5)) {
+    if (n_doms && rng_.chance(0.5)) {
       a.type = ActionType::Dominio;
-      a.card = pick(doms);
+      a.card = doms[rng_.below(n_doms)];
       a.zone = g.players[p].dominios[0] == 0 ? 0 : 1;
       co_return a;
     }
@@ -42,7 +47,9 @@ class RandomController : public Controller {
       a.type = ActionType::Attack;
       rng_.shuffle(att);
       a.cards.assign(att.begin(), att.begin() + std::min<std::size_t>(att.size(), rng_.randi_range(1, 2)));
-      a.zones = {rng_.randi_range(0, 1), rng_.randi_range(0, 1)};
+      a.zones.resize(2);
+      a.zones[0] = rng_.randi_range(0, 1);
+      a.zones[1] = rng_.randi_range(0, 1);
       co_return a;
     }
     if (!play.empty()) {
