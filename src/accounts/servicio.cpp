@@ -621,7 +621,7 @@ struct Servicio::Impl {
       if (!clave_correcta(c.clave_hash, clave)) {
         freno.fallo(k, t);
         freno.fallo("d:" + dir, t);
-        return fallo(401, "La contraseña no es correcta.");
+        return fallo(403, "La contraseña no es correcta.");
       }
     } else {
       if (auto e = validar_clave(clave); !e.empty()) return fallo(400, e);
@@ -652,7 +652,7 @@ struct Servicio::Impl {
     if (freno.frenado(k, a().intentos_cuenta, t, a().ventana_intentos)) return fallo(429, MSG_FRENO);
     if (!clave_correcta(c.clave_hash, actual)) {
       freno.fallo(k, t);
-      return fallo(401, "La contraseña no es correcta.");
+      return fallo(403, "La contraseña no es correcta.");
     }
     if (auto e = validar_clave(nueva); !e.empty()) return fallo(400, e);
     c.clave_hash = hash_clave(nueva);
