@@ -127,24 +127,27 @@ Json fallo_red() { return con(con(con(obj(), "ok", false), "_red", true), "msg",
 Json fallo(const std::string& msg) { return con(con(obj(), "ok", false), "msg", msg); }
 Json exito() { return con(obj(), "ok", true); }
 
+// Forgets the sign-in on this device; the profile stays, bound to the account.
+void cerrar_local() {
+  e().archivo.erase("token");
+  e().archivo.erase("cuenta");
+  e().archivo["rev"] = 0;
+  e().archivo.erase("hash_subido");
+  e().archivo.erase("pendiente_bajar");
+  e().pendiente_bajar = false;
+  escribir();
+  e().estado_nube.clear();
+  avisar();
+}
+
 Json respuesta(const platform::net::HttpResult& r, bool con_token) {
   if (!r.ok) return fallo_red();
   auto j = pj::parse(r.body);
   Json x = j && j->is_object() ? *j : fallo(MSG_NO_DISPONIBLE);
   x["_http"] = r.status;
   if (!x.contains("ok") || !x["ok"].is_boolean()) x["ok"] = r.status == 200;
-  if (r.status == 401 && con_token && !pj::get_str(e().archivo, "token").empty()) {
-    // The service no longer knows this token: sign out here; the profile stays.
-    e().archivo.erase("token");
-    e().archivo.erase("cuenta");
-    e().archivo["rev"] = 0;
-    e().archivo.erase("hash_subido");
-    e().archivo.erase("pendiente_bajar");
-    e().pendiente_bajar = false;
-    escribir();
-    e().estado_nube.clear();
-    avisar();
-  }
+  // The service no longer knows this token: sign out here; the profile stays.
+  if (r.status == 401 && con_token && !pj::get_str(e().archivo, "token").empty()) cerrar_local();
   return x;
 }
 
@@ -553,15 +556,7 @@ Task<Json> elegir(std::string cual, Json nube, std::int64_t rev) {
 Task<Json> salir() {
   if (sucio()) co_await subir(false);
   if (conectada()) co_await pedir("salir");
-  e().archivo.erase("token");
-  e().archivo.erase("cuenta");
-  e().archivo["rev"] = 0;
-  e().archivo.erase("hash_subido");
-  e().archivo.erase("pendiente_bajar");
-  e().pendiente_bajar = false;
-  escribir();
-  e().estado_nube.clear();
-  avisar();
+  cerrar_local();
   co_return exito();
 }
 
