@@ -8,22 +8,14 @@
 #include "platform/ui/containers.h"
 #include "platform/ui/tree.h"
 #include "platform/ui/tween.h"
+#include "ui_fixture.h"
 
 using namespace platform;
 using namespace platform::ui;
 
 namespace {
-struct Fixture : ::testing::Test {
-  void SetUp() override {
-    Loop::get().reset();
-    Loop::get().set_manual_clock(true);
-    SceneTree::reset();
-    SceneTree::get().set_viewport_size({400, 300});
-  }
-  void TearDown() override { SceneTree::reset(); }
-  static void frame(int n = 1, double dt = 0.1) {
-    for (int i = 0; i < n; ++i) Loop::get().step(dt);
-  }
+struct Fixture : UiFixture {
+  static void frame(int n = 1, double dt = 0.1) { UiFixture::frame(n, dt); }
 };
 
 // Records what reached it and accepts when told to.

@@ -4,22 +4,13 @@
 #include "platform/core/loop.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/tree.h"
+#include "ui_fixture.h"
 
 using namespace platform;
 using namespace platform::ui;
 
 namespace {
-struct TreeFixture : ::testing::Test {
-  void SetUp() override {
-    Loop::get().reset();
-    Loop::get().set_manual_clock(true);
-    SceneTree::reset();
-    SceneTree::get().set_viewport_size({800, 600});
-  }
-  void TearDown() override { SceneTree::reset(); }
-  static void frame(int n = 1) {
-    for (int i = 0; i < n; ++i) Loop::get().step(1.0 / 60.0);
-  }
+struct TreeFixture : UiFixture {
   static Control& box(Node& parent, Vec2 min, int hflags = SIZE_FILL, int vflags = SIZE_FILL) {
     auto& c = parent.add<Control>();
     c.custom_minimum_size = min;

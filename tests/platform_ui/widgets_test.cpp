@@ -1,0 +1,279 @@
+// Widgets headless: rich-text parsing and escaping, labels, buttons, text fields, drop-down,
+// slider and image box.
+#include <gtest/gtest.h>
+
+#include "platform/ui/button.h"
+#include "platform/ui/label.h"
+#include "platform/ui/line_edit.h"
+#include "platform/ui/rich_text.h"
+#include "platform/ui/theme.h"
+#include "platform/ui/widgets.h"
+#include "platform/ui/window.h"
+#include "ui_fixture.h"
+
+using namespace platform;
+using namespace platform::gfx;
+using namespace platform::ui;
+
+namespace {
+struct Widgets : UiFixture {
+  void SetUp() override {
+    UiFixture::SetUp();
+    theme().font = Font::load({"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"});
+  }
+  static void click(Vec2 p) {
+    tree().input(InputEvent::mouse_button(p, MouseButton::Left, true));
+    tree().input(InputEvent::mouse_button(p, MouseButton::Left, false));
+  }
+  static void type(const std::string& s) { tree().input(InputEvent::text_event(s)); }
+  static void key(Key k, bool ctrl = false) {
+    InputEvent e = InputEvent::key_event(k, true);
+    e.ctrl = ctrl;
+    tree().input(e);
+  }
+};
+
+RichSpan text(std::string t, bool b = false, bool i = false) {
+  RichSpan s;
+  s.text = std::move(t);
+  s.bold = b;
+  s.italic = i;
+  return s;
+}
+}  // namespace
+
+TEST(RichText, ParsesTheMarkup) {
+  RichSpan red = text("rojo");
+  red.color = Color(1, 0, 0);
+  RichSpan big = text("x");
+  big.font_size = 20;
+  RichSpan img;
+  img.kind = RichSpan::Kind::Image;
+  img.text = "assets/ui/ideales/impetu.png";
+  img.image_size = {32, 16};
+  RichSpan boldimg = img;
+  boldimg.bold = true;
+  boldimg.image_size = {24, 0};
+  struct Case {
+    const char* in;
+    std::vector<RichSpan> out;
+  };
+  const Case cases[] = {
+      {"[b]Hola[/b] mundo", {text("Hola", true), text(" mundo")}},
+      {"[b][i]x[/i]y[/b]", {text("x", true, true), text("y", true)}},
+      {"[color=#ff0000]rojo[/color]", {red}},
+      {"[font_size=20]x[/font_size]", {big}},
+      {"[img=32x16]assets/ui/ideales/impetu.png[/img]", {img}},
+      {"[b][img=24]assets/ui/ideales/impetu.png[/img][/b]", {boldimg}},
+      {"a[lb]b[rb]", {text("a[b]")}},
+      {"[foo]x[/foo]", {text("[foo]x[/foo]")}},           // not ours: shown as written
+      {"[color=nada]x", {text("[color=nada]x")}},         // bad value: shown as written
+      {"[font_size=-3]x", {text("[font_size=-3]x")}},
+      {"[img=3x]p[/img]", {text("[img=3x]p[/img]")}},
+      {"[img]sin cierre", {text("[img]sin cierre")}},
+      {"[/b]x[/color]", {text("x")}},                     // stray closers vanish
+      {"[b]sin cerrar", {text("sin cerrar", true)}},
+      {"a [ b ] c [", {text("a [ b ] c [")}},
+      {"", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parse_bbcode(c.in), c.out) << c.in;
+  EXPECT_EQ(bbcode_to_plain("[b]Ímpetu[/b] [img]x.png[/img]gana [lb]3[rb]"), "Ímpetu gana [3]");
+}
+
+TEST(RichText, EscapingShowsAnyTextAsGiven) {
+  for (std::string s : {"[b]no negrita[/b]", "x]y[z", "[[lb]]", "[img=2x2]a.png[/img]", "Ñandú [color=red]", ""})
+    EXPECT_EQ(bbcode_to_plain(escape_bbcode(s)), s) << s;
+  // An escaped name inside real markup keeps both.
+  std::string line = "[color=#ffd75e]" + escape_bbcode("[b]Eva") + "[/color] gana";
+  EXPECT_EQ(bbcode_to_plain(line), "[b]Eva gana");
+}
+
+TEST_F(Widgets, RichTextLayoutRevealAndFit) {
+  auto& rt = tree().root().add<RichTextLabel>("[b]Uno[/b] dos tres [img=10x10]nada.png[/img] cuatro");
+  rt.fit_content = true;
+  rt.set_size({1000, 10});
+  frame();
+  EXPECT_EQ(rt.total_character_count(), 21);  // 20 letters and spaces, one picture
+  EXPECT_EQ(rt.line_count(), 1);
+  float one = rt.combined_minimum_size().y;
+  rt.set_size({60, 10});
+  frame(2);
+  EXPECT_GT(rt.line_count(), 2);
+  EXPECT_GT(rt.combined_minimum_size().y, one * 2) << "fit_content grows with the lines";
+  auto glyph_quads = [&] {
+    DrawList dl;
+    rt.draw(dl);
+    return dl.vertices().size() / 4;
+  };
+  std::size_t all = glyph_quads();
+  rt.visible_characters = 3;
+  EXPECT_EQ(glyph_quads(), 3u);
+  rt.visible_characters = -1;
+  rt.visible_ratio = 0.f;
+  EXPECT_EQ(glyph_quads(), 0u);
+  rt.visible_ratio = 1.f;
+  EXPECT_EQ(glyph_quads(), all);
+}
+
+TEST_F(Widgets, LabelWrapsLimitsAndCuts) {
+  auto& l = tree().root().add<Label>("Cada turno roba una carta y juega hasta dos unidades");
+  float natural = l.combined_minimum_size().x;
+  EXPECT_GT(natural, 200);
+  l.autowrap = true;
+  l.set_size({120, 0});
+  frame(2);
+  int lines = l.line_count();
+  EXPECT_GE(lines, 3);
+  float lh = l.used_font().line_height(l.used_size());
+  EXPECT_NEAR(l.combined_minimum_size().y, std::ceil(lines * lh), 1);
+  EXPECT_LE(l.text_width(), 120);
+  l.max_lines = 2;
+  l.invalidate();
+  frame();
+  EXPECT_NEAR(l.combined_minimum_size().y, std::ceil(2 * lh), 1);
+  // One line cut with an ellipsis to the label's width.
+  auto& cut = tree().root().add<Label>("Gran Maestro de Quelmora");
+  cut.ellipsis = true;
+  cut.set_size({80, 20});
+  EXPECT_EQ(cut.combined_minimum_size().x, 0);
+  std::string e = ellipsize(cut.used_font(), cut.text(), cut.used_size(), 80);
+  EXPECT_LE(cut.used_font().width(e, cut.used_size()), 80);
+  EXPECT_EQ(e.substr(e.size() - 3), "…");
+  EXPECT_EQ(ellipsize(cut.used_font(), "corto", 16, 500), "corto");
+}
+
+TEST_F(Widgets, ButtonsClickToggleAndDisable) {
+  auto& b = tree().root().add<Button>("Jugar");
+  b.set_rect({{10, 10}, {100, 40}});
+  int clicks = 0;
+  std::vector<bool> toggles;
+  auto c1 = b.pressed.connect([&] { ++clicks; });
+  auto c2 = b.toggled.connect([&](bool on) { toggles.push_back(on); });
+  click({20, 20});
+  EXPECT_EQ(clicks, 1);
+  // Pressed inside, released outside: no click.
+  tree().input(InputEvent::mouse_button({20, 20}, MouseButton::Left, true));
+  EXPECT_TRUE(b.is_held());
+  tree().input(InputEvent::mouse_button({300, 300}, MouseButton::Left, false));
+  EXPECT_EQ(clicks, 1);
+  EXPECT_FALSE(b.is_held());
+  b.toggle_mode = true;
+  click({20, 20});
+  click({20, 20});
+  EXPECT_EQ(toggles, (std::vector<bool>{true, false}));
+  b.set_disabled(true);
+  click({20, 20});
+  EXPECT_EQ(clicks, 3);
+  EXPECT_EQ(b.draw_state(), Button::State::Disabled);
+  EXPECT_GT(b.combined_minimum_size().x, b.used_font().width("Jugar", 16));
+
+  auto& cb = tree().root().add<CheckBox>("Vsync");
+  cb.set_rect({{10, 100}, {120, 24}});
+  click({15, 110});
+  EXPECT_TRUE(cb.button_pressed());
+}
+
+TEST_F(Widgets, LineEditTypingLimitsPasteAndSubmit) {
+  auto& f = tree().root().add<LineEdit>();
+  f.set_rect({{0, 0}, {200, 30}});
+  f.max_length = 5;
+  f.placeholder = "Nombre";
+  std::vector<std::string> submitted;
+  int changes = 0;
+  auto c1 = f.text_submitted.connect([&](const std::string& s) { submitted.push_back(s); });
+  auto c2 = f.text_changed.connect([&](const std::string&) { ++changes; });
+  type("ignorado");  // no focus yet
+  EXPECT_EQ(f.text(), "");
+  click({5, 5});
+  ASSERT_TRUE(f.has_focus());
+  type("Ñan");
+  type("dú!!");
+  EXPECT_EQ(f.text(), "Ñandú") << "cut to five characters, not bytes";
+  key(Key::Backspace);
+  EXPECT_EQ(f.text(), "Ñand");
+  key(Key::Home);
+  key(Key::Delete);
+  EXPECT_EQ(f.text(), "and");
+  os::set_clipboard("a\nb\tc\x01");
+  key(static_cast<Key>('v'), true);
+  EXPECT_EQ(f.text(), "a and") << "pasted at the caret, cleaned, limited";
+  key(Key::KpEnter);
+  EXPECT_EQ(submitted, std::vector<std::string>{"a and"});
+  EXPECT_EQ(changes, 5);
+
+  f.editable = false;
+  type("x");
+  EXPECT_EQ(f.text(), "a and");
+  f.secret = true;
+  f.editable = true;
+  key(static_cast<Key>('a'), true);
+  key(static_cast<Key>('c'), true);
+  EXPECT_EQ(os::clipboard(), "a\nb\tc\x01") << "a secret field never copies";
+  f.set_text("demasiado largo");
+  EXPECT_EQ(f.text(), "demas");
+
+  auto& te = tree().root().add<TextEdit>();
+  te.set_rect({{0, 100}, {200, 80}});
+  click({5, 105});
+  type("uno");
+  key(Key::Enter);
+  type("dos");
+  key(Key::Up);
+  type("X");
+  EXPECT_EQ(te.text(), "unoX\ndos");
+}
+
+TEST_F(Widgets, DropDownSliderAndImageBox) {
+  auto& ob = tree().root().add<OptionButton>();
+  ob.set_rect({{10, 10}, {150, 30}});
+  ob.add_item("Español");
+  ob.add_item("English");
+  ob.add_item("Português");
+  EXPECT_EQ(ob.selected(), 0);
+  EXPECT_EQ(ob.text(), "Español");
+  std::vector<int> picked;
+  auto c = ob.item_selected.connect([&](int i) { picked.push_back(i); });
+  click({20, 20});
+  frame();
+  ASSERT_TRUE(ob.is_open());
+  auto* entry = ob.popup()->find_as<Control>("PanelContainer/VBoxContainer")->child(2)->as_control();
+  click(entry->global_rect().center());
+  frame();
+  EXPECT_FALSE(ob.is_open());
+  EXPECT_EQ(picked, std::vector<int>{2});
+  EXPECT_EQ(ob.text(), "Português");
+  click({20, 20});
+  frame();
+  click({700, 500});  // outside the list: closes without choosing
+  frame();
+  EXPECT_FALSE(ob.is_open());
+  EXPECT_EQ(picked.size(), 1u);
+
+  auto& s = tree().root().add<Slider>();
+  s.min_value = 1;
+  s.max_value = 10;
+  s.set_rect({{0, 200}, {218, 20}});  // 200 px of travel between the grabber's radii
+  std::vector<double> vals;
+  auto c2 = s.value_changed.connect([&](double v) { vals.push_back(v); });
+  tree().input(InputEvent::mouse_button({9 + 100, 210}, MouseButton::Left, true));
+  tree().input(InputEvent::mouse_motion({9 + 200, 210}, {}, button_bit(MouseButton::Left)));
+  tree().input(InputEvent::mouse_button({9 + 200, 210}, MouseButton::Left, false));
+  EXPECT_EQ(vals, (std::vector<double>{6, 10}));  // 5.5 snaps to 6
+  s.set_value(42);
+  EXPECT_EQ(s.value(), 10);
+
+  auto tex = Texture::from_image(Image(200, 100));
+  auto& box = tree().root().add<TextureRect>(tex);
+  box.set_size({100, 100});
+  Rect dst, src;
+  box.stretch = Stretch::KeepAspectCovered;
+  box.placement(dst, src);
+  EXPECT_EQ(dst, (Rect{{0, 0}, {100, 100}}));
+  EXPECT_EQ(src, (Rect{{50, 0}, {100, 100}}));
+  box.stretch = Stretch::KeepAspectCentered;
+  box.placement(dst, src);
+  EXPECT_EQ(dst, (Rect{{0, 25}, {100, 50}}));
+  box.stretch = Stretch::KeepCentered;
+  box.placement(dst, src);
+  EXPECT_EQ(dst, (Rect{{-50, 0}, {200, 100}}));
+}
