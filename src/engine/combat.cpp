@@ -17,6 +17,13 @@ bool Game::dominio_afecta_ambos(int dom) const {
   return valid(dom) && card(dom).data && card(dom).data->affects_both;
 }
 
+bool Game::ferrus_in_hand(int p) const {
+  if (!in_match(Cid::ferrus)) return false;
+  for (int u : players[p].hand)
+    if (card(u).cid() == Cid::ferrus) return true;
+  return false;
+}
+
 bool Game::has_standing(int p) const {
   for (int u : players[p].field)
     if (card(u).en_zona == 0 || card(u).en_zona == 1) return true;
@@ -133,7 +140,7 @@ Task<void> Game::do_attack(int p, std::vector<int> cards, std::vector<int> zones
     snap->zones = zones;
     foto_ataque = std::move(snap);
   }
-  if (cards.size() == 1 && !has_standing(p)) {
+  if (cards.size() == 1 && !has_standing(p) && ferrus_in_hand(p)) {
     int f = co_await _ferrus_desde_mano(
         p, "Ferrus: ¿lo juegas desde tu mano en el otro espacio de la Zona de Batalla para que ataque también?");
     if (f && is_on_field(f) && card(f).controller == p && f != cards[0] && is_on_field(cards[0])) {
@@ -272,7 +279,7 @@ Task<void> Game::do_attack(int p, std::vector<int> cards, std::vector<int> zones
     for (std::size_t j = 0; j < n_free; ++j) {
       int i = free_slots[j];
       if (winner >= 0) break;
-      if (combat.slots[i].d) continue;
+      if (combat.slots[i].d || !ferrus_in_hand(o)) continue;
       int a = combat.slots[i].a;
       std::string prompt = platform::trf("Ferrus: ¿lo juegas desde tu mano para defender contra %s?", {card(a).nombre()});
       int f = co_await _ferrus_desde_mano(o, std::move(prompt));
@@ -289,6 +296,7 @@ Task<void> Game::do_attack(int p, std::vector<int> cards, std::vector<int> zones
   // Domains of each zone, then the CMB effects.
   for (int i = 0; i < combat.n; ++i) {
     CombatSlot s = combat.slots[i];
+    if (!players[0].dominios[s.zone] && !players[1].dominios[s.zone]) continue;
     co_await _apply_dominio(s.a, p, s.zone);
     if (s.d) co_await _apply_dominio(s.d, o, s.zone);
   }
@@ -587,8 +595,8 @@ void Game::_maelith_aviso(int c, int f) {
 
 Task<void> Game::battle(int a, int d) {
   if (!is_on_field(a) || !is_on_field(d)) co_return;
-  co_await kazi_marcar(a);
-  co_await kazi_marcar(d);
+  if (card(a).cid() == Cid::kazi) co_await kazi_marcar(a);
+  if (card(d).cid() == Cid::kazi) co_await kazi_marcar(d);
   _update_psv();
   const std::array<std::pair<int, int>, 2> pairs = {std::pair{a, d}, std::pair{d, a}};
   for (auto [x, y] : pairs) {
@@ -771,7 +779,7 @@ Task<void> Game::furia_attack(int c) {
   LMR_LOGF("%s defiende contra %s.", card(def).label(), card(c).label());
   if ((slot = combat_slot_of(c))) slot->d = def;
   co_await pause(0.3);
-  co_await _apply_dominio(def, o, zone);
+  if (players[0].dominios[zone] || players[1].dominios[zone]) co_await _apply_dominio(def, o, zone);
   if (is_on_field(def) && effects_active(def) && card(def).has_effect_type(EffType::CMB)) co_await resolve_cmb(def);
   co_await check_state();
   if (is_on_field(c) && is_on_field(def)) co_await battle(c, def);

@@ -17,6 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -481,7 +482,24 @@ class Game : public GameState {
   Task<void> _tras_derrota(int c, int ctrl, bool in_battle, DomList dom_c, Region lugar_c);
 
   // ---- waits ----
-  Task<void> pause(double t);
+  // A pause: raises `changed`, then awaits the pacer's pause when there is a pacer. Without one
+  // it completes at once and costs no coroutine frame (pauses are the most frequent wait).
+  struct PauseAwaiter {
+    Game* g;
+    double t;
+    Task<void> inner{};
+    std::optional<Task<void>::Awaiter> aw{};
+    bool await_ready() {
+      g->changed.emit();
+      if (!g->pacer) return true;
+      inner = g->pacer->pause(*g, t);
+      aw.emplace(inner.operator co_await());
+      return aw->await_ready();
+    }
+    std::coroutine_handle<> await_suspend(std::coroutine_handle<> h) { return aw->await_suspend(h); }
+    void await_resume() {}
+  };
+  PauseAwaiter pause(double t) { return PauseAwaiter{this, t}; }
   bool wants_fx() const { return pacer && pacer->has_fx(); }
   Task<void> fx(Fx f);
 
@@ -511,6 +529,7 @@ class Game : public GameState {
   void _maelith_aviso(int c, int f);
   int standing_in_zone(int p, int zone, bool free_only) const;
   bool has_standing(int p) const;
+  bool ferrus_in_hand(int p) const;
   Task<std::vector<int>> ask_defenders(int p, const std::vector<int>& attackers);
   Task<int> ask_veloz(int p, int c);
 };

@@ -20,11 +20,6 @@ void Game::log_msg(std::string text) {
   logged.emit(history.back());
 }
 
-Task<void> Game::pause(double t) {
-  changed.emit();
-  if (pacer) co_await pacer->pause(*this, t);
-}
-
 Task<void> Game::fx(Fx f) {
   if (pacer && pacer->has_fx()) co_await pacer->fx(*this, f);
 }
