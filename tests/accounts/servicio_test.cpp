@@ -357,7 +357,7 @@ TEST_F(Cuentas, RetoPuntosBloquesTablaYPodio) {
   EXPECT_FALSE(pj::get_bool(c.interno("interno/torneo", {{"token", t}, {"gano", true}, {"motivo", "partida"}, {"rondas", 5}}).j, "contada"));
 }
 
-TEST(Calendario, SemanaBloquesYZona) {
+TEST(RetoCalendario, SemanaBloquesYZona) {
   AjustesReto r;
   r.adalides = {{"a", ""}, {"b", "Bea"}};
   // Thursday 1 January 2026, 23:00 at UTC-3: not yet; it starts one hour later.

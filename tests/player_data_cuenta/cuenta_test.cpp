@@ -18,7 +18,7 @@ using platform::Json;
 using platform::loop;
 using platform::Task;
 
-class Cliente : public ::testing::Test {
+class CuentaCliente : public ::testing::Test {
  protected:
   void SetUp() override {
     loop().reset();
@@ -71,7 +71,7 @@ class Cliente : public ::testing::Test {
   std::string usuario;
 };
 
-TEST_F(Cliente, SobreSinRespuestaNoObjetoYSinOk) {
+TEST_F(CuentaCliente, SobreSinRespuestaNoObjetoYSinOk) {
   Cuenta::fijar_api("http://127.0.0.1:1/api");  // nothing listens there
   Json r = correr(Cuenta::pedir("estado", Json::object(), false));
   EXPECT_FALSE(pj::get_bool(r, "ok"));
@@ -100,7 +100,7 @@ TEST_F(Cliente, SobreSinRespuestaNoObjetoYSinOk) {
   EXPECT_EQ(pj::get_int(r, "_http"), 500);
 }
 
-TEST_F(Cliente, DireccionApiSoloSeguraOEnEsteEquipo) {
+TEST_F(CuentaCliente, DireccionApiSoloSeguraOEnEsteEquipo) {
   struct Caso {
     const char* dada;
     const char* usada;
@@ -117,7 +117,7 @@ TEST_F(Cliente, DireccionApiSoloSeguraOEnEsteEquipo) {
   platform::options::set({});
 }
 
-TEST_F(Cliente, RegistroVinculaSubeYGuardaElArchivoPrivado) {
+TEST_F(CuentaCliente, RegistroVinculaSubeYGuardaElArchivoPrivado) {
   Cuenta::iniciar();
   Json r = correr(Cuenta::registrar("Ines", "ines@ejemplo.com", "clave-de-ines"));
   ASSERT_TRUE(pj::get_bool(r, "ok")) << pj::dump(r);
@@ -153,7 +153,7 @@ TEST_F(Cliente, RegistroVinculaSubeYGuardaElArchivoPrivado) {
   EXPECT_FALSE(pj::get_str(Perfil::datos(), "cuenta_id").empty());  // the profile stays bound
 }
 
-TEST_F(Cliente, PrimeraEntradaConProgresoEnAmbosLadosPideElegir) {
+TEST_F(CuentaCliente, PrimeraEntradaConProgresoEnAmbosLadosPideElegir) {
   std::string t = b.registrar("Dueña");
   b.post("perfil/subir", {{"token", t}, {"perfil", {{"auras", 500}, {"nombre", "Dueña"}}}, {"rev", 0}, {"forzar", true}});
   con_progreso(40);  // this device has progress and no account
@@ -167,7 +167,27 @@ TEST_F(Cliente, PrimeraEntradaConProgresoEnAmbosLadosPideElegir) {
   EXPECT_TRUE(existe("perfil_respaldo_sin_cuenta.json"));
 }
 
-TEST_F(Cliente, OtraCuentaRespaldaElPerfilAjenoYEmpiezaDeCero) {
+TEST_F(CuentaCliente, ElegirEsteEquipoGuardaLaNubeComoRespaldoYSubeEncima) {
+  std::string t = b.registrar("Local");
+  b.post("perfil/subir", {{"token", t}, {"perfil", {{"auras", 700}}}, {"rev", 0}, {"forzar", true}});
+  con_progreso(25);
+  Json r = correr(Cuenta::entrar("Local", "clave-segura-1"));
+  ASSERT_TRUE(pj::get_bool(r, "elegir"));
+  Json e = correr(Cuenta::elegir("local", pj::get_obj(r, "nube"), pj::get_int(r, "rev")));
+  EXPECT_TRUE(pj::get_bool(e, "ok"));
+  EXPECT_EQ(Perfil::auras(), 25);
+  auto respaldo = pj::read_file(usuario + "/perfil_respaldo_nube_" + Cuenta::id() + ".json");
+  ASSERT_TRUE(respaldo);
+  EXPECT_EQ(pj::get_int(*respaldo, "auras"), 700);
+  EXPECT_EQ(pj::get_int(pj::get_obj(b.post("perfil/bajar", {{"token", t}}).j, "perfil"), "auras"), 25);
+  // Start-up synchronisation takes a newer cloud save from another device.
+  b.post("perfil/subir", {{"token", t}, {"perfil", {{"auras", 800}, {"cuenta_id", Cuenta::id()}}}, {"rev", 2}});
+  Json s = correr(Cuenta::sincronizar());
+  EXPECT_TRUE(pj::get_bool(s, "perfil_cambio"));
+  EXPECT_EQ(Perfil::auras(), 800);
+}
+
+TEST_F(CuentaCliente, OtraCuentaRespaldaElPerfilAjenoYEmpiezaDeCero) {
   std::string ta = b.registrar("Primera");
   std::string ida = std::to_string(b.id_de(ta));
   Json r = correr(Cuenta::entrar("Primera", "clave-segura-1"));
@@ -184,7 +204,7 @@ TEST_F(Cliente, OtraCuentaRespaldaElPerfilAjenoYEmpiezaDeCero) {
   EXPECT_EQ(pj::get_int(pj::get_obj(b.post("perfil/bajar", {{"token", ta}}).j, "perfil"), "auras"), 300);
 }
 
-TEST_F(Cliente, BajadaFallidaTrasEntrarNoSubeUnPerfilAjeno) {
+TEST_F(CuentaCliente, BajadaFallidaTrasEntrarNoSubeUnPerfilAjeno) {
   std::string ta = b.registrar("Ajena");
   correr(Cuenta::entrar("Ajena", "clave-segura-1"));
   con_progreso(900);
@@ -227,7 +247,7 @@ TEST_F(Cliente, BajadaFallidaTrasEntrarNoSubeUnPerfilAjeno) {
   EXPECT_EQ(pj::get_int(pj::get_obj(b.post("perfil/bajar", {{"token", ta}}).j, "perfil"), "auras"), 900);
 }
 
-TEST_F(Cliente, ConflictoDeSubidaTomaLaNubeYAvisaUnaVez) {
+TEST_F(CuentaCliente, ConflictoDeSubidaTomaLaNubeYAvisaUnaVez) {
   correr(Cuenta::registrar("Dos", "dos@ejemplo.com", "clave-de-dos"));
   // Another device uploads in between.
   b.post("perfil/subir", {{"token", Cuenta::token()}, {"perfil", {{"auras", 1000}, {"cuenta_id", Cuenta::id()}}}, {"rev", 1}});
@@ -241,7 +261,7 @@ TEST_F(Cliente, ConflictoDeSubidaTomaLaNubeYAvisaUnaVez) {
   EXPECT_FALSE(Cuenta::sucio());
 }
 
-TEST_F(Cliente, BuzonSeAplicaUnaVezYSeConfirmaTrasSubir) {
+TEST_F(CuentaCliente, BuzonSeAplicaUnaVezYSeConfirmaTrasSubir) {
   std::string error;
   ASSERT_TRUE(b.servicio->crear_codigo(
       "REGALO", Json::array({{{"tipo", "auras"}, {"n", 120}}, {{"tipo", "titulo"}, {"id", "pionero"}},
@@ -264,7 +284,7 @@ TEST_F(Cliente, BuzonSeAplicaUnaVezYSeConfirmaTrasSubir) {
   EXPECT_TRUE(Cuenta::tomar_premios().empty());
 }
 
-TEST_F(Cliente, TokenRevocadoCierraLaSesionLocalYElPerfilQueda) {
+TEST_F(CuentaCliente, TokenRevocadoCierraLaSesionLocalYElPerfilQueda) {
   correr(Cuenta::registrar("Revocada", "revocada@ejemplo.com", "clave-revocada"));
   con_progreso(12);
   b.post("salir", {{"token", Cuenta::token()}});
@@ -274,7 +294,7 @@ TEST_F(Cliente, TokenRevocadoCierraLaSesionLocalYElPerfilQueda) {
   EXPECT_EQ(Perfil::auras(), 12);
 }
 
-TEST_F(Cliente, CerrarLaVentanaEsperaLaUltimaSubida) {
+TEST_F(CuentaCliente, CerrarLaVentanaEsperaLaUltimaSubida) {
   correr(Cuenta::registrar("Cierre", "cierre@ejemplo.com", "clave-cierre"));
   con_progreso(33);
   correr_void(Cuenta::al_cerrar(3.0));
@@ -282,7 +302,7 @@ TEST_F(Cliente, CerrarLaVentanaEsperaLaUltimaSubida) {
   EXPECT_EQ(pj::get_int(pj::get_obj(b.post("perfil/bajar", {{"token", Cuenta::token()}}).j, "perfil"), "auras"), 33);
 }
 
-TEST_F(Cliente, EntradaConProveedorCanceladaDuranteLaEspera) {
+TEST_F(CuentaCliente, EntradaConProveedorCanceladaDuranteLaEspera) {
   std::string abierta;
   Cuenta::abrir_url = [&](const std::string& u) {
     abierta = u;
