@@ -6,16 +6,19 @@ uniform vec3 tinte = vec3(1.0, 1.0, 1.0);
 uniform float saturacion = 1.0;
 uniform float contraste = 1.0;
 
-vec3 bright(vec2 uv, float lod) {
+// A coarser mip level averages a bright spot with its dark surroundings, so its threshold is
+// lowered to keep small highlights glowing.
+vec3 bright(vec2 uv, float lod, float t) {
   vec3 c = textureLod(u_screen, uv, lod).rgb;
   float l = max(c.r, max(c.g, c.b));
-  return c * smoothstep(umbral, umbral + 0.25, l);
+  return c * smoothstep(t, t + 0.2, l);
 }
 
 void main() {
   vec2 uv = screen_uv();
   vec3 c = textureLod(u_screen, uv, 0.0).rgb;
-  vec3 glow = bright(uv, 2.0) * 0.5 + bright(uv, 3.5) * 0.35 + bright(uv, 5.0) * 0.25;
+  vec3 glow = bright(uv, 1.5, umbral) * 0.45 + bright(uv, 3.0, umbral * 0.55) * 0.35 +
+              bright(uv, 4.5, umbral * 0.3) * 0.3;
   c += glow * bloom * 2.0;
   float l = dot(c, vec3(0.299, 0.587, 0.114));
   c = mix(vec3(l), c, saturacion);

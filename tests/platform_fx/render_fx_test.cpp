@@ -1,0 +1,248 @@
+// Effects drawn under a private X server (Xvfb, Mesa): a material, a particle burst, a lit
+// normal-mapped picture, the bloom pass and an off-screen 3D view of a lit box, sampled pixel by
+// pixel; the frame is also saved as render_fx.png for a look.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/loop.h"
+#include "platform/fx/lights2d.h"
+#include "platform/fx/particles.h"
+#include "platform/fx/shaders.h"
+#include "platform/fx/view2d.h"
+#include "platform/fx/view3d.h"
+#include "platform/ui/virtual_display.h"
+#include "platform/ui/window.h"
+
+using namespace platform;
+using namespace platform::fx;
+using gfx::Color;
+using gfx::DrawList;
+using gfx::Image;
+using gfx::Texture;
+
+namespace {
+
+class RenderFx : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!ui::VirtualDisplay::available()) return;
+    display_ = ui::VirtualDisplay::start(640, 480).release();
+    if (!display_) return;
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    ui::WindowSettings ws;
+    ws.width = 320;
+    ws.height = 240;
+    ws.resizable = false;
+    ws.vsync = false;
+    window_ = ui::Window::open(ws).release();
+  }
+  static void TearDownTestSuite() {
+    delete window_;
+    window_ = nullptr;
+    delete display_;
+    display_ = nullptr;
+  }
+  void SetUp() override {
+    if (!ui::VirtualDisplay::available()) GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_NE(display_, nullptr) << "Xvfb did not start";
+    ASSERT_NE(window_, nullptr) << "no GL window on the virtual display";
+  }
+  static Image draw(const DrawList& dl) {
+    window_->render(dl, Color(0, 0, 0, 1));
+    Image img = window_->capture();
+    window_->present();
+    return img;
+  }
+  static ui::VirtualDisplay* display_;
+  static ui::Window* window_;
+};
+ui::VirtualDisplay* RenderFx::display_ = nullptr;
+ui::Window* RenderFx::window_ = nullptr;
+
+float lum(Color c) { return (c.r + c.g + c.b) / 3.f; }
+
+}  // namespace
+
+TEST_F(RenderFx, MaterialsAndEveryShaderCompile) {
+  Image red(8, 8, Color(1, 0, 0, 1));
+  auto tex = Texture::from_image(red);
+  auto grey = material("escala_grises");
+  auto round = material("redondeo");
+  round->set("tam", gfx::Vec2(80, 80));
+  round->set("radio", 30.f);
+  DrawList dl;
+  dl.push_material(grey);
+  dl.texture_rect(tex, {{0, 0}, {40, 40}});
+  dl.pop_material();
+  dl.push_material(round);
+  dl.texture_rect(tex, {{100, 0}, {80, 80}});
+  dl.pop_material();
+  Image img = draw(dl);
+  Color g = img.get_pixel(20, 20);
+  EXPECT_NEAR(g.r, 0.3f, 0.03f);
+  EXPECT_NEAR(g.g, 0.3f, 0.03f) << "red turned grey";
+  EXPECT_GT(img.get_pixel(140, 40).r, 0.95f);
+  EXPECT_LT(img.get_pixel(102, 2).r, 0.05f) << "the rounded corner is cut";
+
+  // Every shader of the library compiles (a failed one would fall back to the plain shader and
+  // be logged; here a failure shows as the renderer refusing its program).
+  for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(LMR_SOURCE_ROOT) / "shaders")) {
+    if (e.path().extension() != ".frag") continue;
+    auto m = material(e.path().stem().string());
+    ASSERT_TRUE(m);
+    EXPECT_NE(window_->renderer().program_for(*m->shader), nullptr) << e.path().filename();
+  }
+}
+
+TEST_F(RenderFx, ParticleBurstLightsItsSurroundings) {
+  Particles p(7);
+  p.amount = 60;
+  p.lifetime = 1.f;
+  p.one_shot = true;
+  p.explosiveness = 1.f;
+  p.spread = 180.f;
+  p.speed = {40, 60};
+  p.quad_size = {6, 6};
+  p.color = Color(1, 0.6f, 0.2f, 1);
+  p.blend = gfx::BlendMode::Add;
+  p.set_position({160, 120});
+  p.set_emitting(true);
+  for (int i = 0; i < 30; ++i) p.update(1.0 / 60);
+  DrawList dl;
+  p.draw(dl);
+  Image img = draw(dl);
+  int lit_ring = 0;
+  for (int a = 0; a < 360; a += 3) {
+    float r = 25.f;
+    Color c = img.get_pixel(160 + int(r * std::cos(a * 0.01745f)), 120 + int(r * std::sin(a * 0.01745f)));
+    if (c.r > 0.3f) ++lit_ring;
+  }
+  EXPECT_GT(lit_ring, 10) << "the particles have flown out about 25 px";
+  EXPECT_LT(lum(img.get_pixel(160, 120)), 0.5f) << "and left the centre";
+  EXPECT_LT(lum(img.get_pixel(10, 10)), 0.01f);
+}
+
+TEST_F(RenderFx, LitPictureFollowsItsNormalMap) {
+  Image diffuse(64, 64, Color(0.8f, 0.8f, 0.8f, 1));
+  Image normals(64, 64);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x)  // left half faces left, right half faces right
+      normals.set_pixel(x, y, x < 32 ? Color(0.15f, 0.5f, 0.65f, 1) : Color(0.85f, 0.5f, 0.65f, 1));
+  LitPicture pic;
+  pic.diffuse = Texture::from_image(diffuse);
+  pic.normal_map = Texture::from_image(normals, gfx::TextureFilter::Nearest);
+  pic.specular = Color(0, 0, 0, 1);
+  PointLight2D light;
+  light.position = {260, 100};
+  light.radius = 400;
+  light.height = 40;
+  light.energy = 1.5f;
+  LitPicture flat = pic;
+  flat.normal_map = nullptr;
+  flat.material = nullptr;
+  PointLight2D other = light;
+  other.layer = 2;  // not on the pictures' layer
+  DrawList dl;
+  draw_lit(dl, pic, {{100, 68}, {64, 64}}, std::span(&light, 1), Color(0.1f, 0.1f, 0.1f, 1));
+  draw_lit(dl, flat, {{20, 68}, {64, 64}}, std::span(&other, 1), Color(0.1f, 0.1f, 0.1f, 1));
+  Image img = draw(dl);
+  float left = lum(img.get_pixel(110, 100)), right = lum(img.get_pixel(154, 100));
+  EXPECT_GT(right, left + 0.2f) << "the half that faces the light is brighter";
+  EXPECT_NEAR(lum(img.get_pixel(50, 100)), 0.08f, 0.03f) << "a light of another layer does not reach";
+}
+
+TEST_F(RenderFx, BloomPassSpreadsBrightParts) {
+  auto scene = [](DrawList& dl) {
+    dl.rect({{0, 0}, {320, 240}}, Color(0.05f, 0.05f, 0.05f, 1));
+    dl.rect({{150, 110}, {20, 20}}, Color(1, 1, 1, 1));
+  };
+  DrawList plain;
+  scene(plain);
+  Image without = draw(plain);
+  PostPass pp;
+  pp.material()->set("bloom", 1.0f);
+  pp.material()->set("umbral", 0.6f);
+  DrawList with;
+  scene(with);
+  pp.draw(with, {320, 240});
+  Image bloomed = draw(with);
+  float before = lum(without.get_pixel(176, 120)), after = lum(bloomed.get_pixel(176, 120));
+  EXPECT_LT(before, 0.06f);
+  EXPECT_GT(after, before + 0.05f) << "light spills past the bright square";
+  EXPECT_LT(lum(bloomed.get_pixel(10, 10)), 0.1f) << "dark parts stay dark";
+
+  // Saturation and contrast.
+  DrawList colour;
+  colour.rect({{0, 0}, {320, 240}}, Color(0.8f, 0.2f, 0.2f, 1));
+  pp.use_bloom(false);
+  pp.material()->set("saturacion", 0.f);
+  pp.draw(colour, {320, 240});
+  Color c = draw(colour).get_pixel(100, 100);
+  EXPECT_NEAR(c.r, c.g, 0.02f) << "no saturation: grey";
+  pp.enabled = false;
+  DrawList off;
+  off.rect({{0, 0}, {320, 240}}, Color(0.8f, 0.2f, 0.2f, 1));
+  pp.draw(off, {320, 240});
+  EXPECT_GT(draw(off).get_pixel(100, 100).r, 0.75f) << "a scene may turn the pass off";
+}
+
+TEST_F(RenderFx, OffscreenViewsOfALitBoxWithShadow) {
+  auto& r = window_->renderer();
+  View3D v(160, 120, 4);
+  v.camera.position = {3, 3, 4};
+  v.camera.target = {0, 0.3f, 0};
+  v.camera.fov = 50;
+  v.environment.background = {0, 0, 0, 0};
+  v.environment.ambient = glm::vec3(0.15f);
+  v.environment.tonemap = Tonemap::Aces;
+  v.sun.direction = {-0.3f, -1.f, -0.2f};
+  v.sun.shadows = true;
+  v.sun.energy = 1.6f;
+  auto red = std::make_shared<Material3D>();
+  red->albedo = {0.9f, 0.1f, 0.1f, 1};
+  red->roughness = 0.6f;
+  auto floor_mat = std::make_shared<Material3D>();
+  floor_mat->albedo = {0.8f, 0.8f, 0.8f, 1};
+  v.instances.push_back({Mesh::box({1, 1, 1}), red, glm::translate(glm::mat4(1), {0, 0.5f, 0})});
+  v.instances.push_back({Mesh::plane({6, 6}), floor_mat, glm::mat4(1)});
+  v.update_mode = UpdateMode::Once;
+  int drawn = 0;
+  auto conn = v.drawn.connect([&] { ++drawn; });
+  v.render(r);
+  v.render(r);
+  EXPECT_EQ(drawn, 1) << "once means once";
+  EXPECT_EQ(v.update_mode, UpdateMode::Disabled);
+  Image img = v.read_back(r);
+  ASSERT_EQ(img.width(), 160);
+
+  auto top = v.project({0, 1.f, 0});
+  auto side = v.project({0, 0.5f, 0.5f});
+  ASSERT_TRUE(top && side);
+  Color t = img.get_pixel(int(top->x), int(top->y) + 2), s = img.get_pixel(int(side->x), int(side->y));
+  EXPECT_GT(t.r, t.g + 0.3f) << "the box is red";
+  EXPECT_GT(lum(t), lum(s)) << "its top faces the sun";
+  auto shade = v.project({0.35f, 0.f, 0.2f});   // under the box's shadow (the sun leans -x)
+  auto open = v.project({1.2f, 0.f, 1.4f});     // open floor
+  ASSERT_TRUE(shade && open);
+  Color sh = img.get_pixel(int(shade->x), int(shade->y)), op = img.get_pixel(int(open->x), int(open->y));
+  EXPECT_GT(lum(op), lum(sh) + 0.1f) << "the box casts a shadow";
+  EXPECT_LT(img.get_pixel(2, 2).a, 0.05f) << "transparent background";
+
+  // Composited in 2D through its texture, and a 2D view read back.
+  View2D v2(32, 32);
+  v2.content = [](DrawList& dl) { dl.rect({{0, 0}, {16, 32}}, Color(0, 1, 0, 1)); };
+  v2.render(r);
+  Image two = v2.read_back(r);
+  EXPECT_GT(two.get_pixel(4, 16).g, 0.95f);
+  EXPECT_LT(two.get_pixel(28, 16).a, 0.05f);
+  DrawList dl;
+  dl.texture_rect(v.texture(), {{0, 0}, {160, 120}});
+  dl.texture_rect(v2.texture(), {{200, 0}, {32, 32}});
+  Image screen = draw(dl);
+  Color on_screen = screen.get_pixel(int(top->x), int(top->y) + 2);
+  EXPECT_NEAR(on_screen.r, t.r, 0.05f) << "the texture shows the same picture, the right way up";
+  EXPECT_GT(screen.get_pixel(204, 16).g, 0.95f);
+  gfx::save_image(screen, "render_fx.png");
+}
