@@ -12,9 +12,13 @@ namespace engine {
 
 namespace {
 
-bool contiene(const std::vector<int>& v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); }
+bool contiene(const std::vector<int>& v, int x) {
+  return std::find(v.begin(), v.end(), x) != v.end();
+}
 
-bool es(const Game& g, int c, std::string_view id) { return g.valid(c) && g.card(c).id() == id; }
+bool es(const Game& g, int c, std::string_view id) {
+  return g.valid(c) && g.card(c).id() == id;
+}
 
 // Sorted by the engine's strength, weakest first; cards of equal strength keep their order.
 std::vector<int> por_fuerza(const Game& g, std::vector<int> v) {
@@ -33,12 +37,22 @@ AI::AI() = default;
 AI::AI(int nivel_) : nivel(nivel_) {}
 AI::AI(int nivel_, std::uint64_t semilla) : nivel(nivel_), rng(semilla) {}
 
-std::unique_ptr<AI> AI::nuevo_oponente(std::uint64_t semilla) const { return std::make_unique<AI>(NORMAL, semilla); }
+std::unique_ptr<AI> AI::nuevo_oponente(std::uint64_t semilla) const {
+  return std::make_unique<AI>(NORMAL, semilla);
+}
 
-int AI::rollouts_accion() const { return exp_flags.na.value_or(nivel >= MUY_DIFICIL ? 6 : 3); }
-int AI::rondas_accion() const { return exp_flags.ra.value_or(nivel >= MUY_DIFICIL ? 8 : 4); }
-int AI::rollouts_defensa() const { return exp_flags.nd.value_or(nivel >= MUY_DIFICIL ? 8 : 3); }
-int AI::rondas_defensa() const { return exp_flags.rd.value_or(nivel >= MUY_DIFICIL ? 3 : 4); }
+int AI::rollouts_accion() const {
+  return exp_flags.na.value_or(nivel >= MUY_DIFICIL ? 6 : 3);
+}
+int AI::rondas_accion() const {
+  return exp_flags.ra.value_or(nivel >= MUY_DIFICIL ? 8 : 4);
+}
+int AI::rollouts_defensa() const {
+  return exp_flags.nd.value_or(nivel >= MUY_DIFICIL ? 8 : 3);
+}
+int AI::rondas_defensa() const {
+  return exp_flags.rd.value_or(nivel >= MUY_DIFICIL ? 3 : 4);
+}
 
 Action AI::ataque(std::vector<int> cards, std::vector<int> zones) {
   Action a;
@@ -50,11 +64,17 @@ Action AI::ataque(std::vector<int> cards, std::vector<int> zones) {
 
 // ---------------------------------------------------------------- simple questions
 
-Task<bool> AI::choose_parity(Game& g, int) { co_return g.rng.chance(0.5); }
+Task<bool> AI::choose_parity(Game& g, int) {
+  co_return g.rng.chance(0.5);
+}
 
-Task<bool> AI::choose_cycle(Game&, int) { co_return true; }
+Task<bool> AI::choose_cycle(Game&, int) {
+  co_return true;
+}
 
-Task<bool> AI::quiere_foto(Game&, int) { co_return quiere_foto_ahora(); }
+Task<bool> AI::quiere_foto(Game&, int) {
+  co_return quiere_foto_ahora();
+}
 
 Task<int> AI::choose_veloz_attack(Game& g, int p, int c) {
   if (!g.valid(c) || !_is_safe(g, p, c)) co_return -1;
@@ -129,8 +149,7 @@ AI::Plan AI::plan_attack(const Game& g, int p) {
   for (int c : att)
     if (_is_safe(g, p, c)) safe.push_back(c);
   if (!safe.empty()) {
-    std::stable_sort(safe.begin(), safe.end(),
-                     [&](int a, int b) { return _eff_strength(g, a) > _eff_strength(g, b); });
+    std::stable_sort(safe.begin(), safe.end(), [&](int a, int b) { return _eff_strength(g, a) > _eff_strength(g, b); });
     if (safe.size() > 2) safe.resize(2);
     plan.score = int(safe.size());
     plan.cards = std::move(safe);

@@ -26,9 +26,9 @@ namespace engine {
 
 // Tuning of the search. Nothing changes these in play; tests and benchmarks may.
 struct AjustesIA {
-  bool omni = false;  // false: every rollout first hides what the opponent cannot know
-  bool def = true;    // levels 2 and 3 search their blocks
-  int mz = 0;         // 1..100: share of searched decisions made by the level-1 rule instead
+  bool omni = false;          // false: every rollout first hides what the opponent cannot know
+  bool def = true;            // levels 2 and 3 search their blocks
+  int mz = 0;                 // 1..100: share of searched decisions made by the level-1 rule instead
   std::optional<int> ra, na;  // rounds per rollout and rollouts per candidate, for actions
   std::optional<int> rd, nd;  // the same for blocks
 };

@@ -18,12 +18,12 @@ struct Fija {
 constexpr Fija MANO_JUGADOR[] = {{"ealdred"}, {"kael"}, {"anaira"}, {"orbrok"}, {"granvar", true}};
 // Drawn in this order, from the top of the deck.
 constexpr Fija ROBOS_JUGADOR[] = {{"elara"}, {"mire"}, {"marina"}, {"templo_de_luminaria"}, {"leonhart"}};
-constexpr Fija RESTO_JUGADOR[] = {{"enater"},        {"ishibu", true}, {"kaelor", true}, {"mire", true},
-                                  {"anaira", true},  {"kraivus"},      {"dainiso", true}};
+constexpr Fija RESTO_JUGADOR[] = {{"enater"},       {"ishibu", true}, {"kaelor", true}, {"mire", true},
+                                  {"anaira", true}, {"kraivus"},      {"dainiso", true}};
 // Seat 1.
 constexpr Fija MANO_RIVAL[] = {{"lyra"}, {"floots"}, {"thalron"}, {"willow"}, {"mix"}};
-constexpr Fija MAZO_RIVAL[] = {{"solarion"}, {"yunhae"}, {"ashira"},  {"aerinthos", true}, {"nairus", true},
-                               {"grimor"},   {"volt", true}, {"azuril"}, {"glimrick", true}, {"thalron", true}};
+constexpr Fija MAZO_RIVAL[] = {{"solarion"}, {"yunhae"},     {"ashira"}, {"aerinthos", true}, {"nairus", true},
+                               {"grimor"},   {"volt", true}, {"azuril"}, {"glimrick", true},  {"thalron", true}};
 
 int primera_con_id(const Game& g, const std::vector<int>& v, std::string_view id) {
   for (int u : v)
@@ -94,8 +94,8 @@ std::unique_ptr<ScriptedAI> make_ai() {
 bool setup_game(Game& g) {
   if (g.players.size() != 2 || !g.db) return false;
   using Lista = std::span<const Fija>;
-  for (Lista lista : {Lista(MANO_JUGADOR), Lista(ROBOS_JUGADOR), Lista(RESTO_JUGADOR), Lista(MANO_RIVAL),
-                      Lista(MAZO_RIVAL)})
+  for (Lista lista :
+       {Lista(MANO_JUGADOR), Lista(ROBOS_JUGADOR), Lista(RESTO_JUGADOR), Lista(MANO_RIVAL), Lista(MAZO_RIVAL)})
     for (const Fija& f : lista)
       if (!g.db->find(f.id)) return false;
   // The cards the set-up dealt are replaced by new ones: nothing else refers to them yet.

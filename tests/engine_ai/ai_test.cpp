@@ -1,11 +1,12 @@
 // The computer opponent: its fixed rules, its searches, the copies it searches on, and whole
 // matches between opponents.
+#include "engine/ai.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <set>
 
-#include "engine/ai.h"
 #include "engine/clone.h"
 #include "fixture.h"
 #include "platform/core/loop.h"
@@ -58,9 +59,9 @@ struct CasoContinuar {
 TEST(Clonar, ContinuarDesdeSeDetieneDondeDebe) {
   // Two level-1 opponents play the copy on from round 3 (or 59) of a fresh table.
   const CasoContinuar casos[] = {
-      {3, 0, 0, 0, 3, false},  // the first seat: the rest of the round only
-      {3, 0, 1, 0, 3, false},  // the second seat: straight on to the end
-      {3, 1, 0, 2, 5, false},  // the second seat of the round, then two rounds
+      {3, 0, 0, 0, 3, false},   // the first seat: the rest of the round only
+      {3, 0, 1, 0, 3, false},   // the second seat: straight on to the end
+      {3, 1, 0, 2, 5, false},   // the second seat of the round, then two rounds
       {59, 0, 0, 8, 60, true},  // the last round ends in a draw
   };
   for (const auto& cs : casos) {
@@ -130,7 +131,7 @@ TEST(Reglas, BloqueosDeNivelUno) {
     const char* esperado;  // id of the chosen defender, "" for none
   };
   const Caso casos[] = {
-      {"ashira", 10, {"willow", "lyra", "ealdred"}, "lyra"},   // the weakest stronger card
+      {"ashira", 10, {"willow", "lyra", "ealdred"}, "lyra"},  // the weakest stronger card
       {"lyra", 10, {"willow", "lyra"}, "lyra"},               // a trade at 5 or more
       {"ashira", 10, {"willow", "ashira"}, ""},               // no trade below 5
       {"ealdred", 1, {"lyra", "willow"}, "willow"},           // a chump block to survive
@@ -199,8 +200,8 @@ TEST(Reglas, EleccionDeCartas) {
   EXPECT_EQ(elige(ChoiceKind::desafio, true, letal, op), ealdred);
   EXPECT_EQ(elige(ChoiceKind::desafio, true, atac, {ealdred}), 0);
   EXPECT_EQ(elige(ChoiceKind::desafio, false, atac, {ealdred}), ealdred);
-  for (ChoiceKind k : {ChoiceKind::ally_return, ChoiceKind::ally_sacrifice, ChoiceKind::hand_discard,
-                       ChoiceKind::deck_bottom})
+  for (ChoiceKind k :
+       {ChoiceKind::ally_return, ChoiceKind::ally_sacrifice, ChoiceKind::hand_discard, ChoiceKind::deck_bottom})
     EXPECT_EQ(elige(k, false, 0, op), willow);
   for (ChoiceKind k : {ChoiceKind::enemy_best, ChoiceKind::revive, ChoiceKind::deck_search, ChoiceKind::ally_grant})
     EXPECT_EQ(elige(k, false, 0, op), ealdred);

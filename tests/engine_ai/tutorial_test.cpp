@@ -1,9 +1,10 @@
 // The guided first match: its fixed start, the scripted opponent and a whole run of the lessons.
+#include "engine/tutorial.h"
+
 #include <gtest/gtest.h>
 
 #include <deque>
 
-#include "engine/tutorial.h"
 #include "fixture.h"
 
 using namespace engine;
