@@ -241,6 +241,21 @@ struct Fx {
   std::vector<int> list;
 };
 
+// The result of a rule that may have to wait: awaiting it runs `inner` when there is one, and
+// completes at once otherwise, so the frequent rules cost no coroutine frame when they have
+// nothing to wait for.
+struct MaybeTask {
+  Task<void> inner{};
+  std::optional<Task<void>::Awaiter> aw{};
+  bool await_ready() {
+    if (!inner.valid()) return true;
+    aw.emplace(inner.operator co_await());
+    return aw->await_ready();
+  }
+  std::coroutine_handle<> await_suspend(std::coroutine_handle<> h) { return aw->await_suspend(h); }
+  void await_resume() {}
+};
+
 class Game;
 
 // A seat's decision maker. Only controllers[p] is ever asked about seat p. Every answer is checked.
@@ -420,7 +435,10 @@ class Game : public GameState {
   Task<void> play_card(int p, int c, bool as_action);
   Task<void> veloz_check(int p, int c);
   Task<bool> enter_field(int p, int c);
-  Task<void> check_state();
+  // The state check. The common case (no pending roll, no Meleste, no card at 0 or less) is
+  // settled on the spot; the rest runs as a coroutine. Await at once.
+  MaybeTask check_state();
+  Task<void> _check_state_full();
   void _check_win();
   void damage_player(int p, int n, const std::string& reason);
   using FaceTest = bool (*)(int face);
@@ -482,24 +500,12 @@ class Game : public GameState {
   Task<void> _tras_derrota(int c, int ctrl, bool in_battle, DomList dom_c, Region lugar_c);
 
   // ---- waits ----
-  // A pause: raises `changed`, then awaits the pacer's pause when there is a pacer. Without one
-  // it completes at once and costs no coroutine frame (pauses are the most frequent wait).
-  struct PauseAwaiter {
-    Game* g;
-    double t;
-    Task<void> inner{};
-    std::optional<Task<void>::Awaiter> aw{};
-    bool await_ready() {
-      g->changed.emit();
-      if (!g->pacer) return true;
-      inner = g->pacer->pause(*g, t);
-      aw.emplace(inner.operator co_await());
-      return aw->await_ready();
-    }
-    std::coroutine_handle<> await_suspend(std::coroutine_handle<> h) { return aw->await_suspend(h); }
-    void await_resume() {}
-  };
-  PauseAwaiter pause(double t) { return PauseAwaiter{this, t}; }
+  // A pause raises `changed`, then awaits the pacer's pause when there is a pacer. Await at once.
+  MaybeTask pause(double t) {
+    changed.emit();
+    if (!pacer) return {};
+    return MaybeTask{pacer->pause(*this, t)};
+  }
   bool wants_fx() const { return pacer && pacer->has_fx(); }
   Task<void> fx(Fx f);
 

@@ -378,7 +378,26 @@ Task<bool> Game::enter_field(int p, int c) {
 
 // ---------------------------------------------------------------- state check and winning
 
-Task<void> Game::check_state() {
+MaybeTask Game::check_state() {
+  if (_harlequet_pend.empty()) {
+    _check_win();
+    if (winner >= 0) {
+      changed.emit();
+      return {};
+    }
+    _update_psv();
+    bool any_low = false;
+    for (const auto& pl : players)
+      for (int u : pl.field) any_low |= strength_at(u, true) <= 0;
+    if (!any_low && !in_match(Cid::meleste)) {
+      changed.emit();
+      return {};
+    }
+  }
+  return MaybeTask{_check_state_full()};
+}
+
+Task<void> Game::_check_state_full() {
   if (!_harlequet_pend.empty()) co_await _resolver_harlequet();
   _check_win();
   if (winner >= 0) {

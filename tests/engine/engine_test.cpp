@@ -18,6 +18,8 @@ void sync(Task<void> t) {
   t.start();
   ASSERT_TRUE(t.done()) << "a coroutine waited with no pacer";
 }
+Task<void> awaiting(MaybeTask m) { co_await m; }
+void sync(MaybeTask m) { sync(awaiting(std::move(m))); }
 template <typename T>
 T sync(Task<T> t) {
   t.start();
