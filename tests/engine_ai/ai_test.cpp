@@ -64,6 +64,7 @@ TEST(Clonar, ContinuarDesdeSeDetieneDondeDebe) {
       {3, 1, 0, 2, 5, false},   // the second seat of the round, then two rounds
       {59, 0, 0, 8, 60, true},  // the last round ends in a draw
   };
+  int comprobados = 0;
   for (const auto& cs : casos) {
     Mesa m;
     m.g.round_num = cs.ronda;
@@ -73,11 +74,13 @@ TEST(Clonar, ContinuarDesdeSeDetieneDondeDebe) {
     AI a0, a1;
     c->controllers = {&a0, &a1};
     sync(continuar_desde(*c, cs.p, cs.rondas));
-    if (c->winner == 0 || c->winner == 1) continue;  // a seat ran out of cards: nothing to check
+    if (c->winner == 0 || c->winner == 1) continue;  // someone won before the limit: nothing to check
+    ++comprobados;
     EXPECT_EQ(c->round_num, cs.ronda_final) << cs.ronda << "/" << cs.p << "/" << cs.rondas;
     EXPECT_EQ(c->winner == 2, cs.empate);
     EXPECT_EQ(m.g.round_num, cs.ronda);
   }
+  EXPECT_EQ(comprobados, int(std::size(casos)));
 }
 
 // ---------------------------------------------------------------- attack rules
@@ -147,6 +150,19 @@ TEST(Reglas, BloqueosDeNivelUno) {
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0] ? std::string(m.g.card(out[0]).id()) : std::string(), cs.esperado) << cs.atacante;
   }
+}
+
+TEST(Reglas, ElNivelCeroSoltaBloqueosSoloSiPuedePermitirselo) {
+  Mesa m;
+  int atac = m.campo(0, "ashira");
+  int d = m.campo(1, "lyra");
+  AI ai(AI::FACIL, 12);
+  int sueltos = 0;
+  const int n = 4000;
+  for (int i = 0; i < n; ++i) sueltos += ai._defensores(m.g, 1, {atac})[0] == 0;
+  EXPECT_NEAR(double(sueltos) / n, 0.45, 0.04);
+  m.g.players[1].life = 1;  // life no greater than the attackers: every block is kept
+  for (int i = 0; i < 200; ++i) EXPECT_EQ(ai._defensores(m.g, 1, {atac})[0], d);
 }
 
 TEST(Reglas, LimiteDeZonasYElTurnoQueNoSePierde) {
