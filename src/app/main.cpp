@@ -1,9 +1,59 @@
 // Lumarest: the player's client, or with "--servidor" the headless game server.
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <string>
+#include <thread>
+
 #include "platform/core/log.h"
+#include "platform/core/loop.h"
 #include "platform/core/options.h"
+#ifdef LMR_CON_PCK
+#include "platform/pck/pck.h"
+#endif
+#ifdef LMR_CON_RED
+#include "red/servidor.h"
+#endif
+
+namespace {
+
+std::atomic<bool> g_parar{false};
+void al_senal(int) {
+  g_parar = true;
+}
+
+#ifdef LMR_CON_RED
+// The server role: no window and no sound; patches first, then the server node.
+int servidor() {
+  platform::features::force("headless", true);
+#ifdef LMR_CON_PCK
+  for (auto& ruta : platform::options::values("--parche"))
+    if (platform::pck::mount(ruta)) platform::log("[arranque] ", "parche aplicado: " + ruta);
+#endif
+  int puerto = red::PUERTO;
+  std::string v = platform::options::value("--puerto");
+  if (!v.empty() && v.find_first_not_of("0123456789") == std::string::npos && v.size() <= 5) puerto = std::stoi(v);
+
+  red::RedServidor nodo;
+  if (!nodo.iniciar(puerto)) return 1;
+  std::signal(SIGINT, al_senal);
+  std::signal(SIGTERM, al_senal);
+  auto& loop = platform::Loop::get();
+  while (!loop.quit_requested() && !g_parar) {
+    loop.step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return loop.exit_code();
+}
+#endif
+
+}  // namespace
 
 int main(int argc, char** argv) {
   platform::options::init(argc, argv);
+#ifdef LMR_CON_RED
+  if (platform::options::has("--servidor")) return servidor();
+#endif
   platform::log("[arranque] ", "Lumarest");
   return 0;
 }

@@ -50,28 +50,26 @@ class FakeHttp {
     acc_->async_accept([this, acc = acc_](boost::system::error_code ec, boost::asio::ip::tcp::socket s) {
       if (ec || !acc->is_open()) return;
       auto ses = std::make_shared<Session>(std::move(s));
-      boost::beast::http::async_read(ses->stream, ses->buf, ses->req,
-                                     [this, ses, acc](boost::system::error_code e, std::size_t) {
-                                       if (e || !acc->is_open()) return;
-                                       seen.emplace_back(std::string(ses->req.target()), ses->req.body());
-                                       if (silent) {
-                                         held_.push_back(ses);
-                                         return;
-                                       }
-                                       auto [status, body] = handler(std::string(ses->req.target()), ses->req.body());
-                                       ses->res.result(status);
-                                       ses->res.version(11);
-                                       ses->res.set(boost::beast::http::field::content_type, "application/json");
-                                       ses->res.body() = body;
-                                       ses->res.keep_alive(false);
-                                       ses->res.prepare_payload();
-                                       boost::beast::http::async_write(ses->stream, ses->res,
-                                                                       [ses](boost::system::error_code, std::size_t) {
-                                                                         boost::system::error_code ig;
-                                                                         ses->stream.socket().shutdown(
-                                                                             boost::asio::ip::tcp::socket::shutdown_both, ig);
-                                                                       });
-                                     });
+      boost::beast::http::async_read(
+          ses->stream, ses->buf, ses->req, [this, ses, acc](boost::system::error_code e, std::size_t) {
+            if (e || !acc->is_open()) return;
+            seen.emplace_back(std::string(ses->req.target()), ses->req.body());
+            if (silent) {
+              held_.push_back(ses);
+              return;
+            }
+            auto [status, body] = handler(std::string(ses->req.target()), ses->req.body());
+            ses->res.result(status);
+            ses->res.version(11);
+            ses->res.set(boost::beast::http::field::content_type, "application/json");
+            ses->res.body() = body;
+            ses->res.keep_alive(false);
+            ses->res.prepare_payload();
+            boost::beast::http::async_write(ses->stream, ses->res, [ses](boost::system::error_code, std::size_t) {
+              boost::system::error_code ig;
+              ses->stream.socket().shutdown(boost::asio::ip::tcp::socket::shutdown_both, ig);
+            });
+          });
       accept();
     });
   }

@@ -1,4 +1,6 @@
 // WebSocket ends, listener limits and the HTTP client, all on loopback and polled by hand.
+#include "platform/net/net.h"
+
 #include <gtest/gtest.h>
 
 #include <boost/asio/ip/tcp.hpp>
@@ -8,7 +10,6 @@
 #include "fake_http.h"
 #include "platform/core/task.h"
 #include "platform/net/http.h"
-#include "platform/net/net.h"
 #include "platform/net/websocket.h"
 
 using namespace platform::net;
@@ -195,7 +196,9 @@ TEST(Http, PostJsonTimeoutAndBodyLimit) {
   EXPECT_FALSE(r.ok);
 
   fake.silent = false;
-  fake.handler = [](const std::string&, const std::string&) { return std::pair<int, std::string>{200, std::string(5000, 'z')}; };
+  fake.handler = [](const std::string&, const std::string&) {
+    return std::pair<int, std::string>{200, std::string(5000, 'z')};
+  };
   HttpRequest big;
   big.url = fake.base() + "/x";
   big.max_body = 1000;

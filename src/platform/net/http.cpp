@@ -12,7 +12,9 @@ namespace detail {
 namespace {
 bool g_started = false;
 }
-bool http_started() { return g_started; }
+bool http_started() {
+  return g_started;
+}
 }  // namespace detail
 
 namespace {
@@ -123,7 +125,9 @@ void Http::cancel(Id id) {
   impl_->transfers.erase(it);
 }
 
-std::size_t Http::active() const { return impl_->transfers.size(); }
+std::size_t Http::active() const {
+  return impl_->transfers.size();
+}
 
 void Http::poll() {
   if (impl_->transfers.empty()) return;
@@ -186,7 +190,9 @@ struct HttpAwaiter {
 
 }  // namespace
 
-Task<HttpResult> http_request(HttpRequest req) { co_return co_await HttpAwaiter(std::move(req)); }
+Task<HttpResult> http_request(HttpRequest req) {
+  co_return co_await HttpAwaiter(std::move(req));
+}
 
 Task<HttpResult> http_post_json(std::string url, std::string json_text, double timeout) {
   HttpRequest r;

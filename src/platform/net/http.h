@@ -14,19 +14,19 @@
 namespace platform::net {
 
 struct HttpRequest {
-  std::string method = "GET";          // GET or POST
+  std::string method = "GET";  // GET or POST
   std::string url;
-  std::vector<std::string> headers;    // "Name: value"
-  std::string body;                    // POST body
-  double timeout = 10.0;               // whole transfer, seconds
-  std::size_t max_body = 8u << 20;     // larger responses fail (ignored when streaming to a file)
-  std::string to_file;                 // when set, the body is written there instead of kept
+  std::vector<std::string> headers;                // "Name: value"
+  std::string body;                                // POST body
+  double timeout = 10.0;                           // whole transfer, seconds
+  std::size_t max_body = 8u << 20;                 // larger responses fail (ignored when streaming to a file)
+  std::string to_file;                             // when set, the body is written there instead of kept
   std::function<void(std::uint64_t)> on_progress;  // bytes received so far
 };
 
 struct HttpResult {
-  bool ok = false;    // the transfer completed (any status code)
-  long status = 0;    // HTTP status
+  bool ok = false;  // the transfer completed (any status code)
+  long status = 0;  // HTTP status
   std::string body;
   std::string error;  // why the transfer failed
 };

@@ -197,7 +197,8 @@ struct ClientImpl : StreamImpl<Stream> {
     this->note_remote();
     if constexpr (kTls) {
       auto& tls = this->ws.next_layer();
-      if (!SSL_set_tlsext_host_name(tls.native_handle(), url.host.c_str())) return this->fail(asio::error::invalid_argument);
+      if (!SSL_set_tlsext_host_name(tls.native_handle(), url.host.c_str()))
+        return this->fail(asio::error::invalid_argument);
       tls.set_verify_callback(asio::ssl::host_name_verification(url.host));
       tls.async_handshake(asio::ssl::stream_base::client, [s = me()](error_code e) { s->on_tls(e); });
     } else {
@@ -239,7 +240,9 @@ WebSocket::WebSocket(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}
 WebSocket::~WebSocket() {
   if (impl_) impl_->start_close();
 }
-WsState WebSocket::state() const { return impl_->state; }
+WsState WebSocket::state() const {
+  return impl_->state;
+}
 std::optional<std::string> WebSocket::receive() {
   if (impl_->in.empty()) return std::nullopt;
   std::string s = std::move(impl_->in.front());
@@ -248,7 +251,9 @@ std::optional<std::string> WebSocket::receive() {
   if (impl_->read_paused && impl_->in_bytes <= impl_->in_limit()) impl_->start_read();
   return s;
 }
-std::size_t WebSocket::pending() const { return impl_->in.size(); }
+std::size_t WebSocket::pending() const {
+  return impl_->in.size();
+}
 bool WebSocket::send(std::string text) {
   auto& m = *impl_;
   if (m.closing || m.state == WsState::Closed) return false;
@@ -259,10 +264,18 @@ bool WebSocket::send(std::string text) {
   if (!m.writing) m.start_write();
   return true;
 }
-void WebSocket::close() { impl_->start_close(); }
-std::string WebSocket::error() const { return impl_->error; }
-std::size_t WebSocket::dropped_binary() const { return impl_->dropped_binary; }
-std::string WebSocket::remote_address() const { return impl_->remote; }
+void WebSocket::close() {
+  impl_->start_close();
+}
+std::string WebSocket::error() const {
+  return impl_->error;
+}
+std::size_t WebSocket::dropped_binary() const {
+  return impl_->dropped_binary;
+}
+std::string WebSocket::remote_address() const {
+  return impl_->remote;
+}
 
 std::optional<ParsedUrl> parse_url(const std::string& url) {
   ParsedUrl p;
@@ -370,7 +383,9 @@ struct WsListener::Impl : std::enable_shared_from_this<WsListener::Impl> {
 };
 
 WsListener::WsListener() : impl_(std::make_shared<Impl>()) {}
-WsListener::~WsListener() { stop(); }
+WsListener::~WsListener() {
+  stop();
+}
 
 bool WsListener::listen(std::uint16_t port, const WsLimits& limits, const std::string& address, int* error_code_out) {
   stop();
@@ -394,13 +409,17 @@ bool WsListener::listen(std::uint16_t port, const WsLimits& limits, const std::s
   return true;
 }
 
-bool WsListener::listening() const { return impl_->acceptor.is_open(); }
+bool WsListener::listening() const {
+  return impl_->acceptor.is_open();
+}
 std::uint16_t WsListener::port() const {
   error_code ec;
   auto ep = impl_->acceptor.local_endpoint(ec);
   return ec ? 0 : ep.port();
 }
-std::vector<std::unique_ptr<WebSocket>> WsListener::take_accepted() { return std::exchange(impl_->accepted, {}); }
+std::vector<std::unique_ptr<WebSocket>> WsListener::take_accepted() {
+  return std::exchange(impl_->accepted, {});
+}
 void WsListener::stop() {
   error_code ec;
   impl_->acceptor.close(ec);

@@ -1,0 +1,48 @@
+// One connection of the game server (or a server bot seat, which has no socket).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/json.h"
+#include "platform/net/websocket.h"
+
+namespace red {
+
+class Sala;
+
+struct Conexion {
+  int id = 0;
+  std::unique_ptr<platform::net::WebSocket> ws;  // none for a bot seat
+  std::string nombre = "Jugador";
+  platform::Json mazo = platform::Json::object();
+  bool listo = false;
+  bool observa = false;
+  Sala* sala = nullptr;
+  int asiento = -1;
+  bool vivo = true;
+  std::vector<double> pedidos_cal;
+  std::string token;  // never logged
+  std::int64_t cuenta_id = 0;
+  platform::Json perfil = platform::Json::object();
+  std::string llave;  // never logged
+  double t_cola = 0.0;
+  double espera_cola = 10.0;
+  bool es_bot = false;
+  Sala* mirando = nullptr;
+  int nivel_bot = 1;
+  std::string modo = "casual";
+  int div_bot = 0;
+  std::string pl;
+  std::vector<double> tiempos_chat;
+
+  // Sends the message as one text frame when the socket is open; a bot seat never sends.
+  void enviar(const platform::Json& m);
+  bool abierta() const { return ws && ws->open(); }
+};
+
+using ConexionPtr = std::shared_ptr<Conexion>;
+
+}  // namespace red

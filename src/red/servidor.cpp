@@ -1,0 +1,345 @@
+#include "red/servidor.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/log.h"
+#include "platform/core/options.h"
+#include "platform/core/text.h"
+#include "platform/net/http.h"
+#include "platform/net/net.h"
+#include "red/version.h"
+
+namespace red {
+
+using platform::fmt;
+using platform::Json;
+namespace json = platform::json;
+
+void Conexion::enviar(const Json& m) {
+  if (es_bot || !abierta()) return;
+  ws->send(json::dump(m));
+}
+
+RedServidor::RedServidor() = default;
+
+RedServidor::~RedServidor() {
+  proc_.stop();
+  tareas_.clear();
+  salas.clear();
+  orden_salas.clear();
+}
+
+void RedServidor::_log(std::string_view texto) {
+  platform::log("[servidor] ", texto);
+}
+
+std::string RedServidor::pl_de(const Conexion* c) {
+  if (!c || c->pl.empty()) return "";
+  return fmt(" [pl=%s]", {c->pl});
+}
+
+namespace {
+
+std::string leer_secreto_archivo(const std::string& ruta) {
+  if (ruta.empty()) return "";
+  std::ifstream f(ruta, std::ios::binary);
+  if (!f) return "";
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return platform::trim(ss.str());
+}
+
+// Texts from peers become names and log lines: valid UTF-8, at most n code points, no controls.
+std::string texto_de_par(std::string_view s, std::size_t n) {
+  std::string limpio;
+  for (char ch : platform::utf8_sanitize(s)) {
+    unsigned char u = static_cast<unsigned char>(ch);
+    limpio += (u < 0x20 || u == 0x7f) ? ' ' : ch;
+  }
+  return platform::utf8_cut(limpio, n);
+}
+
+// Identifiers that name a picture on the receiving side (avatar, frame, card back, playmat).
+bool id_seguro(const std::string& s) {
+  if (s.empty() || s.size() > 40) return false;
+  for (char c : s)
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-'))
+      return false;
+  return true;
+}
+
+}  // namespace
+
+bool RedServidor::iniciar(int p, const std::string& direccion) {
+  platform::net::WsLimits lim;
+  lim.max_message = RECEPCION_SERVIDOR;
+  lim.max_send_queue = ENVIO_SERVIDOR;
+  lim.handshake_timeout = 10.0;
+  lim.idle_timeout = 60.0;
+  int err = 0;
+  if (p < 0 || p > 65535 || !listener_.listen(static_cast<std::uint16_t>(p), lim, direccion, &err)) {
+    if (p < 0 || p > 65535) err = 22;
+    _log(fmt("No se pudo abrir el puerto %d (error %d).", {p, err}));
+    return false;
+  }
+  puerto = listener_.port();
+  _log(fmt("Servidor de Lumarest %s escuchando en el puerto %d.", {version::TEXTO, puerto}));
+
+  namespace opt = platform::options;
+  cuentas_url = opt::value("--cuentas");
+  if (!cuentas_url.empty() && cuentas_url.back() == '/') cuentas_url.pop_back();
+  secreto_ = leer_secreto_archivo(opt::value("--secreto-archivo"));
+  if (auto e = platform::env("LUMAREST_SECRETO"); e && !e->empty()) secreto_ = *e;
+  if (!cuentas_url.empty())
+    _log(fmt("Cuentas oficiales: %s (%s).", {cuentas_url, secreto_.empty() ? "¡SIN SECRETO!" : "con secreto"}));
+
+  bots_activos = !opt::has("--sin-bots");
+  clasif_abierta = opt::has("--clasif-abierta");
+  productos_prueba = opt::has("--productos-prueba");
+  bots_clasif = !opt::has("--sin-bots-clasif");
+
+  std::string espera = opt::value("--espera-bot");
+  if (!espera.empty()) {
+    char* end = nullptr;
+    double v = std::strtod(espera.c_str(), &end);
+    if (end != espera.c_str() && *end == '\0' && v >= 0.0 && v < 1e6) espera_min = espera_max = v;
+  }
+  _log(fmt("Rivales del juego (bots): %s.", {bots_activos ? "sí" : "no"}));
+
+  iniciado_ = true;
+  proc_ = platform::Loop::get().on_process([this](double dt) { frame(dt); }, true);
+  return true;
+}
+
+void RedServidor::detener() {
+  for (auto& c : conexiones)
+    if (c->ws) c->ws->close();
+  listener_.stop();
+}
+
+void RedServidor::frame(double dt) {
+  platform::net::poll();
+  reloj += dt;
+  t_torneo_ += dt;
+  if (t_torneo_ >= 300.0) {
+    t_torneo_ = 0.0;
+    tareas_.spawn(revisar_torneo());
+  }
+  t_presencia_ += dt;
+  if (t_presencia_ >= 5.0) {
+    t_presencia_ = 0.0;
+    empujar_presencia();
+  }
+  aceptar();
+  revisar_cola();
+  auto copia = conexiones;
+  for (auto& c : copia) atender(c);
+}
+
+void RedServidor::aceptar() {
+  for (auto& ws : listener_.take_accepted()) {
+    auto c = std::make_shared<Conexion>();
+    c->id = ++siguiente_id_;
+    c->ws = std::move(ws);
+    conexiones.push_back(std::move(c));
+  }
+}
+
+void RedServidor::atender(const ConexionPtr& c) {
+  if (!c->vivo) return;
+  auto estado = c->ws ? c->ws->state() : platform::net::WsState::Closed;
+  if (estado == platform::net::WsState::Open) {
+    while (c->vivo && c->abierta()) {
+      auto texto = c->ws->receive();
+      if (!texto) break;
+      auto m = json::parse(*texto, PROFUNDIDAD_MAX);
+      if (!m || !m->is_object()) continue;
+      despachar(c, *m);
+    }
+    return;
+  }
+  if (estado != platform::net::WsState::Closed) return;
+  c->vivo = false;
+  if (c->mirando) c->mirando->quitar_espectador(*c);
+  std::erase(conexiones, c);
+  sacar_de_cola(*c);
+  if (c->sala) c->sala->se_fue(*c, "desconexión");
+}
+
+void RedServidor::despachar(const ConexionPtr& c, const Json& m) {
+  const Json& tv = json::at(m, "t");
+  if (!tv.is_string()) return;
+  const std::string& t = tv.get_ref<const std::string&>();
+  if (t.rfind("cal_", 0) == 0) return registro(c, m);
+  if (t == "contar") return contar(c, m);
+  if (t == "hola") {
+    tareas_.spawn(hola(c, m));
+    return;
+  }
+  if (t == "buscar") return buscar(c, m);
+  if (t == "cancelar") return cancelar(c);
+  if (t == "crear") return crear(c, m);
+  if (t == "unir") return unir(c, m);
+  if (t == "salir") return salir(c);
+  // Ranked queries and the social relay are served elsewhere; never handed to a room.
+  static const char* ajenos[] = {"rango", "ranking",  "amigos_estado", "invitar",
+                                 "chat",  "espectar", "dejar_mirar",   "en_vivo"};
+  for (auto* a : ajenos)
+    if (t == a) return;
+  if (c->sala) c->sala->mensaje(*c, m);
+}
+
+// --- Identification ----------------------------------------------------------------------------
+
+void RedServidor::contar(const ConexionPtr& c, const Json& m) {
+  c->observa = true;
+  std::string token = json::get_str(m, "cuenta");
+  if (!cuentas_url.empty() && !token.empty() && c->cuenta_id == 0) tareas_.spawn(identificar_contar(c, token));
+  if (!version::compatible(json::get_str(m, "v"), json::at(m, "p")))
+    c->enviar(Json{{"t", "version"}, {"servidor", version::TEXTO}});
+  c->enviar(presencia());
+  enviar_salas_a(*c);
+}
+
+platform::Task<void> RedServidor::identificar_contar(ConexionPtr c, std::string token) {
+  Json cuerpo = Json::object();
+  cuerpo["token"] = token;
+  Json r = co_await _cuentas("interno/sesion", std::move(cuerpo));
+  if (!json::get_bool(r, "ok") || !c->vivo || c->cuenta_id != 0) co_return;
+  c->token = token;
+  c->cuenta_id = json::get_int(r, "id");
+  c->nombre = texto_de_par(json::get_str(r, "nombre", c->nombre), 200);
+}
+
+platform::Task<void> RedServidor::hola(ConexionPtr c, Json m) {
+  c->observa = true;
+  std::string v = json::get_str(m, "v");
+  if (!version::compatible(v, json::at(m, "p"))) {
+    c->enviar(Json{{"t", "error"},
+                   {"msg", fmt("Versión distinta: el servidor usa la %s y tú la %s. Actualiza el juego.",
+                               {version::TEXTO, v.empty() ? std::string("?") : texto_de_par(v, 20)})}});
+    co_return;
+  }
+  std::string nombre = platform::trim(texto_de_par(json::get_str(m, "nombre", "Jugador"), 200));
+  nombre = platform::trim(platform::utf8_cut(nombre, 20));
+  if (nombre.empty()) nombre = "Jugador";
+  c->nombre = nombre;
+
+  if (!cuentas_url.empty()) {
+    std::string token = json::get_str(m, "cuenta");
+    Json r = Json::object();
+    if (!token.empty()) {
+      Json cuerpo = Json::object();
+      cuerpo["token"] = token;
+      r = co_await _cuentas("interno/sesion", std::move(cuerpo));
+    }
+    if (!c->vivo || !c->abierta()) co_return;
+    if (json::get_bool(r, "ok")) {
+      c->token = token;
+      c->cuenta_id = json::get_int(r, "id");
+      c->nombre = texto_de_par(json::get_str(r, "nombre", c->nombre), 200);
+    } else if (c->cuenta_id == 0 && (c->nombre == "Jugador" || c->nombre == "Tú")) {
+      c->nombre = "Jugador" + std::to_string(rng.randi_range(1000, 9999));
+    }
+  }
+
+  const Json& perfil = json::at(m, "perfil");
+  if (perfil.is_object()) {
+    std::string avatar = platform::utf8_cut(json::get_str(perfil, "avatar"), 32);
+    std::string marco = platform::utf8_cut(json::get_str(perfil, "marco", "clasico"), 20);
+    c->perfil = Json{{"avatar", id_seguro(avatar) ? avatar : ""},
+                     {"titulo", texto_de_par(json::get_str(perfil, "titulo"), 40)},
+                     {"marco", id_seguro(marco) ? marco : "clasico"}};
+  }
+
+  const Json& mazo = json::at(m, "mazo");
+  std::string error = probar_mazo(mazo);
+  if (!error.empty()) {
+    c->enviar(Json{{"t", "error"}, {"msg", error}});
+    co_return;
+  }
+  c->mazo = mazo;
+  // Pictures are named by id on the other side: only plain ids travel on.
+  if (c->mazo.contains("dorso") && !id_seguro(json::get_str(c->mazo, "dorso"))) c->mazo.erase("dorso");
+  if (c->mazo.contains("playmat")) {
+    Json& pm = c->mazo["playmat"];
+    if (!pm.is_object() || !id_seguro(json::get_str(pm, "id"))) c->mazo["playmat"] = Json{{"id", "clasico"}};
+  }
+
+  c->llave = platform::utf8_cut(platform::utf8_sanitize(json::get_str(m, "llave")), 80);
+  std::string pl;
+  for (char ch : texto_de_par(json::get_str(m, "pl"), 200))
+    if (ch != ' ') pl += ch;
+  c->pl = platform::utf8_cut(pl, 40);
+
+  c->listo = true;
+  c->enviar(Json{{"t", "bienvenido"}, {"v", version::TEXTO}, {"clasif_abierta", clasif_abierta}});
+  // The ranked record ("rango") for an account comes from the ladder store.
+}
+
+platform::Task<Json> RedServidor::_cuentas(std::string ruta, Json cuerpo) {
+  Json fallo = Json::object();
+  fallo["ok"] = false;
+  if (cuentas_url.empty()) co_return fallo;
+  if (!cuerpo.is_object()) cuerpo = Json::object();
+  cuerpo["secreto"] = secreto_;
+  auto r = co_await platform::net::http_post_json(cuentas_url + "/" + ruta, json::dump(cuerpo), 10.0);
+  if (!r.ok) co_return fallo;
+  auto j = json::parse(r.body, 64);
+  if (!j || !j->is_object()) co_return fallo;
+  co_return std::move(*j);
+}
+
+platform::Task<void> RedServidor::revisar_torneo() {
+  if (cuentas_url.empty()) co_return;
+  Json r = co_await _cuentas("torneo", Json::object());
+  if (!r.contains("activo")) co_return;
+  bool v = json::as_bool(r["activo"], torneo_activo);
+  if (v != torneo_activo) _log(fmt("Reto del fin de semana: %s.", {v ? "ABIERTO" : "cerrado"}));
+  torneo_activo = v;
+}
+
+// --- Registries ----------------------------------------------------------------------------------
+
+void RedServidor::registro(const ConexionPtr& c, const Json& m) {
+  std::erase_if(c->pedidos_cal, [&](double t) { return reloj - t > 60.0; });
+  if (c->pedidos_cal.size() >= 30) {
+    c->enviar(
+        Json{{"t", "cal_error"}, {"pid", json::get_int(m, "pid")}, {"msg", "Demasiados pedidos: espera un momento."}});
+    return;
+  }
+  c->pedidos_cal.push_back(reloj);
+  if (servicios.registros) tareas_.spawn(responder_registro(c, m));
+}
+
+platform::Task<void> RedServidor::responder_registro(ConexionPtr c, Json m) {
+  if (json::get_str(m, "t") != "cal_premio") m.erase("lugar");  // a card's place comes only from the accounts
+  Json r = co_await servicios.registros(c, std::move(m));
+  if (c->vivo && r.is_object()) c->enviar(r);
+}
+
+// --- Presence ------------------------------------------------------------------------------------
+
+Json RedServidor::presencia() const {
+  int n = 0, jugando = 0;
+  for (auto& c : conexiones) {
+    if (!c->vivo || !(c->listo || c->observa)) continue;
+    ++n;
+    if (c->sala && c->sala->empezada && !c->sala->terminada) ++jugando;
+  }
+  return Json{{"t", "online"}, {"n", n}, {"jugando", jugando}, {"buscando", static_cast<int>(cola_busqueda.size())}};
+}
+
+void RedServidor::empujar_presencia() {
+  Json p = presencia();
+  std::string texto = json::dump(p);
+  if (texto == ultima_presencia_) return;
+  ultima_presencia_ = texto;
+  for (auto& c : conexiones)
+    if (c->vivo && c->observa && !c->sala && c->abierta()) c->ws->send(texto);
+}
+
+}  // namespace red

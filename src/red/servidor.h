@@ -1,0 +1,147 @@
+// The game server node: listener and connections, identification through the accounts service,
+// dispatch of messages, presence, and the lobby (search queue, pairing, bot fill, private rooms).
+//
+// Everything runs in the frame loop: the node polls its listener and sockets once per frame and
+// handlers that call the accounts service wait in coroutines owned by the node. Nothing that a
+// client sends is trusted: frames are bounded, parsed with a depth limit, read with typed getters,
+// and refused silently when they do not fit.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/json.h"
+#include "platform/core/loop.h"
+#include "platform/core/rng.h"
+#include "platform/core/task.h"
+#include "platform/net/websocket.h"
+#include "red/conexion.h"
+#include "red/sala.h"
+
+namespace red {
+
+inline constexpr int PUERTO = 7777;
+inline constexpr double ESPERA_MAX = 100.0;
+inline constexpr std::string_view LETRAS = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+inline constexpr int MAX_DIFICILES = 3;
+inline constexpr double PROB_DIFICIL = 0.3;
+
+// Buffer sizes of a server-side connection.
+inline constexpr std::size_t RECEPCION_SERVIDOR = 1u << 20;
+inline constexpr std::size_t ENVIO_SERVIDOR = 4u << 20;
+// Deepest JSON nesting accepted in a frame.
+inline constexpr int PROFUNDIDAD_MAX = 32;
+
+// What the lobby needs from the rules, the bots and the ladder. Each has a stand-in that keeps the
+// server usable until the real one is plugged in.
+struct ServiciosJuego {
+  // Deck rules: "" when the deck {adalid, dominio, basicas, elites} passes, else the error text.
+  // The stand-in knows no catalogue, so every card is unknown to it.
+  std::function<std::string(const platform::Json& deck)> reglas_mazo;
+  std::function<std::string(const std::vector<std::string>& ocupados)> nombre_bot;
+  std::function<platform::Json()> perfil_bot;
+  std::function<platform::Json(bool dificil)> mazo_bot;
+  // Ranked ladder: the division of an account, whether two divisions may meet, the pairing
+  // priority, the division a bot shows and the level of a bot of that division.
+  std::function<int(std::int64_t cuenta)> division;
+  std::function<bool(int a, int b)> pueden_jugar;
+  std::function<int(int a, int b)> prioridad;
+  std::function<int(int d)> division_bot;
+  std::function<int(int d)> nivel_bot;
+  // Makes an empty room; the stand-in holds seats and runs no match.
+  std::function<std::unique_ptr<Sala>(RedServidor&)> nueva_sala;
+  // Registry requests ("cal_…" after the rate limit): the answer to send, or null for none.
+  std::function<platform::Task<platform::Json>(ConexionPtr, platform::Json)> registros;
+};
+
+class RedServidor {
+ public:
+  RedServidor();
+  ~RedServidor();
+  RedServidor(const RedServidor&) = delete;
+  RedServidor& operator=(const RedServidor&) = delete;
+
+  // Listens on the port and reads the options; false (after a log line) when it cannot listen.
+  bool iniciar(int p = PUERTO, const std::string& direccion = "0.0.0.0");
+  void detener();
+  // The work of one frame (the node runs it from the loop by itself once started).
+  void frame(double dt);
+
+  // POST to the accounts service; any failure reads as {"ok": false}.
+  platform::Task<platform::Json> _cuentas(std::string ruta, platform::Json cuerpo);
+  void _log(std::string_view texto);
+  static std::string pl_de(const Conexion* c);
+
+  // Lobby and rooms.
+  std::string _codigo_nuevo();
+  Sala& registrar_sala(std::unique_ptr<Sala> s);
+  void cerrar_sala(Sala& s);
+  platform::Json _paquete_salas() const;
+  void _enviar_salas();
+  platform::Json presencia() const;
+  void empujar_presencia();
+  int _dificiles_activos() const;
+  std::vector<std::string> nombres_en_uso() const;
+
+  // State (read by rooms and tests).
+  int puerto = 0;
+  std::vector<ConexionPtr> conexiones;
+  std::map<std::string, std::unique_ptr<Sala>> salas;
+  std::vector<std::string> orden_salas;  // codes in order of registration
+  std::deque<ConexionPtr> cola_busqueda;
+  std::string cuentas_url;
+  bool bots_activos = true;
+  bool bots_clasif = true;
+  bool clasif_abierta = false;
+  bool productos_prueba = false;
+  double espera_min = 7.0, espera_max = 12.0;
+  bool torneo_activo = false;
+  double demora_bots = 1.0;
+  double reloj = 0.0;  // the server's clock in seconds
+  ServiciosJuego servicios;
+  platform::Rng rng;
+
+  bool tiene_secreto() const { return !secreto_.empty(); }
+
+ private:
+  void aceptar();
+  void revisar_cola();
+  void atender(const ConexionPtr& c);
+  void despachar(const ConexionPtr& c, const platform::Json& m);
+  void contar(const ConexionPtr& c, const platform::Json& m);
+  platform::Task<void> identificar_contar(ConexionPtr c, std::string token);
+  platform::Task<void> hola(ConexionPtr c, platform::Json m);
+  platform::Task<void> revisar_torneo();
+  void registro(const ConexionPtr& c, const platform::Json& m);
+  platform::Task<void> responder_registro(ConexionPtr c, platform::Json m);
+  std::string probar_mazo(const platform::Json& mazo) const;
+
+  void buscar(const ConexionPtr& c, const platform::Json& m);
+  void cancelar(const ConexionPtr& c);
+  void emparejar(const ConexionPtr& s);
+  void sala_con_bot(const ConexionPtr& s);
+  void crear(const ConexionPtr& c, const platform::Json& m);
+  void unir(const ConexionPtr& c, const platform::Json& m);
+  void salir(const ConexionPtr& c);
+  void sacar_de_cola(const Conexion& c);
+  bool en_cola(const Conexion& c) const;
+  std::unique_ptr<Sala> sala_nueva();
+  void enviar_salas_a(Conexion& c);
+
+  platform::net::WsListener listener_;
+  platform::Loop::Process proc_;
+  platform::TaskScope tareas_;
+  int siguiente_id_ = 0;
+  double t_presencia_ = 0.0;
+  std::string ultima_presencia_;
+  double t_torneo_ = 9999.0;
+  std::string secreto_;  // never logged
+  bool iniciado_ = false;
+};
+
+}  // namespace red

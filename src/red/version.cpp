@@ -1,0 +1,32 @@
+#include "red/version.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace red::version {
+
+const std::vector<std::string>& COMPATIBLES() {
+  static const std::vector<std::string> v;
+  return v;
+}
+
+bool compatible(std::string_view v, const platform::Json& p) {
+  std::string ptext;
+  if (p.is_string()) {
+    ptext = p.get<std::string>();
+  } else if (p.is_number()) {
+    ptext = platform::json::dump(p);
+  }
+  if (!ptext.empty()) {
+    // The protocol number decides alone, whatever the version text.
+    char* end = nullptr;
+    double d = std::strtod(ptext.c_str(), &end);
+    if (end == ptext.c_str() || !std::isfinite(d)) return false;
+    return static_cast<long long>(d) == PROTOCOLO;
+  }
+  if (v == TEXTO) return true;
+  const auto& c = COMPATIBLES();
+  return std::find(c.begin(), c.end(), v) != c.end();
+}
+
+}  // namespace red::version
