@@ -85,7 +85,8 @@ TEST_F(SobresTest, PityEdges) {
   for (int i = 0; i < 300; ++i) {
     Json e = Sobres::estado_vacio();
     e["sin_adalid"] = 10;
-    Json s = Sobres::tirar(e, "adalid", 0.025, rng);  // forced: never a god pack
+    Json s = Sobres::tirar(e, "adalid", 0.025, rng);
+    ASSERT_FALSE(get_bool(s[0], "god"));  // forced packs are never god packs
     std::string r = get_str(especial(s), "rareza");
     ASSERT_TRUE(r == "adalid_foil" || Sobres::es_alt(r));
     ASSERT_TRUE(get_bool(especial(s), "garantia"));
@@ -104,6 +105,33 @@ TEST_F(SobresTest, PityEdges) {
   EXPECT_TRUE(get_bool(especial(s), "garantia"));
   EXPECT_EQ(get_int(e, "sin_full"), 0);
   EXPECT_EQ(get_int(e, "sin_adalid"), 4);  // an alternate art of a unit is no Adalid
+}
+
+TEST_F(SobresTest, GodPackCounters) {
+  int vistos = 0;
+  for (std::uint64_t semilla = 1; semilla < 20000 && vistos < 20; ++semilla) {
+    Rng rng(semilla);
+    Json e = Sobres::estado_vacio();
+    e["sin_adalid"] = 5;
+    e["sin_full"] = 3;
+    Json s = Sobres::tirar(e, "", 0.025, rng);
+    if (!get_bool(s[0], "god")) continue;
+    ++vistos;
+    auto [alts, adalides] = Sobres::contar_especiales(s);
+    EXPECT_EQ(get_int(e, "sin_adalid"), adalides > 0 ? 0 : 6);
+    EXPECT_EQ(get_int(e, "sin_full"), alts > 0 ? 0 : 4);
+    EXPECT_EQ(get_int(e, "god_pack"), 1);
+    EXPECT_EQ(get_int(e, "abiertos"), 1);
+    int por_rareza = 0;
+    for (auto& [r, _] : Sobres::PROB) por_rareza += static_cast<int>(get_int(e, r.c_str()));
+    EXPECT_EQ(por_rareza, 5);
+  }
+  EXPECT_EQ(vistos, 20);
+  // An Adalid's alternate art counts as an Adalid special; a unit's does not.
+  Json s = Json::array({{{"id", "leonhart"}, {"rareza", "alt"}, {"especial", true}},
+                        {{"id", "kael"}, {"rareza", "alt_firmada"}, {"especial", true}},
+                        {{"id", "solarion"}, {"rareza", "adalid_foil"}, {"especial", false}}});
+  EXPECT_EQ(Sobres::contar_especiales(s), std::make_pair(2, 1));
 }
 
 TEST_F(SobresTest, ProductsKeepTheirMinima) {
