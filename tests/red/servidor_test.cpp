@@ -400,8 +400,8 @@ async def main(url):
         print(json.loads(await ws.recv())["t"])
         await ws.send(json.dumps({"t": "crear", "abierta": True}))
         print(json.loads(await ws.recv())["t"])
-        await ws.send("x" * (2 << 20))
         try:
+            await ws.send("x" * (2 << 20))
             await asyncio.wait_for(ws.recv(), 10)
             print("abierta")
         except websockets.ConnectionClosed:
