@@ -16,9 +16,8 @@ vec3 bright(vec2 uv, float lod, float t) {
 
 void main() {
   vec2 uv = screen_uv();
-  vec3 c = textureLod(u_screen, uv, 0.0).rgb;
-  vec3 glow = bright(uv, 1.5, umbral) * 0.45 + bright(uv, 3.0, umbral * 0.55) * 0.35 +
-              bright(uv, 4.5, umbral * 0.3) * 0.3;
+  vec3 c = texelFetch(u_screen, ivec2(uv * vec2(textureSize(u_screen, 0))), 0).rgb;
+  vec3 glow = bright(uv, 2.0, umbral * 0.8) * 0.6 + bright(uv, 4.0, umbral * 0.35) * 0.45;
   c += glow * bloom * 2.0;
   float l = dot(c, vec3(0.299, 0.587, 0.114));
   c = mix(vec3(l), c, saturacion);
