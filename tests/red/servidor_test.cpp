@@ -391,15 +391,20 @@ TEST_F(ServidorTest, ForeignClientGarbageBinaryAndOversizedFrames) {
   if (access("/usr/bin/python3", X_OK) != 0) GTEST_SKIP() << "no python3";
   const char* script = R"PY(
 import asyncio, json, sys, websockets
+async def recv(ws):
+    while True:
+        m = json.loads(await ws.recv())
+        if m["t"] not in ("online", "salas"):
+            return m
 async def main(url):
     async with websockets.connect(url, max_size=None) as ws:
         for f in ["basura", "[]", b"\x00\x01\x02", "{" * 50000, '{"t":[1]}', '{"t":"hola","p":2,"mazo":7}']:
             await ws.send(f)
-        print(json.loads(await ws.recv())["msg"])
+        print((await recv(ws))["msg"])
         await ws.send(json.dumps({"t": "hola", "p": 2, "nombre": "Py", "mazo": {"fijo": True, "nombre": "Alba"}}))
-        print(json.loads(await ws.recv())["t"])
+        print((await recv(ws))["t"])
         await ws.send(json.dumps({"t": "crear", "abierta": True}))
-        print(json.loads(await ws.recv())["t"])
+        print((await recv(ws))["t"])
         try:
             await ws.send("x" * (2 << 20))
             await asyncio.wait_for(ws.recv(), 10)
