@@ -177,6 +177,13 @@ std::vector<int> AI::_limitar_por_vaini(const Game& g, int p, const std::vector<
   return out;
 }
 
+std::vector<int> AI::_atacantes_posibles(const Game& g, int p) {
+  std::vector<int> out;
+  for (int c : g.available_attackers(p))
+    if (!_limitar_por_vaini(g, p, {c}).empty()) out.push_back(c);
+  return out;
+}
+
 std::vector<int> AI::choose_zones(const Game& g, int p, const std::vector<int>& cards) {
   const auto& dom = g.players[p].dominios;
   const int zona_dominio = (dom[0] != 0) != (dom[1] != 0) ? (dom[0] ? 0 : 1) : -1;
@@ -259,7 +266,7 @@ std::optional<Action> AI::_accion_al_azar(const Game& g, int p) {
     a.card = c;
     opciones.push_back(a);
   }
-  const std::vector<int> lim = _limitar_por_vaini(g, p, g.available_attackers(p));
+  const std::vector<int> lim = _atacantes_posibles(g, p);
   if (!lim.empty()) {
     const int c = lim[rng.below(lim.size())];
     opciones.push_back(ataque({c}, choose_zones(g, p, {c})));
@@ -341,7 +348,7 @@ std::vector<Action> AI::candidatos_accion(const Game& g, int p) {
     a.card = c;
     out.push_back(a);
   }
-  const std::vector<int> lim = _limitar_por_vaini(g, p, g.available_attackers(p));
+  const std::vector<int> lim = _atacantes_posibles(g, p);
   for (int c : lim) out.push_back(ataque({c}, choose_zones(g, p, {c})));
   for (std::size_t i = 0; i < lim.size(); ++i)
     for (std::size_t j = i + 1; j < lim.size(); ++j) {

@@ -82,6 +82,8 @@ class AI : public Controller {
   static bool _is_safe(const Game& g, int p, int c);
   static Plan plan_attack(const Game& g, int p);
   static std::vector<int> _limitar_por_vaini(const Game& g, int p, const std::vector<int>& cards);
+  // The available attackers that the zone limit keeps when each attacks alone, in field order.
+  static std::vector<int> _atacantes_posibles(const Game& g, int p);
   // The domain placement of the level-1 rule, when it applies.
   static std::optional<Action> _dominio_normal(const Game& g, int p);
   Action _accion_normal(const Game& g, int p);

@@ -314,6 +314,26 @@ TEST(Busqueda, UnSoloCandidatoNoSimula) {
   EXPECT_EQ(m.g.foto_ataque, nullptr);
 }
 
+TEST(Busqueda, CandidatosDeAccion) {
+  Mesa m;
+  int jugable = m.mano(0, "willow");
+  int a = m.campo(0, "lyra");
+  int b = m.campo(0, "ashira");
+  int c = m.campo(0, "grimor");
+  AI ai(AI::DIFICIL, 1);
+  auto resumen = [&] {
+    std::vector<std::vector<int>> out;
+    for (const Action& x : ai.candidatos_accion(m.g, 0))
+      out.push_back(x.type == ActionType::Play ? std::vector<int>{-x.card} : x.cards);
+    return out;
+  };
+  // Every attacker alone, then every pair, after the plays.
+  EXPECT_EQ(resumen(), (std::vector<std::vector<int>>{{-jugable}, {a}, {b}, {c}, {a, b}, {a, c}, {b, c}}));
+  // One zone held by a standing card: any card alone still fits, but a pair needs the standing one.
+  m.g.card(b).en_zona = 1;
+  EXPECT_EQ(resumen(), (std::vector<std::vector<int>>{{-jugable}, {a}, {b}, {c}, {a, b}, {b, c}}));
+}
+
 TEST(Busqueda, CandidatosDeBloqueo) {
   Mesa m;
   int a1 = m.campo(0, "ashira");
