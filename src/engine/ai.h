@@ -60,6 +60,8 @@ class AI : public Controller {
   Task<bool> choose_cycle(Game& g, int p) override;
   Task<Action> choose_action(Game& g, int p) override;
   Task<int> choose_veloz_attack(Game& g, int p, int c) override;
+  // Takes the match's pre-attack snapshot (`foto_ataque` is cleared whatever the level) and, at
+  // levels 2 and 3, searches the block from it; a request without one follows the level-1 rule.
   Task<std::vector<int>> choose_defenders(Game& g, int p, const std::vector<int>& attackers) override;
   Task<int> choose_card(Game& g, int p, const std::string& prompt, const std::vector<int>& options, bool can_skip,
                         ChoiceKind kind, int source) override;
