@@ -209,13 +209,16 @@ void Particles::step(double dt) {
 void Particles::draw(gfx::DrawList& list, const gfx::Transform2D& to_target) const {
   list.push_blend(blend);
   list.push_transform(local_ ? to_target * transform : to_target);
+  // Untextured particles are white squares with their own 0..1 UVs (for particle materials).
+  static const gfx::TexturePtr white = gfx::Texture::from_image(gfx::Image(1, 1, Color(1, 1, 1, 1)));
+  const gfx::TexturePtr& tex = texture ? texture : white;
   Vec2 size = texture ? texture->size() : quad_size;
   for (const auto& p : ps_) {
     if (!p.active || p.color.a <= 0.f || p.scale == 0.f) continue;
     Vec2 h = size * (0.5f * p.scale);
     float a = p.angle * DEG;
     Vec2 ax = rotated({h.x, 0}, a), ay = rotated({0, h.y}, a);
-    std::uint32_t b = list.begin_shape(texture);
+    std::uint32_t b = list.begin_shape(tex);
     list.emit_vertex(p.pos - ax - ay, {0, 0}, p.color);
     list.emit_vertex(p.pos + ax - ay, {1, 0}, p.color);
     list.emit_vertex(p.pos + ax + ay, {1, 1}, p.color);
