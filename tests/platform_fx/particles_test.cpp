@@ -13,7 +13,9 @@ void run(Particles& p, double seconds, double frame = 1.0 / 60.0) {
   for (double t = 0; t < seconds - 1e-9; t += frame) p.update(std::min(frame, seconds - t));
 }
 
-float angle_deg(Vec2 v) { return std::atan2(v.y, v.x) * 180.f / 3.14159265f; }
+float angle_deg(Vec2 v) {
+  return std::atan2(v.y, v.x) * 180.f / 3.14159265f;
+}
 
 }  // namespace
 

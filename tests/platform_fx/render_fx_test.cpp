@@ -61,7 +61,9 @@ class RenderFx : public ::testing::Test {
 ui::VirtualDisplay* RenderFx::display_ = nullptr;
 ui::Window* RenderFx::window_ = nullptr;
 
-float lum(Color c) { return (c.r + c.g + c.b) / 3.f; }
+float lum(Color c) {
+  return (c.r + c.g + c.b) / 3.f;
+}
 
 }  // namespace
 
@@ -223,8 +225,8 @@ TEST_F(RenderFx, OffscreenViewsOfALitBoxWithShadow) {
   Color t = img.get_pixel(int(top->x), int(top->y) + 2), s = img.get_pixel(int(side->x), int(side->y));
   EXPECT_GT(t.r, t.g + 0.3f) << "the box is red";
   EXPECT_GT(lum(t), lum(s)) << "its top faces the sun";
-  auto shade = v.project({0.35f, 0.f, 0.2f});   // under the box's shadow (the sun leans -x)
-  auto open = v.project({1.2f, 0.f, 1.4f});     // open floor
+  auto shade = v.project({0.35f, 0.f, 0.2f});  // under the box's shadow (the sun leans -x)
+  auto open = v.project({1.2f, 0.f, 1.4f});    // open floor
   ASSERT_TRUE(shade && open);
   Color sh = img.get_pixel(int(shade->x), int(shade->y)), op = img.get_pixel(int(open->x), int(open->y));
   EXPECT_GT(lum(op), lum(sh) + 0.1f) << "the box casts a shadow";

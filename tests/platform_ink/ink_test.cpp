@@ -81,7 +81,8 @@ TEST(Ink, PlaysKnotsChoicesTagsAndFlowLikeTheReference) {
   [0] "Roja"
 )"},
       // Functions, temporaries, glue, tunnels, sequences, read counts, a divert held in a variable.
-      {{"k:intro", "k:intro", "k:repaso", "k:veloz", "k:repaso"}, R"("¡Bienvenido a Quelmora, Aspirante!\n" ["quien: leonhart","animo: saludo"]
+      {{"k:intro", "k:intro", "k:repaso", "k:veloz", "k:repaso"},
+       R"("¡Bienvenido a Quelmora, Aspirante!\n" ["quien: leonhart","animo: saludo"]
 "Haz clic para seguir.\n" []
 "Esta es tu mano.\n" ["resalta: mano"]
 "Juega una carta.\n" ["espera: si"]
@@ -162,7 +163,8 @@ TEST(Ink, BadInputGivesNoStoryAndUnknownKnotsAreRefused) {
   EXPECT_EQ(s->visit_count("no_existe"), -1);
 
   // A story that diverts to nowhere stops with an error instead of running on.
-  auto broken = Story::from_json(R"({"inkVersion":21,"root":[["^Hola","\n",{"->":"nada"},["done",{"#n":"g-0"}],null],"done",null]})");
+  auto broken = Story::from_json(
+      R"({"inkVersion":21,"root":[["^Hola","\n",{"->":"nada"},["done",{"#n":"g-0"}],null],"done",null]})");
   ASSERT_TRUE(broken);
   EXPECT_EQ(broken->continue_story(), "Hola\n");
   broken->continue_story();

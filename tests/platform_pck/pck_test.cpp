@@ -72,9 +72,17 @@ TEST_F(PckTest, EntryNamesMustStayInsideTheResources) {
   struct Case {
     const char* name;
     bool ok;
-  } cases[] = {{"data/cartas.json", true}, {"assets/sfx/golpe.ogg", true}, {"a", true},
-               {"", false}, {"/etc/passwd", false}, {"../fuera.json", false}, {"data/../../x", false},
-               {"data//x", false}, {"./data/x", false}, {"data/", false}, {"data\\..\\x", false},
+  } cases[] = {{"data/cartas.json", true},
+               {"assets/sfx/golpe.ogg", true},
+               {"a", true},
+               {"", false},
+               {"/etc/passwd", false},
+               {"../fuera.json", false},
+               {"data/../../x", false},
+               {"data//x", false},
+               {"./data/x", false},
+               {"data/", false},
+               {"data\\..\\x", false},
                {"C:/x", false}};
   for (const auto& c : cases) {
     EXPECT_EQ(pck::valid_name(c.name), c.ok) << c.name;

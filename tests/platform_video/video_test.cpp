@@ -62,9 +62,13 @@ std::string encode_clip(int w, int h, int fps, int frames) {
   return out;
 }
 
-int grey_of(int k) { return std::clamp(int((40 + 15 * k - 16) * 1.164 + 0.5), 0, 255); }
+int grey_of(int k) {
+  return std::clamp(int((40 + 15 * k - 16) * 1.164 + 0.5), 0, 255);
+}
 
-int red_at_centre(const Clip& c) { return int(c.frame().get_rgba8(c.width() / 2, c.height() / 2) & 0xff); }
+int red_at_centre(const Clip& c) {
+  return int(c.frame().get_rgba8(c.width() / 2, c.height() / 2) & 0xff);
+}
 
 }  // namespace
 

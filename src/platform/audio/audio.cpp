@@ -39,7 +39,9 @@ Engine& engine() {
   return e;
 }
 
-bool al_live() { return !engine().silent && engine().context; }
+bool al_live() {
+  return !engine().silent && engine().context;
+}
 
 // Memory reader for vorbisfile.
 struct Mem {
@@ -61,7 +63,9 @@ int mem_seek(void* src, ogg_int64_t off, int whence) {
   m->pos = std::size_t(p);
   return 0;
 }
-long mem_tell(void* src) { return long(static_cast<Mem*>(src)->pos); }
+long mem_tell(void* src) {
+  return long(static_cast<Mem*>(src)->pos);
+}
 
 unsigned make_buffer(const Stream& s, std::size_t first_frame) {
   ALuint b = 0;
@@ -147,11 +151,19 @@ StreamPtr make_silence(double seconds, int rate, int channels) {
   return s;
 }
 
-float db_to_linear(float db) { return db <= SILENT_DB ? 0.f : std::pow(10.f, db / 20.f); }
-float linear_to_db(float lin) { return lin <= 1e-4f ? SILENT_DB : 20.f * std::log10(lin); }
+float db_to_linear(float db) {
+  return db <= SILENT_DB ? 0.f : std::pow(10.f, db / 20.f);
+}
+float linear_to_db(float lin) {
+  return lin <= 1e-4f ? SILENT_DB : 20.f * std::log10(lin);
+}
 
-double ease_linear(double t) { return t; }
-double ease_sine_in_out(double t) { return -(std::cos(PI * t) - 1.0) / 2.0; }
+double ease_linear(double t) {
+  return t;
+}
+double ease_sine_in_out(double t) {
+  return -(std::cos(PI * t) - 1.0) / 2.0;
+}
 
 bool init(Backend b) {
   Engine& e = engine();
@@ -176,7 +188,9 @@ bool init(Backend b) {
   return b == Backend::Silent || !e.silent;
 }
 
-bool is_silent() { return engine().silent; }
+bool is_silent() {
+  return engine().silent;
+}
 
 void shutdown() {
   Engine& e = engine();
@@ -202,10 +216,18 @@ void update(double dt) {
     if (auto p = w.lock()) p->advance(dt);
 }
 
-void set_bus_volume_db(const std::string& bus, float db) { engine().buses[bus].db = db; }
-float bus_volume_db(const std::string& bus) { return engine().buses[bus].db; }
-void set_bus_mute(const std::string& bus, bool mute) { engine().buses[bus].mute = mute; }
-bool bus_mute(const std::string& bus) { return engine().buses[bus].mute; }
+void set_bus_volume_db(const std::string& bus, float db) {
+  engine().buses[bus].db = db;
+}
+float bus_volume_db(const std::string& bus) {
+  return engine().buses[bus].db;
+}
+void set_bus_mute(const std::string& bus, bool mute) {
+  engine().buses[bus].mute = mute;
+}
+bool bus_mute(const std::string& bus) {
+  return engine().buses[bus].mute;
+}
 
 float bus_gain(const std::string& bus) {
   auto& buses = engine().buses;
@@ -220,7 +242,9 @@ float bus_gain(const std::string& bus) {
 // ---- Player ---------------------------------------------------------------------------------------
 
 Player::Player() = default;
-Player::~Player() { release_source(); }
+Player::~Player() {
+  release_source();
+}
 
 PlayerPtr make_player(const std::string& bus) {
   auto p = std::make_shared<Player>();
@@ -275,12 +299,14 @@ void Player::stop() {
 }
 
 void Player::fade_to(float db, double seconds, Ease ease, bool stop_at_end, std::function<void()> done) {
-  fade_ = Fade{true, volume_db, db, 0.0, std::max(0.0, seconds), ease ? ease : ease_linear, stop_at_end,
-               std::move(done)};
+  fade_ =
+      Fade{true, volume_db, db, 0.0, std::max(0.0, seconds), ease ? ease : ease_linear, stop_at_end, std::move(done)};
   if (fade_.dur <= 0.0) advance(0.0);
 }
 
-void Player::cancel_fade() { fade_ = Fade{}; }
+void Player::cancel_fade() {
+  fade_ = Fade{};
+}
 
 void Player::apply_backend() {
   if (!source_ || !al_live()) return;

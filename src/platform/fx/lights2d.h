@@ -32,8 +32,7 @@ struct LitPicture {
 
 // The lights that reach a picture drawn at dst (target pixels): by mask, in range, strongest first,
 // at most four.
-std::vector<PointLight2D> lights_for(const LitPicture& pic, const gfx::Rect& dst,
-                                     std::span<const PointLight2D> lights);
+std::vector<PointLight2D> lights_for(const LitPicture& pic, const gfx::Rect& dst, std::span<const PointLight2D> lights);
 // Draws pic over dst (local coordinates of the list) lit by the given lights.
 void draw_lit(gfx::DrawList& list, LitPicture& pic, const gfx::Rect& dst, std::span<const PointLight2D> lights,
               gfx::Color ambient = gfx::Color(0.35f, 0.35f, 0.4f, 1.f));

@@ -15,7 +15,9 @@ Vec2 rotated(Vec2 v, float radians) {
   return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 
-float length(Vec2 v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+float length(Vec2 v) {
+  return std::sqrt(v.x * v.x + v.y * v.y);
+}
 
 }  // namespace
 
@@ -93,7 +95,8 @@ void Particles::update(double dt) {
 
 Vec2 Particles::emission_point() {
   switch (shape) {
-    case EmissionShape::Point: return {0, 0};
+    case EmissionShape::Point:
+      return {0, 0};
     case EmissionShape::Rect:
       return {rect_extents.x * float(rng_.randf_range(-1, 1)), rect_extents.y * float(rng_.randf_range(-1, 1))};
     case EmissionShape::Circle: {

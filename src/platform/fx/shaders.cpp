@@ -78,11 +78,16 @@ std::map<std::string, gfx::UniformValue> declared_defaults(std::string_view sour
     auto v = numbers(open == std::string::npos ? init : init.substr(open + 1));
     if (v.empty()) continue;
     auto at = [&](std::size_t i) { return v.size() == 1 ? v[0] : i < v.size() ? v[i] : 0.f; };
-    if (type == "float") out[name] = v[0];
-    else if (type == "int") out[name] = static_cast<int>(v[0]);
-    else if (type == "vec2") out[name] = gfx::Vec2(at(0), at(1));
-    else if (type == "vec3") out[name] = glm::vec3(at(0), at(1), at(2));
-    else out[name] = gfx::Color(at(0), at(1), at(2), at(3));  // vec4 parameters are colours
+    if (type == "float")
+      out[name] = v[0];
+    else if (type == "int")
+      out[name] = static_cast<int>(v[0]);
+    else if (type == "vec2")
+      out[name] = gfx::Vec2(at(0), at(1));
+    else if (type == "vec3")
+      out[name] = glm::vec3(at(0), at(1), at(2));
+    else
+      out[name] = gfx::Color(at(0), at(1), at(2), at(3));  // vec4 parameters are colours
   }
   return out;
 }
@@ -112,6 +117,8 @@ const gfx::MaterialPtr& shared_additive() {
   return m;
 }
 
-void clear_shader_cache() { cache().clear(); }
+void clear_shader_cache() {
+  cache().clear();
+}
 
 }  // namespace platform::fx

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <unordered_map>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <string>
+#include <unordered_map>
 
 #include "platform/core/log.h"
 
@@ -231,7 +231,9 @@ Mesh::~Mesh() {
 
 // ---- camera -------------------------------------------------------------------------------------
 
-glm::mat4 Camera::view() const { return glm::lookAt(position, target, up); }
+glm::mat4 Camera::view() const {
+  return glm::lookAt(position, target, up);
+}
 
 glm::mat4 Camera::projection(float aspect) const {
   float f = glm::radians(std::clamp(fov, 1.f, 179.f));
@@ -488,8 +490,12 @@ void View3D::render_now(gfx::Renderer& r) {
   drawn.emit();
 }
 
-gfx::TexturePtr View3D::texture() const { return target_ ? target_->texture() : nullptr; }
+gfx::TexturePtr View3D::texture() const {
+  return target_ ? target_->texture() : nullptr;
+}
 
-gfx::Image View3D::read_back(gfx::Renderer& r) { return target_ ? r.read_target(*target_) : gfx::Image{}; }
+gfx::Image View3D::read_back(gfx::Renderer& r) {
+  return target_ ? r.read_target(*target_) : gfx::Image{};
+}
 
 }  // namespace platform::fx

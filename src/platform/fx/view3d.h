@@ -8,12 +8,11 @@
 // Everything but `render` is plain data and maths and works headless.
 #pragma once
 
+#include <cstdint>
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
-
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>

@@ -11,11 +11,46 @@ namespace platform::ink {
 using namespace platform::json;
 namespace {
 
-enum class K { Container, Value, Text, Glue, Void, Command, Native, Divert, ChoicePoint, VarRef, VarSet, Tag, Unsupported };
+enum class K {
+  Container,
+  Value,
+  Text,
+  Glue,
+  Void,
+  Command,
+  Native,
+  Divert,
+  ChoicePoint,
+  VarRef,
+  VarSet,
+  Tag,
+  Unsupported
+};
 
 enum class Cmd {
-  EvalStart, EvalEnd, EvalOutput, Pop, Duplicate, PopTunnel, PopFunction, BeginString, EndString, NoOp,
-  ChoiceCount, Turns, ReadCount, Turn, Visit, Sequence, Thread, Done, End, BeginTag, EndTag, SeedRandom, Random,
+  EvalStart,
+  EvalEnd,
+  EvalOutput,
+  Pop,
+  Duplicate,
+  PopTunnel,
+  PopFunction,
+  BeginString,
+  EndString,
+  NoOp,
+  ChoiceCount,
+  Turns,
+  ReadCount,
+  Turn,
+  Visit,
+  Sequence,
+  Thread,
+  Done,
+  End,
+  BeginTag,
+  EndTag,
+  SeedRandom,
+  Random,
   Unsupported
 };
 
@@ -167,20 +202,38 @@ bool truthy(const Value& v) {
 }
 
 const std::unordered_map<std::string, Cmd>& commands() {
-  static const std::unordered_map<std::string, Cmd> m = {
-      {"ev", Cmd::EvalStart}, {"/ev", Cmd::EvalEnd}, {"out", Cmd::EvalOutput}, {"pop", Cmd::Pop},
-      {"du", Cmd::Duplicate}, {"->->", Cmd::PopTunnel}, {"~ret", Cmd::PopFunction}, {"str", Cmd::BeginString},
-      {"/str", Cmd::EndString}, {"nop", Cmd::NoOp}, {"choiceCnt", Cmd::ChoiceCount}, {"turns", Cmd::Turns},
-      {"readc", Cmd::ReadCount}, {"turn", Cmd::Turn}, {"visit", Cmd::Visit}, {"seq", Cmd::Sequence},
-      {"thread", Cmd::Thread}, {"done", Cmd::Done}, {"end", Cmd::End}, {"#", Cmd::BeginTag}, {"/#", Cmd::EndTag},
-      {"srnd", Cmd::SeedRandom}, {"rnd", Cmd::Random}, {"listInt", Cmd::Unsupported}, {"range", Cmd::Unsupported},
-      {"lrnd", Cmd::Unsupported}};
+  static const std::unordered_map<std::string, Cmd> m = {{"ev", Cmd::EvalStart},
+                                                         {"/ev", Cmd::EvalEnd},
+                                                         {"out", Cmd::EvalOutput},
+                                                         {"pop", Cmd::Pop},
+                                                         {"du", Cmd::Duplicate},
+                                                         {"->->", Cmd::PopTunnel},
+                                                         {"~ret", Cmd::PopFunction},
+                                                         {"str", Cmd::BeginString},
+                                                         {"/str", Cmd::EndString},
+                                                         {"nop", Cmd::NoOp},
+                                                         {"choiceCnt", Cmd::ChoiceCount},
+                                                         {"turns", Cmd::Turns},
+                                                         {"readc", Cmd::ReadCount},
+                                                         {"turn", Cmd::Turn},
+                                                         {"visit", Cmd::Visit},
+                                                         {"seq", Cmd::Sequence},
+                                                         {"thread", Cmd::Thread},
+                                                         {"done", Cmd::Done},
+                                                         {"end", Cmd::End},
+                                                         {"#", Cmd::BeginTag},
+                                                         {"/#", Cmd::EndTag},
+                                                         {"srnd", Cmd::SeedRandom},
+                                                         {"rnd", Cmd::Random},
+                                                         {"listInt", Cmd::Unsupported},
+                                                         {"range", Cmd::Unsupported},
+                                                         {"lrnd", Cmd::Unsupported}};
   return m;
 }
 
 bool is_native(const std::string& s) {
-  static const char* ops[] = {"+",  "-",  "/",  "*",  "%",  "_",   "==",  ">",   "<",     ">=",      "<=",  "!=",
-                              "!",  "&&", "||", "MIN", "MAX", "POW", "FLOOR", "CEILING", "INT", "FLOAT"};
+  static const char* ops[] = {"+",  "-", "/",  "*",  "%",   "_",   "==",  ">",     "<",       ">=",  "<=",
+                              "!=", "!", "&&", "||", "MIN", "MAX", "POW", "FLOOR", "CEILING", "INT", "FLOAT"};
   return std::find(std::begin(ops), std::end(ops), s) != std::end(ops);
 }
 
@@ -285,8 +338,8 @@ struct Story::Impl {
       n->value = DivertTarget{str("^->")};
       return n;
     }
-    for (auto [key, push] : {std::pair{"->", Push::None}, std::pair{"f()", Push::Function},
-                             std::pair{"->t->", Push::Tunnel}}) {
+    for (auto [key, push] :
+         {std::pair{"->", Push::None}, std::pair{"f()", Push::Function}, std::pair{"->t->", Push::Tunnel}}) {
       if (has(j, key)) {
         Node* n = make(K::Divert, parent);
         n->s = str(key);
@@ -474,7 +527,9 @@ struct Story::Impl {
           break;
         }
       }
-      int trim_at = glue_trim != -1 && fn_trim != -1 ? std::min(glue_trim, fn_trim) : glue_trim != -1 ? glue_trim : fn_trim;
+      int trim_at = glue_trim != -1 && fn_trim != -1 ? std::min(glue_trim, fn_trim)
+                    : glue_trim != -1                ? glue_trim
+                                                     : fn_trim;
       if (trim_at != -1) {
         if (o.newline()) return;
         if (o.non_whitespace()) {
@@ -769,8 +824,12 @@ struct Story::Impl {
   void command(const Node* n) {
     Value v;
     switch (n->cmd) {
-      case Cmd::EvalStart: frame().in_expr = true; break;
-      case Cmd::EvalEnd: frame().in_expr = false; break;
+      case Cmd::EvalStart:
+        frame().in_expr = true;
+        break;
+      case Cmd::EvalEnd:
+        frame().in_expr = false;
+        break;
       case Cmd::EvalOutput:
         if (!st.eval.empty()) {
           Item it = std::move(st.eval.back());
@@ -801,7 +860,9 @@ struct Story::Impl {
         }
         break;
       }
-      case Cmd::PopFunction: pop_frame(Push::Function); break;
+      case Cmd::PopFunction:
+        pop_frame(Push::Function);
+        break;
       case Cmd::BeginString:
         push_output({Out::BeginString, {}});
         frame().in_expr = false;
@@ -812,9 +873,14 @@ struct Story::Impl {
         push_value(std::move(s));
         break;
       }
-      case Cmd::NoOp: break;
-      case Cmd::ChoiceCount: push_value(static_cast<std::int64_t>(st.choices.size())); break;
-      case Cmd::Turn: push_value(static_cast<std::int64_t>(st.turn)); break;
+      case Cmd::NoOp:
+        break;
+      case Cmd::ChoiceCount:
+        push_value(static_cast<std::int64_t>(st.choices.size()));
+        break;
+      case Cmd::Turn:
+        push_value(static_cast<std::int64_t>(st.turn));
+        break;
       case Cmd::Turns:
       case Cmd::ReadCount: {
         if (!pop_value(v)) return;
@@ -829,7 +895,9 @@ struct Story::Impl {
         }
         break;
       }
-      case Cmd::Visit: push_value(static_cast<std::int64_t>(visit_count_of(container_of(current())) - 1)); break;
+      case Cmd::Visit:
+        push_value(static_cast<std::int64_t>(visit_count_of(container_of(current())) - 1));
+        break;
       case Cmd::Sequence: {
         Value count, seq;
         if (!pop_value(count) || !pop_value(seq)) return;
@@ -853,7 +921,9 @@ struct Story::Impl {
         current() = {};
         st.previous = {};
         break;
-      case Cmd::BeginTag: push_output({Out::BeginTag, {}}); break;
+      case Cmd::BeginTag:
+        push_output({Out::BeginTag, {}});
+        break;
       case Cmd::EndTag:
         if (in_string_eval()) {
           st.eval.push_back({Item::Tag, {}, clean_whitespace(take_output_back_to(Out::BeginTag))});
@@ -877,16 +947,23 @@ struct Story::Impl {
         break;
       }
       case Cmd::Thread:
-      case Cmd::Unsupported: fail("construcción no admitida: " + n->s); break;
+      case Cmd::Unsupported:
+        fail("construcción no admitida: " + n->s);
+        break;
     }
   }
 
   // Runs flow-control objects; false for content that goes to the output or evaluation stack.
   bool logic(const Node* n) {
     switch (n->kind) {
-      case K::Divert: return divert(n);
-      case K::Command: command(n); return true;
-      case K::Native: native(n->s); return true;
+      case K::Divert:
+        return divert(n);
+      case K::Command:
+        command(n);
+        return true;
+      case K::Native:
+        native(n->s);
+        return true;
       case K::VarRef: {
         if (n->read_count) {
           Node* c = cached_target(n).resolve();
@@ -909,8 +986,11 @@ struct Story::Impl {
         (global ? st.globals[n->s] : frame().temps[n->s]) = std::move(v);
         return true;
       }
-      case K::Unsupported: fail("construcción no admitida: " + n->s); return true;
-      default: return false;
+      case K::Unsupported:
+        fail("construcción no admitida: " + n->s);
+        return true;
+      default:
+        return false;
     }
   }
 
@@ -935,13 +1015,19 @@ struct Story::Impl {
     }
     if (add) {
       if (frame().in_expr) {
-        if (obj->kind == K::Value) push_value(obj->value);
-        else if (obj->kind == K::Void) st.eval.push_back({Item::Void, {}, {}});
-        else if (obj->kind == K::Text) push_value(obj->s);
+        if (obj->kind == K::Value)
+          push_value(obj->value);
+        else if (obj->kind == K::Void)
+          st.eval.push_back({Item::Void, {}, {}});
+        else if (obj->kind == K::Text)
+          push_value(obj->s);
       } else {
-        if (obj->kind == K::Text) push_output({Out::Text, obj->s});
-        else if (obj->kind == K::Glue) push_output({Out::Glue, {}});
-        else if (obj->kind == K::Value) push_output({Out::Text, to_text(obj->value)});
+        if (obj->kind == K::Text)
+          push_output({Out::Text, obj->s});
+        else if (obj->kind == K::Glue)
+          push_output({Out::Glue, {}});
+        else if (obj->kind == K::Value)
+          push_output({Out::Text, to_text(obj->value)});
         else if (obj->kind == K::Tag) {
           push_output({Out::BeginTag, {}});
           push_output({Out::Text, obj->s});
@@ -955,9 +1041,10 @@ struct Story::Impl {
   bool can_continue() const { return !st.stack.back().ptr.null() && err.empty(); }
 
   bool follow_default_choice() {
-    std::size_t visible = std::count_if(st.choices.begin(), st.choices.end(),
-                                        [](const ChoiceRec& c) { return !c.invisible_default; });
-    auto it = std::find_if(st.choices.begin(), st.choices.end(), [](const ChoiceRec& c) { return c.invisible_default; });
+    std::size_t visible =
+        std::count_if(st.choices.begin(), st.choices.end(), [](const ChoiceRec& c) { return !c.invisible_default; });
+    auto it =
+        std::find_if(st.choices.begin(), st.choices.end(), [](const ChoiceRec& c) { return c.invisible_default; });
     if (visible > 0 || it == st.choices.end()) return false;
     ChoiceRec c = *it;
     st.stack = c.stack;
@@ -977,9 +1064,12 @@ struct Story::Impl {
     std::string s;
     bool in_tag = false;
     for (const Out& o : st.output) {
-      if (o.kind == Out::BeginTag) in_tag = true;
-      else if (o.kind == Out::EndTag) in_tag = false;
-      else if (o.kind == Out::Text && !in_tag) s += o.s;
+      if (o.kind == Out::BeginTag)
+        in_tag = true;
+      else if (o.kind == Out::EndTag)
+        in_tag = false;
+      else if (o.kind == Out::Text && !in_tag)
+        s += o.s;
     }
     return clean_whitespace(s);
   }
@@ -1090,9 +1180,15 @@ std::unique_ptr<Story> Story::from_json(std::string_view json_text) {
 Story::Story(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Story::~Story() = default;
 
-bool Story::can_continue() const { return impl_->can_continue(); }
-std::string Story::continue_story() { return impl_->continue_line(); }
-const std::vector<std::string>& Story::current_tags() const { return impl_->tags; }
+bool Story::can_continue() const {
+  return impl_->can_continue();
+}
+std::string Story::continue_story() {
+  return impl_->continue_line();
+}
+const std::vector<std::string>& Story::current_tags() const {
+  return impl_->tags;
+}
 
 std::vector<Choice> Story::current_choices() const {
   std::vector<Choice> out;
@@ -1145,12 +1241,18 @@ int Story::visit_count(std::string_view path) const {
   return impl_->visit_count_of(c);
 }
 
-const std::string& Story::error() const { return impl_->err; }
+const std::string& Story::error() const {
+  return impl_->err;
+}
 
 namespace {
 bool g_set_up = false;
 }
-bool setup() { return g_set_up = true; }
-bool is_set_up() { return g_set_up; }
+bool setup() {
+  return g_set_up = true;
+}
+bool is_set_up() {
+  return g_set_up;
+}
 
 }  // namespace platform::ink

@@ -98,7 +98,9 @@ struct Clip::Decoder {
 
 namespace {
 
-std::uint8_t clamp8(int v) { return static_cast<std::uint8_t>(std::clamp(v, 0, 255)); }
+std::uint8_t clamp8(int v) {
+  return static_cast<std::uint8_t>(std::clamp(v, 0, 255));
+}
 
 void to_rgba(const th_ycbcr_buffer& b, const th_info& ti, gfx::Image& out) {
   int w = int(ti.pic_width), h = int(ti.pic_height);
@@ -140,8 +142,12 @@ std::unique_ptr<Clip> Clip::from_bytes(std::string bytes) {
   return c;
 }
 
-int Clip::width() const { return int(dec_->ti.pic_width); }
-int Clip::height() const { return int(dec_->ti.pic_height); }
+int Clip::width() const {
+  return int(dec_->ti.pic_width);
+}
+int Clip::height() const {
+  return int(dec_->ti.pic_height);
+}
 double Clip::fps() const {
   return dec_->ti.fps_denominator ? double(dec_->ti.fps_numerator) / dec_->ti.fps_denominator : 25.0;
 }
