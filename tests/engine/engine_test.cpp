@@ -618,17 +618,17 @@ TEST(EnginePacer, PauseOnlyPacerAndSuspendingPacer) {
 
 // ---------------------------------------------------------------- whole matches
 
-TEST(EngineMatches, TenThousandSeededMatchesKeepTheInvariants) {
-  auto db = std::make_shared<CardDb>();
-  DeckMap decks;
-  ASSERT_TRUE(db->load_file(FIXTURE, &decks));
+namespace {
+// Plays seeded matches between random-answer controllers, a share of whose answers is garbage,
+// checking the invariants at every change. Returns the first fault, or "".
+std::string play_many(std::shared_ptr<CardDb> db, const DeckMap& decks, int count) {
+  auto shared = std::make_shared<DeckMap>(decks);
   const char* names[] = {"Alba", "Crepúsculo"};
-  int broken = 0;
-  for (int i = 0; i < 10000 && broken == 0; ++i) {
+  for (int i = 0; i < count; ++i) {
     Game g;
-    g.load_db(db, &decks);
+    g.load_db(db, shared);
     g.quiet = i % 10 != 0;  // every tenth match keeps its log
-    ASSERT_TRUE(g.setup(names[i % 2], names[(i / 2) % 2], "A", "B", i));
+    if (!g.setup(names[i % 2], names[(i / 2) % 2], "A", "B", i)) return "set-up refused";
     double chaos = (i % 4) * 0.25;  // 0, 0.25, 0.5, 0.75 of the answers are garbage
     sim::RandomController c0(i * 2 + 1, chaos), c1(i * 2 + 2, i % 3 == 0 ? 0.0 : chaos);
     g.controllers = {&c0, &c1};
@@ -638,14 +638,31 @@ TEST(EngineMatches, TenThousandSeededMatchesKeepTheInvariants) {
     });
     auto t = g.run();
     t.start();
-    ASSERT_TRUE(t.done()) << "match " << i;
+    if (!t.done()) fault = "unfinished";
     if (fault.empty()) fault = sim::check_invariants(g);
-    EXPECT_EQ(fault, "") << "match " << i;
-    EXPECT_TRUE(g.winner >= 0 && g.winner <= 2) << "match " << i;
-    EXPECT_TRUE(g.combat.empty());
-    if (!fault.empty()) ++broken;
+    if (fault.empty() && (g.winner < 0 || g.winner > 2)) fault = "no result";
+    if (fault.empty() && !g.combat.empty()) fault = "combat left open";
     conn.disconnect();
+    if (!fault.empty()) return "match " + std::to_string(i) + ": " + fault;
   }
+  return "";
+}
+}  // namespace
+
+TEST(EngineMatches, TenThousandSeededMatchesKeepTheInvariants) {
+  auto db = std::make_shared<CardDb>();
+  DeckMap decks;
+  ASSERT_TRUE(db->load_file(FIXTURE, &decks));
+  EXPECT_EQ(play_many(db, decks, 10000), "");
+}
+
+TEST(EngineMatches, PackagedCatalogueUnderHostileControllers) {
+  auto db = std::make_shared<CardDb>();
+  DeckMap decks;
+  std::string path = std::string(LMR_SOURCE_ROOT) + "/data/cartas.json";
+  if (!db->load_file(path, &decks) || !decks.count("Alba") || !decks.count("Crepúsculo"))
+    GTEST_SKIP() << "no packaged catalogue";
+  EXPECT_EQ(play_many(db, decks, 4000), "");
 }
 
 TEST(EngineMatches, ClonesAreIndependent) {
@@ -662,4 +679,103 @@ TEST(EngineMatches, ClonesAreIndependent) {
   EXPECT_TRUE(c->history.empty());
   EXPECT_EQ(c->carta_uid(k), k);
   EXPECT_EQ(c->carta_uid(99999), 0);
+}
+
+// ---------------------------------------------------------------- card abilities
+
+TEST(EngineAbilities, DefeatsBesideMarglotarAndBarum) {
+  // A card defeated in battle beside an active Mar'glotar goes to the bottom of its owner's deck.
+  Table t;
+  int s = t.field(0, "soldado"), m = t.field(0, "marglotar"), big = t.field(1, "coloso");
+  t.c1.defenders = {{big}};
+  sync(t.g.do_attack(0, {s, m}, {0, 1}));
+  EXPECT_EQ(t.g.players[0].deck.front(), s);
+  EXPECT_EQ(t.g.players[0].last_destroyed_battle, s);
+  EXPECT_TRUE(t.logged("Mar'glotar: Soldado va al fondo del mazo en lugar del Cementerio."));
+
+  // Barum, at strength 4 or less, defeats itself with the others; a stronger card stays.
+  Table b;
+  int weak = b.field(1, "soldado"), strong = b.field(1, "coloso");
+  int barum = b.hand(0, "barum");
+  sync(b.g.play_card(0, barum, true));
+  EXPECT_FALSE(b.g.is_on_field(barum));
+  EXPECT_FALSE(b.g.is_on_field(weak));
+  EXPECT_TRUE(b.g.is_on_field(strong));
+  EXPECT_TRUE(b.logged("Barum derrota a Barum."));
+}
+
+TEST(EngineAbilities, DeckOrderingAndOwnership) {
+  // Yiel with exactly two cards in the deck still asks and logs its line; the pick stays on top.
+  Table y;
+  auto& deck = y.g.players[0].deck;
+  deck.resize(2);
+  int low = deck[0];
+  y.c0.cards = {low};
+  int yiel = y.hand(0, "yiel");
+  sync(y.g.play_card(0, yiel, true));
+  EXPECT_EQ(y.g.players[0].deck.back(), low);
+  EXPECT_TRUE(y.logged("Yiel ordena las 3 primeras cartas de tu mazo."));
+
+  // A Cryvaelis defeated under its owner's control ends on top of the rival's deck, theirs now.
+  Table c;
+  int cry = c.field(0, "cryvaelis");
+  c.g.card(cry).damage = 5;
+  sync(c.g.check_state());
+  EXPECT_EQ(c.g.players[1].deck.back(), cry);
+  EXPECT_EQ(c.g.card(cry).owner, 1);
+  EXPECT_EQ(c.g.card(cry).controller, 1);
+  EXPECT_EQ(sim::check_invariants(c.g), "");
+}
+
+TEST(EngineAbilities, KoraUsesTheElitePrintedKeywordOfABasicCopy) {
+  Table t;
+  int letal = t.field(1, "asesino", true), plain = t.field(1, "soldado");
+  int fodder = t.hand(0, "asesino");  // a basic copy: its own copy prints nothing
+  int kora = t.hand(0, "kora");
+  t.c0.yes_no = {true};  // Kora's text reads as optional, but Kora itself is never asked
+  t.c0.cards = {fodder};
+  sync(t.g.play_card(0, kora, true));
+  EXPECT_FALSE(t.g.is_on_field(letal));
+  EXPECT_TRUE(t.g.is_on_field(plain));
+  EXPECT_TRUE(t.logged("Kora derrota a Asesino (Élite) (comparte Letal)."));
+  EXPECT_EQ(t.c0.yes_no.size(), 1u);
+}
+
+TEST(EngineAbilities, OptionalEffectsAndValkarOffer) {
+  Table t;
+  int cur = t.hand(0, "curandera");
+  std::vector<Event> events;
+  auto conn = t.g.evento.connect([&](const Event& e) { events.push_back(e); });
+  sync(t.g.play_card(0, cur, true));  // the question is answered "no"
+  EXPECT_TRUE(t.logged("Ana omite su efecto AUTO."));
+  EXPECT_TRUE(std::none_of(events.begin(), events.end(), [](const Event& e) { return e.type == EventType::habilidad; }));
+
+  // Declining the offer, or answering with a card not in the hand, leaves it unspent.
+  Table v;
+  v.hand(0, "soldado");
+  int vk = v.hand(0, "valkar");
+  v.c0.yes_no = {true};
+  v.c0.cards = {9999};
+  sync(v.g.play_card(0, vk, true));
+  EXPECT_EQ(v.g.card(vk).flags.valkar_t, -1);
+  v.c0.yes_no = {true};
+  v.c0.cards = {v.g.players[0].hand.front()};
+  sync(v.g._valkar(vk));
+  EXPECT_EQ(v.g.card(vk).flags.valkar_t, v.g.turn_count);
+  EXPECT_EQ(v.g.players[0].grave.size(), 1u);
+}
+
+TEST(EngineAbilities, VictoryEventOnlyWhenTheLoserLeaves) {
+  for (bool aguante : {false, true}) {
+    Table t;
+    int a = t.field(0, "coloso"), d = t.field(1, aguante ? "roca" : "soldado", aguante);
+    std::vector<Event> events;
+    auto conn = t.g.evento.connect([&](const Event& e) { events.push_back(e); });
+    t.c1.defenders = {{d}};
+    sync(t.g.do_attack(0, {a}));
+    bool vic = std::any_of(events.begin(), events.end(), [&](const Event& e) {
+      return e.type == EventType::habilidad && e.tipo == EffType::VIC && e.c == a;
+    });
+    EXPECT_EQ(vic, !aguante);
+  }
 }
