@@ -119,19 +119,21 @@ TEST_F(Render, SceneWithTextStyleBoxImageAndGradient) {
   Color mid = px(240, 150);
   EXPECT_TRUE(mid.r > 0.15f && mid.g > 0.15f && mid.b > 0.15f) << "colours blend inside";
 
-  int bright = 0, dark_outline = 0, outside = 0;
+  int bright = 0, dark_outline = 0, outside = 0, gaps = 0;
   float lh = font->line_height(32);
   for (int y = 150; y < 150 + static_cast<int>(lh); ++y)
     for (int x = 20; x < 20 + static_cast<int>(text_w); ++x) {
       Color c = px(x, y);
       if (c.r > 0.8f && c.g > 0.8f && c.b > 0.8f) ++bright;
       if (c.r < 0.05f && c.b < 0.05f) ++dark_outline;
+      if (dist(c, CLEAR) < 0.05f) ++gaps;
     }
   for (int y = 150; y < 150 + static_cast<int>(lh); ++y)
     for (int x = 24 + static_cast<int>(text_w); x < 175; ++x)
       if (px(x, y).r > 0.5f) ++outside;
   EXPECT_GT(bright, 150) << "the text is drawn";
   EXPECT_GT(dark_outline, 80) << "with its outline";
+  EXPECT_GT(gaps, text_w * lh * 0.3f) << "glyph shapes, not filled boxes";
   EXPECT_EQ(outside, 0) << "and nowhere past its measured width";
   std::filesystem::remove_all(dir);
 }

@@ -114,8 +114,9 @@ void DrawList::pop_blend() {
 }
 
 std::uint32_t DrawList::begin_shape(const TexturePtr& tex_in) {
-  const TexturePtr& tex = tex_in ? tex_in : white_texture();
   const MaterialPtr& mat = mat_.back();
+  const TexturePtr& tex = tex_in ? tex_in : (mat ? white_texture() : solid_texture());
+  solid_shape_ = !tex_in && !mat;
   BlendMode blend = (mat && mat->blend != BlendMode::Normal) ? mat->blend : blend_.back();
   const auto& clip = clip_.back();
   bool reuse = !cmds_.empty() && !cmds_.back().callback && cmds_.back().texture->id() == tex->id() &&
@@ -134,6 +135,8 @@ std::uint32_t DrawList::begin_shape(const TexturePtr& tex_in) {
 }
 
 void DrawList::emit_vertex(Vec2 local, Vec2 uv, const Color& c) {
+  // Plain colour (the solid page, no material): a uv the default shader reads as "no texture".
+  if (solid_shape_) uv = SOLID_UV;
   verts_.push_back(Vertex{xf_.back().apply(local), uv, (c * mod_.back()).to_rgba8()});
 }
 
@@ -224,6 +227,7 @@ void DrawList::texture_rect(const TexturePtr& tex, const Rect& dst, const Color&
     uv0 = src->pos / tex->size();
     uv1 = src->end() / tex->size();
   }
+  if (!tex && !mat_.back()) uv1 = uv0;  // plain colour: the solid page's white corner
   std::uint32_t b = begin_shape(tex);
   emit_vertex(dst.pos, uv0, c);
   emit_vertex({dst.right(), dst.top()}, {uv1.x, uv0.y}, c);
@@ -234,6 +238,7 @@ void DrawList::texture_rect(const TexturePtr& tex, const Rect& dst, const Color&
 }
 
 void DrawList::texture_tiled(const TexturePtr& tex, const Rect& dst, Vec2 tile, const Color& c) {
+  if (!tex) return rect(dst, c);
   Vec2 uv1 = {tile.x > 0 ? dst.size.x / tile.x : 1.f, tile.y > 0 ? dst.size.y / tile.y : 1.f};
   std::uint32_t b = begin_shape(tex);
   emit_vertex(dst.pos, {0, 0}, c);
@@ -386,7 +391,8 @@ void DrawList::polygon(std::span<const Vec2> pts, std::span<const Color> colors,
     for (std::size_t i = 1; i + 1 < n; ++i)
       tri.insert(tri.end(), {0u, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(i + 1)});
   std::uint32_t base = begin_shape(tex);
-  for (std::size_t i = 0; i < n; ++i) emit_vertex(pts[i], uvs.empty() ? Vec2(0, 0) : uvs[std::min(i, uvs.size() - 1)], col(i));
+  bool own_uv = !uvs.empty() && (tex || mat_.back());
+  for (std::size_t i = 0; i < n; ++i) emit_vertex(pts[i], own_uv ? uvs[std::min(i, uvs.size() - 1)] : Vec2(0, 0), col(i));
   for (std::size_t i = 0; i + 2 < tri.size(); i += 3) emit_triangle(base + tri[i], base + tri[i + 1], base + tri[i + 2]);
   if (aa && !tex) {
     // Feathered outline: a thin ring outside each edge, fading out.
@@ -409,10 +415,11 @@ void DrawList::polygon(std::span<const Vec2> pts, std::span<const Color> colors,
 
 void DrawList::triangles(std::span<const Vertex> verts, std::span<const std::uint32_t> indices, const TexturePtr& tex) {
   std::uint32_t base = begin_shape(tex);
+  bool own_uv = tex || mat_.back();
   for (const Vertex& v : verts) {
     Color c(((v.color) & 255) / 255.f, ((v.color >> 8) & 255) / 255.f, ((v.color >> 16) & 255) / 255.f,
             ((v.color >> 24) & 255) / 255.f);
-    emit_vertex(v.pos, v.uv, c);
+    emit_vertex(v.pos, own_uv ? v.uv : Vec2(0, 0), c);
   }
   for (std::size_t i = 0; i + 2 < indices.size(); i += 3)
     emit_triangle(base + indices[i], base + indices[i + 1], base + indices[i + 2]);
@@ -491,7 +498,7 @@ void DrawList::style_box(const StyleBox& sb, const Rect& rin) {
 void DrawList::callback(std::function<void(Renderer&)> fn) {
   DrawCmd c;
   c.first_index = static_cast<std::uint32_t>(idx_.size());
-  c.texture = white_texture();
+  c.texture = solid_texture();
   c.clip = clip_.back();
   c.callback = std::move(fn);
   cmds_.push_back(std::move(c));

@@ -25,6 +25,9 @@ namespace platform::gfx {
 
 class Renderer;
 
+// The uv of plain-colour vertices: the default shader skips the texture for them.
+inline constexpr Vec2 SOLID_UV{-1.f, -1.f};
+
 struct Vertex {
   Vec2 pos;
   Vec2 uv;
@@ -119,6 +122,7 @@ class DrawList {
   std::vector<Color> mod_{Color()};
   std::vector<MaterialPtr> mat_{nullptr};
   std::vector<BlendMode> blend_{BlendMode::Normal};
+  bool solid_shape_ = false;
 };
 
 // Points of a rounded rectangle outline, clockwise from the top-left corner (radii clamped to fit).

@@ -106,7 +106,7 @@ void set_size(Face& f, int size) {
 }
 
 // Glyph atlas: shelf packing on 1024x1024 pages, white pixels with coverage in alpha.
-constexpr int PAGE = 1024;
+constexpr int PAGE = SOLID_PAGE_SIZE;
 struct GlyphSlot {
   int page = -1;
   int x = 0, y = 0, w = 0, h = 0;
@@ -134,9 +134,16 @@ struct Atlas {
     return true;
   }
   void new_page() {
+    shelf_x = shelf_y = shelf_h = 0;
+    if (pages.empty()) {
+      // The first page is the solid page: glyphs go beside its white block.
+      pages.push_back(solid_texture());
+      shelf_x = SOLID_BLOCK + 1;
+      shelf_h = SOLID_BLOCK + 1;
+      return;
+    }
     Image img(PAGE, PAGE, Color(1, 1, 1, 0));
     pages.push_back(Texture::from_image(std::move(img), TextureFilter::Linear));
-    shelf_x = shelf_y = shelf_h = 0;
   }
 };
 Atlas& atlas() {
@@ -260,10 +267,37 @@ float Font::line_height(int size) const {
   return f.ft->size->metrics.height / 64.f;
 }
 
+namespace {
+// Interfaces shape the same few strings every frame: keep recent results.
+std::unordered_map<std::string, ShapedText>& shape_cache() {
+  static std::unordered_map<std::string, ShapedText> c;
+  return c;
+}
+}  // namespace
+
 ShapedText Font::shape(std::string_view text, int size) const {
+  if (faces_.empty() || text.empty()) {
+    ShapedText out;
+    out.size = size;
+    return out;
+  }
+  std::string key;
+  key.reserve(text.size() + 48);
+  for (int f : faces_) key.append(std::to_string(f)).push_back(',');
+  key.append(std::to_string(size)).push_back('|');
+  for (float v : {settings_.embolden, settings_.slant, settings_.glyph_scale_x}) key.append(std::to_string(v)).push_back('|');
+  key.append(text);
+  auto& cache = shape_cache();
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  if (cache.size() > 8192) cache.clear();
+  ShapedText st = shape_uncached(text, size);
+  cache.emplace(std::move(key), st);
+  return st;
+}
+
+ShapedText Font::shape_uncached(std::string_view text, int size) const {
   ShapedText out;
   out.size = size;
-  if (faces_.empty() || text.empty()) return out;
   // Split into runs of one face each: the first face that has the character.
   struct Run {
     int face;

@@ -72,6 +72,7 @@ class Font {
   struct Impl;
 
  private:
+  ShapedText shape_uncached(std::string_view text, int size) const;
   std::vector<int> faces_;  // indices into the shared face table (own files, then fallbacks)
   FontSettings settings_;
   std::vector<std::string> files_;

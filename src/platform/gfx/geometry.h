@@ -92,6 +92,9 @@ struct Color {
     return {r + (o.r - r) * t, g + (o.g - g) * t, b + (o.b - b) * t, a + (o.a - a) * t};
   }
   Color operator*(const Color& o) const { return {r * o.r, g * o.g, b * o.b, a * o.a}; }
+  Color operator*(float k) const { return {r * k, g * k, b * k, a * k}; }
+  Color operator+(const Color& o) const { return {r + o.r, g + o.g, b + o.b, a + o.a}; }
+  Color operator-(const Color& o) const { return {r - o.r, g - o.g, b - o.b, a - o.a}; }
   bool operator==(const Color&) const = default;
   // Packed 0xAABBGGRR (bytes R, G, B, A in memory), clamped.
   std::uint32_t to_rgba8() const {

@@ -69,6 +69,7 @@ struct RenderStats {
   int draw_calls = 0;
   int vertices = 0;
   int screen_copies = 0;
+  int texture_uploads = 0;
 };
 
 class Renderer {

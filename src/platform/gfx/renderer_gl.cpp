@@ -43,8 +43,12 @@ out vec4 frag_color;
 vec2 screen_uv() { return gl_FragCoord.xy / u_viewport; }
 )";
 
+// Plain-colour triangles carry uv (-1, -1) on every vertex, so the branch is uniform per triangle.
 const char* DEFAULT_FRAGMENT = R"(
-void main() { frag_color = texture(u_texture, v_uv) * v_color; }
+void main() {
+  if (v_uv.x < -0.5) frag_color = v_color;
+  else frag_color = texture(u_texture, v_uv) * v_color;
+}
 )";
 
 unsigned compile(GLenum type, const std::string& src, const std::string& name) {
@@ -287,6 +291,7 @@ unsigned Renderer::upload(Texture& tex) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
   tex.mark_uploaded(id, true);
+  ++stats_.texture_uploads;
   return id;
 }
 

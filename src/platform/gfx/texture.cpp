@@ -103,4 +103,14 @@ const TexturePtr& white_texture() {
   return t;
 }
 
+const TexturePtr& solid_texture() {
+  static TexturePtr t = [] {
+    Image img(SOLID_PAGE_SIZE, SOLID_PAGE_SIZE, Color(1, 1, 1, 0));
+    for (int y = 0; y < SOLID_BLOCK; ++y)
+      for (int x = 0; x < SOLID_BLOCK; ++x) img.set_pixel(x, y, Color(1, 1, 1, 1));
+    return Texture::from_image(std::move(img), TextureFilter::Linear);
+  }();
+  return t;
+}
+
 }  // namespace platform::gfx

@@ -89,7 +89,12 @@ void forget(std::string_view rel);
 void clear();
 }  // namespace texture_cache
 
-// 1x1 opaque white: what untextured shapes sample.
+// 1x1 opaque white: what untextured shapes drawn with a material sample (their uv stays theirs).
 const TexturePtr& white_texture();
+// The shared page that plain untextured shapes sample at uv (0, 0), where a small block is opaque
+// white; the glyph atlas lives on the same page, so shapes and text batch together.
+const TexturePtr& solid_texture();
+inline constexpr int SOLID_PAGE_SIZE = 1024;
+inline constexpr int SOLID_BLOCK = 4;  // the white block's side, at the page's top-left
 
 }  // namespace platform::gfx

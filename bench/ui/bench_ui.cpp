@@ -1,0 +1,108 @@
+// Frame time of an interface scene of 300 widgets with text at 1600x900, drawn by Mesa's software
+// renderer on a private Xvfb. Prints frame_p50_ms and frame_p99_ms.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/core/loop.h"
+#include "platform/core/paths.h"
+#include "platform/core/text.h"
+#include "platform/ui/button.h"
+#include "platform/ui/containers.h"
+#include "platform/ui/label.h"
+#include "platform/ui/tree.h"
+#include "platform/ui/tween.h"
+#include "platform/ui/virtual_display.h"
+#include "platform/ui/window.h"
+
+using namespace platform;
+using namespace platform::ui;
+
+int main() {
+  if (!paths::exists(paths::res("assets/fonts/albert-sans-wght.woff2"))) paths::set_resource_root(LMR_SOURCE_ROOT);
+  auto display = VirtualDisplay::start(1600, 900);
+  if (!display) {
+    std::printf("error: Xvfb is not available\n");
+    return 1;
+  }
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  WindowSettings ws;
+  ws.width = 1600;
+  ws.height = 900;
+  ws.vsync = false;
+  ws.resizable = false;
+  auto win = Window::open(ws);
+  if (!win) {
+    std::printf("error: no GL window\n");
+    return 1;
+  }
+  Loop::get().set_manual_clock(true);
+  auto& root = tree().root();
+  auto& margin = root.add<MarginContainer>();
+  margin.set_margins(20);
+  margin.set_anchors_preset(Preset::FullRect);
+  auto& grid = margin.add<GridContainer>(10);
+  grid.h_separation = grid.v_separation = 8;
+  int widgets = 0;
+  for (int i = 0; i < 100; ++i) {
+    auto& panel = grid.add<PanelContainer>();
+    panel.size_flags_h = SIZE_EXPAND_FILL;
+    panel.style.bg = gfx::Color(0.11f, 0.13f, 0.22f, 0.9f);
+    panel.style.set_border(2).set_radius(8).set_content_margin(6);
+    panel.style.border_color = gfx::Color(0.79f, 0.64f, 0.29f);
+    panel.style.shadow_size = 6;
+    auto& col = panel.add<VBoxContainer>();
+    auto& title = col.add<Label>(fmt("Carta %d", {i + 1}));
+    title.outline_size = 2;
+    auto& b = col.add<Button>(i % 2 ? "Jugar" : "Mejorar");
+    auto& info = col.add<Label>(fmt("Fuerza %d · Ímpetu", {i % 9 + 1}));
+    info.font_size = 13;
+    widgets += 3;
+    // Some motion every frame, as menus have.
+    auto tw = b.create_tween();
+    tw->set_loops();
+    tw->tween_property(&b.modulate, gfx::Color(1, 1, 1, 0.6f), 0.5 + (i % 5) * 0.1);
+    tw->tween_property(&b.modulate, gfx::Color(1, 1, 1, 1), 0.5);
+  }
+  std::vector<double> ms;
+  double tree_ms = 0, record_ms = 0, gpu_ms = 0;
+  const int warm = 30, frames = 300;
+  using clk = std::chrono::steady_clock;
+  auto since = [](clk::time_point a, clk::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
+  for (int f = 0; f < warm + frames; ++f) {
+    auto t0 = clk::now();
+    win->poll_events();
+    Loop::get().step(1.0 / 60.0);
+    auto t1 = clk::now();
+    gfx::DrawList dl;
+    tree().draw(dl);
+    auto t2 = clk::now();
+    win->renderer().reset_stats();
+    if (std::getenv("BENCH_EMPTY")) dl.clear();
+    win->render(dl, gfx::Color(0.035f, 0.043f, 0.086f, 1));
+    win->present();
+    auto t3 = clk::now();
+    if (f >= warm) {
+      ms.push_back(since(t0, t3));
+      tree_ms += since(t0, t1);
+      record_ms += since(t1, t2);
+      gpu_ms += since(t2, t3);
+    }
+  }
+  std::sort(ms.begin(), ms.end());
+  auto pct = [&](double p) { return ms[std::min(ms.size() - 1, static_cast<std::size_t>(p * ms.size()))]; };
+  std::printf("widgets: %d\n", widgets);
+  std::printf("draw_calls: %d\n", win->renderer().stats().draw_calls);
+  std::printf("vertices: %d\n", win->renderer().stats().vertices);
+  std::printf("texture_uploads: %d\n", win->renderer().stats().texture_uploads);
+  std::printf("tree_ms_mean: %.2f\n", tree_ms / frames);
+  std::printf("record_ms_mean: %.2f\n", record_ms / frames);
+  std::printf("render_present_ms_mean: %.2f\n", gpu_ms / frames);
+  std::printf("frame_p50_ms: %.2f\n", pct(0.50));
+  std::printf("frame_p99_ms: %.2f\n", pct(0.99));
+  SceneTree::reset();
+  win.reset();
+  return 0;
+}
