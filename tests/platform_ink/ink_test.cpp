@@ -171,6 +171,19 @@ TEST(Ink, BadInputGivesNoStoryAndUnknownKnotsAreRefused) {
   EXPECT_FALSE(broken->can_continue());
   EXPECT_NE(broken->error(), "");
 
+  // Hostile numbers stop the story instead of crashing it.
+  for (
+      const char* hostile :
+      {R"({"inkVersion":21,"root":[[{"->":"0.99999999999999999999999"},null],"done",null]})",
+       R"({"inkVersion":21,"root":[["ev",0,100000000000,"seq","out","/ev","\n",null],"done",null]})",
+       R"({"inkVersion":21,"root":[["ev",-9000000000000000000,9000000000000000000,"rnd","out","/ev",null],"done",null]})"}) {
+    auto h = Story::from_json(hostile);
+    ASSERT_TRUE(h) << hostile;
+    h->continue_story();
+    EXPECT_FALSE(h->can_continue()) << hostile;
+    EXPECT_NE(h->error(), "") << hostile;
+  }
+
   // An endless loop without output is cut off.
   auto loop = Story::from_json(R"({"inkVersion":21,"root":[[{"->":"a"},null],"done",{"a":[{"->":"a"},null]}]})");
   ASSERT_TRUE(loop);

@@ -180,7 +180,7 @@ bool init(Backend b) {
         if (e.device) alcCloseDevice(e.device);
         e.context = nullptr;
         e.device = nullptr;
-        log("audio", "sin dispositivo de sonido: se usa el sonido mudo");
+        log("[audio] ", "sin dispositivo de sonido: se usa el sonido mudo");
       }
     }
   }

@@ -57,7 +57,7 @@ const std::optional<Entry>& load(std::string_view name) {
       if (line.find("mipmaps") != std::string::npos) e->mipmaps = true;
     }
   } else {
-    log("fx", "no se encontró el shader shaders/" + key + ".frag");
+    log("[fx] ", "no se encontró el shader shaders/" + key + ".frag");
   }
   return cache()[key] = std::move(e);
 }

@@ -155,7 +155,7 @@ unsigned compile(const char* vs, const char* fs, const char* what) {
     if (!ok) {
       char buf[2048];
       glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
-      log("fx", std::string("no compila el shader 3D ") + what + ": " + buf);
+      log("[fx] ", std::string("no compila el shader 3D ") + what + ": " + buf);
     }
     return s;
   };
@@ -359,7 +359,7 @@ void View3D::render_now(gfx::Renderer& r) {
   if (!r.ready()) return;
   if (!gpu_) {
     gpu_ = std::make_unique<Gpu>();
-    if (!gpu_->init()) log("fx", "la vista 3D no tiene sombreadores: no dibuja");
+    if (!gpu_->init()) log("[fx] ", "la vista 3D no tiene sombreadores: no dibuja");
   }
   if (!gpu_->prog) return;
   if (!target_ || target_->width() != w_ || target_->height() != h_)

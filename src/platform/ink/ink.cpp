@@ -153,8 +153,9 @@ std::vector<std::string> split_path(std::string_view p) {
   return out;
 }
 
+// Path components that are indices; longer digit runs than any container holds are names.
 bool is_index(const std::string& s) {
-  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+  return !s.empty() && s.size() <= 9 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 std::string clean_whitespace(const std::string& str) {
@@ -902,6 +903,7 @@ struct Story::Impl {
         Value count, seq;
         if (!pop_value(count) || !pop_value(seq)) return;
         std::int64_t k = std::max<std::int64_t>(1, integer(count)), s = integer(seq);
+        if (k > 10000 || s < 0) return fail("secuencia no válida");
         std::vector<std::int64_t> order(k);
         for (std::int64_t i = 0; i < k; ++i) order[i] = i;
         std::uint64_t h = static_cast<std::uint64_t>(s / k) * 0x2545f4914f6cdd1dull + visit_count_of(current().c);
@@ -942,7 +944,7 @@ struct Story::Impl {
         Value hi, lo;
         if (!pop_value(hi) || !pop_value(lo)) return;
         std::int64_t a = integer(lo), b = integer(hi);
-        if (b < a) return fail("intervalo aleatorio vacío");
+        if (b < a || double(b) - double(a) > 281474976710656.0) return fail("intervalo aleatorio no válido");
         push_value(a + static_cast<std::int64_t>(next_random() % static_cast<std::uint64_t>(b - a + 1)));
         break;
       }
