@@ -32,12 +32,13 @@ TEST(Fmt, FillsPlaceholdersSafely) {
 TEST(Translation, LooksUpAndFallsBack) {
   std::string dir = ::testing::TempDir() + "/lmr_tr";
   std::filesystem::create_directories(dir + "/data/traducciones");
-  std::ofstream(dir + "/data/traducciones/en.json") << R"({"Turno de %s.": "%s's turn."})";
+  std::ofstream(dir + "/data/traducciones/en.json") << R"({"Turno de %s.": "%s's turn.", "Vacía": ""})";
   std::string old = paths::resource_root();
   paths::set_resource_root(dir);
   ASSERT_TRUE(tr_set_language("en"));
   EXPECT_EQ(trf("Turno de %s.", {"Ana"}), "Ana's turn.");
   EXPECT_EQ(tr("Sin traducir"), "Sin traducir");
+  EXPECT_EQ(tr("Vacía"), "Vacía");  // an empty translation shows the Spanish text
   EXPECT_FALSE(tr_set_language("xx"));
   EXPECT_EQ(tr("Turno de %s."), "Turno de %s.");
   tr_set_language("es");

@@ -131,8 +131,10 @@ bool tr_set_language(const std::string& lang) {
     log("[idioma] ", fmt("No se pudo leer el catálogo de traducción %s.", {c.lang}));
     return false;
   }
+  // An entry not yet translated (empty) shows the Spanish text.
   for (auto it = j->begin(); it != j->end(); ++it)
-    if (it.value().is_string()) c.map.emplace(it.key(), it.value().get<std::string>());
+    if (it.value().is_string() && !it.value().get_ref<const std::string&>().empty())
+      c.map.emplace(it.key(), it.value().get<std::string>());
   return true;
 }
 
