@@ -73,6 +73,34 @@ int main(int argc, char** argv) {
       ++wins[g.winner];
   }
   double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  // Copies of a match in the middle of its play, as the computer opponent makes for rollouts.
+  double clone_us = 0;
+  {
+    Game g;
+    g.load_db(db, shared_decks);
+    g.quiet = true;
+    g.setup("Alba", "Crepúsculo", "A", "B", seed);
+    sim::RandomController c0(seed), c1(seed + 1);
+    g.controllers = {&c0, &c1};
+    // Stop the match at its sixth round by ending it from a listener, then copy that state.
+    GameState mid;
+    auto conn = g.changed.connect([&] {
+      if (g.round_num == 6 && mid.players.empty()) mid = static_cast<const GameState&>(g);
+    });
+    auto t = g.run();
+    t.start();
+    conn.disconnect();
+    if (!mid.players.empty()) static_cast<GameState&>(g) = mid;
+    const int reps = 200000;
+    std::size_t sink = 0;
+    auto c0t = std::chrono::steady_clock::now();
+    for (int i = 0; i < reps; ++i) {
+      auto copy = g.clonar();
+      sink += copy->pool.size();
+    }
+    clone_us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - c0t).count() / reps;
+    if (sink == 0) std::printf("clone_empty: 1\n");
+  }
   struct rusage ru {};
   getrusage(RUSAGE_SELF, &ru);
   std::printf("cards_file: %s\n", used.c_str());
@@ -82,6 +110,7 @@ int main(int argc, char** argv) {
   std::printf("rounds_per_match: %.2f\n", double(rounds) / n);
   std::printf("wins_seat0: %ld\nwins_seat1: %ld\ndraws: %ld\n", wins[0], wins[1], draws);
   std::printf("broken_matches: %ld\n", broken);
+  std::printf("clone_us: %.3f\n", clone_us);
   std::printf("peak_rss_kb: %ld\n", ru.ru_maxrss);
   return broken ? 2 : 0;
 }
