@@ -481,7 +481,7 @@ class Game : public GameState {
   int weakest(int p, bool targetable_only) const;
 
   // ---- card abilities: the points at which the per-card rules act ----
-  // Each is called by the rules above at the point the rules name; they live in abilities.cpp.
+  // Each is called by the rules above at the point the rules name; they live in effects.cpp.
   Task<void> resolve_auto(int c);
   Task<void> resolve_cmb(int c);
   Task<void> resolve_vic(int c, int loser, int loser_s);

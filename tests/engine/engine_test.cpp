@@ -779,3 +779,36 @@ TEST(EngineAbilities, VictoryEventOnlyWhenTheLoserLeaves) {
     EXPECT_EQ(vic, !aguante);
   }
 }
+
+TEST(EngineTurns, HarlequetRollsForEachDrawAndSurrenderEndsTheMatch) {
+  Table t;
+  t.field(1, "harlequet");
+  t.g.draw(0, 1);
+  ASSERT_EQ(t.g._harlequet_pend, std::vector<int>{0});
+  sync(t.g.check_state());
+  ASSERT_GE(t.g.history.size(), 1u);
+  std::string roll = "Dado: Bruno lanza el dado (Harlequet · Ana robó una carta): sale " +
+                     std::to_string(t.g.last_roll) + ".";
+  EXPECT_TRUE(t.logged(roll)) << t.g.history.front();
+  EXPECT_EQ(t.g.players[0].life, START_LIFE - (t.g.last_roll >= 5 ? 1 : 0));
+
+  // A controller that writes the winner and passes ends the match at once.
+  struct Surrender : Scripted {
+    Task<Action> choose_action(Game& g, int p) override {
+      g.winner = Game::opp(p);
+      co_return Action{};
+    }
+  };
+  Game g;
+  ASSERT_TRUE(g.load_data(FIXTURE));
+  ASSERT_TRUE(g.setup("Alba", "Crepúsculo", "A", "B", 21));
+  Surrender s0, s1;
+  g.controllers = {&s0, &s1};
+  std::vector<int> ends;
+  auto conn = g.game_over.connect([&](int w) { ends.push_back(w); });
+  sync(g.run());
+  ASSERT_EQ(ends.size(), 1u);
+  EXPECT_EQ(ends[0], g.winner);
+  EXPECT_EQ(g.round_num, 1);
+  EXPECT_EQ(g.players[g.first].hand.size(), 6u);  // the first seat drew in turn 1
+}
