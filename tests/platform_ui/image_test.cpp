@@ -1,7 +1,13 @@
 // Pictures: encode/decode round trips, the size check before decoding, resizing, masks, blending.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/core/paths.h"
 #include "platform/gfx/image.h"
+#include "platform/gfx/texture.h"
 
 using namespace platform::gfx;
 
@@ -157,4 +163,25 @@ TEST(Color, HexAndHelpers) {
   EXPECT_NEAR(c.lightened(0.5f).g, 0.6f, 1e-6);
   EXPECT_FLOAT_EQ(c.lightened(0.5f).a, 0.4f);
   EXPECT_EQ(Color(0, 0, 0, 0).lerp(Color(1, 1, 1, 1), 0.25f), Color(0.25f, 0.25f, 0.25f, 0.25f));
+}
+
+TEST(TextureCache, RemembersPicturesAndTheirAbsence) {
+  namespace fs = std::filesystem;
+  std::string old_root = platform::paths::resource_root();
+  fs::path dir = fs::temp_directory_path() / ("lmr_cache_" + std::to_string(::getpid()));
+  fs::create_directories(dir / "assets");
+  platform::paths::set_resource_root(dir.string());
+  texture_cache::clear();
+  EXPECT_EQ(texture_cache::get("assets/x.png"), nullptr);
+  EXPECT_FALSE(texture_cache::size_of("assets/x.png"));
+  ASSERT_TRUE(platform::paths::write_atomic((dir / "assets/x.png").string(), encode_png(Image(3, 2, Color(1, 0, 0)))));
+  EXPECT_FALSE(texture_cache::exists("assets/x.png")) << "absence is cached";
+  texture_cache::forget("assets/x.png");
+  auto t = texture_cache::get("assets/x.png");
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->size(), Vec2(3, 2));
+  EXPECT_EQ(texture_cache::get("assets/x.png"), t) << "loaded once";
+  texture_cache::clear();
+  platform::paths::set_resource_root(old_root);
+  fs::remove_all(dir);
 }

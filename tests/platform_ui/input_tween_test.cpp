@@ -303,6 +303,14 @@ TEST_F(Fixture, BoundTweensDieWithTheirNodeTreeTweensSurvive) {
   EXPECT_FLOAT_EQ(bound_v, 0.5f);
   EXPECT_FLOAT_EQ(free_v, 1.f);
 
+  // Material parameters tween like fields.
+  auto mat = gfx::Material::make(nullptr);
+  mat->set("progreso", 0.f);
+  auto mt = t.create_tween();
+  mt->tween_param(mat, "progreso", 1.f, 1.0).set_trans(Trans::Quad).set_ease(Ease::Out);
+  frame(1, 0.5);
+  EXPECT_FLOAT_EQ(mat->get_float("progreso"), 0.75f);
+
   // Awaiting a tween's end.
   float v = 0;
   bool resumed = false;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "platform/core/loop.h"
@@ -173,6 +175,9 @@ void main() { frag_color = vec4(vec3(1.0) - texture(u_screen, screen_uv()).rgb, 
   dl.push_material(bad);  // falls back to the plain shader
   dl.rect({{0, 100}, {10, 10}}, Color(1, 1, 1));
   dl.pop_material();
+  dl.push_modulate(Color(3, 3, 3, 1));  // tints above 1 brighten
+  dl.rect({{40, 200}, {20, 20}}, Color(0.25f, 0.25f, 0.25f));
+  dl.pop_modulate();
   dl.push_blend(BlendMode::Add);
   dl.rect({{0, 200}, {20, 20}}, Color(0.5f, 0, 0));
   dl.rect({{0, 200}, {20, 20}}, Color(0.5f, 0, 0));
@@ -188,6 +193,7 @@ void main() { frag_color = vec4(vec3(1.0) - texture(u_screen, screen_uv()).rgb, 
   EXPECT_GT(img.get_pixel(250, 20).r, 0.95f) << "black behind becomes white";
   EXPECT_GT(img.get_pixel(5, 105).r, 0.95f);
   EXPECT_NEAR(img.get_pixel(10, 210).r, 1.0f, 0.02f) << "additive blend sums";
+  EXPECT_NEAR(img.get_pixel(50, 210).g, 0.75f, 0.02f);
   EXPECT_GE(r.stats().screen_copies, 1);
   window_->present();
 }

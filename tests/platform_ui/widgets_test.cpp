@@ -277,3 +277,26 @@ TEST_F(Widgets, DropDownSliderAndImageBox) {
   box.placement(dst, src);
   EXPECT_EQ(dst, (Rect{{-50, 0}, {200, 100}}));
 }
+
+TEST(Fonts, WeightAxisFallbackSymbolsAndSettings) {
+  auto body = Font::load({"assets/fonts/albert-sans-wght.woff2", "assets/fonts/albert-sans-ext-wght.woff2"}, {.weight = 500});
+  auto heavy = Font::load({"assets/fonts/albert-sans-wght.woff2"}, {.weight = 900});
+  ASSERT_TRUE(body->valid());
+  const std::string word = "Quelmora";
+  EXPECT_GT(heavy->width(word, 24), body->width(word, 24)) << "the wght axis is applied";
+  // Every symbol the screens use has a real glyph (from the fallback where the family lacks it).
+  for (std::string sym : {"✔", "✘", "▼", "⇄", "▸", "«", "»", "—", "ñ", "Í", "·"}) {
+    ShapedText st = body->shape(sym, 20);
+    ASSERT_EQ(st.glyphs.size(), 1u) << sym;
+    EXPECT_NE(st.glyphs[0].glyph, 0u) << sym << " has no glyph";
+    EXPECT_GT(st.width, 0) << sym;
+  }
+  FontSettings wide = body->settings();
+  wide.glyph_scale_x = 1.5f;
+  EXPECT_NEAR(body->with_settings(wide)->width(word, 24), body->width(word, 24) * 1.5f, 1.0f);
+  FontSettings bold = body->settings();
+  bold.embolden = 0.9f;
+  EXPECT_GT(body->with_settings(bold)->width(word, 24), body->width(word, 24));
+  EXPECT_GT(body->ascent(24), 0);
+  EXPECT_GT(body->line_height(24), body->ascent(24));
+}

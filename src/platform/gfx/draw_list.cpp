@@ -137,7 +137,7 @@ std::uint32_t DrawList::begin_shape(const TexturePtr& tex_in) {
 void DrawList::emit_vertex(Vec2 local, Vec2 uv, const Color& c) {
   // Plain colour (the solid page, no material): a uv the default shader reads as "no texture".
   if (solid_shape_) uv = SOLID_UV;
-  verts_.push_back(Vertex{xf_.back().apply(local), uv, (c * mod_.back()).to_rgba8()});
+  verts_.push_back(Vertex::make(xf_.back().apply(local), uv, c * mod_.back()));
 }
 
 void DrawList::emit_triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
@@ -416,11 +416,7 @@ void DrawList::polygon(std::span<const Vec2> pts, std::span<const Color> colors,
 void DrawList::triangles(std::span<const Vertex> verts, std::span<const std::uint32_t> indices, const TexturePtr& tex) {
   std::uint32_t base = begin_shape(tex);
   bool own_uv = tex || mat_.back();
-  for (const Vertex& v : verts) {
-    Color c(((v.color) & 255) / 255.f, ((v.color >> 8) & 255) / 255.f, ((v.color >> 16) & 255) / 255.f,
-            ((v.color >> 24) & 255) / 255.f);
-    emit_vertex(v.pos, own_uv ? v.uv : Vec2(0, 0), c);
-  }
+  for (const Vertex& v : verts) emit_vertex(v.pos, own_uv ? v.uv : Vec2(0, 0), v.get_color());
   for (std::size_t i = 0; i + 2 < indices.size(); i += 3)
     emit_triangle(base + indices[i], base + indices[i + 1], base + indices[i + 2]);
 }

@@ -10,6 +10,8 @@
 // Coordinates are target pixels with y down. Angles are radians, clockwise on screen.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -28,10 +30,24 @@ class Renderer;
 // The uv of plain-colour vertices: the default shader skips the texture for them.
 inline constexpr Vec2 SOLID_UV{-1.f, -1.f};
 
+// Colours travel as four 16-bit channels covering 0..COLOR_RANGE, so tints above 1 brighten.
+inline constexpr float COLOR_RANGE = 4.f;
+
 struct Vertex {
   Vec2 pos;
   Vec2 uv;
-  std::uint32_t color;  // RGBA8, see Color::to_rgba8
+  std::uint16_t color[4];
+
+  static Vertex make(Vec2 pos, Vec2 uv, const Color& c) {
+    auto q = [](float v) {
+      return static_cast<std::uint16_t>(std::lround(std::clamp(v, 0.f, COLOR_RANGE) / COLOR_RANGE * 65535.f));
+    };
+    return Vertex{pos, uv, {q(c.r), q(c.g), q(c.b), q(c.a)}};
+  }
+  Color get_color() const {
+    auto f = [](std::uint16_t v) { return v / 65535.f * COLOR_RANGE; };
+    return {f(color[0]), f(color[1]), f(color[2]), f(color[3])};
+  }
 };
 
 struct DrawCmd {

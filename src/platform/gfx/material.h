@@ -17,7 +17,8 @@
 //
 // and then the material's own uniform declarations are the source's business: every parameter set
 // with `set` is uploaded to the uniform of the same name (unknown names are ignored). A vertex
-// source may replace the default one; it receives a_pos, a_uv, a_color and u_proj and must write
+// source may replace the default one; it receives a_pos, a_uv, a_color (colour divided by 4.0, the
+// range that lets tints exceed 1: multiply it back) and u_proj and must write
 // v_uv, v_color and v_pos.
 #pragma once
 

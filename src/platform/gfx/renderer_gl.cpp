@@ -24,7 +24,7 @@ out vec4 v_color;
 out vec2 v_pos;
 void main() {
   v_uv = a_uv;
-  v_color = a_color;
+  v_color = a_color * 4.0;  // COLOR_RANGE
   v_pos = a_pos;
   gl_Position = u_proj * vec4(a_pos, 0.0, 1.0);
 }
@@ -256,7 +256,7 @@ bool Renderer::init() {
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_SHORT, GL_TRUE, sizeof(Vertex),
                         reinterpret_cast<void*>(offsetof(Vertex, color)));
   glBindVertexArray(0);
   ready_ = true;
