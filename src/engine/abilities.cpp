@@ -40,7 +40,8 @@ Task<bool> Game::defeat(int c, bool in_battle) {
         break;
       }
     if (ch) {
-      std::string prompt = platform::trf("Char: ¿lo sacrificas para que %s sobreviva con 1 de Fuerza?", {card(c).nombre()});
+      std::string prompt =
+          platform::trf("Char: ¿lo sacrificas para que %s sobreviva con 1 de Fuerza?", {card(c).nombre()});
       bool yes = co_await ask_yes_no(ctl, prompt, ch);
       if (yes && is_on_field(ch)) {
         co_await sacrifice(ctl, ch);
@@ -58,8 +59,8 @@ Task<bool> Game::defeat(int c, bool in_battle) {
     const CardInst& x = card(c);
     Cid e = eid_cid(c);
     if (effects_active(c) && (e == Cid::vaini || x.cid() == Cid::thalyria) && !x.no_der_battle && x.en_zona == -1) {
-      int face = co_await roll_d6(ctl, std::string(x.nombre()), [](int f) { return f % 2 == 0; },
-                                  "Con par no va al Cementerio");
+      int face = co_await roll_d6(
+          ctl, std::string(x.nombre()), [](int f) { return f % 2 == 0; }, "Con par no va al Cementerio");
       if (face % 2 == 0 && is_on_field(c)) {
         CardInst& y = card(c);
         y.dying = false;

@@ -10,27 +10,30 @@ namespace pj = platform::json;
 
 namespace {
 
-constexpr std::array<std::string_view, 8> KW_NAMES = {"", "Letal", "Aguante", "Furia", "Sigilo",
-                                                      "Dominante", "Desafío", "Veloz"};
+constexpr std::array<std::string_view, 8> KW_NAMES = {"",       "Letal",     "Aguante", "Furia",
+                                                      "Sigilo", "Dominante", "Desafío", "Veloz"};
 constexpr std::array<std::string_view, 7> EFF_NAMES = {"", "AUTO", "PSV", "CMB", "VIC", "DER", "SAC"};
-constexpr std::array<std::string_view, 12> REGION_NAMES = {
-    "", "Elenaria", "Aleria", "Nyvalis", "Volkris", "Hanterra", "Cahl'ama", "Ventaris", "Meiras", "Zelphyd",
-    "Khaeros", ""};
-constexpr std::array<std::string_view, 9> CLASE_NAMES = {"",       "Sacerdote", "Guerrero",   "Guardián", "Dragón",
-                                                         "Pirata", "Explorador", "Bestia", "Erudito"};
+constexpr std::array<std::string_view, 12> REGION_NAMES = {"",        "Elenaria", "Aleria",   "Nyvalis",
+                                                           "Volkris", "Hanterra", "Cahl'ama", "Ventaris",
+                                                           "Meiras",  "Zelphyd",  "Khaeros",  ""};
+constexpr std::array<std::string_view, 9> CLASE_NAMES = {"",       "Sacerdote",  "Guerrero", "Guardián", "Dragón",
+                                                         "Pirata", "Explorador", "Bestia",   "Erudito"};
 
-constexpr std::string_view CID_IDS[] = {
-    "",
+constexpr std::string_view CID_IDS[] = {"",
 #define LMR_CID_TEXT(name) #name,
-    LMR_CARD_IDS(LMR_CID_TEXT)
+                                        LMR_CARD_IDS(LMR_CID_TEXT)
 #undef LMR_CID_TEXT
 };
 
-bool contains(const std::string& hay, std::string_view needle) { return hay.find(needle) != std::string::npos; }
+bool contains(const std::string& hay, std::string_view needle) {
+  return hay.find(needle) != std::string::npos;
+}
 
 }  // namespace
 
-std::string_view kw_name(Kw k) { return KW_NAMES[std::size_t(k)]; }
+std::string_view kw_name(Kw k) {
+  return KW_NAMES[std::size_t(k)];
+}
 
 Kw kw_from_name(std::string_view name) {
   for (std::size_t i = 1; i < KW_NAMES.size(); ++i)
@@ -46,7 +49,9 @@ void KwList::remove(Kw x) {
   n = j;
 }
 
-std::string_view eff_name(EffType t) { return EFF_NAMES[std::size_t(t)]; }
+std::string_view eff_name(EffType t) {
+  return EFF_NAMES[std::size_t(t)];
+}
 
 static EffType eff_from_name(std::string_view s) {
   for (std::size_t i = 1; i < EFF_NAMES.size(); ++i)
@@ -54,7 +59,9 @@ static EffType eff_from_name(std::string_view s) {
   return EffType::None;
 }
 
-std::string_view region_name(Region r) { return REGION_NAMES[std::size_t(r)]; }
+std::string_view region_name(Region r) {
+  return REGION_NAMES[std::size_t(r)];
+}
 
 Region region_from_name(std::string_view s) {
   if (s.empty()) return Region::None;
@@ -120,9 +127,16 @@ CardData CardDb::parse_card(const platform::Json& j) {
   }
   c.cid = cid_from_id(c.id);
   switch (c.cid) {
-    case Cid::leonhart: case Cid::orbrok: case Cid::varkhan: case Cid::verdanthys: case Cid::tuyara:
-    case Cid::viperion: c.passive_strength = true; break;
-    default: break;
+    case Cid::leonhart:
+    case Cid::orbrok:
+    case Cid::varkhan:
+    case Cid::verdanthys:
+    case Cid::tuyara:
+    case Cid::viperion:
+      c.passive_strength = true;
+      break;
+    default:
+      break;
   }
   if (!c.efectos.empty()) c.kw_first = c.efectos.front().kw;
   for (const auto& ef : c.efectos) {

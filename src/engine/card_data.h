@@ -21,7 +21,7 @@ namespace engine {
 
 // The seven keywords, in glossary order.
 enum class Kw : std::uint8_t { None, Letal, Aguante, Furia, Sigilo, Dominante, Desafio, Veloz };
-std::string_view kw_name(Kw k);         // "Letal" ... ; "" for None
+std::string_view kw_name(Kw k);          // "Letal" ... ; "" for None
 Kw kw_from_name(std::string_view name);  // None when not a keyword
 
 // An ordered set of keywords (each at most once), small enough to live inline in a card.
@@ -49,33 +49,59 @@ std::string_view eff_name(EffType t);  // "AUTO" ... ; "" for None
 
 // Regions the rules compare with; any other region text is `Other` (its text stays in the record).
 enum class Region : std::uint8_t {
-  None, Elenaria, Aleria, Nyvalis, Volkris, Hanterra, Cahlama, Ventaris, Meiras, Zelphyd, Khaeros, Other
+  None,
+  Elenaria,
+  Aleria,
+  Nyvalis,
+  Volkris,
+  Hanterra,
+  Cahlama,
+  Ventaris,
+  Meiras,
+  Zelphyd,
+  Khaeros,
+  Other
 };
 std::string_view region_name(Region r);  // "" for None and Other
 Region region_from_name(std::string_view s);
 
 enum class Clase : std::uint8_t {
-  None, Sacerdote, Guerrero, Guardian, Dragon, Pirata, Explorador, Bestia, Erudito, Other
+  None,
+  Sacerdote,
+  Guerrero,
+  Guardian,
+  Dragon,
+  Pirata,
+  Explorador,
+  Bestia,
+  Erudito,
+  Other
 };
 Clase clase_from_name(std::string_view s);
 
 // Every card id whose behaviour the engine codes. Ids the rules do not know are `None`.
-#define LMR_CARD_IDS(X) \
-  X(gorak) X(liryuun) X(leonhart) X(orbrok) X(varkhan) X(verdanthys) X(tuyara) X(viperion) X(harlequet) \
-  X(pyroclast) X(seom) X(elara) X(krust) X(kaelor) X(ferrus) X(vharuun) X(mire) X(enater) X(quyen) X(kael) \
-  X(kazi) X(tyra) X(ishibu) X(valris) X(venursh) X(diana) X(saer) X(dromba) X(barnabus_croak) X(maelith) \
-  X(char_) X(vaini) X(thalyria) X(marglotar) X(meleste) X(mielena) X(voltharax) X(rokar) X(nasin) X(damila) \
-  X(cryvaelis) X(araxis) X(tamarra) X(templo_de_luminaria) X(yunhae) X(eolith) X(puerto_de_vorgath) \
-  X(bahia_de_thalessa) X(campanario_de_velmora) X(monolitos_de_aurion) X(orgathar) X(vaelzhar) \
-  X(gran_bazar_de_sahrazel) X(fosa_de_los_mil_custodios) X(nhar_kuun) X(mandibula_de_korthuul) X(verdalen) \
-  X(ilvareth) X(veyrhaal) X(shenaru) X(cat_labs) X(estandartes_del_alba) X(garganta_de_kharzun) X(aereon) \
-  X(aerinthos) X(anaira) X(aqualis) X(ashira) X(astralion) X(azrak) X(azuril) X(barum) X(bati) X(bjorn) \
-  X(celeste) X(dainiso) X(dr_flamigato) X(drakar) X(ealdred) X(elowyn) X(embera) X(floots) X(glaciar) \
-  X(glimrick) X(granvar) X(grimor) X(hadus) X(ibelun) X(irian) X(joni) X(kaelmar) X(kaira) X(kaldrogh) X(kora) \
-  X(kraivus) X(lena) X(lit) X(lyra) X(marc) X(marina) X(meaf) X(melthok) X(minva) X(mix) X(mortimer_vex) \
-  X(nairus) X(nelieri) X(nephert) X(nyssara) X(pandrel) X(pipwick) X(ralya) X(rhea) X(selene) X(skerrit) \
-  X(solarion) X(solenar) X(talina) X(tao) X(taorka) X(thalron) X(tiango) X(triz) X(valkar) X(veh) X(volt) \
-  X(willow) X(xir_tre) X(yggrael) X(yiel)
+#define LMR_CARD_IDS(X)                                                                                                \
+  X(gorak)                                                                                                             \
+  X(liryuun) X(leonhart) X(orbrok) X(varkhan) X(verdanthys) X(tuyara) X(viperion) X(harlequet) X(pyroclast) X(seom)    \
+      X(elara) X(krust) X(kaelor) X(ferrus) X(vharuun) X(mire) X(enater) X(quyen) X(kael) X(kazi) X(tyra) X(ishibu)    \
+          X(valris) X(venursh) X(diana) X(saer) X(dromba) X(barnabus_croak) X(maelith) X(char_) X(vaini) X(thalyria)   \
+              X(marglotar) X(meleste) X(mielena) X(voltharax) X(rokar) X(nasin) X(damila) X(cryvaelis) X(araxis)       \
+                  X(tamarra) X(templo_de_luminaria) X(yunhae) X(eolith) X(puerto_de_vorgath) X(bahia_de_thalessa)      \
+                      X(campanario_de_velmora) X(monolitos_de_aurion) X(orgathar) X(vaelzhar)                          \
+                          X(gran_bazar_de_sahrazel) X(fosa_de_los_mil_custodios) X(nhar_kuun) X(mandibula_de_korthuul) \
+                              X(verdalen) X(ilvareth) X(veyrhaal) X(shenaru) X(cat_labs) X(estandartes_del_alba)       \
+                                  X(garganta_de_kharzun) X(aereon) X(aerinthos) X(anaira) X(aqualis) X(ashira)         \
+                                      X(astralion) X(azrak) X(azuril) X(barum) X(bati) X(bjorn) X(celeste) X(dainiso)  \
+                                          X(dr_flamigato) X(drakar) X(ealdred) X(elowyn) X(embera) X(floots)           \
+                                              X(glaciar) X(glimrick) X(granvar) X(grimor) X(hadus) X(ibelun) X(irian)  \
+                                                  X(joni) X(kaelmar) X(kaira) X(kaldrogh) X(kora) X(kraivus) X(lena)   \
+                                                      X(lit) X(lyra) X(marc) X(marina) X(meaf) X(melthok) X(minva)     \
+                                                          X(mix) X(mortimer_vex) X(nairus) X(nelieri) X(nephert)       \
+                                                              X(nyssara) X(pandrel) X(pipwick) X(ralya) X(rhea)        \
+                                                                  X(selene) X(skerrit) X(solarion) X(solenar)          \
+                                                                      X(talina) X(tao) X(taorka) X(thalron) X(tiango)  \
+                                                                          X(triz) X(valkar) X(veh) X(volt) X(willow)   \
+                                                                              X(xir_tre) X(yggrael) X(yiel)
 
 enum class Cid : std::uint16_t {
   None,
@@ -89,9 +115,9 @@ std::string_view cid_id(Cid c);        // the card id text; "" for None
 
 struct Effect {
   EffType tipo = EffType::None;
-  std::string tipo_text;   // as written in the file (empty or unknown types give EffType::None)
-  std::string habilidad;   // a keyword name or ""
-  Kw kw = Kw::None;        // `habilidad` as a keyword
+  std::string tipo_text;  // as written in the file (empty or unknown types give EffType::None)
+  std::string habilidad;  // a keyword name or ""
+  Kw kw = Kw::None;       // `habilidad` as a keyword
   std::string texto;
 };
 
@@ -112,13 +138,13 @@ struct CardData {
   std::vector<Effect> efectos;
 
   Cid cid = Cid::None;
-  KwList kw_adalid;               // every named `habilidad` (an Adalid's printed keywords)
-  Kw kw_first = Kw::None;         // the first effect's keyword (an elite unit's printed keyword)
-  std::uint8_t type_mask = 0;     // bit per EffType present among `efectos`
-  std::uint8_t optional_mask = 0; // bit per EffType whose text makes the effect optional
-  bool affects_both = false;      // a domain whose text speaks of both players or both fields
-  bool passive_strength = false;  // its id has a passive strength bonus
-  platform::Json raw;             // the record as read, for modules that want its other fields
+  KwList kw_adalid;                // every named `habilidad` (an Adalid's printed keywords)
+  Kw kw_first = Kw::None;          // the first effect's keyword (an elite unit's printed keyword)
+  std::uint8_t type_mask = 0;      // bit per EffType present among `efectos`
+  std::uint8_t optional_mask = 0;  // bit per EffType whose text makes the effect optional
+  bool affects_both = false;       // a domain whose text speaks of both players or both fields
+  bool passive_strength = false;   // its id has a passive strength bonus
+  platform::Json raw;              // the record as read, for modules that want its other fields
 
   bool has_type(EffType t) const { return type_mask & (1u << unsigned(t)); }
 };
@@ -128,7 +154,7 @@ struct DeckRecord {
   std::string nombre;
   std::string adalid;
   std::string dominio;
-  bool has_basicas = false;            // a player's deck; otherwise `cards` (a preconstructed deck)
+  bool has_basicas = false;  // a player's deck; otherwise `cards` (a preconstructed deck)
   std::vector<std::string> basicas;
   std::vector<std::string> elites;
   std::vector<std::string> cards;

@@ -9,7 +9,9 @@ namespace engine {
 
 namespace {
 constexpr Cid CMB_AL_ATACAR[] = {Cid::diana, Cid::saer, Cid::viperion, Cid::dromba, Cid::barnabus_croak};
-bool cmb_al_atacar(Cid c) { return std::find(std::begin(CMB_AL_ATACAR), std::end(CMB_AL_ATACAR), c) != std::end(CMB_AL_ATACAR); }
+bool cmb_al_atacar(Cid c) {
+  return std::find(std::begin(CMB_AL_ATACAR), std::end(CMB_AL_ATACAR), c) != std::end(CMB_AL_ATACAR);
+}
 }  // namespace
 
 bool Game::dominio_afecta_ambos(int dom) const {
@@ -235,7 +237,8 @@ Task<void> Game::do_attack(int p, std::vector<int> cards, std::vector<int> zones
     for (int u : players[o].field)
       if (!in_combat(u)) options.push_back(u);
     if (options.empty()) continue;
-    std::string prompt = platform::trf("Desafío: %s ataca. ¿Eliges qué carta rival batalla con ella?", {card(a).nombre()});
+    std::string prompt =
+        platform::trf("Desafío: %s ataca. ¿Eliges qué carta rival batalla con ella?", {card(a).nombre()});
     int pick = co_await ask_card(p, prompt, options, true, ChoiceKind::desafio, a);
     if (!in_list(options, pick) || !in_list(players[o].field, pick) || in_combat(pick)) continue;
     combat.slots[i].d = pick;
@@ -281,7 +284,8 @@ Task<void> Game::do_attack(int p, std::vector<int> cards, std::vector<int> zones
       if (winner >= 0) break;
       if (combat.slots[i].d || !ferrus_in_hand(o)) continue;
       int a = combat.slots[i].a;
-      std::string prompt = platform::trf("Ferrus: ¿lo juegas desde tu mano para defender contra %s?", {card(a).nombre()});
+      std::string prompt =
+          platform::trf("Ferrus: ¿lo juegas desde tu mano para defender contra %s?", {card(a).nombre()});
       int f = co_await _ferrus_desde_mano(o, std::move(prompt));
       if (!f) continue;
       if (in_list(eligible_defenders(o, a, combat.slots[i].zone), f)) {
@@ -429,9 +433,9 @@ Task<void> Game::_dominio_efecto(int c, int side, int dom) {
       _mielena_ve(side, seen);
       int chosen = seen[0];
       if (seen.size() == 2) {
-        int pick = co_await ask_card(side,
-                                     "Bahía de Thalessa: elige la carta que juegas (la otra va al fondo de tu mazo).",
-                                     seen, false, ChoiceKind::deck_pick, dom);
+        int pick =
+            co_await ask_card(side, "Bahía de Thalessa: elige la carta que juegas (la otra va al fondo de tu mazo).",
+                              seen, false, ChoiceKind::deck_pick, dom);
         if (in_list(seen, pick)) chosen = pick;
         int other = chosen == seen[0] ? seen[1] : seen[0];
         auto& dk = players[side].deck;
@@ -502,7 +506,8 @@ Task<void> Game::_dominio_efecto(int c, int side, int dom) {
         x.temp_turn += 2;
         LMR_LOGF("Mandíbula de Kor'Thuul: %s (Bestia, de Día) +2 de Fuerza.", x.nombre());
       }
-      if (reg == Region::Aleria) LMR_LOGF("Mandíbula de Kor'Thuul: los valores de los efectos de %s se duplican.", x.nombre());
+      if (reg == Region::Aleria)
+        LMR_LOGF("Mandíbula de Kor'Thuul: los valores de los efectos de %s se duplican.", x.nombre());
       break;
     case Cid::verdalen:
       x.immune_letal_turn = turn_count;
@@ -546,7 +551,8 @@ Task<void> Game::_dominio_efecto(int c, int side, int dom) {
         LMR_LOGF("C.A.T Labs: %s (Erudito) +3 de Fuerza permanente.", x.nombre());
       }
       break;
-    default: break;  // Estandartes del Alba, Garganta de Kharzun and others act later or not at all
+    default:
+      break;  // Estandartes del Alba, Garganta de Kharzun and others act later or not at all
   }
 }
 

@@ -15,8 +15,12 @@ namespace engine {
 using platform::trf;
 
 namespace {
-bool even(int f) { return f % 2 == 0; }
-bool odd(int f) { return f % 2 != 0; }
+bool even(int f) {
+  return f % 2 == 0;
+}
+bool odd(int f) {
+  return f % 2 != 0;
+}
 }  // namespace
 
 // ---------------------------------------------------------------- framework
@@ -163,8 +167,7 @@ Task<void> Game::resolve_auto(int c) {
     }
     case Cid::kraivus:
       if (me.life > 1) {
-        bool yes =
-            co_await ask_yes_no(p, "Kraivus: ¿pierdes 1 de Vida para que obtenga Furia, Desafío y Aguante?", c);
+        bool yes = co_await ask_yes_no(p, "Kraivus: ¿pierdes 1 de Vida para que obtenga Furia, Desafío y Aguante?", c);
         if (yes) {
           damage_player(p, 1, "Kraivus");
           card(c).kw_perm.add(Kw::Furia);
@@ -436,7 +439,9 @@ Task<void> Game::resolve_auto(int c) {
       }
       break;
     }
-    case Cid::valkar: co_await _valkar(c); break;
+    case Cid::valkar:
+      co_await _valkar(c);
+      break;
     case Cid::glaciar: {
       int le = them.last_entered;
       if (!is_on_field(le) || card(le).controller != o || !targetable_by_enemy(le)) break;
@@ -448,7 +453,8 @@ Task<void> Game::resolve_auto(int c) {
       LMR_LOGF("Glaciar: %s pone %s en el fondo de su mazo.", pname(o), x.label());
       break;
     }
-    default: break;
+    default:
+      break;
   }
   co_await pause(0.3);
 }
@@ -512,7 +518,9 @@ Task<void> Game::resolve_cmb(int c) {
       LMR_LOGF("%s obtiene Dominante.", card(gainer).nombre());
       break;
     }
-    case Cid::valris: _valris_watch.push_back({p, players[p].life, nv(c, 3)}); break;
+    case Cid::valris:
+      _valris_watch.push_back({p, players[p].life, nv(c, 3)});
+      break;
     case Cid::nelieri: {
       std::vector<int> options;
       for (int u : players[p].hand) {
@@ -574,8 +582,8 @@ Task<void> Game::resolve_cmb(int c) {
     case Cid::barnabus_croak: {
       if (combat.side != p || combat.n != 2) break;
       if (card(combat.slots[0].a).controller != p || card(combat.slots[1].a).controller != p) break;
-      int face = co_await roll_d6(p, "Barnabus Croak", [](int f) { return f >= 4; },
-                                  "Con 4 o más puedes reordenar tus cartas");
+      int face = co_await roll_d6(
+          p, "Barnabus Croak", [](int f) { return f >= 4; }, "Con 4 o más puedes reordenar tus cartas");
       if (face < 4) break;
       std::string prompt = trf("Barnabus Croak: sale %d. ¿Intercambias tus cartas en la Zona de Batalla?", {face});
       bool yes = co_await ask_yes_no(p, prompt, c);
@@ -638,7 +646,8 @@ Task<void> Game::resolve_cmb(int c) {
         }
       }
       break;
-    default: break;
+    default:
+      break;
   }
   co_await pause(0.25);
 }
@@ -657,8 +666,8 @@ Task<void> Game::resolve_vic(int c, int loser, int loser_s) {
         break;
       }
     if (tiango) {
-      std::string regla = trf("Par: el VIC de %s no tiene efecto · Impar: %s es derrotada",
-                              {card(c).nombre(), card(c).nombre()});
+      std::string regla =
+          trf("Par: el VIC de %s no tiene efecto · Impar: %s es derrotada", {card(c).nombre(), card(c).nombre()});
       int face = co_await roll_d6(card(tiango).controller, "Tiango", nullptr, std::move(regla));
       if (even(face)) {
         LMR_LOGF("Tiango: sale par, el efecto VIC de %s no tiene efecto.", card(c).nombre());
@@ -760,7 +769,8 @@ Task<void> Game::resolve_vic(int c, int loser, int loser_s) {
         for (int u : players[s].field)
           if (card(u).curse > 0 && (s == p || targetable_by_enemy(u))) options.push_back(u);
       if (options.empty()) break;
-      int pick = co_await ask_card(p, "Xir-Tre: derrota a una carta maldita.", options, false, ChoiceKind::enemy_best, c);
+      int pick =
+          co_await ask_card(p, "Xir-Tre: derrota a una carta maldita.", options, false, ChoiceKind::enemy_best, c);
       if (!in_list(options, pick) || !is_on_field(pick)) break;
       LMR_LOGF("Xir-Tre derrota a %s.", card(pick).label());
       co_await defeat(pick, false);
@@ -841,7 +851,9 @@ Task<void> Game::resolve_vic(int c, int loser, int loser_s) {
       draw(o, n);
       break;
     }
-    case Cid::rokar: co_await _rival_descarta(o, nv(c, 1), c); break;
+    case Cid::rokar:
+      co_await _rival_descarta(o, nv(c, 1), c);
+      break;
     case Cid::valkar: {
       int v = nv(c, 2);
       players[p].life += v;
@@ -873,7 +885,8 @@ Task<void> Game::resolve_vic(int c, int loser, int loser_s) {
         if (targetable_by_enemy(u)) exhaust(u);
       break;
     }
-    default: break;
+    default:
+      break;
   }
   co_await pause(0.25);
 }
@@ -925,7 +938,8 @@ Task<void> Game::resolve_der(int c, Cid id, int ctrl, std::vector<int> enemies) 
         for (int u : players[o].field)
           if (targetable_by_enemy(u) && strength(u) <= v) options.push_back(u);
         if (options.empty()) break;
-        std::string prompt = trf("Lena: toma el control de una carta enemiga con %d o menos de Fuerza (%d de 2).", {v, i});
+        std::string prompt =
+            trf("Lena: toma el control de una carta enemiga con %d o menos de Fuerza (%d de 2).", {v, i});
         int pick = co_await ask_card(ctrl, prompt, options, true, ChoiceKind::enemy_best, c);
         if (!in_list(options, pick) || !in_list(players[o].field, pick)) break;
         std::erase(players[o].field, pick);
@@ -991,7 +1005,8 @@ Task<void> Game::resolve_der(int c, Cid id, int ctrl, std::vector<int> enemies) 
       draw(ctrl, v);
       break;
     }
-    default: break;
+    default:
+      break;
   }
   co_await check_state();
 }
@@ -1005,7 +1020,8 @@ Task<void> Game::resolve_sac(int c, Cid id, int p) {
     case Cid::nasin: {
       if (players[o].hand.empty()) break;
       std::vector<int> hand = players[o].hand;
-      int pick = co_await ask_card(o, "Nasin: descarta una carta de tu mano.", hand, false, ChoiceKind::hand_discard, c);
+      int pick =
+          co_await ask_card(o, "Nasin: descarta una carta de tu mano.", hand, false, ChoiceKind::hand_discard, c);
       if (!in_list(hand, pick) || !in_list(players[o].hand, pick)) pick = players[o].hand.front();
       bool par = card(pick).base % 2 == 0;
       int v = nv(c, 1);
@@ -1028,7 +1044,8 @@ Task<void> Game::resolve_sac(int c, Cid id, int p) {
         LMR_LOGF("Damila pone %s en el fondo del mazo.", card(pick).label());
       }
       break;
-    default: break;
+    default:
+      break;
   }
   co_await pause(0.25);
 }
@@ -1049,7 +1066,8 @@ Task<void> Game::_inicio_turno(int p) {
     switch (card(u).cid()) {
       case Cid::joni:
         if (players[p].field.size() == 1) {
-          int face = co_await roll_d6(p, "Joni", [](int f) { return f == 6; }, "¡Con 6 ganas la partida!");
+          int face = co_await roll_d6(
+              p, "Joni", [](int f) { return f == 6; }, "¡Con 6 ganas la partida!");
           if (face == 6) {
             LMR_LOGF("¡Joni: sale 6 y %s gana la partida!", pname(p));
             players[o].life = 0;
@@ -1061,8 +1079,11 @@ Task<void> Game::_inicio_turno(int p) {
       case Cid::varkhan:
         if (_hay_clase_en_campo(Clase::Sacerdote)) damage_player(o, nv(u, 1), "Varkhan");
         break;
-      case Cid::valkar: co_await _valkar(u); break;
-      default: break;
+      case Cid::valkar:
+        co_await _valkar(u);
+        break;
+      default:
+        break;
     }
     if (ended) break;
   }
@@ -1257,7 +1278,8 @@ Task<void> Game::_tras_victoria(int win, int lose, int lose_s, DomList doms_win)
           LMR_LOGF("C.A.T Labs: la última carta del Cementerio de %s pasa al tuyo.", pname(o));
         }
         break;
-      default: break;
+      default:
+        break;
     }
   }
   co_await check_state();
@@ -1279,8 +1301,9 @@ Task<void> Game::_dominios_fin_batalla(int a, int d, DomList dom_a, DomList dom_
     for (std::uint8_t i = 0; i < doms.n; ++i) {
       switch (doms.d[i]->cid) {
         case Cid::puerto_de_vorgath: {
-          int face = co_await roll_d6(side, "Puerto de Vorgath", [](int f) { return f == 3 || f == 4; },
-                                      "Con 3 o 4 se derrotan las cartas Agotadas del rival");
+          int face = co_await roll_d6(
+              side, "Puerto de Vorgath", [](int f) { return f == 3 || f == 4; },
+              "Con 3 o 4 se derrotan las cartas Agotadas del rival");
           if (face == 3 || face == 4) {
             int r = opp(side);
             std::vector<int> pile = players[r].exhausted;
@@ -1296,8 +1319,11 @@ Task<void> Game::_dominios_fin_batalla(int a, int d, DomList dom_a, DomList dom_
                      pname(side));
           }
           break;
-        case Cid::estandartes_del_alba: _estandarte_regresa(x); break;
-        default: break;
+        case Cid::estandartes_del_alba:
+          _estandarte_regresa(x);
+          break;
+        default:
+          break;
       }
     }
   }
@@ -1335,7 +1361,8 @@ Task<void> Game::_tras_derrota(int c, int ctrl, bool in_battle, DomList dom_c, R
             co_await defeat(t, false);
           }
         break;
-      default: break;
+      default:
+        break;
     }
   }
 }

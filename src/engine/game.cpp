@@ -16,53 +16,91 @@ ActionType action_type_from_name(std::string_view s) {
 }
 
 std::string_view choice_kind_name(ChoiceKind k) {
-  static constexpr std::string_view N[] = {"kazi_mark",   "desafio",     "ally_sacrifice", "ally_return",
-                                           "ally_grant",  "hand_discard", "deck_bottom",   "deck_pick",
-                                           "deck_search", "enemy_best",   "grave_pick",    "revive",
-                                           "kora",        "veh",          "ver"};
+  static constexpr std::string_view N[] = {"kazi_mark",    "desafio",     "ally_sacrifice", "ally_return", "ally_grant",
+                                           "hand_discard", "deck_bottom", "deck_pick",      "deck_search", "enemy_best",
+                                           "grave_pick",   "revive",      "kora",           "veh",         "ver"};
   return N[std::size_t(k)];
 }
 
 std::string_view event_name(EventType t) {
-  static constexpr std::string_view N[] = {"sorteo", "inicio",  "turno",   "jugar",     "daño",  "ciega",
-                                           "ataque", "desafio", "golpe",   "furia",     "choque", "batalla",
-                                           "derrota", "habilidad", "kazi", "salvada", "sacrificio", "intercambio"};
+  static constexpr std::string_view N[] = {"sorteo",  "inicio",    "turno", "jugar",   "daño",       "ciega",
+                                           "ataque",  "desafio",   "golpe", "furia",   "choque",     "batalla",
+                                           "derrota", "habilidad", "kazi",  "salvada", "sacrificio", "intercambio"};
   return N[std::size_t(t)];
 }
 
 std::string_view fx_name(FxKind k) {
-  static constexpr std::string_view N[] = {"dado",    "sorteo", "dialogo",      "desafio", "escena_batalla",
-                                           "directo", "fin_batallas", "furia", "marca"};
+  static constexpr std::string_view N[] = {"dado",    "sorteo",       "dialogo", "desafio", "escena_batalla",
+                                           "directo", "fin_batallas", "furia",   "marca"};
   return N[std::size_t(k)];
 }
 
 platform::Json event_details(const Event& e) {
   platform::Json d = platform::Json::object();
   switch (e.type) {
-    case EventType::sorteo: d["first"] = e.first; break;
-    case EventType::inicio: d["first"] = e.first; d["dia"] = e.dia; break;
+    case EventType::sorteo:
+      d["first"] = e.first;
+      break;
+    case EventType::inicio:
+      d["first"] = e.first;
+      d["dia"] = e.dia;
+      break;
     case EventType::turno:
     case EventType::kazi:
-    case EventType::intercambio: d["p"] = e.p; break;
-    case EventType::dano: d["p"] = e.p; d["n"] = e.n; break;
+    case EventType::intercambio:
+      d["p"] = e.p;
+      break;
+    case EventType::dano:
+      d["p"] = e.p;
+      d["n"] = e.n;
+      break;
     case EventType::choque:
-      d["p"] = e.p; d["a"] = e.a; d["d"] = e.d; d["a_cae"] = e.a_cae; d["d_cae"] = e.d_cae;
+      d["p"] = e.p;
+      d["a"] = e.a;
+      d["d"] = e.d;
+      d["a_cae"] = e.a_cae;
+      d["d_cae"] = e.d_cae;
       break;
     case EventType::batalla:
-      d["p"] = e.p; d["win"] = e.win; d["lose"] = e.lose; d["dia"] = e.dia;
-      d["desafio"] = e.desafio; d["letal"] = e.letal; d["dominante"] = e.dominante;
+      d["p"] = e.p;
+      d["win"] = e.win;
+      d["lose"] = e.lose;
+      d["dia"] = e.dia;
+      d["desafio"] = e.desafio;
+      d["letal"] = e.letal;
+      d["dominante"] = e.dominante;
       break;
-    case EventType::derrota: d["p"] = e.p; d["c"] = e.c; d["batalla"] = e.batalla; break;
-    case EventType::habilidad: d["p"] = e.p; d["c"] = e.c; d["tipo"] = std::string(eff_name(e.tipo)); break;
-    case EventType::salvada: d["c"] = e.c; d["f"] = e.f; break;
-    default: d["p"] = e.p; d["c"] = e.c; break;
+    case EventType::derrota:
+      d["p"] = e.p;
+      d["c"] = e.c;
+      d["batalla"] = e.batalla;
+      break;
+    case EventType::habilidad:
+      d["p"] = e.p;
+      d["c"] = e.c;
+      d["tipo"] = std::string(eff_name(e.tipo));
+      break;
+    case EventType::salvada:
+      d["c"] = e.c;
+      d["f"] = e.f;
+      break;
+    default:
+      d["p"] = e.p;
+      d["c"] = e.c;
+      break;
   }
   return d;
 }
 
-Task<bool> Controller::quiere_foto(Game&, int) { co_return false; }
-Task<void> Pacer::fx(Game&, const Fx&) { co_return; }
-Task<void> Pacer::battle_fx(Game&, int, int) { co_return; }
+Task<bool> Controller::quiere_foto(Game&, int) {
+  co_return false;
+}
+Task<void> Pacer::fx(Game&, const Fx&) {
+  co_return;
+}
+Task<void> Pacer::battle_fx(Game&, int, int) {
+  co_return;
+}
 
 // ---------------------------------------------------------------- CardInst
 
@@ -169,8 +207,12 @@ int Game::new_card(std::string_view id, int owner, bool elite) {
   return _uid;
 }
 
-std::string Game::label(int uid) const { return valid(uid) ? card(uid).label() : std::string("?"); }
-std::string_view Game::nombre(int uid) const { return valid(uid) ? card(uid).nombre() : std::string_view("?"); }
+std::string Game::label(int uid) const {
+  return valid(uid) ? card(uid).label() : std::string("?");
+}
+std::string_view Game::nombre(int uid) const {
+  return valid(uid) ? card(uid).nombre() : std::string_view("?");
+}
 
 const std::string& Game::arte_path(int uid) const {
   std::size_t i = valid(uid) ? card(uid).arte : 0;
@@ -196,7 +238,9 @@ int Game::intern(const std::string& s) {
   return int(v.size() - 1);
 }
 
-bool Game::has_kw(int c, Kw k) const { return valid(c) && card(c).has_kw(k); }
+bool Game::has_kw(int c, Kw k) const {
+  return valid(c) && card(c).has_kw(k);
+}
 
 bool Game::targetable_by_enemy(int c) const {
   if (!valid(c)) return true;
@@ -233,7 +277,9 @@ bool Game::_hay_clase_en_campo(Clase clase) const {
   return false;
 }
 
-int Game::passive_bonus(int c) const { return is_on_field(c) ? passive_bonus_on_field(c) : 0; }
+int Game::passive_bonus(int c) const {
+  return is_on_field(c) ? passive_bonus_on_field(c) : 0;
+}
 
 int Game::passive_bonus_on_field(int c) const {
   const CardInst& x = card(c);
@@ -246,16 +292,24 @@ int Game::passive_bonus_on_field(int c) const {
         if (u != c && card(u).region() == Region::Elenaria) ++n;
       return 2 * n;
     }
-    case Cid::orbrok: return current == p ? 2 : 0;
-    case Cid::varkhan: return _hay_clase_en_campo(Clase::Sacerdote) ? nv(c, 4) : 0;
-    case Cid::verdanthys: return is_day ? nv(c, 3) : 0;
-    case Cid::tuyara: return players[p].life == 1 ? nv(c, 4) : 0;
-    case Cid::viperion: return int(players[opp(p)].grave.size());
-    default: return 0;
+    case Cid::orbrok:
+      return current == p ? 2 : 0;
+    case Cid::varkhan:
+      return _hay_clase_en_campo(Clase::Sacerdote) ? nv(c, 4) : 0;
+    case Cid::verdanthys:
+      return is_day ? nv(c, 3) : 0;
+    case Cid::tuyara:
+      return players[p].life == 1 ? nv(c, 4) : 0;
+    case Cid::viperion:
+      return int(players[opp(p)].grave.size());
+    default:
+      return 0;
   }
 }
 
-int Game::strength(int c) const { return valid(c) ? strength_at(c, is_on_field(c)) : 0; }
+int Game::strength(int c) const {
+  return valid(c) ? strength_at(c, is_on_field(c)) : 0;
+}
 
 int Game::strength_at(int c, bool on_field) const {
   const CardInst& x = card(c);
@@ -391,8 +445,8 @@ void Game::build_deck(int seat, const DeckRecord& rec) {
   players[seat].deck = std::move(made);
 }
 
-bool Game::setup(const std::string& deck0, const std::string& deck1, const std::string& name0,
-                 const std::string& name1, std::int64_t seed_val) {
+bool Game::setup(const std::string& deck0, const std::string& deck1, const std::string& name0, const std::string& name1,
+                 std::int64_t seed_val) {
   if (!db || !decks) return false;
   auto i0 = decks->find(deck0), i1 = decks->find(deck1);
   if (i0 == decks->end() || i1 == decks->end()) return false;
@@ -401,8 +455,7 @@ bool Game::setup(const std::string& deck0, const std::string& deck1, const std::
     for (const auto* list : {&r->basicas, &r->elites, &r->cards})
       for (const auto& id : *list)
         if (!db->find(id)) return false;
-    if ((!r->adalid.empty() && !db->find(r->adalid)) || (!r->dominio.empty() && !db->find(r->dominio)))
-      return false;
+    if ((!r->adalid.empty() && !db->find(r->adalid)) || (!r->dominio.empty() && !db->find(r->dominio))) return false;
   }
   if (seed_val >= 0)
     rng.seed_with(std::uint64_t(seed_val));

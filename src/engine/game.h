@@ -180,8 +180,8 @@ ActionType action_type_from_name(std::string_view s);  // "" -> Pass; unknown ->
 
 struct Action {
   ActionType type = ActionType::Pass;
-  int card = 0;   // "play": the hand card; "dominio": the domain card
-  int zone = -1;  // "dominio": the slot
+  int card = 0;            // "play": the hand card; "dominio": the domain card
+  int zone = -1;           // "dominio": the slot
   std::vector<int> cards;  // "attack": the attackers
   std::vector<int> zones;  // "attack": one zone per attacker
 };
@@ -195,14 +195,43 @@ struct DieRoll {
 };
 
 enum class ChoiceKind : std::uint8_t {
-  kazi_mark, desafio, ally_sacrifice, ally_return, ally_grant, hand_discard, deck_bottom, deck_pick,
-  deck_search, enemy_best, grave_pick, revive, kora, veh, ver
+  kazi_mark,
+  desafio,
+  ally_sacrifice,
+  ally_return,
+  ally_grant,
+  hand_discard,
+  deck_bottom,
+  deck_pick,
+  deck_search,
+  enemy_best,
+  grave_pick,
+  revive,
+  kora,
+  veh,
+  ver
 };
 std::string_view choice_kind_name(ChoiceKind k);
 
 enum class EventType : std::uint8_t {
-  sorteo, inicio, turno, jugar, dano, ciega, ataque, desafio, golpe, furia, choque, batalla, derrota,
-  habilidad, kazi, salvada, sacrificio, intercambio
+  sorteo,
+  inicio,
+  turno,
+  jugar,
+  dano,
+  ciega,
+  ataque,
+  desafio,
+  golpe,
+  furia,
+  choque,
+  batalla,
+  derrota,
+  habilidad,
+  kazi,
+  salvada,
+  sacrificio,
+  intercambio
 };
 std::string_view event_name(EventType t);  // "daño" for dano
 
@@ -213,19 +242,29 @@ struct Event {
   int c = 0;       // card uid
   int first = -1;  // sorteo, inicio
   bool dia = false;
-  int n = 0;       // daño
+  int n = 0;         // daño
   int a = 0, d = 0;  // choque
   bool a_cae = false, d_cae = false;
   int win = 0, lose = 0;  // batalla
   bool desafio = false, letal = false, dominante = false;
-  bool batalla = false;  // derrota
+  bool batalla = false;          // derrota
   EffType tipo = EffType::None;  // habilidad
   int f = 0;                     // salvada: the Maelith, 0 for none
 };
 // The details as a record with the member names of the event table (cards as uids, 0 as null).
 platform::Json event_details(const Event& e);
 
-enum class FxKind : std::uint8_t { dado, sorteo, dialogo, desafio, escena_batalla, directo, fin_batallas, furia, marca };
+enum class FxKind : std::uint8_t {
+  dado,
+  sorteo,
+  dialogo,
+  desafio,
+  escena_batalla,
+  directo,
+  fin_batallas,
+  furia,
+  marca
+};
 std::string_view fx_name(FxKind k);
 
 // A staged effect. dado: seat, roll. sorteo: seat (first), flag (parity). dialogo: seat (first),
@@ -355,13 +394,13 @@ class Game : public GameState {
   platform::Signal<int> game_over;
 
   // ---- set-up ----
-  bool load_data(const std::string& path);          // false when unreadable or malformed
+  bool load_data(const std::string& path);  // false when unreadable or malformed
   void load_db(std::shared_ptr<const CardDb> db_, const DeckMap* builtin_decks = nullptr);
   // Shares a deck table (a simulator playing many matches from one table).
   void load_db(std::shared_ptr<const CardDb> db_, std::shared_ptr<DeckMap> shared_decks);
   // False (and nothing built) when a deck is unknown or names a card missing from the catalogue.
-  bool setup(const std::string& deck0, const std::string& deck1, const std::string& name0,
-             const std::string& name1, std::int64_t seed_val = -1);
+  bool setup(const std::string& deck0, const std::string& deck1, const std::string& name0, const std::string& name1,
+             std::int64_t seed_val = -1);
   Task<void> run();
 
   // ---- cards ----
@@ -384,9 +423,7 @@ class Game : public GameState {
     int ctl = pool[c - 1].controller;
     return ctl >= 0 && ctl < int(players.size()) && in_list(players[ctl].field, c);
   }
-  bool effects_active(int c) const {
-    return valid(c) && !pool[c - 1].silenced_battle && !pool[c - 1].no_effects;
-  }
+  bool effects_active(int c) const { return valid(c) && !pool[c - 1].silenced_battle && !pool[c - 1].no_effects; }
   bool has_kw(int c, Kw k) const;
   bool targetable_by_enemy(int c) const;
   Cid eid_cid(int c) const {
@@ -516,8 +553,8 @@ class Game : public GameState {
   struct CloneTag {};
   explicit Game(CloneTag);
   // Controller calls with the engine's defaults when a seat has no controller.
-  Task<int> ask_card(int p, const std::string& prompt, const std::vector<int>& options, bool can_skip,
-                     ChoiceKind kind, int source);
+  Task<int> ask_card(int p, const std::string& prompt, const std::vector<int>& options, bool can_skip, ChoiceKind kind,
+                     int source);
   Task<bool> ask_yes_no(int p, const std::string& prompt, int source);
   static bool in_list(const std::vector<int>& v, int x) {
     if (x == 0) return false;

@@ -4,12 +4,12 @@
 #include "platform/core/text.h"
 
 // A line whose text carries values: translated, then filled.
-#define LMR_LOGF(tmpl, ...)                                       \
-  do {                                                            \
-    if (logging()) log_msg(platform::trf(tmpl, {__VA_ARGS__}));   \
+#define LMR_LOGF(tmpl, ...)                                     \
+  do {                                                          \
+    if (logging()) log_msg(platform::trf(tmpl, {__VA_ARGS__})); \
   } while (0)
 // A fixed line, logged as written.
-#define LMR_LOG(text)                    \
-  do {                                   \
-    if (logging()) log_msg(text);        \
+#define LMR_LOG(text)             \
+  do {                            \
+    if (logging()) log_msg(text); \
   } while (0)

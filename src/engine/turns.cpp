@@ -9,7 +9,9 @@
 namespace engine {
 
 namespace {
-const char* cycle_name(bool day) { return day ? "Día" : "Noche"; }
+const char* cycle_name(bool day) {
+  return day ? "Día" : "Noche";
+}
 }  // namespace
 
 // ---------------------------------------------------------------- log, waits and questions
@@ -137,7 +139,8 @@ void Game::_start_round() {
           card(u).damage = 0;
           ++healed;
         }
-    if (healed > 0) LMR_LOGF("%s: %d carta(s) recuperan su daño no permanente.", is_day ? "Amanece" : "Anochece", healed);
+    if (healed > 0)
+      LMR_LOGF("%s: %d carta(s) recuperan su daño no permanente.", is_day ? "Amanece" : "Anochece", healed);
   }
   for (auto& pl : players)
     for (int u : pl.field) card(u).temp_round = 0;
@@ -226,7 +229,8 @@ Task<void> Game::take_turn(int p) {
           LMR_LOG("No puedes pasar: debes jugar una carta o atacar.");
         }
         break;
-      default: break;
+      default:
+        break;
     }
   }
   co_await _end_turn(p);
@@ -488,8 +492,7 @@ Task<int> Game::roll_d6(int p, std::string motivo, FaceTest bueno, std::string r
     Fx f{FxKind::dado, p, 0, 0, false, DieRoll{face, motivo, regla, cumple != nullptr, cumple && cumple(face)}, {}};
     co_await fx(std::move(f));
   }
-  LMR_LOGF("Dado: %s lanza el dado%s: sale %d.", pname(p), motivo.empty() ? std::string() : " (" + motivo + ")",
-           face);
+  LMR_LOGF("Dado: %s lanza el dado%s: sale %d.", pname(p), motivo.empty() ? std::string() : " (" + motivo + ")", face);
   if (bueno && !bueno(face) && round_num > 0) {
     int krust = 0;
     for (int u : players[p].field)
@@ -511,8 +514,13 @@ Task<int> Game::roll_d6(int p, std::string motivo, FaceTest bueno, std::string r
           face = rng.randi_range(1, 6);
           last_roll = face;
           if (wants_fx()) {
-            Fx f{FxKind::dado, p, 0, 0, false,
-                 DieRoll{face, motivo + " (repetido con Krust)", regla, cumple != nullptr, cumple && cumple(face)}, {}};
+            Fx f{FxKind::dado,
+                 p,
+                 0,
+                 0,
+                 false,
+                 DieRoll{face, motivo + " (repetido con Krust)", regla, cumple != nullptr, cumple && cumple(face)},
+                 {}};
             co_await fx(std::move(f));
           }
           LMR_LOGF("Krust: %s repite el dado: sale %d.", pname(p), face);
@@ -537,7 +545,8 @@ Task<void> Game::_resolver_harlequet() {
     if (!h) continue;
     std::string motivo = platform::trf("Harlequet · %s robó una carta", {pname(p)});
     std::string regla = platform::trf("Con 5 o 6, %s pierde 1 de Vida", {pname(p)});
-    int face = co_await roll_d6(opp(p), std::move(motivo), [](int f) { return f >= 5; }, std::move(regla));
+    int face = co_await roll_d6(
+        opp(p), std::move(motivo), [](int f) { return f >= 5; }, std::move(regla));
     if (face >= 5) damage_player(p, nv(h, 1), "Harlequet");
   }
 }

@@ -18,8 +18,12 @@ void sync(Task<void> t) {
   t.start();
   ASSERT_TRUE(t.done()) << "a coroutine waited with no pacer";
 }
-Task<void> awaiting(MaybeTask m) { co_await m; }
-void sync(MaybeTask m) { sync(awaiting(std::move(m))); }
+Task<void> awaiting(MaybeTask m) {
+  co_await m;
+}
+void sync(MaybeTask m) {
+  sync(awaiting(std::move(m)));
+}
 template <typename T>
 T sync(Task<T> t) {
   t.start();
@@ -230,7 +234,9 @@ TEST(EngineTurns, PlayRulesByRoundAndFullField) {
   struct Case {
     int round;
     bool basic, elite, dominio, adalid;
-  } cases[] = {{1, true, false, false, false}, {2, true, true, false, false}, {4, true, true, true, false},
+  } cases[] = {{1, true, false, false, false},
+               {2, true, true, false, false},
+               {4, true, true, true, false},
                {5, true, true, true, true}};
   for (const auto& c : cases) {
     Table t;
@@ -259,8 +265,7 @@ TEST(EngineTurns, ActionLoopRefusesAndRetries) {
   t.hand(0, "soldado");
   sync(t.g.take_turn(0));
   EXPECT_EQ(t.c0.action_asks, 10);
-  EXPECT_EQ(std::count(t.g.history.begin(), t.g.history.end(), "No puedes pasar: debes jugar una carta o atacar."),
-            10);
+  EXPECT_EQ(std::count(t.g.history.begin(), t.g.history.end(), "No puedes pasar: debes jugar una carta o atacar."), 10);
 
   // A domain on an occupied slot is ignored; on a free slot it is placed and the seat is asked again.
   Table d;
@@ -367,11 +372,11 @@ TEST(EngineCombat, BattleOutcomes) {
     bool d_elite;
     bool a_cae, d_cae;
   } cases[] = {
-      {"soldado", false, "soldado", false, true, true},    // equal strengths
-      {"asesino", true, "coloso", false, true, true},      // Letal against a stronger card
-      {"asesino", true, "kaelor", false, false, true},     // Letal against a weaker card (1 vs 0)
-      {"asesino", true, "asesino", true, true, true},      // two Letal cards
-      {"berserker", false, "soldado", false, false, true}, // 4 vs 2
+      {"soldado", false, "soldado", false, true, true},     // equal strengths
+      {"asesino", true, "coloso", false, true, true},       // Letal against a stronger card
+      {"asesino", true, "kaelor", false, false, true},      // Letal against a weaker card (1 vs 0)
+      {"asesino", true, "asesino", true, true, true},       // two Letal cards
+      {"berserker", false, "soldado", false, false, true},  // 4 vs 2
   };
   for (const auto& c : cases) {
     Table t;
@@ -418,8 +423,8 @@ TEST(EngineCombat, BattleDamageAndDirectHits) {
 
 TEST(EngineCombat, EligibleDefendersRules) {
   Table t;
-  int sombra = t.field(0, "sombra", true);   // Sigilo
-  int titan = t.field(0, "titan", true);     // Dominante
+  int sombra = t.field(0, "sombra", true);  // Sigilo
+  int titan = t.field(0, "titan", true);    // Dominante
   int kael = t.field(0, "kael");
   int plain = t.field(1, "soldado"), hidden = t.field(1, "sombra", true), quyen = t.field(1, "quyen");
   int five = t.field(1, "vharuun", true), four = t.field(1, "berserker");
@@ -748,7 +753,8 @@ TEST(EngineAbilities, OptionalEffectsAndValkarOffer) {
   auto conn = t.g.evento.connect([&](const Event& e) { events.push_back(e); });
   sync(t.g.play_card(0, cur, true));  // the question is answered "no"
   EXPECT_TRUE(t.logged("Ana omite su efecto AUTO."));
-  EXPECT_TRUE(std::none_of(events.begin(), events.end(), [](const Event& e) { return e.type == EventType::habilidad; }));
+  EXPECT_TRUE(
+      std::none_of(events.begin(), events.end(), [](const Event& e) { return e.type == EventType::habilidad; }));
 
   // Declining the offer, or answering with a card not in the hand, leaves it unspent.
   Table v;
@@ -787,8 +793,8 @@ TEST(EngineTurns, HarlequetRollsForEachDrawAndSurrenderEndsTheMatch) {
   ASSERT_EQ(t.g._harlequet_pend, std::vector<int>{0});
   sync(t.g.check_state());
   ASSERT_GE(t.g.history.size(), 1u);
-  std::string roll = "Dado: Bruno lanza el dado (Harlequet · Ana robó una carta): sale " +
-                     std::to_string(t.g.last_roll) + ".";
+  std::string roll =
+      "Dado: Bruno lanza el dado (Harlequet · Ana robó una carta): sale " + std::to_string(t.g.last_roll) + ".";
   EXPECT_TRUE(t.logged(roll)) << t.g.history.front();
   EXPECT_EQ(t.g.players[0].life, START_LIFE - (t.g.last_roll >= 5 ? 1 : 0));
 

@@ -26,7 +26,8 @@ class RandomController : public Controller {
       a.type = ActionType(rng_.randi_range(0, 4));
       a.card = junk(g, p);
       a.zone = rng_.randi_range(-2, 3);
-      for (int i = rng_.randi_range(0, 4); i > 0; --i) a.cards.push_back(rng_.chance(0.5) ? junk(g, p) : any_field(g, p));
+      for (int i = rng_.randi_range(0, 4); i > 0; --i)
+        a.cards.push_back(rng_.chance(0.5) ? junk(g, p) : any_field(g, p));
       for (int i = rng_.randi_range(0, 3); i > 0; --i) a.zones.push_back(rng_.randi_range(-1, 2));
       co_return a;
     }
@@ -81,8 +82,8 @@ class RandomController : public Controller {
     co_return out;
   }
 
-  Task<int> choose_card(Game& g, int p, const std::string&, const std::vector<int>& options, bool can_skip,
-                        ChoiceKind, int) override {
+  Task<int> choose_card(Game& g, int p, const std::string&, const std::vector<int>& options, bool can_skip, ChoiceKind,
+                        int) override {
     ++asked_cards;
     if (bad()) co_return junk(g, p);
     if (options.empty() || (can_skip && rng_.chance(0.2))) co_return 0;
@@ -98,11 +99,16 @@ class RandomController : public Controller {
   int pick(const std::vector<int>& v) { return v[rng_.below(v.size())]; }
   int junk(Game& g, int p) {
     switch (rng_.randi_range(0, 4)) {
-      case 0: return 0;
-      case 1: return int(g.pool.size()) + rng_.randi_range(1, 100);
-      case 2: return -rng_.randi_range(1, 100);
-      case 3: return any_field(g, 1 - p);
-      default: return g.players[p].deck.empty() ? 0 : g.players[p].deck.back();
+      case 0:
+        return 0;
+      case 1:
+        return int(g.pool.size()) + rng_.randi_range(1, 100);
+      case 2:
+        return -rng_.randi_range(1, 100);
+      case 3:
+        return any_field(g, 1 - p);
+      default:
+        return g.players[p].deck.empty() ? 0 : g.players[p].deck.back();
     }
   }
   int any_field(Game& g, int p) {
