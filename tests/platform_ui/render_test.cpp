@@ -197,3 +197,35 @@ void main() { frag_color = vec4(vec3(1.0) - texture(u_screen, screen_uv()).rgb, 
   EXPECT_GE(r.stats().screen_copies, 1);
   window_->present();
 }
+
+TEST_F(Render, MultisampledFramesKeepTheirOrientation) {
+  window_->set_msaa(4);
+  int drawn = 0;
+  auto c = SceneTree::get().frame_drawn.connect([&] { ++drawn; });
+  auto& root = SceneTree::get().root();
+  auto& red = root.add<ColorRect>(Color(1, 0, 0));
+  red.set_rect({{0, 0}, {40, 20}});
+  auto& disc = root.add<Control>();
+  disc.on_draw = [](Control&, DrawList& dl) { dl.circle({200, 150}, 30, Color(0, 1, 0), false); };
+  window_->draw_frame(CLEAR);
+  EXPECT_EQ(drawn, 1);
+  window_->render([] {
+    DrawList dl;
+    SceneTree::get().draw(dl);
+    return dl;
+  }(), CLEAR);
+  Image img = window_->capture();
+  window_->set_msaa(0);
+  ASSERT_FALSE(img.empty());
+  EXPECT_GT(img.get_pixel(5, 5).r, 0.95f) << "top-left stays top-left";
+  EXPECT_LT(dist(img.get_pixel(5, 230), CLEAR), 0.02f);
+  EXPECT_GT(img.get_pixel(200, 150).g, 0.95f);
+  // The disc's rim is smoothed: some pixels between background and green.
+  int between = 0;
+  for (int x = 165; x < 235; ++x) {
+    float g = img.get_pixel(x, 150 - 21).g;
+    if (g > 0.15f && g < 0.85f) ++between;
+  }
+  EXPECT_GT(between, 0);
+  window_->present();
+}

@@ -278,6 +278,24 @@ TEST_F(Widgets, DropDownSliderAndImageBox) {
   EXPECT_EQ(dst, (Rect{{-50, 0}, {200, 100}}));
 }
 
+TEST_F(Widgets, SegmentedControlKeepsOneSelected) {
+  auto& seg = tree().root().add<SegmentedControl>();
+  seg.add_segment("Todas");
+  seg.add_segment("Mías");
+  seg.add_segment("Faltan");
+  seg.set_rect({{0, 0}, {300, 40}});
+  frame();
+  EXPECT_EQ(seg.segment(1)->rect(), (Rect{{100, 0}, {100, 40}}));
+  std::vector<int> got;
+  auto c = seg.selected_changed.connect([&](int i) { got.push_back(i); });
+  click({250, 10});
+  click({250, 10});  // pressing the selected one keeps it
+  EXPECT_EQ(seg.selected(), 2);
+  EXPECT_EQ(got, std::vector<int>{2});
+  EXPECT_TRUE(seg.segment(2)->button_pressed());
+  EXPECT_FALSE(seg.segment(0)->button_pressed());
+}
+
 TEST(Fonts, WeightAxisFallbackSymbolsAndSettings) {
   auto body = Font::load({"assets/fonts/albert-sans-wght.woff2", "assets/fonts/albert-sans-ext-wght.woff2"}, {.weight = 500});
   auto heavy = Font::load({"assets/fonts/albert-sans-wght.woff2"}, {.weight = 900});

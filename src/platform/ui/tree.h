@@ -85,6 +85,8 @@ class SceneTree {
   // Drawing: records the whole tree into dl in layer and z order.
   void draw(DrawList& dl);
   int drawn_controls() const { return drawn_; }
+  // Emitted by the window once a frame is fully drawn and shown (never in a headless run).
+  Signal<> frame_drawn;
 
   // Nodes being freed at the end of this frame.
   void queue_delete(Node* n);

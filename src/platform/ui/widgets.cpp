@@ -243,4 +243,46 @@ void OptionButton::draw(DrawList& dl) {
          static_cast<int>(s * 0.7f), c);
 }
 
+Button& SegmentedControl::add_segment(std::string text) {
+  auto& b = add<Button>(std::move(text));
+  b.toggle_mode = true;
+  int index = segment_count();
+  buttons_.push_back(&b);
+  auto c = b.pressed.connect([this, index] {
+    bool changed = index != selected_;
+    select(index);
+    if (changed) selected_changed.emit(index);
+  });
+  (void)c;
+  if (selected_ < 0) select(0);
+  update_minimum_size();
+  return b;
+}
+
+void SegmentedControl::select(int i) {
+  if (i < 0 || i >= segment_count()) return;
+  selected_ = i;
+  for (int k = 0; k < segment_count(); ++k) buttons_[static_cast<std::size_t>(k)]->set_pressed(k == i, true);
+}
+
+Vec2 SegmentedControl::get_minimum_size() const {
+  Vec2 m{0, 0};
+  for (Button* b : buttons_) {
+    Vec2 bm = b->combined_minimum_size();
+    m.x = std::max(m.x, bm.x);
+    m.y = std::max(m.y, bm.y);
+  }
+  // Equal segments: as wide as the widest one.
+  float n = static_cast<float>(buttons_.size());
+  return {m.x * n + separation * std::max(0.f, n - 1), m.y};
+}
+
+void SegmentedControl::layout_children() {
+  float n = static_cast<float>(buttons_.size());
+  if (n == 0) return;
+  float w = (size().x - separation * (n - 1)) / n;
+  for (std::size_t i = 0; i < buttons_.size(); ++i)
+    buttons_[i]->set_rect_raw({std::round(i * (w + separation)), 0}, {std::round(w), size().y});
+}
+
 }  // namespace platform::ui

@@ -91,4 +91,25 @@ class OptionButton : public Button {
   Weak<Node> popup_;
 };
 
+// A row of toggle buttons of which exactly one is selected.
+class SegmentedControl : public Control {
+ public:
+  SegmentedControl() : Control("SegmentedControl") { mouse_filter = MouseFilter::Pass; }
+  Button& add_segment(std::string text);
+  int segment_count() const { return static_cast<int>(buttons_.size()); }
+  Button* segment(int i) const { return i >= 0 && i < segment_count() ? buttons_[static_cast<std::size_t>(i)] : nullptr; }
+  int selected() const { return selected_; }
+  // Selects without emitting selected_changed.
+  void select(int i);
+  float separation = 0;
+  Signal<int> selected_changed;
+
+  Vec2 get_minimum_size() const override;
+  void layout_children() override;
+
+ private:
+  std::vector<Button*> buttons_;
+  int selected_ = -1;
+};
+
 }  // namespace platform::ui

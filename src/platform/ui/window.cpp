@@ -99,6 +99,7 @@ std::unique_ptr<Window> Window::open(const WindowSettings& s) {
   w->renderer_ = std::make_unique<gfx::Renderer>();
   if (!w->renderer_->init()) return nullptr;
   w->set_vsync(s.vsync);
+  w->msaa_ = 0;  // a multisampled window visual already smooths; set_msaa adds it later
   SDL_StartTextInput();
   SceneTree::get().set_viewport_size(w->size());
   return w;
@@ -276,10 +277,27 @@ void Window::poll_events() {
   if (s != SceneTree::get().viewport_size()) SceneTree::get().set_viewport_size(s);
 }
 
+void Window::set_msaa(int samples) {
+  msaa_ = samples >= 4 ? 4 : (samples >= 2 ? 2 : 0);
+  if (!msaa_) msaa_target_.reset();
+}
+
 void Window::render(const gfx::DrawList& dl, const gfx::Color& clear) {
   Vec2 d = drawable_size();
+  int w = static_cast<int>(d.x), h = static_cast<int>(d.y);
   renderer_->time = Loop::get().real_time();
-  renderer_->render(dl, static_cast<int>(d.x), static_cast<int>(d.y), clear);
+  if (!msaa_) {
+    renderer_->render(dl, w, h, clear);
+    return;
+  }
+  if (!msaa_target_ || msaa_target_->msaa() != msaa_) msaa_target_ = renderer_->create_target(w, h, msaa_);
+  msaa_target_->resize(w, h);
+  renderer_->render_to(*msaa_target_, dl, clear);
+  // The target holds the picture top row first; the window's framebuffer counts rows from the bottom.
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_target_->resolve_framebuffer());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, w, h, 0, h, w, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 namespace {
@@ -300,6 +318,7 @@ void Window::draw_frame(const gfx::Color& clear) {
   }
   set_cursor(SceneTree::get().cursor_shape());
   present();
+  SceneTree::get().frame_drawn.emit();
 }
 
 void Window::present() {

@@ -56,6 +56,9 @@ class Window {
 
   void set_mode(WindowMode m);
   WindowMode mode() const;
+  // 2D multisampling (0/1 off, 2 or 4): frames are drawn into a multisampled buffer and resolved.
+  void set_msaa(int samples);
+  int msaa() const { return msaa_; }
   void set_vsync(bool on);
   bool vsync() const { return vsync_; }
   void set_max_fps(int fps) { max_fps_ = fps; }  // 0: no cap
@@ -77,6 +80,8 @@ class Window {
   void* ctx_ = nullptr;  // SDL_GLContext
   std::unique_ptr<gfx::Renderer> renderer_;
   bool vsync_ = true;
+  int msaa_ = 0;
+  gfx::RenderTargetPtr msaa_target_;
   int max_fps_ = 0;
   double last_present_ = 0;
   bool focused_ = true;
