@@ -23,7 +23,7 @@ void Conexion::enviar(const Json& m) {
   ws->send(json::dump(m));
 }
 
-RedServidor::RedServidor() = default;
+RedServidor::RedServidor() : servicios(servicios_por_defecto()) {}
 
 RedServidor::~RedServidor() {
   proc_.stop();
@@ -246,13 +246,17 @@ platform::Task<void> RedServidor::hola(ConexionPtr c, Json m) {
     }
   }
 
+  auto conocido = [this](std::string_view tipo, const std::string& id) {
+    if (!id_seguro(id)) return false;
+    return servicios.id_conocido ? servicios.id_conocido(tipo, id) : true;
+  };
   const Json& perfil = json::at(m, "perfil");
   if (perfil.is_object()) {
     std::string avatar = platform::utf8_cut(json::get_str(perfil, "avatar"), 32);
     std::string marco = platform::utf8_cut(json::get_str(perfil, "marco", "clasico"), 20);
-    c->perfil = Json{{"avatar", id_seguro(avatar) ? avatar : ""},
+    c->perfil = Json{{"avatar", conocido("avatar", avatar) ? avatar : ""},
                      {"titulo", texto_de_par(json::get_str(perfil, "titulo"), 40)},
-                     {"marco", id_seguro(marco) ? marco : "clasico"}};
+                     {"marco", conocido("marco", marco) ? marco : "clasico"}};
   }
 
   const Json& mazo = json::at(m, "mazo");
@@ -263,10 +267,10 @@ platform::Task<void> RedServidor::hola(ConexionPtr c, Json m) {
   }
   c->mazo = mazo;
   // Pictures are named by id on the other side: only plain ids travel on.
-  if (c->mazo.contains("dorso") && !id_seguro(json::get_str(c->mazo, "dorso"))) c->mazo.erase("dorso");
+  if (c->mazo.contains("dorso") && !conocido("dorso", json::get_str(c->mazo, "dorso"))) c->mazo.erase("dorso");
   if (c->mazo.contains("playmat")) {
     Json& pm = c->mazo["playmat"];
-    if (!pm.is_object() || !id_seguro(json::get_str(pm, "id"))) c->mazo["playmat"] = Json{{"id", "clasico"}};
+    if (!pm.is_object() || !conocido("playmat", json::get_str(pm, "id"))) c->mazo["playmat"] = Json{{"id", "clasico"}};
   }
 
   c->llave = platform::utf8_cut(platform::utf8_sanitize(json::get_str(m, "llave")), 80);

@@ -55,9 +55,15 @@ struct ServiciosJuego {
   std::function<int(int d)> nivel_bot;
   // Makes an empty room; the stand-in holds seats and runs no match.
   std::function<std::unique_ptr<Sala>(RedServidor&)> nueva_sala;
+  // Whether a picture id sent by a peer ("avatar", "marco", "dorso", "playmat") is a known one.
+  // The stand-in accepts plain ids (letters, digits, "_" and "-").
+  std::function<bool(std::string_view tipo, const std::string& id)> id_conocido;
   // Registry requests ("cal_…" after the rate limit): the answer to send, or null for none.
   std::function<platform::Task<platform::Json>(ConexionPtr, platform::Json)> registros;
 };
+
+// The services of the layers this build has (rules, bots and profile tables when present).
+ServiciosJuego servicios_por_defecto();
 
 class RedServidor {
  public:

@@ -441,3 +441,45 @@ TEST(Programa, BusyPortEndsWithExitCode1) {
             std::string::npos);
 }
 #endif
+
+#ifdef LMR_RED_CON_JUEGO
+#include "engine/mazos.h"
+
+TEST_F(ServidorTest, RealDecksPassAndStuffedOrForeignListsAreRefused) {
+  Mazos::cargar();
+  ASSERT_TRUE(Mazos::cargado());
+  platform::Rng rng(7);
+  Json bueno = Mazos::aleatorio(rng);
+  ASSERT_TRUE(Mazos::avisos(bueno).empty());
+  Json relleno = bueno;
+  for (auto& id : relleno["basicas"]) id = bueno["basicas"][0];  // fourteen copies of one card
+  Json cruzado = bueno;
+  cruzado["basicas"][0] = bueno["adalid"];  // a champion is no Basic unit
+  struct Caso {
+    Json mazo;
+    bool ok;
+  } casos[] = {{bueno, true}, {relleno, false}, {cruzado, false}};
+  for (auto& caso : casos) {
+    Par& p = conectar();
+    p.send(Json{{"t", "hola"},
+                {"p", 2},
+                {"nombre", "Ana"},
+                {"mazo", caso.mazo},
+                {"perfil", {{"avatar", caso.ok ? "leonhart" : "no_existe"}, {"marco", "inventado"}}}});
+    ASSERT_TRUE(until([&] { return p.find("bienvenido") || p.find("error"); }));
+    EXPECT_EQ(p.find("bienvenido") != nullptr, caso.ok) << platform::json::dump(caso.mazo);
+    if (caso.ok) {
+      auto c = srv->conexiones.back();
+      EXPECT_EQ(c->perfil["avatar"], "leonhart");
+      EXPECT_EQ(c->perfil["marco"], "clasico");
+    } else {
+      EXPECT_NE((*p.find("error"))["msg"].get<std::string>(), "");
+    }
+  }
+  Par& q = conectar();
+  q.send(Json{
+      {"t", "hola"}, {"p", 2}, {"mazo", {{"fijo", true}, {"nombre", "Alba"}}}, {"perfil", {{"avatar", "no_existe"}}}});
+  ASSERT_TRUE(until([&] { return q.find("bienvenido"); }));
+  EXPECT_EQ(srv->conexiones.back()->perfil["avatar"], "");
+}
+#endif

@@ -1,0 +1,72 @@
+// The lobby's rules, bots and picture ids, from the card catalogue, the bot personas and the
+// profile's tables.
+#include <algorithm>
+
+#include "engine/mazos.h"
+#include "engine/personas.h"
+#include "platform/core/text.h"
+#include "player_data/perfil.h"
+#include "red/servidor.h"
+
+namespace red {
+
+using platform::Json;
+namespace json = platform::json;
+
+namespace {
+
+template <class V>
+bool en_pares(const V& v, const std::string& id) {
+  return std::any_of(v.begin(), v.end(), [&](const auto& p) { return p.first == id; });
+}
+
+std::string reglas(const Json& deck) {
+  Mazos::cargar();
+  for (const char* lista : {"basicas", "elites"}) {
+    const char* version = std::string_view(lista) == "basicas" ? "basica" : "elite";
+    for (auto& v : json::get_arr(deck, lista)) {
+      std::string id = json::as_str(v);
+      const Json& c = Mazos::carta(id);
+      if (!Mazos::existe(id)) return "El mazo trae una carta desconocida.";
+      // A list holds only units that exist in that version.
+      if (json::get_str(c, "tipo") != "unidad" || !json::get_bool(c, version))
+        return "El mazo trae una carta desconocida.";
+    }
+  }
+  const std::string prefijo = platform::tr("Tu mazo no cumple las reglas: ");
+  auto avisos = Mazos::avisos(deck);
+  if (!avisos.empty()) return prefijo + avisos.front();
+  auto faltan = Mazos::ajustar_a_coleccion(deck);  // more copies than anyone may bring
+  if (!faltan.empty()) return prefijo + faltan.front();
+  return "";
+}
+
+bool id_conocido(std::string_view tipo, const std::string& id) {
+  if (tipo == "avatar") {
+    if (en_pares(Perfil::AVATARES, id)) return true;
+    Mazos::cargar();
+    return Mazos::existe(id) && json::get_str(Mazos::carta(id), "tipo") == "adalid";
+  }
+  if (tipo == "marco") return en_pares(Perfil::MARCOS, id);
+  if (tipo == "dorso") {
+    const auto& m = Perfil::DORSOS_MISION;
+    return en_pares(Perfil::DORSOS, id) || en_pares(Perfil::DORSOS_EXCLUSIVOS, id) ||
+           std::find(m.begin(), m.end(), id) != m.end();
+  }
+  if (tipo == "playmat") return id == "personal" || en_pares(Perfil::PLAYMATS, id);
+  return false;
+}
+
+}  // namespace
+
+ServiciosJuego servicios_por_defecto() {
+  ServiciosJuego s;
+  s.reglas_mazo = reglas;
+  s.nombre_bot = [](const std::vector<std::string>& ocupados) { return bots::nombre(ocupados); };
+  s.perfil_bot = [] { return bots::perfil(); };
+  s.mazo_bot = [](bool dificil) { return bots::mazo(dificil); };
+  s.id_conocido = id_conocido;
+  return s;
+}
+
+}  // namespace red
