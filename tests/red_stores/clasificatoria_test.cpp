@@ -86,7 +86,7 @@ TEST_F(TiendaTest, SeasonRollsOnceWithTheInjectedClock) {
 TEST_F(TiendaTest, RankingKeepsTheFiftyBestOfTheSeason) {
   Json jug = Json::object();
   for (int i = 1; i <= 60; ++i)
-    jug[std::to_string(i)] = {{"div", 29}, {"gm_pts", i}, {"temporada", 1}, {"mejor", 29}, {"nombre", "G" + std::to_string(i)}};
+    jug[std::to_string(i)] = {{"div", 29}, {"gm_pts", i}, {"temporada", 1}, {"mejor", 29}, {"nombre", con_numero("G", i)}};
   jug["99"] = {{"div", 12}, {"temporada", 1}};
   escribir("clasificatoria.json", Json{{"inicio", ahora_}, {"jugadores", jug}}.dump());
   TiendaClasif t(ruta("clasificatoria.json"), reloj_);

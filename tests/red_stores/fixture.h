@@ -102,5 +102,12 @@ T correr(platform::Task<T> t) {
   if constexpr (!std::is_void_v<T>) return t.result();
 }
 
+// "G" and 7 give "G7".
+inline std::string con_numero(const char* prefijo, int n) {
+  char b[64];
+  std::snprintf(b, sizeof b, "%s%d", prefijo, n);
+  return b;
+}
+
 inline const std::string LLAVE_A = std::string(48, 'a');
 inline const std::string LLAVE_B = std::string(48, 'b');

@@ -163,7 +163,7 @@ TEST_F(TiendaTest, LoosePacksAndRefusals) {
 
 TEST_F(TiendaTest, AuditLogKeepsTheLastTwentyThousand) {
   Json reg_viejo = Json::array();
-  for (int i = 0; i < 20000; ++i) reg_viejo.push_back({{"codigo", "V" + std::to_string(i)}, {"que", "nuevo"}});
+  for (int i = 0; i < 20000; ++i) reg_viejo.push_back({{"codigo", con_numero("V", i)}, {"que", "nuevo"}});
   escribir("productos.json", Json{{"productos", Json::object()}, {"registro", reg_viejo}, {"estados", 5}}.dump());
   RegistroProductos reg(ruta("productos.json"), reloj_);
   EXPECT_TRUE(reg.datos()["estados"].is_object());  // an ill-typed part becomes empty

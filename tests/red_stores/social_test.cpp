@@ -234,7 +234,7 @@ TEST_F(SocialTest, LiveMatchesAndSpectators) {
   mundo.con(3, 20, "Beto");
   mundo.con(4, 30, "Ciro");
   mundo.amigos.insert({20, 30});
-  for (int i = 0; i < 32; ++i) mundo.sala_nueva("P" + std::to_string(i), true, true).ronda = i;
+  for (int i = 0; i < 32; ++i) mundo.sala_nueva(con_numero("P", i), true, true).ronda = i;
   mundo.sala_nueva("PRIV", false, true).ronda = 99;
   mundo.sentar(2, "PRIV", 0);
   mundo.sentar(3, "PRIV", 1);

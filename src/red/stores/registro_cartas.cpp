@@ -216,8 +216,8 @@ Json RegistroCartas::premio(const std::string& llave, const std::string& nombre,
                             const std::string& origen) {
   for (const auto& [codigo, r] : datos_["cartas"].items())
     if (get_str(r, "origen") == origen) return publica(codigo, llave);
-  std::string version = get_str(p, "version", "e");
-  if (!en(VERSIONES, version)) version = "e";
+  const std::string pedida = get_str(p, "version", "e");
+  const std::string version = en(VERSIONES, pedida) ? pedida : std::string(1, 'e');
   std::string tipo = get_str(p, "tipo");
   bool campeon = tipo == "campeon";
   double n = NOTA_S;
