@@ -76,6 +76,11 @@ bool cargar_ajustes(Ajustes& a, std::string& error) {
       p.usuario = pj::get_str(v, "usuario", p.usuario);
       p.alcance = pj::get_str(v, "alcance", p.alcance);
     }
+    const Json& m = pj::get_obj(*j, "smtp");
+    a.smtp.url = pj::get_str(m, "url", a.smtp.url);
+    a.smtp.usuario = pj::get_str(m, "usuario", a.smtp.usuario);
+    a.smtp.clave = pj::get_str(m, "clave", a.smtp.clave);
+    a.smtp.remitente = pj::get_str(m, "remitente", a.smtp.remitente);
     const Json& r = pj::get_obj(*j, "reto");
     a.reto.dia_inicio = int(pj::get_int(r, "dia_inicio", a.reto.dia_inicio));
     a.reto.hora_inicio = int(pj::get_int(r, "hora_inicio", a.reto.hora_inicio));
@@ -105,6 +110,7 @@ bool cargar_ajustes(Ajustes& a, std::string& error) {
     std::string var = std::string("LUMAREST_") + (id[0] == 'g' ? "GOOGLE" : "DISCORD") + "_SECRETO";
     if (auto v = platform::env(var.c_str()); v && !v->empty()) a.proveedores[id].client_secret = *v;
   }
+  if (auto v = platform::env("LUMAREST_SMTP_CLAVE"); v && !v->empty()) a.smtp.clave = *v;
   std::string archivo = opt::value("--secreto-archivo");
   if (!archivo.empty()) {
     auto s = platform::paths::read_file(archivo);

@@ -20,6 +20,15 @@ struct Proveedor {
   bool configurado() const { return !client_id.empty() && !client_secret.empty() && !autorizar.empty() && !token.empty() && !usuario.empty(); }
 };
 
+// Outgoing mail through an SMTP relay; without `url` mails stay in the database's spool.
+struct AjustesSmtp {
+  std::string url;  // "smtps://host:465" or "smtp://host:587" (STARTTLS required)
+  std::string usuario;
+  std::string clave;
+  std::string remitente;  // address in MAIL FROM and From
+  bool configurado() const { return !url.empty() && !remitente.empty(); }
+};
+
 struct AjustesReto {
   int dia_inicio = 5;  // ISO weekday: 1 Monday .. 7 Sunday
   int hora_inicio = 0;
@@ -40,6 +49,7 @@ struct Ajustes {
   bool confiar_proxy = false;  // take the client address from X-Forwarded-For
   std::map<std::string, Proveedor> proveedores;
   AjustesReto reto;
+  AjustesSmtp smtp;
   std::uint64_t argon_ops = 0;  // 0: libsodium's interactive limits (the minimum accepted)
   std::size_t argon_mem = 0;
   int intentos_cuenta = 5;      // failed sign-ins per account in the window

@@ -72,6 +72,13 @@ struct OauthFila {
   std::string msg;
 };
 
+struct CorreoFila {
+  std::int64_t id = 0;
+  std::string para;
+  std::string asunto;
+  std::string cuerpo;
+};
+
 struct TorneoFila {
   std::int64_t inicio = 0;
   std::int64_t fin = 0;
@@ -138,6 +145,9 @@ class Almacen {
   virtual void borrar_ficha(const std::string& digest) = 0;
   virtual void encolar_correo(const std::string& para, const std::string& asunto, const std::string& cuerpo,
                               std::int64_t ahora) = 0;
+  virtual std::vector<CorreoFila> correos_pendientes(int limite) = 0;
+  // Marks a mail sent and forgets its text (it holds a single-use link).
+  virtual void correo_enviado(std::int64_t id) = 0;
 
   // Browser sign-in.
   virtual bool crear_oauth(const OauthFila& o) = 0;

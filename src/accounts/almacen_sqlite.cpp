@@ -363,6 +363,17 @@ class AlmacenSqlite final : public Almacen {
     sql("INSERT INTO correos (para, asunto, cuerpo, creado) VALUES (?,?,?,?)")(para)(asunto)(cuerpo)(ahora).hacer();
   }
 
+  std::vector<CorreoFila> correos_pendientes(int limite) override {
+    std::vector<CorreoFila> v;
+    Consulta q = sql("SELECT id, para, asunto, cuerpo FROM correos WHERE enviado = 0 ORDER BY id LIMIT ?");
+    q(std::int64_t(limite));
+    while (q.fila()) v.push_back({q.i(0), q.t(1), q.t(2), q.t(3)});
+    return v;
+  }
+  void correo_enviado(std::int64_t id) override {
+    sql("UPDATE correos SET enviado = 1, cuerpo = '' WHERE id = ?")(id).hacer();
+  }
+
   bool crear_oauth(const OauthFila& o) override {
     return sql("INSERT INTO oauth (digest, nonce, proveedor, vincular, creado, estado, resultado, msg) "
                "VALUES (?,?,?,?,?,?,?,?)")(o.digest)(o.nonce)(o.proveedor)(o.vincular)(o.creado)(o.estado)(

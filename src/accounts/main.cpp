@@ -3,6 +3,7 @@
 #include <boost/asio/signal_set.hpp>
 #include <cstdio>
 
+#include "accounts/cartero.h"
 #include "accounts/servicio.h"
 #include "platform/core/log.h"
 #include "platform/core/options.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
   bool sin_secreto = a.secreto.empty();
   std::string escuchar = a.escuchar;
   int puerto = a.puerto;
+  cuentas::AjustesSmtp smtp = a.smtp;
   cuentas::Servicio servicio(std::move(a), std::move(db));
   cuentas::ServidorHttp http(
       io, [&](cuentas::Peticion p) { return servicio.atender(std::move(p)); },
@@ -54,6 +56,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   servicio.usar_direccion("http://" + escuchar + ":" + std::to_string(http.puerto()));
+  cuentas::Cartero cartero(io, servicio.almacen(), smtp);
+  cartero.empezar();
   if (sin_secreto)
     platform::log("[cuentas] ", "Sin secreto del servidor de juego: las rutas internas quedan cerradas.");
   platform::log("[cuentas] ", "Escuchando en " + escuchar + ":" + std::to_string(http.puerto()) + ".");

@@ -1,6 +1,12 @@
 // The accounts service end to end: the real service on loopback with its SQLite file.
 #include <gtest/gtest.h>
 
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/asio/write.hpp>
+#include <thread>
+
+#include "accounts/cartero.h"
 #include "accounts/reto.h"
 #include "banco.h"
 #include "platform/core/clock.h"
@@ -408,6 +414,74 @@ TEST_F(Cuentas, EntradaMalaRecibeRespuestaClaraYElServicioSigue) {
   }
   EXPECT_EQ(b.crudo("GET", "/api/yo", "").estado, 405);
   EXPECT_EQ(b.post("yo", {{"token", t}}).estado, 200);
+}
+
+// A mail relay on loopback that takes every message and keeps what it received.
+asio::awaitable<void> relevo_smtp(asio::ip::tcp::acceptor& ac, std::string& recibido, int& mensajes) {
+  for (;;) {
+    auto [ec, s] = co_await ac.async_accept(asio::as_tuple(asio::use_awaitable));
+    if (ec) co_return;
+    auto decir = [&](const std::string& t) -> asio::awaitable<void> {
+      co_await asio::async_write(s, asio::buffer(t), asio::as_tuple(asio::use_awaitable));
+    };
+    co_await decir("220 prueba ESMTP\r\n");
+    std::string buf;
+    bool datos = false;
+    for (;;) {
+      char tmp[4096];
+      auto [e2, n] = co_await s.async_read_some(asio::buffer(tmp), asio::as_tuple(asio::use_awaitable));
+      if (e2) break;
+      buf.append(tmp, n);
+      size_t fin;
+      while ((fin = buf.find(datos ? "\r\n.\r\n" : "\r\n")) != std::string::npos) {
+        std::string linea = buf.substr(0, fin);
+        buf.erase(0, fin + (datos ? 5 : 2));
+        if (datos) {
+          recibido += linea;
+          ++mensajes;
+          datos = false;
+          co_await decir("250 ok\r\n");
+        } else if (linea.rfind("EHLO", 0) == 0) {
+          co_await decir("250-prueba\r\n250 OK\r\n");
+        } else if (linea == "DATA") {
+          datos = true;
+          co_await decir("354 adelante\r\n");
+        } else if (linea == "QUIT") {
+          co_await decir("221 chao\r\n");
+        } else {
+          co_await decir("250 ok\r\n");
+        }
+      }
+    }
+  }
+}
+
+TEST(CuentasCorreo, ElCarteroEntregaLaColaYOlvidaLosEnlaces) {
+  Banco b;
+  // The relay runs on its own thread: libcurl waits for the relay's answer to the end of a message.
+  asio::io_context io_relevo;
+  asio::ip::tcp::acceptor ac(io_relevo, {asio::ip::make_address("127.0.0.1"), 0});
+  std::string recibido;
+  int mensajes = 0;
+  asio::co_spawn(io_relevo, relevo_smtp(ac, recibido, mensajes), asio::detached);
+  std::thread hilo([&] { io_relevo.run(); });
+  b.registrar("Cartas");
+  b.post("olvide", {{"correo", "cartas@ejemplo.com"}});
+  AjustesSmtp smtp;
+  smtp.url = "smtp://127.0.0.1:" + std::to_string(ac.local_endpoint().port());
+  smtp.remitente = "no-responder@lumarest.net";
+  {
+    Cartero cartero(b.io, b.servicio->almacen(), smtp, 0.05);
+    cartero.empezar();
+    for (int i = 0; i < 3000 && cartero.enviados() < 2; ++i) b.io.run_one_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(cartero.enviados(), 2u);
+  }
+  io_relevo.stop();
+  hilo.join();
+  EXPECT_EQ(mensajes, 2);
+  EXPECT_NE(recibido.find("To: <cartas@ejemplo.com>"), std::string::npos);
+  EXPECT_NE(recibido.find("/restablecer?t="), std::string::npos);
+  EXPECT_EQ(b.consulta_texto("SELECT COUNT(*) FROM correos WHERE enviado = 0 OR cuerpo <> ''"), "0");
 }
 
 // ---- browser sign-in against a fake provider on loopback -----------------------------------------
