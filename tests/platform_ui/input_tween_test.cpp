@@ -330,3 +330,19 @@ TEST_F(Fixture, BoundTweensDieWithTheirNodeTreeTweensSurvive) {
   scope.spawn(waiter(tw, at_once));
   EXPECT_TRUE(at_once) << "awaiting a finished tween does not wait";
 }
+
+TEST_F(Fixture, TreeTweenStopsWritingToAFreedOwner) {
+  auto& t = SceneTree::get();
+  auto* c = &t.root().add<Control>();
+  float other = 0;
+  auto tw = t.create_tween();
+  tw->set_parallel();
+  tw->tween_property(*c, &c->modulate.a, 0.f, 1.0);
+  tw->tween_property(&other, 1.f, 1.0);
+  frame(1, 0.5);
+  EXPECT_FLOAT_EQ(c->modulate.a, 0.5f);
+  c->queue_free();
+  frame(1, 0.25);  // freed at the end of this frame
+  frame(1, 0.5);   // writing into freed memory here would be a fault the sanitizers catch
+  EXPECT_FLOAT_EQ(other, 1.f);
+}

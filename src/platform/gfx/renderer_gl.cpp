@@ -232,6 +232,9 @@ Renderer::~Renderer() {
   glDeleteBuffers(1, &vbo_);
   glDeleteBuffers(1, &ibo_);
   glDeleteVertexArrays(1, &vao_);
+  // The context dies with the window that owns this renderer: textures must not touch it again.
+  g_gl = false;
+  forget_gpu_textures();
 }
 
 bool Renderer::init() {

@@ -1,6 +1,7 @@
 #include "platform/gfx/texture.h"
 
 #include <atomic>
+#include <unordered_set>
 
 #include "platform/core/paths.h"
 
@@ -8,6 +9,11 @@ namespace platform::gfx {
 
 namespace {
 std::atomic<std::uint64_t> g_next_id{1};
+// Every live texture, so that a lost GL context can send them all back to the CPU side.
+std::unordered_set<Texture*>& registry() {
+  static std::unordered_set<Texture*> r;
+  return r;
+}
 void (*g_release)(unsigned) = nullptr;
 TextureFilter g_default_filter = TextureFilter::LinearMipmap;
 }  // namespace
@@ -18,6 +24,7 @@ TextureFilter Texture::default_filter() { return g_default_filter; }
 
 TexturePtr Texture::from_image(Image img, TextureFilter filter, bool repeat, bool keep_image) {
   TexturePtr t(new Texture());
+  registry().insert(t.get());
   t->id_ = g_next_id++;
   t->filter = filter;
   t->repeat = repeat;
@@ -28,13 +35,25 @@ TexturePtr Texture::from_image(Image img, TextureFilter filter, bool repeat, boo
 
 TexturePtr Texture::external(unsigned gl_id, int w, int h) {
   TexturePtr t(new Texture());
+  registry().insert(t.get());
   t->id_ = g_next_id++;
   t->set_external(gl_id, w, h);
   return t;
 }
 
 Texture::~Texture() {
+  registry().erase(this);
   if (gl_ && !external_ && g_release) g_release(gl_);
+}
+
+void forget_gpu_textures() {
+  for (Texture* t : registry()) t->forget_gpu();
+}
+
+void Texture::forget_gpu() {
+  if (external_) return;
+  gl_ = 0;
+  dirty_ = img_.has_value();
 }
 
 void Texture::update(Image img) {

@@ -58,6 +58,8 @@ class Texture {
   bool needs_upload() const { return dirty_ && img_.has_value(); }
   void mark_uploaded(unsigned gl_id, bool drop_image);
   bool external_texture() const { return external_; }
+  // The GL context went away: the GPU copy is gone (uploaded again from kept pixels when drawn).
+  void forget_gpu();
   // Bumped on every change of pixels, so a consumer can see the texture changed.
   std::uint64_t revision() const { return revision_; }
 
@@ -73,6 +75,9 @@ class Texture {
   unsigned gl_ = 0;
 };
 using TexturePtr = std::shared_ptr<Texture>;
+
+// Called by the GL backend when its context ends.
+void forget_gpu_textures();
 
 // Hook through which the GL backend frees the GPU memory of a destroyed texture (no-op headless).
 void set_texture_release_hook(void (*fn)(unsigned gl_id));

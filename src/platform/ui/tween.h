@@ -101,14 +101,26 @@ class PropertyTweener : public Tweener {
     Tweener::set_ease(e);
     return *this;
   }
+  // The value belongs to this node: once it is gone the tweener writes nothing more.
+  PropertyTweener& owned_by(Node* n) {
+    owner_ = Weak<Node>(n);
+    owned_ = n != nullptr;
+    return *this;
+  }
   void start() override {
+    if (owned_ && !owner_.valid()) return;
     if (!has_from_) from_ = get_ ? get_() : to_;
     target_ = to_;
     if (relative_) target_ = from_ + to_;
   }
-  void apply(double k) override { set_(detail::lerp_value(from_, target_, k)); }
+  void apply(double k) override {
+    if (owned_ && !owner_.valid()) return;
+    set_(detail::lerp_value(from_, target_, k));
+  }
 
  private:
+  Weak<Node> owner_;
+  bool owned_ = false;
   std::function<T()> get_;
   std::function<void(const T&)> set_;
   T to_, from_{}, target_{};
@@ -121,6 +133,11 @@ class Tween : public std::enable_shared_from_this<Tween> {
   template <typename T>
   PropertyTweener<T>& tween_property(T* field, T to, double duration) {
     return tween_value<T>([field] { return *field; }, [field](const T& v) { *field = v; }, to, duration);
+  }
+  // A field of a node: safe on a tween of the tree that outlives the node.
+  template <typename T>
+  PropertyTweener<T>& tween_property(Node& owner, T* field, T to, double duration) {
+    return tween_property(field, to, duration).owned_by(&owner);
   }
   template <typename T>
   PropertyTweener<T>& tween_value(std::function<T()> get, std::function<void(const T&)> set, T to, double duration) {

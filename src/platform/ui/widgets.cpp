@@ -188,7 +188,14 @@ void OptionButton::choose(int i) {
 
 void OptionButton::show_popup() {
   if (is_open() || items_.empty() || !is_inside_tree()) return;
-  auto& pop = SceneTree::get().root().add<OptionPopup>();
+  // Open on the button's own drawing layer, so that a modal layer does not cover the list.
+  Node* host = &SceneTree::get().root();
+  for (Node* n = parent(); n; n = n->parent())
+    if (dynamic_cast<CanvasLayer*>(n)) {
+      host = n;
+      break;
+    }
+  auto& pop = host->add<OptionPopup>();
   pop.set_anchors_preset(Preset::FullRect);
   pop.on_outside = [this] { close_popup(); };
   auto& panel = pop.add<PanelContainer>();
