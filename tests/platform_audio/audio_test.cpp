@@ -103,6 +103,38 @@ TEST_F(AudioTest, DecodesVorbisAndRefusesAnythingElse) {
   EXPECT_FALSE(load_ogg("assets/sfx/no_existe.ogg"));
 }
 
+TEST_F(AudioTest, LongStreamsDecodeAheadOfThePlayer) {
+  auto s = decode_ogg(encode_tone(12.0, 8000, 1), "musica");
+  ASSERT_TRUE(s);
+  EXPECT_NEAR(s->length(), 12.0, 0.01) << "the whole length is known at once";
+  EXPECT_LT(s->decoded_frames(), 3 * 8000) << "but only the start is decoded";
+  auto p = make_player("Musica");
+  p->set_stream(s);
+  p->loop = true;
+  p->loop_offset = 4.0;
+  p->play();
+  run(3.0);
+  EXPECT_GE(s->decoded_frames(), 5 * 8000) << "two seconds ahead of the player";
+  EXPECT_FALSE(s->complete());
+  run(10.0);
+  EXPECT_TRUE(s->complete());
+  EXPECT_NEAR(p->position(), 5.0, 1e-6) << "13 s into a 12 s track that loops from 4 s";
+  EXPECT_GT(*std::max_element(s->samples.end() - 4000, s->samples.end()), 8000) << "the end decoded, not silence";
+
+  auto short_one = decode_ogg(encode_tone(1.0, 8000, 1));
+  ASSERT_TRUE(short_one);
+  EXPECT_TRUE(short_one->complete()) << "effects are decoded whole";
+
+  // A long stream cut short ends where the data ends.
+  std::string ogg = encode_tone(12.0, 8000, 1);
+  auto cut = decode_ogg(std::string_view(ogg).substr(0, ogg.size() * 3 / 4));
+  ASSERT_TRUE(cut);
+  cut->ensure(cut->total_frames);
+  EXPECT_TRUE(cut->complete());
+  EXPECT_LT(cut->length(), 11.0);
+  EXPECT_GT(cut->length(), 1.0);
+}
+
 TEST_F(AudioTest, PlayersEndLoopAndFollowPitchOnTheClock) {
   auto one_second = make_silence(1.0);
   auto p = make_player();

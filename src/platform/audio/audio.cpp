@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 
 #include "platform/core/log.h"
@@ -67,72 +68,67 @@ long mem_tell(void* src) {
   return long(static_cast<Mem*>(src)->pos);
 }
 
-unsigned make_buffer(const Stream& s, std::size_t first_frame) {
-  ALuint b = 0;
-  alGenBuffers(1, &b);
-  const std::int16_t* data = s.samples.data() + first_frame * s.channels;
-  std::size_t count = s.samples.size() - first_frame * s.channels;
-  alBufferData(b, s.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, data, ALsizei(count * sizeof(std::int16_t)),
-               s.rate);
-  return alGetError() == AL_NO_ERROR ? b : 0;
-}
-
-unsigned buffer_for(const Stream& s) {
-  if (!s.al_buffer) s.al_buffer = make_buffer(s, 0);
-  return s.al_buffer;
-}
-
-unsigned tail_for(const Stream& s, double offset) {
-  for (auto& [o, b] : s.al_tails)
-    if (o == offset) return b;
-  std::size_t frames = s.samples.size() / std::max(1, s.channels);
-  std::size_t first = std::min(frames ? frames - 1 : 0, std::size_t(offset * s.rate));
-  unsigned b = make_buffer(s, first);
-  s.al_tails.emplace_back(offset, b);
-  return b;
-}
-
 }  // namespace
 
-Stream::~Stream() {
-  if (!al_live()) return;
-  if (al_buffer) alDeleteBuffers(1, &al_buffer);
-  for (auto& t : al_tails) alDeleteBuffers(1, &t.second);
+struct Stream::Decoder {
+  std::string bytes;
+  Mem mem;
+  OggVorbis_File vf{};
+  bool open = false;
+  explicit Decoder(std::string_view b) : bytes(b), mem{bytes, 0} {}
+  ~Decoder() {
+    if (open) ov_clear(&vf);
+  }
+};
+
+Stream::Stream() = default;
+Stream::~Stream() = default;
+
+void Stream::ensure(std::int64_t frame) {
+  frame = std::min(frame, total_frames);
+  char buf[16384];
+  int section = 0;
+  while (decoder && decoded_frames() < frame) {
+    long got = ov_read(&decoder->vf, buf, sizeof buf, 0, 2, 1, &section);
+    if (got == OV_HOLE) continue;
+    if (got <= 0) {  // the end, or a break: the stream ends here
+      total_frames = decoded_frames();
+      break;
+    }
+    std::size_t n = std::size_t(got) / 2, at = samples.size();
+    samples.resize(at + n);
+    std::memcpy(samples.data() + at, buf, n * 2);
+  }
+  if (decoded_frames() >= total_frames) decoder.reset();
 }
 
 StreamPtr decode_ogg(std::string_view bytes, std::string name) {
-  Mem mem{bytes, 0};
-  OggVorbis_File vf;
-  ov_callbacks cb{mem_read, mem_seek, nullptr, mem_tell};
-  if (ov_open_callbacks(&mem, &vf, nullptr, 0, cb) != 0) return nullptr;
-  vorbis_info* info = ov_info(&vf, -1);
-  if (!info || info->channels < 1 || info->channels > 2 || info->rate <= 0) {
-    ov_clear(&vf);
-    return nullptr;
-  }
   auto s = std::make_shared<Stream>();
+  s->decoder = std::make_unique<Stream::Decoder>(bytes);
+  auto& d = *s->decoder;
+  ov_callbacks cb{mem_read, mem_seek, nullptr, mem_tell};
+  if (ov_open_callbacks(&d.mem, &d.vf, nullptr, 0, cb) != 0) return nullptr;
+  d.open = true;
+  vorbis_info* info = ov_info(&d.vf, -1);
+  if (!info || info->channels < 1 || info->channels > 2 || info->rate <= 0) return nullptr;
   s->channels = info->channels;
   s->rate = int(info->rate);
   s->name = std::move(name);
-  ogg_int64_t total = ov_pcm_total(&vf, -1);
-  if (total > 0 && total < (ogg_int64_t(1) << 31)) s->samples.reserve(std::size_t(total) * s->channels);
-  char buf[16384];
-  int section = 0;
-  for (;;) {
-    long got = ov_read(&vf, buf, sizeof buf, 0, 2, 1, &section);
-    if (got == OV_HOLE) continue;
-    if (got < 0) {
-      ov_clear(&vf);
-      return nullptr;
-    }
-    if (got == 0) break;
-    std::size_t n = std::size_t(got) / 2;
-    std::size_t at = s->samples.size();
-    s->samples.resize(at + n);
-    std::memcpy(s->samples.data() + at, buf, n * 2);
+  ogg_int64_t total = ov_pcm_total(&d.vf, -1);
+  if (total <= 0) {
+    // No length from the end of the file (cut short): read it straight through instead.
+    ov_clear(&d.vf);
+    d.mem.pos = 0;
+    ov_callbacks straight{mem_read, nullptr, nullptr, nullptr};
+    d.open = ov_open_callbacks(&d.mem, &d.vf, nullptr, 0, straight) == 0;
+    if (!d.open) return nullptr;
   }
-  ov_clear(&vf);
-  if (s->samples.empty()) return nullptr;
+  s->total_frames = total > 0 ? total : std::numeric_limits<std::int64_t>::max();
+  if (total <= 0 || s->length() <= DECODE_WHOLE_SECONDS)
+    s->ensure(s->total_frames);
+  else
+    s->ensure(s->rate);  // the first second now, the rest while it plays
+  if (s->decoded_frames() == 0) return nullptr;
   return s;
 }
 
@@ -146,7 +142,8 @@ StreamPtr make_silence(double seconds, int rate, int channels) {
   auto s = std::make_shared<Stream>();
   s->rate = rate;
   s->channels = channels;
-  s->samples.assign(std::size_t(std::max(0.0, seconds) * rate) * channels, 0);
+  s->total_frames = std::int64_t(std::max(0.0, seconds) * rate);
+  s->samples.assign(std::size_t(s->total_frames) * channels, 0);
   s->name = "silencio";
   return s;
 }
@@ -261,30 +258,67 @@ void Player::set_stream(StreamPtr s) {
 void Player::release_source() {
   if (source_ && al_live()) {
     alSourceStop(source_);
+    alSourcei(source_, AL_BUFFER, 0);
     alDeleteSources(1, &source_);
+    alDeleteBuffers(4, buffers_);
   }
   source_ = 0;
+  std::fill(std::begin(buffers_), std::end(buffers_), 0u);
 }
+
+namespace {
+constexpr double AHEAD_SECONDS = 2.0;  // decoded ahead of the play position
+constexpr double CHUNK_SECONDS = 0.25;
+
+// Queues one chunk from the feed position into buffer b; false when nothing is left to queue.
+bool fill_chunk(Stream& s, unsigned src, unsigned b, std::int64_t& feed, bool& done, bool loop, double loop_offset) {
+  for (int attempt = 0; attempt < 2 && !done; ++attempt) {
+    std::int64_t start = feed, end = std::min(s.total_frames, start + std::int64_t(s.rate * CHUNK_SECONDS));
+    s.ensure(end);
+    end = std::min(end, s.decoded_frames());
+    std::int64_t loop_frame = std::int64_t(std::clamp(loop_offset, 0.0, s.length()) * s.rate);
+    if (end <= start) {
+      if (!loop || loop_frame >= s.total_frames) {
+        done = true;
+        return false;
+      }
+      feed = loop_frame;
+      continue;
+    }
+    alBufferData(b, s.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, s.samples.data() + start * s.channels,
+                 ALsizei((end - start) * s.channels * sizeof(std::int16_t)), s.rate);
+    alSourceQueueBuffers(src, 1, &b);
+    feed = end;
+    if (feed >= s.total_frames) {
+      if (loop)
+        feed = loop_frame;
+      else
+        done = true;
+    }
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 void Player::play(double from) {
   if (!stream_ || stream_->length() <= 0) return;
   pos_ = std::clamp(from, 0.0, stream_->length());
   playing_ = true;
+  stream_->ensure(std::int64_t((pos_ + AHEAD_SECONDS) * stream_->rate));
   if (!al_live()) return;
-  if (!source_) alGenSources(1, &source_);
+  if (!source_) {
+    alGenSources(1, &source_);
+    alGenBuffers(4, buffers_);
+  }
   alSourceStop(source_);
   alSourcei(source_, AL_BUFFER, 0);
-  queued_tail_ = loop && loop_offset > 0.0 && loop_offset < stream_->length();
-  ALuint full = buffer_for(*stream_);
-  if (queued_tail_) {
-    ALuint q[2] = {full, tail_for(*stream_, loop_offset)};
-    alSourceQueueBuffers(source_, 2, q);
-    alSourcei(source_, AL_LOOPING, AL_FALSE);
-  } else {
-    alSourcei(source_, AL_BUFFER, ALint(full));
-    alSourcei(source_, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
-  }
-  alSourcef(source_, AL_SEC_OFFSET, float(pos_));
+  alSourcei(source_, AL_LOOPING, AL_FALSE);
+  feed_frame_ = std::int64_t(pos_ * stream_->rate);
+  feed_done_ = false;
+  for (unsigned b : buffers_)
+    if (!fill_chunk(*stream_, source_, b, feed_frame_, feed_done_, loop, loop_offset)) break;
   apply_backend();
   alSourcePlay(source_);
 }
@@ -314,6 +348,20 @@ void Player::apply_backend() {
   alSourcef(source_, AL_PITCH, std::clamp(pitch, 0.05f, 8.f));
 }
 
+void Player::feed() {
+  ALint processed = 0;
+  alGetSourcei(source_, AL_BUFFERS_PROCESSED, &processed);
+  for (; processed > 0; --processed) {
+    ALuint b = 0;
+    alSourceUnqueueBuffers(source_, 1, &b);
+    fill_chunk(*stream_, source_, b, feed_frame_, feed_done_, loop, loop_offset);
+  }
+  ALint state = 0, queued = 0;
+  alGetSourcei(source_, AL_SOURCE_STATE, &state);
+  alGetSourcei(source_, AL_BUFFERS_QUEUED, &queued);
+  if (state != AL_PLAYING && queued > 0) alSourcePlay(source_);  // starved for a moment: go on
+}
+
 void Player::advance(double dt) {
   if (fade_.active) {
     fade_.t += dt;
@@ -327,8 +375,9 @@ void Player::advance(double dt) {
     }
   }
   if (!playing_ || !stream_) return;
-  double len = stream_->length();
   pos_ += dt * pitch;
+  stream_->ensure(std::int64_t((pos_ + AHEAD_SECONDS) * stream_->rate));
+  double len = stream_->length();
   if (pos_ >= len) {
     double start = loop_offset > 0.0 && loop_offset < len ? loop_offset : 0.0;
     if (loop && len - start > 0.0) {
@@ -336,23 +385,13 @@ void Player::advance(double dt) {
     } else {
       pos_ = len;
       playing_ = false;
+      if (source_ && al_live()) alSourceStop(source_);
+      return;
     }
   }
   if (!source_ || !al_live()) return;
   apply_backend();
-  if (queued_tail_) {
-    ALint done = 0;
-    alGetSourcei(source_, AL_BUFFERS_PROCESSED, &done);
-    for (; done > 0; --done) {
-      ALuint b = 0;
-      alSourceUnqueueBuffers(source_, 1, &b);
-      ALuint tail = tail_for(*stream_, loop_offset);
-      alSourceQueueBuffers(source_, 1, &tail);
-    }
-  }
-  ALint state = 0;
-  alGetSourcei(source_, AL_SOURCE_STATE, &state);
-  if (state == AL_STOPPED && playing_ && !loop) playing_ = false;
+  feed();
 }
 
 // ---- Pool and gaps --------------------------------------------------------------------------------

@@ -18,20 +18,33 @@
 
 namespace platform::audio {
 
-// Decoded sound, 16-bit interleaved samples.
+// Sound as 16-bit interleaved samples. Short sounds are decoded whole when loaded; long ones (music,
+// ambience) decode as they play, a little ahead of every player, so loading never stalls a frame.
 struct Stream {
+  struct Decoder;
+  Stream();
+  ~Stream();
+  Stream(const Stream&) = delete;
+  Stream& operator=(const Stream&) = delete;
+
   int channels = 0;
   int rate = 0;
-  std::vector<std::int16_t> samples;
-  double length() const { return rate > 0 && channels > 0 ? double(samples.size()) / channels / rate : 0.0; }
-  std::string name;  // for log lines
+  std::int64_t total_frames = 0;      // length in sample frames, known from the start
+  std::vector<std::int16_t> samples;  // decoded so far (frames x channels)
+  std::string name;                   // for log lines
 
-  ~Stream();
-  // Backend buffers, made on first play.
-  mutable unsigned al_buffer = 0;
-  mutable std::vector<std::pair<double, unsigned>> al_tails;  // loop offset -> buffer from there to the end
+  double length() const { return rate > 0 ? double(total_frames) / rate : 0.0; }
+  std::int64_t decoded_frames() const { return channels > 0 ? std::int64_t(samples.size()) / channels : 0; }
+  // Decodes up to frame (or the end). A stream that breaks mid-way ends where it broke.
+  void ensure(std::int64_t frame);
+  bool complete() const { return decoded_frames() >= total_frames; }
+
+  std::unique_ptr<Decoder> decoder;
 };
-using StreamPtr = std::shared_ptr<const Stream>;
+using StreamPtr = std::shared_ptr<Stream>;
+
+// Sounds at most this long are decoded whole on load.
+inline constexpr double DECODE_WHOLE_SECONDS = 8.0;
 
 // Decodes Ogg Vorbis bytes. Null when they are not a readable Vorbis stream.
 StreamPtr decode_ogg(std::string_view bytes, std::string name = {});
@@ -111,8 +124,11 @@ class Player {
     bool stop_at_end = false;
     std::function<void()> done;
   } fade_;
+  void feed();
   unsigned source_ = 0;
-  bool queued_tail_ = false;
+  unsigned buffers_[4] = {};
+  std::int64_t feed_frame_ = 0;  // next frame to queue
+  bool feed_done_ = false;
 };
 using PlayerPtr = std::shared_ptr<Player>;
 // Players are made through here so that update reaches them; the engine keeps them weakly.
