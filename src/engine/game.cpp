@@ -311,16 +311,6 @@ int Game::strength(int c) const {
   return valid(c) ? strength_at(c, is_on_field(c)) : 0;
 }
 
-int Game::strength_at(int c, bool on_field) const {
-  const CardInst& x = card(c);
-  int s = x.base + x.bonus_perm - x.curse + x.temp_turn + x.temp_round + x.temp_battle - x.damage;
-  if (on_field && x.data && x.data->passive_strength) s += passive_bonus_on_field(c);
-  if (x.aguante_cap) s = std::min(s, 1);
-  if (x.cid() == Cid::liryuun && s > 0 && on_field && effects_active(c) && current == x.controller) s *= 2;
-  if (turn_count == venursh_turn && on_field) s = std::min(s, 1);
-  return s;
-}
-
 bool Game::sin_cartas(int p) const {
   if (round_num <= 0 || p < 0 || p >= int(players.size())) return false;
   const auto& pl = players[p];

@@ -440,7 +440,16 @@ class Game : public GameState {
   int passive_bonus_on_field(int c) const;
   int strength(int c) const;
   // The strength of a valid card whose place the caller already knows.
-  int strength_at(int c, bool on_field) const;
+  int strength_at(int c, bool on_field) const {
+    const CardInst& x = pool[c - 1];
+    int s = x.base + x.bonus_perm - x.curse + x.temp_turn + x.temp_round + x.temp_battle - x.damage;
+    if (on_field && x.data && x.data->passive_strength) s += passive_bonus_on_field(c);
+    if (x.aguante_cap && s > 1) s = 1;
+    if (on_field && x.data && x.data->cid == Cid::liryuun && s > 0 && effects_active(c) && current == x.controller)
+      s *= 2;
+    if (on_field && turn_count == venursh_turn && s > 1) s = 1;
+    return s;
+  }
   bool sin_cartas(int p) const;
   const CombatSlot* combat_slot_of(int c) const;
   CombatSlot* combat_slot_of(int c);
