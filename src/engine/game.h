@@ -413,6 +413,9 @@ class Game : public GameState {
   std::string label(int uid) const;
   std::string_view nombre(int uid) const;
   const std::string& arte_path(int uid) const;
+  // The index under which a card keeps an art path or a version key (0 for ""), for `arte` and
+  // `nota_version`; a display copy filled from snapshots sets them through it.
+  int intern(const std::string& s);
   const std::string& nota_version_of(int uid) const;
 
   // ---- queries (none changes the state) ----
@@ -575,7 +578,6 @@ class Game : public GameState {
   void build_deck(int seat, const DeckRecord& rec);
   Task<void> _mulligan(int p);
   Task<void> resolve_slot_battle(int slot_index);
-  int intern(const std::string& s);
   int _maelith_salva(int c) const;
   bool _aguante_usable(int c) const;
   void _maelith_aviso(int c, int f);
