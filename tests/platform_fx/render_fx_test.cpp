@@ -232,6 +232,29 @@ TEST_F(RenderFx, OffscreenViewsOfALitBoxWithShadow) {
   EXPECT_GT(lum(op), lum(sh) + 0.1f) << "the box casts a shadow";
   EXPECT_LT(img.get_pixel(2, 2).a, 0.05f) << "transparent background";
 
+  // Glow: an over-bright emissive quad spreads light onto the dark around it.
+  View3D g(96, 96, 2);
+  g.camera.position = {0, 0, 3};
+  g.camera.fov = 40;
+  g.environment.background = {0, 0, 0, 1};
+  auto hot = std::make_shared<Material3D>();
+  hot->lit = false;
+  hot->albedo = {1, 1, 1, 1};
+  hot->emission = {2, 2, 1};
+  g.instances.push_back({Mesh::quad({0.3f, 0.3f}), hot, glm::mat4(1)});
+  g.render_now(r);
+  Image plain = g.read_back(r);
+  g.environment.glow = true;
+  g.environment.glow_intensity = 1.5f;
+  g.render_now(r);
+  Image glowing = g.read_back(r);
+  auto edge = g.project({0.3f, 0, 0});
+  ASSERT_TRUE(edge);
+  EXPECT_LT(lum(plain.get_pixel(int(edge->x), 48)), 0.02f);
+  EXPECT_GT(lum(glowing.get_pixel(int(edge->x), 48)), 0.05f) << "light spills past the quad";
+  EXPECT_GT(glowing.get_pixel(48, 48).r, 0.95f);
+  EXPECT_LT(lum(glowing.get_pixel(2, 2)), 0.02f) << "far corners stay dark";
+
   // Composited in 2D through its texture, and a 2D view read back.
   View2D v2(32, 32);
   v2.content = [](DrawList& dl) { dl.rect({{0, 0}, {16, 32}}, Color(0, 1, 0, 1)); };

@@ -70,9 +70,6 @@ uniform vec3 u_point_color[8];
 uniform float u_point_range[8];
 uniform int u_tonemap;
 uniform float u_exposure;
-uniform int u_glow;
-uniform float u_glow_threshold;
-uniform float u_glow_intensity;
 out vec4 frag_color;
 
 float shadow_factor(vec3 n, vec3 l) {
@@ -131,7 +128,6 @@ void main() {
     }
   }
   c += u_emission;
-  if (u_glow == 1) c += max(c - u_glow_threshold, 0.0) * u_glow_intensity;
   frag_color = vec4(tonemap(c), base.a);
 }
 )";
@@ -143,6 +139,52 @@ void main() { gl_Position = u_mvp * vec4(a_pos, 1.0); }
 )";
 const char* SHADOW_FRAG = R"(#version 330 core
 void main() {}
+)";
+
+// Glow: the bright parts of the finished picture, blurred at half size, added back on top.
+const char* QUAD_VERT = R"(#version 330 core
+out vec2 v_uv;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  v_uv = p;
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+const char* BRIGHT_FRAG = R"(#version 330 core
+in vec2 v_uv;
+uniform sampler2D u_src;
+uniform float u_threshold;
+out vec4 frag_color;
+void main() {
+  vec4 c = texture(u_src, v_uv);
+  float l = max(c.r, max(c.g, c.b));
+  frag_color = vec4(c.rgb * smoothstep(u_threshold - 0.15, u_threshold, l) * c.a, 1.0);
+}
+)";
+const char* BLUR_FRAG = R"(#version 330 core
+in vec2 v_uv;
+uniform sampler2D u_src;
+uniform vec2 u_step;
+out vec4 frag_color;
+void main() {
+  const float w[5] = float[](0.227, 0.194, 0.122, 0.054, 0.016);
+  vec3 c = texture(u_src, v_uv).rgb * w[0];
+  for (int i = 1; i < 5; ++i) {
+    c += texture(u_src, v_uv + u_step * float(i) * 1.5).rgb * w[i];
+    c += texture(u_src, v_uv - u_step * float(i) * 1.5).rgb * w[i];
+  }
+  frag_color = vec4(c, 1.0);
+}
+)";
+const char* ADD_FRAG = R"(#version 330 core
+in vec2 v_uv;
+uniform sampler2D u_src;
+uniform float u_intensity;
+out vec4 frag_color;
+void main() {
+  vec3 c = texture(u_src, v_uv).rgb * u_intensity;
+  frag_color = vec4(c, max(c.r, max(c.g, c.b)));
+}
 )";
 
 unsigned compile(const char* vs, const char* fs, const char* what) {
@@ -277,6 +319,9 @@ struct View3D::Gpu {
   unsigned prog = 0, shadow_prog = 0;
   unsigned shadow_fbo = 0, shadow_tex = 0;
   unsigned white = 0;
+  unsigned bright_prog = 0, blur_prog = 0, add_prog = 0, quad_vao = 0;
+  unsigned glow_fbo[2] = {}, glow_tex[2] = {};
+  int glow_w = 0, glow_h = 0;
   std::unordered_map<std::string, int> loc;
   int u(const char* n) {
     auto it = loc.find(n);
@@ -290,6 +335,74 @@ struct View3D::Gpu {
     if (shadow_fbo) glDeleteFramebuffers(1, &shadow_fbo);
     if (shadow_tex) glDeleteTextures(1, &shadow_tex);
     if (white) glDeleteTextures(1, &white);
+    for (unsigned p : {bright_prog, blur_prog, add_prog})
+      if (p) glDeleteProgram(p);
+    if (quad_vao) glDeleteVertexArrays(1, &quad_vao);
+    glDeleteFramebuffers(2, glow_fbo);
+    glDeleteTextures(2, glow_tex);
+  }
+  bool glow_ready(int w, int h) {
+    if (!bright_prog) {
+      bright_prog = compile(QUAD_VERT, BRIGHT_FRAG, "brillo");
+      blur_prog = compile(QUAD_VERT, BLUR_FRAG, "desenfoque");
+      add_prog = compile(QUAD_VERT, ADD_FRAG, "suma");
+      glGenVertexArrays(1, &quad_vao);
+    }
+    if (!bright_prog || !blur_prog || !add_prog) return false;
+    if (glow_w == w && glow_h == h) return true;
+    if (!glow_fbo[0]) {
+      glGenFramebuffers(2, glow_fbo);
+      glGenTextures(2, glow_tex);
+    }
+    for (int i = 0; i < 2; ++i) {
+      glBindTexture(GL_TEXTURE_2D, glow_tex[i]);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      glBindFramebuffer(GL_FRAMEBUFFER, glow_fbo[i]);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, glow_tex[i], 0);
+    }
+    glow_w = w;
+    glow_h = h;
+    return true;
+  }
+  // Bright pass of the resolved picture, two blurs at half size, added back onto it.
+  void glow(gfx::RenderTarget& t, unsigned src_tex, float threshold, float intensity) {
+    int w = std::max(1, t.width() / 2), h = std::max(1, t.height() / 2);
+    if (!glow_ready(w, h)) return;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(quad_vao);
+    glActiveTexture(GL_TEXTURE0);
+    glViewport(0, 0, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, glow_fbo[0]);
+    glUseProgram(bright_prog);
+    glUniform1i(glGetUniformLocation(bright_prog, "u_src"), 0);
+    glUniform1f(glGetUniformLocation(bright_prog, "u_threshold"), threshold);
+    glBindTexture(GL_TEXTURE_2D, src_tex);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glUseProgram(blur_prog);
+    glUniform1i(glGetUniformLocation(blur_prog, "u_src"), 0);
+    for (int pass = 0; pass < 4; ++pass) {
+      int from = pass % 2;
+      glBindFramebuffer(GL_FRAMEBUFFER, glow_fbo[1 - from]);
+      glUniform2f(glGetUniformLocation(blur_prog, "u_step"), from == 0 ? 1.f / w : 0.f, from == 0 ? 0.f : 1.f / h);
+      glBindTexture(GL_TEXTURE_2D, glow_tex[from]);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, t.resolve_framebuffer());
+    glViewport(0, 0, t.width(), t.height());
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(add_prog);
+    glUniform1i(glGetUniformLocation(add_prog, "u_src"), 0);
+    glUniform1f(glGetUniformLocation(add_prog, "u_intensity"), intensity);
+    glBindTexture(GL_TEXTURE_2D, glow_tex[0]);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDisable(GL_BLEND);
   }
   bool init() {
     prog = compile(VERT, FRAG, "principal");
@@ -429,9 +542,6 @@ void View3D::render_now(gfx::Renderer& r) {
   }
   glUniform1i(g.u("u_tonemap"), int(environment.tonemap));
   glUniform1f(g.u("u_exposure"), environment.exposure);
-  glUniform1i(g.u("u_glow"), environment.glow ? 1 : 0);
-  glUniform1f(g.u("u_glow_threshold"), environment.glow_threshold);
-  glUniform1f(g.u("u_glow_intensity"), environment.glow_intensity);
   glUniform1i(g.u("u_tex"), 0);
   glUniform1i(g.u("u_shadow_map"), 1);
   glActiveTexture(GL_TEXTURE1);
@@ -484,6 +594,8 @@ void View3D::render_now(gfx::Renderer& r) {
   glFrontFace(GL_CCW);
   glBindVertexArray(0);
   target_->resolve();
+  if (environment.glow && target_->texture())
+    g.glow(*target_, r.upload(*target_->texture()), environment.glow_threshold, environment.glow_intensity);
   r.restore_state();
   glBindFramebuffer(GL_FRAMEBUFFER, r.current_framebuffer());
   ++frames_;

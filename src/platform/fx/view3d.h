@@ -100,7 +100,7 @@ struct Environment {
   Tonemap tonemap = Tonemap::Linear;
   float exposure = 1.f;
   bool glow = false;
-  float glow_threshold = 1.f;
+  float glow_threshold = 1.f;  // of the finished picture (0..1): brighter parts spread light around
   float glow_intensity = 0.8f;
 };
 
