@@ -818,3 +818,89 @@ TEST(EngineTurns, HarlequetRollsForEachDrawAndSurrenderEndsTheMatch) {
   EXPECT_EQ(g.round_num, 1);
   EXPECT_EQ(g.players[g.first].hand.size(), 6u);  // the first seat drew in turn 1
 }
+
+TEST(EngineCombat, DomainsAtBattleStart) {
+  struct Case {
+    const char* dom;
+    int seat;  // whose slot holds the domain
+    const char* attacker;
+    bool day;
+    int strength_after;  // of the attacker once its domains applied
+    const char* line;
+  } cases[] = {
+      {"templo_de_luminaria", 0, "lancero", true, 4, "Templo de Luminaria: Lancero obtiene Furia."},
+      {"templo_de_luminaria", 0, "soldado", false, 2, nullptr},
+      {"shenaru", 0, "lancero", true, 2, "Shen'Aru: Lancero -1 de Fuerza."},
+      {"monolitos_de_aurion", 0, "lancero", true, 3, "Monolitos de Aurion: Lancero pasa a ser de Hanterra este turno."},
+      {"campanario_de_velmora", 1, "lancero", true, 3, nullptr},  // affects both seats, but only defenders gain
+      {"shenaru", 1, "lancero", true, 3, nullptr},                // a rival's domain that does not affect both
+  };
+  for (const auto& c : cases) {
+    Table t;
+    t.g.is_day = c.day;
+    int a = t.field(0, c.attacker);
+    t.g.players[c.seat].dominios[0] = t.g.new_card(c.dom, c.seat, false);
+    t.g.combat.active = true;
+    t.g.combat.side = 0;
+    t.g.combat.n = 1;
+    t.g.combat.slots[0] = CombatSlot{a, 0, 0, false};
+    sync(t.g._apply_dominio(a, 0, 0));
+    EXPECT_EQ(t.g.strength(a), c.strength_after) << c.dom;
+    if (c.line) {
+      EXPECT_TRUE(t.logged(c.line)) << c.dom;
+    }
+    sync(t.g._apply_dominio(a, 0, 0));  // a domain acts on a card once per combat
+    EXPECT_EQ(t.g.strength(a), c.strength_after) << c.dom;
+  }
+  // Campanario de Velmora gives a defender +4 for the combat.
+  Table d;
+  int att = d.field(0, "coloso"), def = d.field(1, "soldado");
+  d.g.players[1].dominios[0] = d.g.new_card("campanario_de_velmora", 1, false);
+  d.c1.defenders = {{def}};
+  sync(d.g.do_attack(0, {att}, {0}));
+  EXPECT_TRUE(d.logged("Campanario de Velmora: Soldado defiende con +4 de Fuerza."));
+  EXPECT_TRUE(d.logged("Ambas cartas son derrotadas."));  // 6 against 2 + 4
+}
+
+TEST(EngineCombat, EolithVharuunIshibuAndTyra) {
+  // An Eolith pre-attack that brings the rival to 0 ends the battle before any "choque" event.
+  Table e;
+  int r = e.field(0, "rayo"), w = e.field(1, "soldado");  // Rayo is of Ventaris
+  e.g.players[0].dominios[0] = e.g.new_card("eolith", 0, false);
+  e.c1.defenders = {{w}};
+  std::vector<EventType> types;
+  auto conn = e.g.evento.connect([&](const Event& ev) { types.push_back(ev.type); });
+  sync(e.g.do_attack(0, {r}, {0}));
+  EXPECT_TRUE(e.logged("Eolith: Rayo hace un ataque previo y causa 3 de daño a Soldado."));
+  EXPECT_EQ(std::count(types.begin(), types.end(), EventType::choque), 0);
+  EXPECT_FALSE(e.g.is_on_field(w));
+
+  // A Vharuun that survives its defence is offered once, for the next undefended slot.
+  Table v;
+  int a1 = v.field(0, "soldado"), a2 = v.field(0, "lancero");
+  int vh = v.field(1, "vharuun", true);
+  v.c1.defenders = {{vh, 0}};
+  v.c1.yes_no = {true};
+  sync(v.g.do_attack(0, {a1, a2}, {0, 1}));
+  EXPECT_TRUE(v.logged("Vharuun defiende también contra Lancero."));
+  EXPECT_EQ(v.g.players[1].life, START_LIFE);
+  EXPECT_EQ(v.c1.prompts.size(), 1u);
+
+  // Ishibu enters against a winner that defeated its ally.
+  Table i;
+  int big = i.field(0, "berserker"), ally = i.field(1, "soldado"), ishibu = i.field(1, "ishibu", true);
+  i.c1.defenders = {{ally}};
+  sync(i.g.do_attack(0, {big}));
+  EXPECT_TRUE(i.logged("¡Ishibu entra en batalla contra Berserker!"));
+  EXPECT_TRUE(i.logged("Batalla: Ishibu (Élite) (4) vs Berserker (2)"));
+  EXPECT_TRUE(i.g.is_on_field(ishibu));
+
+  // Tyra attacks once more after its battle, won or not.
+  Table ty;
+  int tyra = ty.field(0, "tyra", true), d1 = ty.field(1, "soldado");
+  ty.c1.defenders = {{d1}};
+  ty.c0.yes_no = {true};
+  sync(ty.g.do_attack(0, {tyra}));
+  EXPECT_TRUE(ty.logged("¡Furia! Tyra (Élite) ataca una vez más."));
+  EXPECT_EQ(ty.g.players[1].life, START_LIFE - 1);
+}
