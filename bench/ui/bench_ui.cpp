@@ -43,7 +43,7 @@ int main() {
   auto& margin = root.add<MarginContainer>();
   margin.set_margins(20);
   margin.set_anchors_preset(Preset::FullRect);
-  auto& grid = margin.add<GridContainer>(10);
+  auto& grid = margin.add<GridContainer>(12);
   grid.h_separation = grid.v_separation = 8;
   int widgets = 0;
   for (int i = 0; i < 100; ++i) {
@@ -80,7 +80,6 @@ int main() {
     tree().draw(dl);
     auto t2 = clk::now();
     win->renderer().reset_stats();
-    if (std::getenv("BENCH_EMPTY")) dl.clear();
     win->render(dl, gfx::Color(0.035f, 0.043f, 0.086f, 1));
     win->present();
     auto t3 = clk::now();
@@ -91,6 +90,8 @@ int main() {
       gpu_ms += since(t2, t3);
     }
   }
+  // LMR_BENCH_SHOT=<file.png> keeps a picture of the scene for a look.
+  if (const char* shot = std::getenv("LMR_BENCH_SHOT")) win->save_screenshot(shot, gfx::Color(0.035f, 0.043f, 0.086f, 1));
   std::sort(ms.begin(), ms.end());
   auto pct = [&](double p) { return ms[std::min(ms.size() - 1, static_cast<std::size_t>(p * ms.size()))]; };
   std::printf("widgets: %d\n", widgets);

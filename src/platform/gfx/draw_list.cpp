@@ -453,16 +453,21 @@ void DrawList::style_box(const StyleBox& sb, const Rect& rin) {
     for (auto& p : pts) p = {p.x + sb.skew.x * (p.y - ctr.y), p.y + sb.skew.y * (p.x - ctr.x)};
     return pts;
   };
-  int det = std::max(1, sb.corner_detail);
+  // Corner segments by the corner's size on screen: small radii need few (software GL pays for
+  // every triangle).
+  float max_r = std::max({sb.radius_tl, sb.radius_tr, sb.radius_br, sb.radius_bl}) / pixel_scale();
+  int det = std::clamp(static_cast<int>(std::ceil(max_r * 0.5f)), 1, std::max(1, sb.corner_detail));
   bool aa = sb.anti_aliased;
-  auto path = [&](const Rect& rr, float grow) {
+  auto path_d = [&](const Rect& rr, float grow, int d) {
     return skewed(rounded_rect_points(rr, sb.radius_tl + grow, sb.radius_tr + grow, sb.radius_br + grow,
-                                      sb.radius_bl + grow, det));
+                                      sb.radius_bl + grow, d));
   };
+  auto path = [&](const Rect& rr, float grow) { return path_d(rr, grow, det); };
   if (sb.shadow_color.a > 0 && (sb.shadow_size > 0 || sb.shadow_offset != Vec2(0, 0))) {
     Rect s{r.pos + sb.shadow_offset, r.size};
-    auto inner = path(s.grown(-sb.shadow_size * 0.5f), -sb.shadow_size * 0.5f);
-    auto outer = path(s.grown(sb.shadow_size * 0.5f), sb.shadow_size * 0.5f);
+    int sd = std::max(2, det);
+    auto inner = path_d(s.grown(-sb.shadow_size * 0.5f), -sb.shadow_size * 0.5f, sd);
+    auto outer = path_d(s.grown(sb.shadow_size * 0.5f), sb.shadow_size * 0.5f, sd);
     fill_convex_aa(inner, sb.shadow_color, false);
     ring(outer, inner, sb.shadow_color.with_alpha(0), sb.shadow_color);
   }
