@@ -1018,12 +1018,20 @@ struct Servicio::Impl {
       return fallo(400, o->msg.empty() ? "No se pudo entrar." : o->msg);
     }
     if (o->estado != "listo") return ok_con({{"pendiente", true}});
-    db().borrar_oauth(dg);  // a result is collected once
     auto c = db().cuenta(o->resultado);
-    if (!c) return fallo(400, "No se pudo entrar.");
+    if (!c) {
+      db().borrar_oauth(dg);
+      return fallo(400, "No se pudo entrar.");
+    }
+    std::string token;
+    bool ok = db().transaccion([&] {
+      db().borrar_oauth(dg);  // a result is collected once
+      if (o->vincular) return true;
+      token = nueva_sesion(c->id);
+      return !token.empty();
+    });
+    if (!ok) return fallo(500, MSG_ALMACEN);
     if (o->vincular) return ok_con({{"msg", "Cuenta unida."}, {"cuenta", registro(*c)}});
-    std::string token = nueva_sesion(c->id);
-    if (token.empty()) return fallo(500, MSG_ALMACEN);
     return ok_con({{"token", token}, {"cuenta", registro(*c)}, {"nueva", o->msg == "nueva"}});
   }
 
