@@ -1,4 +1,7 @@
 // Store files: unreadable files set aside, interrupted writes, failed writes.
+#include <signal.h>
+#include <sys/wait.h>
+
 #include <filesystem>
 
 #include "fixture.h"
@@ -85,4 +88,43 @@ TEST_F(TiendaTest, KeysNeverReachTheFileNorTheLog) {
   EXPECT_NE(texto.find(RegistroCartas::dueno_de(LLAVE_A)), std::string::npos);
   EXPECT_EQ(RegistroCartas::dueno_de(LLAVE_A).size(), 64u);
   EXPECT_EQ(log_entero().find(LLAVE_A), std::string::npos);
+}
+
+TEST_F(TiendaTest, KilledDuringWritesTheStoreKeepsEveryConfirmedChange) {
+  int tubo[2];
+  ASSERT_EQ(::pipe(tubo), 0);
+  pid_t hijo = ::fork();
+  ASSERT_GE(hijo, 0);
+  if (hijo == 0) {
+    // The "server": grades cards without pause and reports each confirmed code.
+    ::close(tubo[0]);
+    RegistroCartas reg(ruta("calificadas.json"), reloj_);
+    for (int i = 0; i < 100000; ++i) {
+      Json r = reg.atender(pedir_carta(i % 2 ? LLAVE_A : LLAVE_B));
+      if (r["t"] != "cal_hecha") continue;
+      std::string c = r["c"]["codigo"].get<std::string>() + "\n";
+      if (::write(tubo[1], c.data(), c.size()) < 0) break;
+    }
+    ::_exit(0);
+  }
+  ::close(tubo[1]);
+  std::vector<std::string> confirmados;
+  std::string resto;
+  char b[256];
+  while (confirmados.size() < 60) {
+    ssize_t n = ::read(tubo[0], b, sizeof b);
+    if (n <= 0) break;
+    resto.append(b, static_cast<std::size_t>(n));
+    for (std::size_t p; (p = resto.find('\n')) != std::string::npos; resto.erase(0, p + 1))
+      confirmados.push_back(resto.substr(0, p));
+  }
+  ::kill(hijo, SIGKILL);
+  ::waitpid(hijo, nullptr, 0);
+  ::close(tubo[0]);
+  ASSERT_GE(confirmados.size(), 60u);
+
+  RegistroCartas reg(ruta("calificadas.json"), reloj_);
+  EXPECT_TRUE(reg.archivo().apartado().empty());  // the file on disk was whole
+  for (const std::string& c : confirmados) EXPECT_FALSE(reg.publica(c).empty()) << c;
+  for (const std::string& f : archivos()) EXPECT_EQ(f.find(".tmp"), std::string::npos) << f;
 }

@@ -119,7 +119,8 @@ Json RegistroCartas::atender(const Json& m) {
   if (t != "cal_verificar" && llave.size() < MIN_LLAVE) return error(m, "Perfil sin llave de cuenta.");
   std::string dueno = dueno_de(llave);
   std::int64_t hoy = reloj_();
-  Json antes = datos_;  // restored when the change cannot be written
+  // Restored when a change cannot be written (reads need no copy).
+  Json antes = (t == "cal_verificar" || t == "cal_mias") ? Json() : datos_;
   auto hecho = [&](const char* tipo, const std::string& codigo) {
     if (!guardar()) {
       datos_ = std::move(antes);
@@ -161,7 +162,7 @@ Json RegistroCartas::atender(const Json& m) {
       avisos = datos_["avisos"][dueno];
       datos_["avisos"].erase(dueno);
       // Notices not taken off the disk are handed out again next time rather than lost.
-      if (!guardar()) datos_ = antes;
+      if (!guardar()) datos_["avisos"][dueno] = avisos;
     }
     Json r = Json::object();
     r["t"] = "cal_lista";

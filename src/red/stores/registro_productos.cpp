@@ -138,7 +138,8 @@ Json RegistroProductos::atender(const Json& m, bool permitir_prueba) {
   if (t != "cal_prod_verificar" && llave.size() < MIN_LLAVE) return error(m, "Perfil sin llave de cuenta.");
   std::string dueno = dueno_de(llave);
   std::string codigo = normalizar_codigo(get_str(m, "codigo"));
-  Json antes = datos_;
+  // Restored when a change cannot be written (reads need no copy).
+  Json antes = (t == "cal_prod_verificar" || t == "cal_prod_mios") ? Json() : datos_;
   auto responder = [&](Json r, bool cambio) {
     if (cambio && !archivo_.guardar(datos_)) {
       datos_ = std::move(antes);
@@ -158,7 +159,7 @@ Json RegistroProductos::atender(const Json& m, bool permitir_prueba) {
       avisos = datos_["avisos"][dueno];
       datos_["avisos"].erase(dueno);
       // Notices that could not be taken off the disk are handed out again next time.
-      if (!archivo_.guardar(datos_)) datos_ = antes;
+      if (!archivo_.guardar(datos_)) datos_["avisos"][dueno] = avisos;
     }
     Json r = Json::object();
     r["t"] = "cal_prod_lista";
