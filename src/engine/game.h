@@ -283,7 +283,7 @@ struct Fx {
 // The result of a rule that may have to wait: awaiting it runs `inner` when there is one, and
 // completes at once otherwise, so the frequent rules cost no coroutine frame when they have
 // nothing to wait for.
-struct MaybeTask {
+struct [[nodiscard]] MaybeTask {
   Task<void> inner{};
   std::optional<Task<void>::Awaiter> aw{};
   bool await_ready() {
