@@ -4,6 +4,7 @@
 #include "platform/core/loop.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/tree.h"
+#include "platform/ui/window.h"
 #include "ui_fixture.h"
 
 using namespace platform;
@@ -201,4 +202,23 @@ TEST_F(TreeFixture, DrawOrderFollowsLayersAndZ) {
   DrawList dl;
   SceneTree::get().draw(dl);
   EXPECT_EQ(order, (std::vector<std::string>{"b", "a", "a_child", "c", "overlay"}));
+}
+
+TEST_F(TreeFixture, HeadlessMainLoopRunsUntilQuit) {
+  int frames = 0;
+  auto& n = SceneTree::get().root().add<Node>();
+  struct Counter : Node {
+    int* f;
+    explicit Counter(int* f_) : f(f_) { set_process(true); }
+    void process(double) override {
+      if (++*f == 3) Loop::get().quit(7);
+    }
+  };
+  n.add<Counter>(&frames);
+  EXPECT_EQ(Window::current(), nullptr);
+  EXPECT_FALSE(save_screenshot("/tmp/no_window.png")) << "no window, no picture";
+  MainLoopOptions o;
+  o.headless_fps = 200;
+  EXPECT_EQ(run_main_loop(nullptr, o), 7);
+  EXPECT_EQ(frames, 3);
 }

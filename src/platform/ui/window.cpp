@@ -3,8 +3,10 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 
 #include "platform/core/log.h"
 #include "platform/core/loop.h"
@@ -55,7 +57,10 @@ MouseButton map_button(Uint8 b) {
 }
 
 std::string g_fallback_clipboard;
+Window* g_current = nullptr;
 }  // namespace
+
+Window* Window::current() { return g_current; }
 
 std::unique_ptr<Window> Window::open(const WindowSettings& s) {
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touch arrives as touch; emulation is ours
@@ -102,10 +107,12 @@ std::unique_ptr<Window> Window::open(const WindowSettings& s) {
   w->msaa_ = 0;  // a multisampled window visual already smooths; set_msaa adds it later
   SDL_StartTextInput();
   SceneTree::get().set_viewport_size(w->size());
+  g_current = w.get();
   return w;
 }
 
 Window::~Window() {
+  if (g_current == this) g_current = nullptr;
   renderer_.reset();
   for (void* c : cursors_)
     if (c) SDL_FreeCursor(static_cast<SDL_Cursor*>(c));
@@ -343,6 +350,38 @@ bool Window::save_screenshot(const std::string& path, const gfx::Color& clear) {
   g_shot_ok = false;
   draw_frame(clear);
   return g_shot_ok;
+}
+
+int run_main_loop(Window* w, const MainLoopOptions& o) {
+  Loop& L = Loop::get();
+  ScopedConnection close;
+  if (w)
+    close = w->close_requested.connect([&] {
+      if (o.on_close)
+        o.on_close();
+      else
+        L.quit(0);
+    });
+  while (!L.quit_requested()) {
+    if (w) {
+      w->poll_events();
+      L.step();
+      if (L.quit_requested()) break;
+      w->draw_frame(o.clear);
+    } else {
+      std::uint64_t t0 = ticks_ms();
+      L.step();
+      int fps = o.headless_fps > 0 ? o.headless_fps : 60;
+      std::uint64_t spent = ticks_ms() - t0, frame = 1000 / static_cast<std::uint64_t>(fps);
+      if (spent < frame) std::this_thread::sleep_for(std::chrono::milliseconds(frame - spent));
+    }
+  }
+  return L.exit_code();
+}
+
+bool save_screenshot(const std::string& path) {
+  Window* w = Window::current();
+  return w && w->save_screenshot(path);
 }
 
 namespace os {

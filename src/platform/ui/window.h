@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <functional>
 #include <string>
 
 #include "platform/core/signal.h"
@@ -31,6 +32,8 @@ class Window {
  public:
   // Null (logged) when no display or no GL 3.3 core context is available.
   static std::unique_ptr<Window> open(const WindowSettings& s = {});
+  // The open window, or null (headless).
+  static Window* current();
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
@@ -90,6 +93,20 @@ class Window {
   unsigned buttons_ = 0;
   Vec2 last_mouse_{0, 0};
 };
+
+// The frame loop of the program: events, one loop step, the drawing of the tree, until a quit is
+// requested (Loop::quit). Headless (no window) it steps the real clock at the frame cap (60 when
+// none). A close request of the window quits unless on_close is given, which then decides.
+// Returns the exit code given to Loop::quit.
+struct MainLoopOptions {
+  gfx::Color clear{0, 0, 0, 1};
+  int headless_fps = 60;
+  std::function<void()> on_close;
+};
+int run_main_loop(Window* window, const MainLoopOptions& o = {});
+
+// A picture of the next drawn frame saved as PNG at path; false without a window or on failure.
+bool save_screenshot(const std::string& path);
 
 // Operating-system services.
 namespace os {
