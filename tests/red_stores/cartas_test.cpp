@@ -167,7 +167,7 @@ struct Servicio {
 
 TEST_F(TiendaTest, RegistryRequestsAreLimitedPerConnection) {
   std::int64_t ms = 0;
-  Registros regs({ruta(""), false, nullptr, [&] { return ms; }, reloj_});
+  Registros regs({ruta(""), false, true, nullptr, [&] { return ms; }, reloj_});
   Registros::Remitente ana{1, "Ana", "", nullptr};
   Json v = {{"t", "cal_verificar"}, {"pid", 3}, {"codigo", "X"}};
   for (int i = 0; i < 30; ++i) {
@@ -180,11 +180,15 @@ TEST_F(TiendaTest, RegistryRequestsAreLimitedPerConnection) {
   ms = 10 + Registros::VENTANA_MS + 1;  // the oldest has aged out; the refused one never counted
   EXPECT_EQ(correr(regs.atender(ana, v))["msg"], "No existe una carta con el código X.");
   EXPECT_EQ(correr(regs.atender(ana, v))["msg"], "Demasiados pedidos: espera un momento.");
+  // A server that limits the requests itself turns this limit off.
+  Registros libre({ruta(""), false, false, nullptr, [&] { return ms; }, reloj_});
+  for (int i = 0; i < 40; ++i) EXPECT_EQ(correr(libre.atender(ana, v))["t"], "cal_error");
+  EXPECT_EQ(correr(libre.atender(ana, v))["msg"], "No existe una carta con el código X.");
 }
 
 TEST_F(TiendaTest, PlacesAndPrizesComeOnlyFromTheAccountsService) {
   Servicio srv;
-  Registros sin({ruta(""), false, nullptr, nullptr, reloj_});
+  Registros sin({ruta(""), false, true, nullptr, nullptr, reloj_});
   Registros::Remitente ana{1, "Ana", "tok-ana", nullptr};
   // A place sent by the client is dropped.
   Json r = correr(sin.atender(ana, pedido("cal_pedir", LLAVE_A, {{"carta", "kael"}, {"version", "t"}, {"lugar", "Yo"}})));
@@ -193,7 +197,7 @@ TEST_F(TiendaTest, PlacesAndPrizesComeOnlyFromTheAccountsService) {
             "Las cartas selladas solo se entregan en el servidor oficial.");
 
   fs::create_directories(base_ / "srv2");
-  Registros con({(base_ / "srv2").string(), false, srv.llamada(), nullptr, reloj_});
+  Registros con({(base_ / "srv2").string(), false, true, srv.llamada(), nullptr, reloj_});
   r = correr(con.atender(ana, pedido("cal_pedir", LLAVE_A, {{"carta", "kael"}, {"version", "t"}, {"lugar", "Yo"}})));
   EXPECT_EQ(r["c"]["lugar"], "Torre de Leonhart, piso 8");
   EXPECT_EQ(srv.pedidos.back(), Json::parse(R"({"token": "tok-ana", "carta": "kael", "version": "t",

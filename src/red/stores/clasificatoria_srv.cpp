@@ -63,6 +63,12 @@ int TiendaClasif::division(std::int64_t cuenta, const std::string& nombre) {
   return static_cast<int>(get_int(estado(cuenta, nombre), "div"));
 }
 
+int TiendaClasif::division(std::int64_t cuenta) {
+  if (cuenta <= 0) return 0;
+  std::string nombre = get_str(platform::json::get_obj(jugadores_, std::to_string(cuenta)), "nombre");
+  return division(cuenta, nombre);
+}
+
 namespace {
 // Grand Masters of the current season, most points first.
 std::vector<std::pair<std::string, const Json*>> grandes(const Json& jugadores, int temporada) {

@@ -36,6 +36,7 @@ class TiendaClasif {
   Json& estado(std::int64_t cuenta, const std::string& nombre);
   // The division shown for a seat: 0 without an account.
   int division(std::int64_t cuenta, const std::string& nombre);
+  int division(std::int64_t cuenta);  // keeps the name last stored
   int posicion_gm(std::int64_t cuenta) const;
 
   // The "rango" message for an account; `resultado` only right after a ranked match.

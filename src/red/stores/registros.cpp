@@ -61,7 +61,7 @@ void Registros::olvidar(int conexion) {
 platform::Task<Json> Registros::atender(Remitente r, Json m) {
   auto vivo = [&] { return !r.vivo || r.vivo(); };
   if (!m.is_object()) co_return Json();
-  if (!admitir(r.id)) co_return error(m, "Demasiados pedidos: espera un momento.");
+  if (cfg_.limitar && !admitir(r.id)) co_return error(m, "Demasiados pedidos: espera un momento.");
   cartas();
   std::string t = get_str(m, "t");
   if (t.rfind("cal_prod_", 0) == 0) {

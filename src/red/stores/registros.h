@@ -27,6 +27,7 @@ class Registros {
   struct Config {
     std::string carpeta;          // the server's per-user data folder
     bool productos_prueba = false;  // "--productos-prueba"
+    bool limitar = true;            // apply the rate limit here (off when the caller already does)
     LlamadaCuentas cuentas;       // empty: no accounts service
     std::function<std::int64_t()> ahora_ms;
     Reloj reloj = reloj_del_sistema();
