@@ -5,6 +5,7 @@
 #include "engine/mazos.h"
 #include "engine/personas.h"
 #include "platform/core/text.h"
+#include "player_data/clasificatoria.h"
 #include "player_data/perfil.h"
 #include "red/servidor.h"
 
@@ -66,6 +67,10 @@ ServiciosJuego servicios_por_defecto() {
   s.perfil_bot = [] { return bots::perfil(); };
   s.mazo_bot = [](bool dificil) { return bots::mazo(dificil); };
   s.id_conocido = id_conocido;
+  s.pueden_jugar = [](int a, int b) { return Clasificatoria::pueden_jugar(a, b); };
+  s.prioridad = [](int a, int b) { return Clasificatoria::prioridad(a, b); };
+  s.division_bot = [](int d) { return Clasificatoria::division_bot(d); };
+  s.nivel_bot = [](int d) { return Clasificatoria::nivel_bot(d); };
   return s;
 }
 

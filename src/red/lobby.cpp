@@ -65,6 +65,11 @@ std::string RedServidor::probar_mazo(const Json& mazo) const {
   return servicios.reglas_mazo ? servicios.reglas_mazo(deck) : reglas_sin_catalogo(deck);
 }
 
+int RedServidor::division_de(const Conexion& c) {
+  if (tiendas) return tiendas->division(c);
+  return servicios.division ? servicios.division(c.cuenta_id) : 0;
+}
+
 bool RedServidor::en_cola(const Conexion& c) const {
   return std::any_of(cola_busqueda.begin(), cola_busqueda.end(), [&](const ConexionPtr& q) { return q.get() == &c; });
 }
@@ -170,7 +175,7 @@ void RedServidor::buscar(const ConexionPtr& c, const Json& m) {
 
 void RedServidor::emparejar(const ConexionPtr& s) {
   bool clasif = s->modo == "clasif";
-  auto division = [&](const Conexion& c) { return servicios.division ? servicios.division(c.cuenta_id) : 0; };
+  auto division = [&](const Conexion& c) { return division_de(c); };
   ConexionPtr rival;
   int mejor = 0;
   for (auto& r : cola_busqueda) {
@@ -237,7 +242,7 @@ void RedServidor::sala_con_bot(const ConexionPtr& s) {
   bool clasif = s->modo == "clasif";
   bot->nivel_bot = (rng.chance(PROB_DIFICIL) && _dificiles_activos() < MAX_DIFICILES) ? 2 : 1;
   if (clasif) {
-    int d = servicios.division ? servicios.division(s->cuenta_id) : 0;
+    int d = division_de(*s);
     bot->div_bot = servicios.division_bot ? servicios.division_bot(d) : d;
     bot->nivel_bot = servicios.nivel_bot ? servicios.nivel_bot(bot->div_bot) : 1;
     if (bot->nivel_bot >= 2 && _dificiles_activos() >= MAX_DIFICILES) bot->nivel_bot = 1;

@@ -64,6 +64,15 @@ void Sala::quitar_espectador(Conexion& c) {
   if (c.mirando == this) c.mirando = nullptr;
 }
 
+int Sala::agregar_espectador(const ConexionPtr& c, int asiento) {
+  (void)asiento;
+  if (!c) return static_cast<int>(espectadores.size());
+  if (c->mirando && c->mirando != this) c->mirando->quitar_espectador(*c);
+  if (c->mirando != this) espectadores.push_back(c);
+  c->mirando = this;
+  return static_cast<int>(espectadores.size());
+}
+
 void Sala::empezar() {
   empezada = true;
   servidor._log(platform::fmt("Sala %s lista: %s vs %s.", {codigo, jugadores[0]->nombre, jugadores[1]->nombre}));

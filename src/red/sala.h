@@ -47,6 +47,11 @@ class Sala {
   // A message of a seated connection that the server does not handle itself.
   virtual void mensaje(Conexion& c, const platform::Json& m);
   virtual void quitar_espectador(Conexion& c);
+  // Takes a spectator from that seat's side; the number of spectators.
+  virtual int agregar_espectador(const ConexionPtr& c, int asiento);
+  // Whether a match engine runs here, and its round (the live list shows them).
+  virtual bool tiene_motor() const { return false; }
+  virtual int ronda() const { return 0; }
 
   // The match: the base room has none and only records who won.
   virtual void empezar();

@@ -29,6 +29,7 @@ RedServidor::~RedServidor() {
   proc_.stop();
   tareas_.clear();
   salas.clear();
+  tiendas.reset();
   orden_salas.clear();
 }
 
@@ -100,6 +101,7 @@ bool RedServidor::iniciar(int p, const std::string& direccion) {
   clasif_abierta = opt::has("--clasif-abierta");
   productos_prueba = opt::has("--productos-prueba");
   bots_clasif = !opt::has("--sin-bots-clasif");
+  tiendas = tiendas_para(*this);  // loads the ranked store
 
   std::string espera = opt::value("--espera-bot");
   if (!espera.empty()) {
@@ -166,6 +168,7 @@ void RedServidor::atender(const ConexionPtr& c) {
   if (c->mirando) c->mirando->quitar_espectador(*c);
   std::erase(conexiones, c);
   sacar_de_cola(*c);
+  if (tiendas) tiendas->cerrada(*c);
   if (c->sala) c->sala->se_fue(*c, "desconexión");
 }
 
@@ -173,7 +176,9 @@ void RedServidor::despachar(const ConexionPtr& c, const Json& m) {
   const Json& tv = json::at(m, "t");
   if (!tv.is_string()) return;
   const std::string& t = tv.get_ref<const std::string&>();
-  if (t.rfind("cal_", 0) == 0) return registro(c, m);
+  bool registro_t = t.rfind("cal_", 0) == 0;
+  if (tiendas && tiendas->atender(c, m)) return;
+  if (registro_t) return registro(c, m);
   if (t == "contar") return contar(c, m);
   if (t == "hola") {
     tareas_.spawn(hola(c, m));
@@ -281,7 +286,7 @@ platform::Task<void> RedServidor::hola(ConexionPtr c, Json m) {
 
   c->listo = true;
   c->enviar(Json{{"t", "bienvenido"}, {"v", version::TEXTO}, {"clasif_abierta", clasif_abierta}});
-  // The ranked record ("rango") for an account comes from the ladder store.
+  if (tiendas) tiendas->bienvenido(c);
 }
 
 platform::Task<Json> RedServidor::_cuentas(std::string ruta, Json cuerpo) {

@@ -65,6 +65,21 @@ struct ServiciosJuego {
 // The services of the layers this build has (rules, bots and profile tables when present).
 ServiciosJuego servicios_por_defecto();
 
+// The stores beside the server: ranked ladder, social relay and registries.
+class Tiendas {
+ public:
+  virtual ~Tiendas() = default;
+  // Serves the message when its type belongs to the stores; false otherwise.
+  virtual bool atender(const ConexionPtr& c, const platform::Json& m) = 0;
+  // After an accepted hello ("rango" for an account).
+  virtual void bienvenido(const ConexionPtr& c) = 0;
+  virtual void cerrada(const Conexion& c) = 0;
+  // The ranked division of a connection's account (0 for a guest).
+  virtual int division(const Conexion& c) = 0;
+};
+// The stores of this build, or none when they are not built.
+std::unique_ptr<Tiendas> tiendas_para(RedServidor& s);
+
 class RedServidor {
  public:
   RedServidor();
@@ -110,9 +125,11 @@ class RedServidor {
   double demora_bots = 1.0;
   double reloj = 0.0;  // the server's clock in seconds
   ServiciosJuego servicios;
+  std::unique_ptr<Tiendas> tiendas;  // made at start
   platform::Rng rng;
 
   bool tiene_secreto() const { return !secreto_.empty(); }
+  bool esta_en_cola(const Conexion& c) const { return en_cola(c); }
 
  private:
   void aceptar();
@@ -136,6 +153,7 @@ class RedServidor {
   void salir(const ConexionPtr& c);
   void sacar_de_cola(const Conexion& c);
   bool en_cola(const Conexion& c) const;
+  int division_de(const Conexion& c);
   std::unique_ptr<Sala> sala_nueva();
   void enviar_salas_a(Conexion& c);
 

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -14,6 +16,7 @@
 #include "platform/core/log.h"
 #include "platform/core/loop.h"
 #include "platform/core/options.h"
+#include "platform/core/paths.h"
 #include "platform/net/websocket.h"
 #include "red/servidor.h"
 
@@ -57,6 +60,10 @@ class ServidorTest : public ::testing::Test {
     l.reset();
     l.set_manual_clock(true);
     platform::options::set(opciones());
+    std::string dir = ::testing::TempDir() + "/red_srv_" + std::to_string(::getpid());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    platform::paths::set_user_dir(dir);
     platform::set_log_quiet(true);
     platform::set_log_sink([this](std::string_view s) { log_lines.emplace_back(s); });
     srv = std::make_unique<red::RedServidor>();

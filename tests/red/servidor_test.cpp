@@ -269,15 +269,20 @@ TEST_F(ServidorTest, RoomCodesUseOnlyTheAllowedSymbols) {
 TEST_F(ServidorTest, RegistryRequestsAreRateLimited) {
   Par& p = conectar();
   for (int i = 0; i < 31; ++i) p.send(Json{{"t", "cal_ver"}, {"pid", i}});
-  ASSERT_TRUE(until([&] { return p.find("cal_error"); }));
-  EXPECT_EQ((*p.find("cal_error"))["pid"], 30);
-  EXPECT_EQ((*p.find("cal_error"))["msg"], "Demasiados pedidos: espera un momento.");
-  EXPECT_EQ(srv->conexiones.back()->pedidos_cal.size(), 30u);
+  auto refusals = [&] {
+    std::vector<int> pids;
+    for (auto& m : p.got)
+      if (m["t"] == "cal_error" && m["msg"] == "Demasiados pedidos: espera un momento.") pids.push_back(m["pid"]);
+    return pids;
+  };
+  ASSERT_TRUE(until([&] { return !refusals().empty(); }));
+  step(10);
+  EXPECT_EQ(refusals(), std::vector<int>{30});
   step(61 * 60);
   p.got.clear();
   p.send(Json{{"t", "cal_ver"}, {"pid", 99}});
-  step(5);
-  EXPECT_FALSE(p.find("cal_error"));
+  step(10);
+  EXPECT_TRUE(refusals().empty());
 }
 
 // --- Identification through the accounts service ---------------------------------------------
@@ -344,6 +349,37 @@ TEST_F(CuentasTest, TokensIdentifyGuestsGetNumbersAndSecretsStayOutOfTheLog) {
       EXPECT_EQ(l.find(s), std::string::npos) << l;
     }
   }
+}
+
+TEST_F(CuentasTest, RankedRecordAfterHelloAndRankedPairingByAccount) {
+  if (!srv->tiendas) GTEST_SKIP() << "built without the server's stores";
+  srv->clasif_abierta = true;
+  srv->bots_clasif = false;
+  cuentas.handler = [](const std::string& target, const std::string& body) {
+    auto j = platform::json::parse(body).value_or(Json::object());
+    std::string tok = j["token"].is_string() ? j["token"].get<std::string>() : "";
+    if (target == "/interno/sesion" && tok.rfind("tok", 0) == 0) {
+      int id = tok == "tok2" ? 2 : 1;
+      return std::pair<int, std::string>{200,
+                                         "{\"ok\":true,\"id\":" + std::to_string(id) + ",\"nombre\":\"C" + tok + "\"}"};
+    }
+    return std::pair<int, std::string>{200, "{\"ok\":false}"};
+  };
+  Par& a = hola_con("A", "tok1");
+  ASSERT_TRUE(until([&] { return a.find("rango"); }));
+  a.send(Json{{"t", "ranking"}});
+  ASSERT_TRUE(until([&] { return a.find("ranking"); }));
+  Par& mismo = hola_con("B", "tok1");  // the same account on a second connection
+  Par& otro = hola_con("C", "tok2");
+  a.send(Json{{"t", "buscar"}, {"modo", "clasif"}});
+  ASSERT_TRUE(until([&] { return a.find("buscando"); }));
+  mismo.send(Json{{"t", "buscar"}, {"modo", "clasif"}});
+  ASSERT_TRUE(until([&] { return mismo.find("buscando"); }));
+  EXPECT_TRUE(srv->salas.empty()) << "never paired with the same account";
+  otro.send(Json{{"t", "buscar"}, {"modo", "clasif"}});
+  ASSERT_TRUE(until([&] { return !srv->salas.empty(); }));
+  EXPECT_TRUE(srv->salas.begin()->second->clasif);
+  EXPECT_TRUE(logged("Emparejados (clasificatoria): Ctok1 vs Ctok2"));
 }
 
 TEST_F(CuentasTest, ContarIdentifiesInTheBackgroundAndAClosedHelloGetsNothing) {
