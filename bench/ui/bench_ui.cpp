@@ -70,7 +70,9 @@ int main() {
   double tree_ms = 0, record_ms = 0, gpu_ms = 0;
   const int warm = 30, frames = 300;
   using clk = std::chrono::steady_clock;
-  auto since = [](clk::time_point a, clk::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
+  auto since = [](clk::time_point a, clk::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+  };
   for (int f = 0; f < warm + frames; ++f) {
     auto t0 = clk::now();
     win->poll_events();
@@ -91,7 +93,8 @@ int main() {
     }
   }
   // LMR_BENCH_SHOT=<file.png> keeps a picture of the scene for a look.
-  if (const char* shot = std::getenv("LMR_BENCH_SHOT")) win->save_screenshot(shot, gfx::Color(0.035f, 0.043f, 0.086f, 1));
+  if (const char* shot = std::getenv("LMR_BENCH_SHOT"))
+    win->save_screenshot(shot, gfx::Color(0.035f, 0.043f, 0.086f, 1));
   std::sort(ms.begin(), ms.end());
   auto pct = [&](double p) { return ms[std::min(ms.size() - 1, static_cast<std::size_t>(p * ms.size()))]; };
   std::printf("widgets: %d\n", widgets);

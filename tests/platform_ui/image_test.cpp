@@ -1,12 +1,12 @@
 // Pictures: encode/decode round trips, the size check before decoding, resizing, masks, blending.
-#include <gtest/gtest.h>
+#include "platform/gfx/image.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 
 #include "platform/core/paths.h"
-#include "platform/gfx/image.h"
 #include "platform/gfx/texture.h"
 
 using namespace platform::gfx;

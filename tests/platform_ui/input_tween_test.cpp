@@ -41,8 +41,12 @@ struct Catcher : Node {
   }
 };
 
-InputEvent press(Vec2 p) { return InputEvent::mouse_button(p, MouseButton::Left, true); }
-InputEvent release(Vec2 p) { return InputEvent::mouse_button(p, MouseButton::Left, false); }
+InputEvent press(Vec2 p) {
+  return InputEvent::mouse_button(p, MouseButton::Left, true);
+}
+InputEvent release(Vec2 p) {
+  return InputEvent::mouse_button(p, MouseButton::Left, false);
+}
 }  // namespace
 
 TEST_F(Fixture, MouseFiltersDecideWhoSeesAPress) {
@@ -66,8 +70,8 @@ TEST_F(Fixture, MouseFiltersDecideWhoSeesAPress) {
       {MouseFilter::Stop, MouseFilter::Stop, false, {"top+"}, 0},          // stop ends it unaccepted
       {MouseFilter::Pass, MouseFilter::Stop, false, {"top+", "mid+"}, 0},  // pass goes up
       {MouseFilter::Pass, MouseFilter::Pass, false, {"top+", "mid+", "outer+"}, 0},
-      {MouseFilter::Pass, MouseFilter::Pass, true, {"top+"}, 0},           // accepting consumes
-      {MouseFilter::Ignore, MouseFilter::Stop, false, {"mid+"}, 0},        // ignore is transparent
+      {MouseFilter::Pass, MouseFilter::Pass, true, {"top+"}, 0},     // accepting consumes
+      {MouseFilter::Ignore, MouseFilter::Stop, false, {"mid+"}, 0},  // ignore is transparent
       {MouseFilter::Ignore, MouseFilter::Ignore, false, {"outer+"}, 0},
   };
   outer.mouse_filter = MouseFilter::Stop;

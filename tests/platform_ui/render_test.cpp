@@ -2,10 +2,9 @@
 // style box with border and shadow, a picture and a gradient polygon, saved as PNG and sampled;
 // render targets and materials that read the screen behind them.
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/core/loop.h"
@@ -59,7 +58,9 @@ class Render : public ::testing::Test {
 VirtualDisplay* Render::display_ = nullptr;
 Window* Render::window_ = nullptr;
 
-float dist(Color a, Color b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
+float dist(Color a, Color b) {
+  return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+}
 }  // namespace
 
 TEST_F(Render, SceneWithTextStyleBoxImageAndGradient) {
@@ -209,11 +210,13 @@ TEST_F(Render, MultisampledFramesKeepTheirOrientation) {
   disc.on_draw = [](Control&, DrawList& dl) { dl.circle({200, 150}, 30, Color(0, 1, 0), false); };
   window_->draw_frame(CLEAR);
   EXPECT_EQ(drawn, 1);
-  window_->render([] {
-    DrawList dl;
-    SceneTree::get().draw(dl);
-    return dl;
-  }(), CLEAR);
+  window_->render(
+      [] {
+        DrawList dl;
+        SceneTree::get().draw(dl);
+        return dl;
+      }(),
+      CLEAR);
   Image img = window_->capture();
   window_->set_msaa(0);
   ASSERT_FALSE(img.empty());

@@ -1,5 +1,7 @@
 // Widgets headless: rich-text parsing and escaping, labels, buttons, text fields, drop-down,
 // slider and image box.
+#include "platform/ui/widgets.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/ui/button.h"
@@ -7,7 +9,6 @@
 #include "platform/ui/line_edit.h"
 #include "platform/ui/rich_text.h"
 #include "platform/ui/theme.h"
-#include "platform/ui/widgets.h"
 #include "platform/ui/window.h"
 #include "ui_fixture.h"
 
@@ -66,12 +67,12 @@ TEST(RichText, ParsesTheMarkup) {
       {"[img=32x16]assets/ui/ideales/impetu.png[/img]", {img}},
       {"[b][img=24]assets/ui/ideales/impetu.png[/img][/b]", {boldimg}},
       {"a[lb]b[rb]", {text("a[b]")}},
-      {"[foo]x[/foo]", {text("[foo]x[/foo]")}},           // not ours: shown as written
-      {"[color=nada]x", {text("[color=nada]x")}},         // bad value: shown as written
+      {"[foo]x[/foo]", {text("[foo]x[/foo]")}},    // not ours: shown as written
+      {"[color=nada]x", {text("[color=nada]x")}},  // bad value: shown as written
       {"[font_size=-3]x", {text("[font_size=-3]x")}},
       {"[img=3x]p[/img]", {text("[img=3x]p[/img]")}},
       {"[img]sin cierre", {text("[img]sin cierre")}},
-      {"[/b]x[/color]", {text("x")}},                     // stray closers vanish
+      {"[/b]x[/color]", {text("x")}},  // stray closers vanish
       {"[b]sin cerrar", {text("sin cerrar", true)}},
       {"a [ b ] c [", {text("a [ b ] c [")}},
       {"", {}},
@@ -297,7 +298,8 @@ TEST_F(Widgets, SegmentedControlKeepsOneSelected) {
 }
 
 TEST(Fonts, WeightAxisFallbackSymbolsAndSettings) {
-  auto body = Font::load({"assets/fonts/albert-sans-wght.woff2", "assets/fonts/albert-sans-ext-wght.woff2"}, {.weight = 500});
+  auto body =
+      Font::load({"assets/fonts/albert-sans-wght.woff2", "assets/fonts/albert-sans-ext-wght.woff2"}, {.weight = 500});
   auto heavy = Font::load({"assets/fonts/albert-sans-wght.woff2"}, {.weight = 900});
   ASSERT_TRUE(body->valid());
   const std::string word = "Quelmora";

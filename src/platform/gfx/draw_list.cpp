@@ -12,8 +12,12 @@ Vec2 normalized(Vec2 v) {
   float l = std::sqrt(v.x * v.x + v.y * v.y);
   return l > 0 ? v / l : Vec2(0, 0);
 }
-Vec2 perp(Vec2 v) { return {-v.y, v.x}; }
-float cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
+Vec2 perp(Vec2 v) {
+  return {-v.y, v.x};
+}
+float cross(Vec2 a, Vec2 b) {
+  return a.x * b.y - a.y * b.x;
+}
 
 float signed_area(std::span<const Vec2> p) {
   float a = 0;
@@ -81,7 +85,9 @@ void DrawList::clear() {
   blend_.assign(1, BlendMode::Normal);
 }
 
-void DrawList::push_transform(const Transform2D& t) { xf_.push_back(xf_.back() * t); }
+void DrawList::push_transform(const Transform2D& t) {
+  xf_.push_back(xf_.back() * t);
+}
 void DrawList::pop_transform() {
   if (xf_.size() > 1) xf_.pop_back();
 }
@@ -100,15 +106,21 @@ void DrawList::push_clip(const Rect& r) {
 void DrawList::pop_clip() {
   if (clip_.size() > 1) clip_.pop_back();
 }
-void DrawList::push_modulate(const Color& c) { mod_.push_back(mod_.back() * c); }
+void DrawList::push_modulate(const Color& c) {
+  mod_.push_back(mod_.back() * c);
+}
 void DrawList::pop_modulate() {
   if (mod_.size() > 1) mod_.pop_back();
 }
-void DrawList::push_material(MaterialPtr m) { mat_.push_back(std::move(m)); }
+void DrawList::push_material(MaterialPtr m) {
+  mat_.push_back(std::move(m));
+}
 void DrawList::pop_material() {
   if (mat_.size() > 1) mat_.pop_back();
 }
-void DrawList::push_blend(BlendMode b) { blend_.push_back(b); }
+void DrawList::push_blend(BlendMode b) {
+  blend_.push_back(b);
+}
 void DrawList::pop_blend() {
   if (blend_.size() > 1) blend_.pop_back();
 }
@@ -177,7 +189,8 @@ void DrawList::fill_convex_aa(std::span<const Vec2> pts, const Color& c, bool aa
   for (std::size_t i = 1; i + 1 < n; ++i)
     emit_triangle(base, base + static_cast<std::uint32_t>(2 * i), base + static_cast<std::uint32_t>(2 * i + 2));
   for (std::size_t i = 0; i < n; ++i) {
-    std::uint32_t a = base + static_cast<std::uint32_t>(2 * i), b = base + static_cast<std::uint32_t>(2 * ((i + 1) % n));
+    std::uint32_t a = base + static_cast<std::uint32_t>(2 * i),
+                  b = base + static_cast<std::uint32_t>(2 * ((i + 1) % n));
     emit_triangle(a, a + 1, b + 1);
     emit_triangle(a, b + 1, b);
   }
@@ -194,7 +207,8 @@ void DrawList::ring(std::span<const Vec2> outer, std::span<const Vec2> inner, co
   }
   std::size_t segs = closed ? n : n - 1;
   for (std::size_t i = 0; i < segs; ++i) {
-    std::uint32_t a = base + static_cast<std::uint32_t>(2 * i), b = base + static_cast<std::uint32_t>(2 * ((i + 1) % n));
+    std::uint32_t a = base + static_cast<std::uint32_t>(2 * i),
+                  b = base + static_cast<std::uint32_t>(2 * ((i + 1) % n));
     emit_triangle(a, b, b + 1);
     emit_triangle(a, b + 1, a + 1);
   }
@@ -381,7 +395,9 @@ void DrawList::polygon(std::span<const Vec2> pts, std::span<const Color> colors,
                        const TexturePtr& tex, bool aa) {
   std::size_t n = pts.size();
   if (n < 3) return;
-  auto col = [&](std::size_t i) { return colors.empty() ? Color() : colors[colors.size() == 1 ? 0 : std::min(i, colors.size() - 1)]; };
+  auto col = [&](std::size_t i) {
+    return colors.empty() ? Color() : colors[colors.size() == 1 ? 0 : std::min(i, colors.size() - 1)];
+  };
   if (colors.size() <= 1 && uvs.empty() && !tex && is_convex(pts)) {
     fill_convex_aa(pts, col(0), aa);
     return;
@@ -392,8 +408,10 @@ void DrawList::polygon(std::span<const Vec2> pts, std::span<const Color> colors,
       tri.insert(tri.end(), {0u, static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(i + 1)});
   std::uint32_t base = begin_shape(tex);
   bool own_uv = !uvs.empty() && (tex || mat_.back());
-  for (std::size_t i = 0; i < n; ++i) emit_vertex(pts[i], own_uv ? uvs[std::min(i, uvs.size() - 1)] : Vec2(0, 0), col(i));
-  for (std::size_t i = 0; i + 2 < tri.size(); i += 3) emit_triangle(base + tri[i], base + tri[i + 1], base + tri[i + 2]);
+  for (std::size_t i = 0; i < n; ++i)
+    emit_vertex(pts[i], own_uv ? uvs[std::min(i, uvs.size() - 1)] : Vec2(0, 0), col(i));
+  for (std::size_t i = 0; i + 2 < tri.size(); i += 3)
+    emit_triangle(base + tri[i], base + tri[i + 1], base + tri[i + 2]);
   if (aa && !tex) {
     // Feathered outline: a thin ring outside each edge, fading out.
     float f = pixel_scale();
@@ -459,8 +477,8 @@ void DrawList::style_box(const StyleBox& sb, const Rect& rin) {
   int det = std::clamp(static_cast<int>(std::ceil(max_r * 0.5f)), 1, std::max(1, sb.corner_detail));
   bool aa = sb.anti_aliased;
   auto path_d = [&](const Rect& rr, float grow, int d) {
-    return skewed(rounded_rect_points(rr, sb.radius_tl + grow, sb.radius_tr + grow, sb.radius_br + grow,
-                                      sb.radius_bl + grow, d));
+    return skewed(
+        rounded_rect_points(rr, sb.radius_tl + grow, sb.radius_tr + grow, sb.radius_br + grow, sb.radius_bl + grow, d));
   };
   auto path = [&](const Rect& rr, float grow) { return path_d(rr, grow, det); };
   if (sb.shadow_color.a > 0 && (sb.shadow_size > 0 || sb.shadow_offset != Vec2(0, 0))) {
@@ -472,8 +490,8 @@ void DrawList::style_box(const StyleBox& sb, const Rect& rin) {
     ring(outer, inner, sb.shadow_color.with_alpha(0), sb.shadow_color);
   }
   auto outer = path(r, 0);
-  bool border = (sb.border_left > 0 || sb.border_top > 0 || sb.border_right > 0 || sb.border_bottom > 0) &&
-                sb.border_color.a > 0;
+  bool border =
+      (sb.border_left > 0 || sb.border_top > 0 || sb.border_right > 0 || sb.border_bottom > 0) && sb.border_color.a > 0;
   if (!border) {
     if (sb.draw_center) fill_convex_aa(outer, sb.bg, aa, sb.aa_size);
     return;
@@ -481,10 +499,11 @@ void DrawList::style_box(const StyleBox& sb, const Rect& rin) {
   Rect ir{{r.left() + sb.border_left, r.top() + sb.border_top},
           {std::max(0.f, r.size.x - sb.border_left - sb.border_right),
            std::max(0.f, r.size.y - sb.border_top - sb.border_bottom)}};
-  auto inner = skewed(rounded_rect_points(ir, std::max(0.f, sb.radius_tl - std::max(sb.border_left, sb.border_top)),
-                                          std::max(0.f, sb.radius_tr - std::max(sb.border_right, sb.border_top)),
-                                          std::max(0.f, sb.radius_br - std::max(sb.border_right, sb.border_bottom)),
-                                          std::max(0.f, sb.radius_bl - std::max(sb.border_left, sb.border_bottom)), det));
+  auto inner =
+      skewed(rounded_rect_points(ir, std::max(0.f, sb.radius_tl - std::max(sb.border_left, sb.border_top)),
+                                 std::max(0.f, sb.radius_tr - std::max(sb.border_right, sb.border_top)),
+                                 std::max(0.f, sb.radius_br - std::max(sb.border_right, sb.border_bottom)),
+                                 std::max(0.f, sb.radius_bl - std::max(sb.border_left, sb.border_bottom)), det));
   if (sb.draw_center && sb.bg.a > 0) {
     fill_convex_aa(inner, sb.bg, false);
   }

@@ -103,9 +103,12 @@ class DrawList {
   // one per point (texture coordinates 0..1).
   void polygon(std::span<const Vec2> pts, std::span<const Color> colors, std::span<const Vec2> uvs = {},
                const TexturePtr& tex = nullptr, bool aa = false);
-  void polygon(std::span<const Vec2> pts, const Color& c, bool aa = true) { polygon(pts, std::span(&c, 1), {}, nullptr, aa); }
+  void polygon(std::span<const Vec2> pts, const Color& c, bool aa = true) {
+    polygon(pts, std::span(&c, 1), {}, nullptr, aa);
+  }
   // Raw triangles in local coordinates (indices into verts).
-  void triangles(std::span<const Vertex> verts, std::span<const std::uint32_t> indices, const TexturePtr& tex = nullptr);
+  void triangles(std::span<const Vertex> verts, std::span<const std::uint32_t> indices,
+                 const TexturePtr& tex = nullptr);
   void style_box(const StyleBox& sb, const Rect& r);
   // Runs fn when the renderer reaches this point of the list.
   void callback(std::function<void(Renderer&)> fn);

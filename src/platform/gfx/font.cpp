@@ -96,7 +96,9 @@ int face_index(const std::string& path, float weight) {
   return idx;
 }
 
-Face& face(int i) { return *table().faces[static_cast<std::size_t>(i)]; }
+Face& face(int i) {
+  return *table().faces[static_cast<std::size_t>(i)];
+}
 
 void set_size(Face& f, int size) {
   if (f.cur_size == size) return;
@@ -153,9 +155,9 @@ Atlas& atlas() {
 
 const GlyphSlot& glyph_slot(int fi, std::uint32_t gid, int size, float outline, const FontSettings& s) {
   Atlas& a = atlas();
-  auto key = std::make_tuple(fi, gid, size, static_cast<int>(std::lround(outline * 4)),
-                             static_cast<int>(std::lround(s.embolden * 100)), static_cast<int>(std::lround(s.slant * 100)),
-                             static_cast<int>(std::lround(s.glyph_scale_x * 100)));
+  auto key = std::make_tuple(
+      fi, gid, size, static_cast<int>(std::lround(outline * 4)), static_cast<int>(std::lround(s.embolden * 100)),
+      static_cast<int>(std::lround(s.slant * 100)), static_cast<int>(std::lround(s.glyph_scale_x * 100)));
   if (auto it = a.glyphs.find(key); it != a.glyphs.end()) return it->second;
   GlyphSlot slot;
   Face& f = face(fi);
@@ -177,7 +179,8 @@ const GlyphSlot& glyph_slot(int fi, std::uint32_t gid, int size, float outline, 
       if (outline > 0) {
         FT_Stroker st;
         if (!FT_Stroker_New(lib, &st)) {
-          FT_Stroker_Set(st, static_cast<FT_Fixed>(outline * 64), FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
+          FT_Stroker_Set(st, static_cast<FT_Fixed>(outline * 64), FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND,
+                         0);
           FT_Glyph_StrokeBorder(&g, st, 0, 1);
           FT_Stroker_Done(st);
         }
@@ -207,17 +210,30 @@ const GlyphSlot& glyph_slot(int fi, std::uint32_t gid, int size, float outline, 
   return a.glyphs.emplace(key, slot).first->second;
 }
 
-bool is_space(std::uint32_t cp) { return cp == ' ' || cp == '\t' || cp == 0xA0 || cp == 0x200B; }
+bool is_space(std::uint32_t cp) {
+  return cp == ' ' || cp == '\t' || cp == 0xA0 || cp == 0x200B;
+}
 
 std::uint32_t decode_utf8(std::string_view s, std::size_t& i) {
   unsigned char c = static_cast<unsigned char>(s[i]);
   std::uint32_t cp;
   int n;
-  if (c < 0x80) { cp = c; n = 0; }
-  else if ((c >> 5) == 6) { cp = c & 0x1f; n = 1; }
-  else if ((c >> 4) == 14) { cp = c & 0x0f; n = 2; }
-  else if ((c >> 3) == 30) { cp = c & 0x07; n = 3; }
-  else { ++i; return 0xFFFD; }
+  if (c < 0x80) {
+    cp = c;
+    n = 0;
+  } else if ((c >> 5) == 6) {
+    cp = c & 0x1f;
+    n = 1;
+  } else if ((c >> 4) == 14) {
+    cp = c & 0x0f;
+    n = 2;
+  } else if ((c >> 3) == 30) {
+    cp = c & 0x07;
+    n = 3;
+  } else {
+    ++i;
+    return 0xFFFD;
+  }
   ++i;
   for (int k = 0; k < n; ++k) {
     if (i >= s.size() || (static_cast<unsigned char>(s[i]) >> 6) != 2) return 0xFFFD;
@@ -229,7 +245,9 @@ std::uint32_t decode_utf8(std::string_view s, std::size_t& i) {
 
 }  // namespace
 
-void Font::set_fallback_files(const std::vector<std::string>& files) { table().fallback_files = files; }
+void Font::set_fallback_files(const std::vector<std::string>& files) {
+  table().fallback_files = files;
+}
 
 std::shared_ptr<Font> Font::load(const std::vector<std::string>& files, FontSettings s) {
   auto f = std::shared_ptr<Font>(new Font());
@@ -242,9 +260,13 @@ std::shared_ptr<Font> Font::load(const std::vector<std::string>& files, FontSett
   return f;
 }
 
-std::shared_ptr<Font> Font::with_settings(FontSettings s) const { return load(files_, s); }
+std::shared_ptr<Font> Font::with_settings(FontSettings s) const {
+  return load(files_, s);
+}
 
-bool Font::valid() const { return !faces_.empty(); }
+bool Font::valid() const {
+  return !faces_.empty();
+}
 
 float Font::ascent(int size) const {
   if (faces_.empty()) return size * 0.8f;
@@ -285,7 +307,8 @@ ShapedText Font::shape(std::string_view text, int size) const {
   key.reserve(text.size() + 48);
   for (int f : faces_) key.append(std::to_string(f)).push_back(',');
   key.append(std::to_string(size)).push_back('|');
-  for (float v : {settings_.embolden, settings_.slant, settings_.glyph_scale_x}) key.append(std::to_string(v)).push_back('|');
+  for (float v : {settings_.embolden, settings_.slant, settings_.glyph_scale_x})
+    key.append(std::to_string(v)).push_back('|');
   key.append(text);
   auto& cache = shape_cache();
   if (auto it = cache.find(key); it != cache.end()) return it->second;
@@ -369,8 +392,9 @@ void Font::draw_shaped(DrawList& dl, Vec2 base, const ShapedText& st, const Colo
       const TexturePtr& tex = a.pages[static_cast<std::size_t>(s.page)];
       Rect dst{{std::round(base.x + g.x) + s.left, std::round(base.y + g.y) - s.top},
                {static_cast<float>(s.w), static_cast<float>(s.h)}};
-      dl.texture_rect(tex, dst, c,
-                      Rect{{static_cast<float>(s.x), static_cast<float>(s.y)}, {static_cast<float>(s.w), static_cast<float>(s.h)}});
+      dl.texture_rect(
+          tex, dst, c,
+          Rect{{static_cast<float>(s.x), static_cast<float>(s.y)}, {static_cast<float>(s.w), static_cast<float>(s.h)}});
     }
   };
   if (outline > 0 && outline_color.a > 0) pass(outline, outline_color);
@@ -382,6 +406,8 @@ void Font::draw(DrawList& dl, Vec2 pos, std::string_view text, int size, const C
   draw_shaped(dl, {pos.x, pos.y + ascent(size)}, shape(text, size), color, outline, outline_color);
 }
 
-std::vector<TexturePtr> glyph_atlas_pages() { return atlas().pages; }
+std::vector<TexturePtr> glyph_atlas_pages() {
+  return atlas().pages;
+}
 
 }  // namespace platform::gfx

@@ -27,9 +27,9 @@ struct FontSettings {
 };
 
 struct ShapedGlyph {
-  int face = 0;            // index into the font's resolved face list
-  std::uint32_t glyph = 0; // glyph id in that face
-  float x = 0, y = 0;      // pen position of the glyph's origin, relative to the run start
+  int face = 0;             // index into the font's resolved face list
+  std::uint32_t glyph = 0;  // glyph id in that face
+  float x = 0, y = 0;       // pen position of the glyph's origin, relative to the run start
   float advance = 0;
   std::uint32_t cluster = 0;  // byte offset in the source text
 };

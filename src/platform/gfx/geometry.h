@@ -1,11 +1,10 @@
 // Small value types of 2D drawing: vectors (GLM), rectangles, affine transforms and colours.
 #pragma once
 
-#include <glm/vec2.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <glm/vec2.hpp>
 #include <optional>
 #include <string_view>
 
@@ -25,7 +24,9 @@ struct Rect {
   Vec2 center() const { return pos + size * 0.5f; }
   bool has_point(Vec2 p) const { return p.x >= pos.x && p.y >= pos.y && p.x < right() && p.y < bottom(); }
   bool empty() const { return size.x <= 0 || size.y <= 0; }
-  Rect grown(float l, float t, float r, float b) const { return {{pos.x - l, pos.y - t}, {size.x + l + r, size.y + t + b}}; }
+  Rect grown(float l, float t, float r, float b) const {
+    return {{pos.x - l, pos.y - t}, {size.x + l + r, size.y + t + b}};
+  }
   Rect grown(float a) const { return grown(a, a, a, a); }
   Rect intersection(const Rect& o) const {
     float x0 = std::max(left(), o.left()), y0 = std::max(top(), o.top());

@@ -29,7 +29,9 @@
 namespace platform::gfx {
 
 namespace {
-std::uint8_t q8(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); }
+std::uint8_t q8(float v) {
+  return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f));
+}
 bool sane(long long w, long long h) {
   return w > 0 && h > 0 && w <= MAX_IMAGE_SIDE && h <= MAX_IMAGE_SIDE && w * h <= MAX_IMAGE_PIXELS;
 }
@@ -84,7 +86,9 @@ namespace {
 
 // Separable resampling in premultiplied float space, so transparent pixels do not bleed colour.
 using Kernel = double (*)(double);
-double k_box(double x) { return (x >= -0.5 && x < 0.5) ? 1.0 : 0.0; }
+double k_box(double x) {
+  return (x >= -0.5 && x < 0.5) ? 1.0 : 0.0;
+}
 double k_tent(double x) {
   x = std::abs(x);
   return x < 1 ? 1 - x : 0;
@@ -94,7 +98,9 @@ double sinc(double x) {
   x *= std::numbers::pi;
   return std::sin(x) / x;
 }
-double k_lanczos3(double x) { return std::abs(x) < 3 ? sinc(x) * sinc(x / 3) : 0; }
+double k_lanczos3(double x) {
+  return std::abs(x) < 3 ? sinc(x) * sinc(x / 3) : 0;
+}
 
 struct Contrib {
   int first;
@@ -335,8 +341,7 @@ std::optional<std::pair<int, int>> image_info(std::string_view b) {
     case ImageFormat::Png:
     case ImageFormat::Jpeg:
       if (b.size() > 0x7fffffff) return std::nullopt;
-      if (!stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(b.data()), static_cast<int>(b.size()), &w, &h,
-                                 &comp))
+      if (!stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(b.data()), static_cast<int>(b.size()), &w, &h, &comp))
         return std::nullopt;
       return std::pair{w, h};
     case ImageFormat::Webp:
@@ -358,8 +363,8 @@ std::optional<Image> decode_image(std::string_view b) {
     return out;
   }
   int rw = 0, rh = 0, comp = 0;
-  stbi_uc* px = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(b.data()), static_cast<int>(b.size()), &rw, &rh,
-                                      &comp, 4);
+  stbi_uc* px =
+      stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(b.data()), static_cast<int>(b.size()), &rw, &rh, &comp, 4);
   if (!px) return std::nullopt;
   std::optional<Image> out;
   if (rw == w && rh == h) out = Image::from_rgba8(w, h, px);
@@ -388,8 +393,7 @@ void append_bytes(void* ctx, void* data, int size) {
 std::string encode_png(const Image& img) {
   if (img.empty()) return {};
   std::string out;
-  if (!stbi_write_png_to_func(append_bytes, &out, img.width(), img.height(), 4, img.data(), img.width() * 4))
-    return {};
+  if (!stbi_write_png_to_func(append_bytes, &out, img.width(), img.height(), 4, img.data(), img.width() * 4)) return {};
   return out;
 }
 

@@ -25,7 +25,6 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
-
 #include <map>
 #include <memory>
 #include <optional>

@@ -107,7 +107,9 @@ void ortho(float* m, float w, float h, bool flip_y) {
 }
 }  // namespace
 
-bool gl_available() { return g_gl; }
+bool gl_available() {
+  return g_gl;
+}
 
 ShaderProgram::~ShaderProgram() {
   if (id_ && g_gl) glDeleteProgram(id_);
@@ -127,13 +129,20 @@ bool ShaderProgram::set(const std::string& name, const UniformValue& v, int& uni
   std::visit(
       [&](const auto& x) {
         using T = std::decay_t<decltype(x)>;
-        if constexpr (std::is_same_v<T, float>) glUniform1f(l, x);
-        else if constexpr (std::is_same_v<T, int>) glUniform1i(l, x);
-        else if constexpr (std::is_same_v<T, Vec2>) glUniform2f(l, x.x, x.y);
-        else if constexpr (std::is_same_v<T, glm::vec3>) glUniform3f(l, x.x, x.y, x.z);
-        else if constexpr (std::is_same_v<T, glm::vec4>) glUniform4f(l, x.x, x.y, x.z, x.w);
-        else if constexpr (std::is_same_v<T, Color>) glUniform4f(l, x.r, x.g, x.b, x.a);
-        else if constexpr (std::is_same_v<T, glm::mat4>) glUniformMatrix4fv(l, 1, GL_FALSE, &x[0][0]);
+        if constexpr (std::is_same_v<T, float>)
+          glUniform1f(l, x);
+        else if constexpr (std::is_same_v<T, int>)
+          glUniform1i(l, x);
+        else if constexpr (std::is_same_v<T, Vec2>)
+          glUniform2f(l, x.x, x.y);
+        else if constexpr (std::is_same_v<T, glm::vec3>)
+          glUniform3f(l, x.x, x.y, x.z);
+        else if constexpr (std::is_same_v<T, glm::vec4>)
+          glUniform4f(l, x.x, x.y, x.z, x.w);
+        else if constexpr (std::is_same_v<T, Color>)
+          glUniform4f(l, x.r, x.g, x.b, x.a);
+        else if constexpr (std::is_same_v<T, glm::mat4>)
+          glUniformMatrix4fv(l, 1, GL_FALSE, &x[0][0]);
         else if constexpr (std::is_same_v<T, TexturePtr>) {
           glActiveTexture(GL_TEXTURE0 + unit);
           glBindTexture(GL_TEXTURE_2D, x ? x->gl_id() : 0);
@@ -146,7 +155,9 @@ bool ShaderProgram::set(const std::string& name, const UniformValue& v, int& uni
   return true;
 }
 
-RenderTarget::~RenderTarget() { destroy(); }
+RenderTarget::~RenderTarget() {
+  destroy();
+}
 
 void RenderTarget::destroy() {
   if (!g_gl) return;
@@ -502,8 +513,8 @@ Image Renderer::read_pixels(int x, int y, int w, int h, int fb_height) {
   std::vector<std::uint8_t> buf(static_cast<std::size_t>(w) * h * 4);
   glReadPixels(x, fb_height - y - h, w, h, GL_RGBA, GL_UNSIGNED_BYTE, buf.data());
   for (int row = 0; row < h; ++row)
-    std::memcpy(img.data() + static_cast<std::size_t>(row) * w * 4, buf.data() + static_cast<std::size_t>(h - 1 - row) * w * 4,
-                static_cast<std::size_t>(w) * 4);
+    std::memcpy(img.data() + static_cast<std::size_t>(row) * w * 4,
+                buf.data() + static_cast<std::size_t>(h - 1 - row) * w * 4, static_cast<std::size_t>(w) * 4);
   return img;
 }
 

@@ -18,9 +18,15 @@ void (*g_release)(unsigned) = nullptr;
 TextureFilter g_default_filter = TextureFilter::LinearMipmap;
 }  // namespace
 
-void set_texture_release_hook(void (*fn)(unsigned)) { g_release = fn; }
-void Texture::set_default_filter(TextureFilter f) { g_default_filter = f; }
-TextureFilter Texture::default_filter() { return g_default_filter; }
+void set_texture_release_hook(void (*fn)(unsigned)) {
+  g_release = fn;
+}
+void Texture::set_default_filter(TextureFilter f) {
+  g_default_filter = f;
+}
+TextureFilter Texture::default_filter() {
+  return g_default_filter;
+}
 
 TexturePtr Texture::from_image(Image img, TextureFilter filter, bool repeat, bool keep_image) {
   TexturePtr t(new Texture());
@@ -99,7 +105,9 @@ TexturePtr get(std::string_view rel) {
   return t;
 }
 
-bool exists(std::string_view rel) { return get(rel) != nullptr; }
+bool exists(std::string_view rel) {
+  return get(rel) != nullptr;
+}
 
 std::optional<Vec2> size_of(std::string_view rel) {
   auto& c = cache();
@@ -112,9 +120,15 @@ std::optional<Vec2> size_of(std::string_view rel) {
   return Vec2(static_cast<float>(info->first), static_cast<float>(info->second));
 }
 
-void put(std::string_view rel, TexturePtr tex) { cache()[std::string(rel)] = std::move(tex); }
-void forget(std::string_view rel) { cache().erase(std::string(rel)); }
-void clear() { cache().clear(); }
+void put(std::string_view rel, TexturePtr tex) {
+  cache()[std::string(rel)] = std::move(tex);
+}
+void forget(std::string_view rel) {
+  cache().erase(std::string(rel));
+}
+void clear() {
+  cache().clear();
+}
 }  // namespace texture_cache
 
 const TexturePtr& white_texture() {

@@ -39,15 +39,23 @@ Button::State Button::draw_state() const {
 const gfx::StyleBox& Button::style_for(State s) const {
   Theme& t = theme();
   switch (s) {
-    case State::Hover: return style_hover ? *style_hover : t.button_hover;
-    case State::Pressed: return style_pressed ? *style_pressed : t.button_pressed;
-    case State::Disabled: return style_disabled ? *style_disabled : t.button_disabled;
-    default: return style_normal ? *style_normal : t.button_normal;
+    case State::Hover:
+      return style_hover ? *style_hover : t.button_hover;
+    case State::Pressed:
+      return style_pressed ? *style_pressed : t.button_pressed;
+    case State::Disabled:
+      return style_disabled ? *style_disabled : t.button_disabled;
+    default:
+      return style_normal ? *style_normal : t.button_normal;
   }
 }
 
-const gfx::Font& Button::used_font() const { return font ? *font : *theme().default_font(); }
-int Button::used_size() const { return font_size > 0 ? font_size : theme().font_size; }
+const gfx::Font& Button::used_font() const {
+  return font ? *font : *theme().default_font();
+}
+int Button::used_size() const {
+  return font_size > 0 ? font_size : theme().font_size;
+}
 
 Vec2 Button::get_minimum_size() const {
   const gfx::StyleBox& sb = style_for(State::Normal);
@@ -153,7 +161,8 @@ void CheckBox::draw(DrawList& dl) {
   sb.border_color = disabled ? theme().font_disabled_color : check_color;
   dl.style_box(sb, box);
   if (on_) {
-    Vec2 pts[3] = {box.pos + Vec2(box_size * 0.22f, box_size * 0.52f), box.pos + Vec2(box_size * 0.42f, box_size * 0.72f),
+    Vec2 pts[3] = {box.pos + Vec2(box_size * 0.22f, box_size * 0.52f),
+                   box.pos + Vec2(box_size * 0.42f, box_size * 0.72f),
                    box.pos + Vec2(box_size * 0.78f, box_size * 0.3f)};
     dl.polyline(pts, check_color, 2.5f, true, false, true);
   }
@@ -161,7 +170,8 @@ void CheckBox::draw(DrawList& dl) {
     const gfx::Font& f = used_font();
     int s = used_size();
     Color c = disabled ? theme().font_disabled_color
-                       : (is_hovered() ? font_hover_color.value_or(theme().font_hover_color) : font_color.value_or(theme().font_color));
+                       : (is_hovered() ? font_hover_color.value_or(theme().font_hover_color)
+                                       : font_color.value_or(theme().font_color));
     f.draw(dl, {box_size + 8, std::floor((size().y - f.line_height(s)) * 0.5f)}, text_, s, c);
   }
 }

@@ -27,8 +27,8 @@ class Button : public Control {
   bool flat = false;  // no style box unless hovered or pressed styles say so
   bool toggle_mode = false;
   bool disabled = false;
-  bool clip_text = false;   // the text may be cut: the minimum width ignores it
-  bool ellipsis = false;    // with clip_text, cut with "…"
+  bool clip_text = false;  // the text may be cut: the minimum width ignores it
+  bool ellipsis = false;   // with clip_text, cut with "…"
   HAlign alignment = HAlign::Center;
   bool button_pressed() const { return on_; }
   // Changes the toggle state; emits toggled unless silent.
@@ -47,8 +47,8 @@ class Button : public Control {
   State draw_state() const;
   bool is_held() const { return held_; }
 
-  Signal<> pressed;       // a full click (or Enter/Space with the focus)
-  Signal<bool> toggled;   // toggle mode: the new state
+  Signal<> pressed;      // a full click (or Enter/Space with the focus)
+  Signal<bool> toggled;  // toggle mode: the new state
   Signal<> button_down, button_up;
 
   Vec2 get_minimum_size() const override;

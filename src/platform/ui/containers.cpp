@@ -272,8 +272,7 @@ Vec2 MarginContainer::get_minimum_size() const {
 }
 
 void MarginContainer::sort_children() {
-  Rect r{{margin_left, margin_top},
-         {size().x - margin_left - margin_right, size().y - margin_top - margin_bottom}};
+  Rect r{{margin_left, margin_top}, {size().x - margin_left - margin_right, size().y - margin_top - margin_bottom}};
   for (Control* c : layout_children_list()) fit_child_in_rect(*c, r);
 }
 
@@ -284,12 +283,15 @@ Vec2 PanelContainer::get_minimum_size() const {
 }
 
 void PanelContainer::sort_children() {
-  Rect r{{style.margin_left(), style.margin_top()},
-         {size().x - style.margin_left() - style.margin_right(), size().y - style.margin_top() - style.margin_bottom()}};
+  Rect r{
+      {style.margin_left(), style.margin_top()},
+      {size().x - style.margin_left() - style.margin_right(), size().y - style.margin_top() - style.margin_bottom()}};
   for (Control* c : layout_children_list()) fit_child_in_rect(*c, r);
 }
 
-void PanelContainer::draw(DrawList& dl) { dl.style_box(style, {{0, 0}, size()}); }
+void PanelContainer::draw(DrawList& dl) {
+  dl.style_box(style, {{0, 0}, size()});
+}
 
 Control* ScrollContainer::content() const {
   auto kids = layout_children_list();
@@ -345,11 +347,20 @@ void ScrollContainer::gui_input(const InputEvent& ev) {
     Vec2 d{0, 0};
     float step = wheel_step * ev.wheel_factor;
     switch (ev.button) {
-      case MouseButton::WheelUp: d = vertical ? Vec2(0, -step) : Vec2(-step, 0); break;
-      case MouseButton::WheelDown: d = vertical ? Vec2(0, step) : Vec2(step, 0); break;
-      case MouseButton::WheelLeft: d = {-step, 0}; break;
-      case MouseButton::WheelRight: d = {step, 0}; break;
-      default: break;
+      case MouseButton::WheelUp:
+        d = vertical ? Vec2(0, -step) : Vec2(-step, 0);
+        break;
+      case MouseButton::WheelDown:
+        d = vertical ? Vec2(0, step) : Vec2(step, 0);
+        break;
+      case MouseButton::WheelLeft:
+        d = {-step, 0};
+        break;
+      case MouseButton::WheelRight:
+        d = {step, 0};
+        break;
+      default:
+        break;
     }
     if (d != Vec2(0, 0)) {
       Vec2 before = scroll_;

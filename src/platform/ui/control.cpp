@@ -6,7 +6,9 @@
 
 namespace platform::ui {
 
-Control* Control::parent_control() const { return parent() ? parent()->as_control() : nullptr; }
+Control* Control::parent_control() const {
+  return parent() ? parent()->as_control() : nullptr;
+}
 
 Vec2 Control::parent_size() const {
   Control* p = parent_control();
@@ -33,22 +35,59 @@ void Control::set_offsets(float l, float t, float r, float b) {
 void Control::set_anchors_preset(Preset p, bool reset_offsets, float m) {
   float l = 0, t = 0, r = 0, b = 0;
   switch (p) {
-    case Preset::TopLeft: break;
-    case Preset::TopRight: l = r = 1; break;
-    case Preset::BottomLeft: t = b = 1; break;
-    case Preset::BottomRight: l = r = t = b = 1; break;
-    case Preset::CenterLeft: t = b = 0.5f; break;
-    case Preset::CenterTop: l = r = 0.5f; break;
-    case Preset::CenterRight: l = r = 1; t = b = 0.5f; break;
-    case Preset::CenterBottom: l = r = 0.5f; t = b = 1; break;
-    case Preset::Center: l = r = t = b = 0.5f; break;
-    case Preset::LeftWide: b = 1; break;
-    case Preset::TopWide: r = 1; break;
-    case Preset::RightWide: l = r = 1; b = 1; break;
-    case Preset::BottomWide: t = b = 1; r = 1; break;
-    case Preset::VCenterWide: l = r = 0.5f; b = 1; break;
-    case Preset::HCenterWide: t = b = 0.5f; r = 1; break;
-    case Preset::FullRect: r = b = 1; break;
+    case Preset::TopLeft:
+      break;
+    case Preset::TopRight:
+      l = r = 1;
+      break;
+    case Preset::BottomLeft:
+      t = b = 1;
+      break;
+    case Preset::BottomRight:
+      l = r = t = b = 1;
+      break;
+    case Preset::CenterLeft:
+      t = b = 0.5f;
+      break;
+    case Preset::CenterTop:
+      l = r = 0.5f;
+      break;
+    case Preset::CenterRight:
+      l = r = 1;
+      t = b = 0.5f;
+      break;
+    case Preset::CenterBottom:
+      l = r = 0.5f;
+      t = b = 1;
+      break;
+    case Preset::Center:
+      l = r = t = b = 0.5f;
+      break;
+    case Preset::LeftWide:
+      b = 1;
+      break;
+    case Preset::TopWide:
+      r = 1;
+      break;
+    case Preset::RightWide:
+      l = r = 1;
+      b = 1;
+      break;
+    case Preset::BottomWide:
+      t = b = 1;
+      r = 1;
+      break;
+    case Preset::VCenterWide:
+      l = r = 0.5f;
+      b = 1;
+      break;
+    case Preset::HCenterWide:
+      t = b = 0.5f;
+      r = 1;
+      break;
+    case Preset::FullRect:
+      r = b = 1;
+      break;
   }
   Vec2 ps = parent_size();
   if (!reset_offsets) {
@@ -151,7 +190,9 @@ Vec2 Control::combined_minimum_size() const {
   return m;
 }
 
-void Control::update_minimum_size() { SceneTree::get().request_layout(); }
+void Control::update_minimum_size() {
+  SceneTree::get().request_layout();
+}
 
 Transform2D Control::global_transform() const {
   Control* p = parent_control();
@@ -205,8 +246,12 @@ void Control::grab_focus() {
 void Control::release_focus() {
   if (has_focus()) SceneTree::get().set_focus(nullptr);
 }
-bool Control::has_focus() const { return SceneTree::get().focused() == this; }
-bool Control::is_hovered() const { return SceneTree::get().hovered() == this; }
+bool Control::has_focus() const {
+  return SceneTree::get().focused() == this;
+}
+bool Control::is_hovered() const {
+  return SceneTree::get().hovered() == this;
+}
 
 void Control::layout_children() {
   for (auto& ch : children()) {

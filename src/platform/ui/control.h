@@ -31,8 +31,22 @@ enum SizeFlags : int {
 };
 
 enum class Preset {
-  TopLeft, TopRight, BottomLeft, BottomRight, CenterLeft, CenterTop, CenterRight, CenterBottom, Center,
-  LeftWide, TopWide, RightWide, BottomWide, VCenterWide, HCenterWide, FullRect,
+  TopLeft,
+  TopRight,
+  BottomLeft,
+  BottomRight,
+  CenterLeft,
+  CenterTop,
+  CenterRight,
+  CenterBottom,
+  Center,
+  LeftWide,
+  TopWide,
+  RightWide,
+  BottomWide,
+  VCenterWide,
+  HCenterWide,
+  FullRect,
 };
 
 class Control : public Node {

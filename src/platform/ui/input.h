@@ -13,26 +13,64 @@ namespace platform::ui {
 
 using gfx::Vec2;
 
-enum class MouseButton : int { None = 0, Left = 1, Right = 2, Middle = 3, WheelUp = 4, WheelDown = 5, WheelLeft = 6, WheelRight = 7 };
+enum class MouseButton : int {
+  None = 0,
+  Left = 1,
+  Right = 2,
+  Middle = 3,
+  WheelUp = 4,
+  WheelDown = 5,
+  WheelLeft = 6,
+  WheelRight = 7
+};
 
-inline constexpr unsigned button_bit(MouseButton b) { return 1u << (static_cast<int>(b) - 1); }
+inline constexpr unsigned button_bit(MouseButton b) {
+  return 1u << (static_cast<int>(b) - 1);
+}
 
 enum class Key : int {
   Unknown = 0,
   // Printable keys use their lower-case ASCII code ('a' = 97, '0' = 48, ' ' = 32).
   Space = 32,
-  Escape = 256, Enter, KpEnter, Tab, Backspace, Delete, Insert,
-  Left, Right, Up, Down, Home, End, PageUp, PageDown,
-  Shift, Ctrl, Alt, Meta,
-  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  Escape = 256,
+  Enter,
+  KpEnter,
+  Tab,
+  Backspace,
+  Delete,
+  Insert,
+  Left,
+  Right,
+  Up,
+  Down,
+  Home,
+  End,
+  PageUp,
+  PageDown,
+  Shift,
+  Ctrl,
+  Alt,
+  Meta,
+  F1,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  F11,
+  F12,
 };
 
 struct InputEvent {
   enum class Type { MouseButton, MouseMotion, Key, Text, Touch, TouchDrag };
   Type type = Type::MouseMotion;
 
-  Vec2 position{0, 0};   // viewport pixels (mouse and touch)
-  Vec2 relative{0, 0};   // motion since the last event
+  Vec2 position{0, 0};  // viewport pixels (mouse and touch)
+  Vec2 relative{0, 0};  // motion since the last event
   MouseButton button = MouseButton::None;
   unsigned button_mask = 0;  // buttons held (button_bit)
   bool pressed = false;      // buttons, keys and touches
@@ -44,7 +82,7 @@ struct InputEvent {
   bool shift = false, ctrl = false, alt = false;
   std::string text;  // Type::Text: UTF-8 typed text
 
-  int finger = 0;  // touch index
+  int finger = 0;         // touch index
   bool emulated = false;  // made from another kind of event
 
   // Set when a handler consumed the event; later handlers do not see it.

@@ -18,8 +18,12 @@ void Label::invalidate() {
   update_minimum_size();
 }
 
-const gfx::Font& Label::used_font() const { return font ? *font : *theme().default_font(); }
-int Label::used_size() const { return font_size > 0 ? font_size : theme().font_size; }
+const gfx::Font& Label::used_font() const {
+  return font ? *font : *theme().default_font();
+}
+int Label::used_size() const {
+  return font_size > 0 ? font_size : theme().font_size;
+}
 
 const std::vector<TextLine>& Label::lines() const {
   const gfx::Font& f = used_font();
@@ -35,7 +39,9 @@ const std::vector<TextLine>& Label::lines() const {
   return cache_;
 }
 
-int Label::line_count() const { return static_cast<int>(lines().size()); }
+int Label::line_count() const {
+  return static_cast<int>(lines().size());
+}
 
 float Label::text_width() const {
   float w = 0;

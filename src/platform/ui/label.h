@@ -26,8 +26,8 @@ class Label : public Control {
   HAlign h_align = HAlign::Left;
   VAlign v_align = VAlign::Top;
   bool autowrap = false;
-  int max_lines = -1;               // lines shown at most (-1: all)
-  bool ellipsis = false;            // cut lines wider than the label with "…"
+  int max_lines = -1;     // lines shown at most (-1: all)
+  bool ellipsis = false;  // cut lines wider than the label with "…"
   bool uppercase = false;
   float line_spacing = 0;
   float visible_ratio = 1.f;  // share of the characters drawn (typewriter reveal)

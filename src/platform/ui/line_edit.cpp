@@ -48,8 +48,12 @@ LineEdit::LineEdit() : Control("LineEdit") {
   cursor = CursorShape::IBeam;
 }
 
-const gfx::Font& LineEdit::used_font() const { return font ? *font : *theme().default_font(); }
-int LineEdit::used_size() const { return font_size > 0 ? font_size : theme().font_size; }
+const gfx::Font& LineEdit::used_font() const {
+  return font ? *font : *theme().default_font();
+}
+int LineEdit::used_size() const {
+  return font_size > 0 ? font_size : theme().font_size;
+}
 const gfx::StyleBox& LineEdit::used_style() const {
   if (!editable) return style_read_only ? *style_read_only : theme().field_read_only;
   if (has_focus()) return style_focus ? *style_focus : theme().field_focus;
@@ -168,7 +172,8 @@ void LineEdit::move_caret_vertically(int dir) {
     std::size_t nl = text_.find('\n', caret_);
     if (nl == std::string::npos) return;
     target = nl + 1;
-    for (std::size_t k = 0; k < col && target < text_.size() && text_[target] != '\n'; ++k) target = next_cp(text_, target);
+    for (std::size_t k = 0; k < col && target < text_.size() && text_[target] != '\n'; ++k)
+      target = next_cp(text_, target);
   }
   caret_ = target;
 }
@@ -279,7 +284,8 @@ void LineEdit::draw(DrawList& dl) {
   float lh = f.line_height(s);
   float y = inner.top() + std::floor((inner.size.y - lh) * 0.5f);
   std::string shown = shown_text();
-  std::size_t caret_shown = secret ? utf8_length(std::string_view(text_).substr(0, caret_)) * secret_char.size() : caret_;
+  std::size_t caret_shown =
+      secret ? utf8_length(std::string_view(text_).substr(0, caret_)) * secret_char.size() : caret_;
   float caret_x = f.width(std::string_view(shown).substr(0, caret_shown), s);
   if (caret_x - scroll_x_ > inner.size.x - 2) scroll_x_ = caret_x - inner.size.x + 2;
   if (caret_x < scroll_x_) scroll_x_ = caret_x;
@@ -291,7 +297,8 @@ void LineEdit::draw(DrawList& dl) {
   } else {
     if (has_selection() && !secret) {
       std::size_t a = std::min(sel_a_, sel_b_), b = std::max(sel_a_, sel_b_);
-      float xa = f.width(std::string_view(shown).substr(0, a), s), xb = f.width(std::string_view(shown).substr(0, b), s);
+      float xa = f.width(std::string_view(shown).substr(0, a), s),
+            xb = f.width(std::string_view(shown).substr(0, b), s);
       dl.rect({{inner.left() + xa - scroll_x_, y}, {xb - xa, lh}}, theme().selection_color);
     }
     f.draw(dl, {inner.left() - scroll_x_, y}, shown, s, c);
@@ -321,7 +328,8 @@ void TextEdit::draw(DrawList& dl) {
   float caret_x = 0, caret_y = inner.top();
   for (;; ++row) {
     std::size_t nl = text_.find('\n', start);
-    std::string_view line = std::string_view(text_).substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+    std::string_view line =
+        std::string_view(text_).substr(start, nl == std::string::npos ? std::string::npos : nl - start);
     float y = inner.top() + row * lh;
     if (!line.empty()) f.draw(dl, {inner.left(), y}, line, s, c);
     if (caret_ >= start && (nl == std::string::npos || caret_ <= nl)) {

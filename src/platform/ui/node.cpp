@@ -127,10 +127,14 @@ void Node::call_deferred(std::function<void()> fn) {
 bool Node::can_process() const {
   for (const Node* n = this; n; n = n->parent_) {
     switch (n->process_mode) {
-      case ProcessMode::Always: return true;
-      case ProcessMode::Disabled: return false;
-      case ProcessMode::Pausable: return !Loop::get().paused;
-      case ProcessMode::Inherit: break;
+      case ProcessMode::Always:
+        return true;
+      case ProcessMode::Disabled:
+        return false;
+      case ProcessMode::Pausable:
+        return !Loop::get().paused;
+      case ProcessMode::Inherit:
+        break;
     }
   }
   return !Loop::get().paused;

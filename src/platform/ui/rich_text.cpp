@@ -17,9 +17,15 @@ bool parse_int(std::string_view s, int& out) {
 
 std::optional<Color> named_color(std::string_view v) {
   static const std::pair<const char*, Color> names[] = {
-      {"white", Color(1, 1, 1)},        {"black", Color(0, 0, 0)},     {"red", Color(1, 0, 0)},
-      {"green", Color(0, 1, 0)},        {"blue", Color(0, 0, 1)},      {"yellow", Color(1, 1, 0)},
-      {"gray", Color(0.75f, 0.75f, 0.75f)}, {"grey", Color(0.75f, 0.75f, 0.75f)}, {"gold", Color(1, 0.843f, 0)},
+      {"white", Color(1, 1, 1)},
+      {"black", Color(0, 0, 0)},
+      {"red", Color(1, 0, 0)},
+      {"green", Color(0, 1, 0)},
+      {"blue", Color(0, 0, 1)},
+      {"yellow", Color(1, 1, 0)},
+      {"gray", Color(0.75f, 0.75f, 0.75f)},
+      {"grey", Color(0.75f, 0.75f, 0.75f)},
+      {"gold", Color(1, 0.843f, 0)},
   };
   for (auto& [n, c] : names)
     if (v == n) return c;
@@ -67,22 +73,34 @@ std::vector<RichSpan> parse_bbcode(std::string_view s) {
     std::string_view tag = s.substr(open + 1, close - open - 1);
     std::size_t next = close + 1;
     bool ok = true;
-    if (tag == "b") ++bold;
-    else if (tag == "/b") bold = std::max(0, bold - 1);
-    else if (tag == "i") ++italic;
-    else if (tag == "/i") italic = std::max(0, italic - 1);
-    else if (tag == "lb") put_text("[");
-    else if (tag == "rb") put_text("]");
-    else if (tag == "/color") { if (!colors.empty()) colors.pop_back(); }
-    else if (tag == "/font_size") { if (!sizes.empty()) sizes.pop_back(); }
-    else if (tag.rfind("color=", 0) == 0) {
+    if (tag == "b")
+      ++bold;
+    else if (tag == "/b")
+      bold = std::max(0, bold - 1);
+    else if (tag == "i")
+      ++italic;
+    else if (tag == "/i")
+      italic = std::max(0, italic - 1);
+    else if (tag == "lb")
+      put_text("[");
+    else if (tag == "rb")
+      put_text("]");
+    else if (tag == "/color") {
+      if (!colors.empty()) colors.pop_back();
+    } else if (tag == "/font_size") {
+      if (!sizes.empty()) sizes.pop_back();
+    } else if (tag.rfind("color=", 0) == 0) {
       auto c = named_color(tag.substr(6));
-      if (c) colors.push_back(*c);
-      else ok = false;
+      if (c)
+        colors.push_back(*c);
+      else
+        ok = false;
     } else if (tag.rfind("font_size=", 0) == 0) {
       int n = 0;
-      if (parse_int(tag.substr(10), n) && n > 0 && n <= 512) sizes.push_back(n);
-      else ok = false;
+      if (parse_int(tag.substr(10), n) && n > 0 && n <= 512)
+        sizes.push_back(n);
+      else
+        ok = false;
     } else if (tag == "img" || tag.rfind("img=", 0) == 0) {
       std::size_t end = s.find("[/img]", next);
       Vec2 sz{0, 0};
@@ -146,9 +164,13 @@ void RichTextLabel::set_text(std::string markup) {
   update_minimum_size();
 }
 
-void RichTextLabel::append_text(std::string_view markup) { set_text(markup_ + std::string(markup)); }
+void RichTextLabel::append_text(std::string_view markup) {
+  set_text(markup_ + std::string(markup));
+}
 
-std::string RichTextLabel::parsed_text() const { return bbcode_to_plain(markup_); }
+std::string RichTextLabel::parsed_text() const {
+  return bbcode_to_plain(markup_);
+}
 
 int RichTextLabel::total_character_count() const {
   int n = 0;
@@ -207,9 +229,12 @@ const std::vector<RichTextLabel::Line>& RichTextLabel::layout() const {
       a.image = gfx::texture_cache::get(sp.text);
       Vec2 sz = sp.image_size;
       Vec2 ts = a.image ? a.image->size() : Vec2(0, 0);
-      if (sz.x <= 0 && sz.y <= 0) sz = ts;
-      else if (sz.y <= 0) sz.y = ts.x > 0 ? sz.x * ts.y / ts.x : sz.x;
-      else if (sz.x <= 0) sz.x = ts.y > 0 ? sz.y * ts.x / ts.y : sz.y;
+      if (sz.x <= 0 && sz.y <= 0)
+        sz = ts;
+      else if (sz.y <= 0)
+        sz.y = ts.x > 0 ? sz.x * ts.y / ts.x : sz.x;
+      else if (sz.x <= 0)
+        sz.x = ts.y > 0 ? sz.y * ts.x / ts.y : sz.y;
       a.image_size = sz;
       a.width = sz.x;
       a.ascent = sz.y;
@@ -277,7 +302,9 @@ float RichTextLabel::content_width() const {
   return w;
 }
 
-int RichTextLabel::line_count() const { return static_cast<int>(layout().size()); }
+int RichTextLabel::line_count() const {
+  return static_cast<int>(layout().size());
+}
 
 void RichTextLabel::set_scroll(float y) {
   scroll_ = std::clamp(y, 0.f, std::max(0.f, content_height() - size().y));
@@ -308,9 +335,9 @@ void RichTextLabel::draw(DrawList& dl) {
   if (scroll_following) scroll_ = std::max(0.f, content_height() - size().y);
   int budget = visible_characters >= 0
                    ? visible_characters
-                   : (visible_ratio >= 1.f ? -1
-                                           : static_cast<int>(std::floor(std::max(0.f, visible_ratio) *
-                                                                         total_character_count())));
+                   : (visible_ratio >= 1.f
+                          ? -1
+                          : static_cast<int>(std::floor(std::max(0.f, visible_ratio) * total_character_count())));
   for (const Line& l : ls) {
     float top = l.y - scroll_;
     if (top > size().y) break;
@@ -335,7 +362,8 @@ void RichTextLabel::draw(DrawList& dl) {
         continue;
       }
       gfx::ShapedText st = a.shaped;
-      if (budget >= 0 && static_cast<int>(st.glyphs.size()) > budget) st.glyphs.resize(static_cast<std::size_t>(budget));
+      if (budget >= 0 && static_cast<int>(st.glyphs.size()) > budget)
+        st.glyphs.resize(static_cast<std::size_t>(budget));
       a.font->draw_shaped(dl, {x0 + a.x, base}, st, a.color, outline_size, outline_color);
       if (budget > 0) budget = std::max(0, budget - a.chars);
     }

@@ -20,11 +20,11 @@ namespace platform::ui {
 struct RichSpan {
   enum class Kind { Text, Image };
   Kind kind = Kind::Text;
-  std::string text;   // Text: the characters; Image: the resource path
+  std::string text;  // Text: the characters; Image: the resource path
   bool bold = false;
   bool italic = false;
   std::optional<Color> color;
-  int font_size = 0;  // 0: the widget's
+  int font_size = 0;      // 0: the widget's
   Vec2 image_size{0, 0};  // 0 on an axis: from the picture (keeping its aspect)
   bool operator==(const RichSpan&) const = default;
 };
@@ -58,9 +58,9 @@ class RichTextLabel : public Control {
   HAlign h_align = HAlign::Left;
   float line_spacing = 0;
   bool autowrap = true;
-  bool fit_content = false;      // minimum height = the content's height
-  bool scroll_following = false; // keep the end in view
-  bool scroll_active = true;     // the wheel scrolls when content overflows
+  bool fit_content = false;       // minimum height = the content's height
+  bool scroll_following = false;  // keep the end in view
+  bool scroll_active = true;      // the wheel scrolls when content overflows
   float visible_ratio = 1.f;
   int visible_characters = -1;  // -1: all (overrides visible_ratio when set)
 

@@ -11,7 +11,9 @@ std::unique_ptr<SceneTree>& instance() {
   static std::unique_ptr<SceneTree> t;
   return t;
 }
-bool is_wheel(MouseButton b) { return static_cast<int>(b) >= static_cast<int>(MouseButton::WheelUp); }
+bool is_wheel(MouseButton b) {
+  return static_cast<int>(b) >= static_cast<int>(MouseButton::WheelUp);
+}
 }  // namespace
 
 SceneTree& SceneTree::get() {
@@ -69,7 +71,9 @@ std::shared_ptr<Tween> SceneTree::create_tween() {
   return t;
 }
 
-void SceneTree::queue_delete(Node* n) { free_queue_.push_back(Weak<Node>(n)); }
+void SceneTree::queue_delete(Node* n) {
+  free_queue_.push_back(Weak<Node>(n));
+}
 
 void SceneTree::flush_frees() {
   // Frees queued while freeing (exit_tree handlers) wait for the next frame.

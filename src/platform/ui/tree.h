@@ -137,6 +137,8 @@ class SceneTree {
   int drawn_ = 0;
 };
 
-inline SceneTree& tree() { return SceneTree::get(); }
+inline SceneTree& tree() {
+  return SceneTree::get();
+}
 
 }  // namespace platform::ui

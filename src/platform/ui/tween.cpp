@@ -30,14 +30,22 @@ double spring_out(double t) {
 // The "in" form of each curve; the other forms are built from it.
 double ease_in(double t, Trans tr) {
   switch (tr) {
-    case Trans::Linear: return t;
-    case Trans::Sine: return 1 - std::cos(t * PI / 2);
-    case Trans::Quad: return t * t;
-    case Trans::Cubic: return t * t * t;
-    case Trans::Quart: return t * t * t * t;
-    case Trans::Quint: return t * t * t * t * t;
-    case Trans::Expo: return t <= 0 ? 0 : std::pow(2.0, 10 * t - 10);
-    case Trans::Circ: return 1 - std::sqrt(std::max(0.0, 1 - t * t));
+    case Trans::Linear:
+      return t;
+    case Trans::Sine:
+      return 1 - std::cos(t * PI / 2);
+    case Trans::Quad:
+      return t * t;
+    case Trans::Cubic:
+      return t * t * t;
+    case Trans::Quart:
+      return t * t * t * t;
+    case Trans::Quint:
+      return t * t * t * t * t;
+    case Trans::Expo:
+      return t <= 0 ? 0 : std::pow(2.0, 10 * t - 10);
+    case Trans::Circ:
+      return 1 - std::sqrt(std::max(0.0, 1 - t * t));
     case Trans::Back: {
       const double c1 = 1.70158, c3 = c1 + 1;
       return c3 * t * t * t - c1 * t * t;
@@ -48,8 +56,10 @@ double ease_in(double t, Trans tr) {
       const double c4 = 2 * PI / 3;
       return -std::pow(2.0, 10 * t - 10) * std::sin((t * 10 - 10.75) * c4);
     }
-    case Trans::Bounce: return 1 - bounce_out(1 - t);
-    case Trans::Spring: return 1 - spring_out(1 - t);
+    case Trans::Bounce:
+      return 1 - bounce_out(1 - t);
+    case Trans::Spring:
+      return 1 - spring_out(1 - t);
   }
   return t;
 }
@@ -60,10 +70,14 @@ double ease(double t, Trans tr, Ease e) {
   if (tr == Trans::Linear) return t;
   auto out = [tr](double x) { return 1 - ease_in(1 - x, tr); };
   switch (e) {
-    case Ease::In: return ease_in(t, tr);
-    case Ease::Out: return out(t);
-    case Ease::InOut: return t < 0.5 ? ease_in(2 * t, tr) / 2 : 1 - ease_in(2 - 2 * t, tr) / 2;
-    case Ease::OutIn: return t < 0.5 ? out(2 * t) / 2 : 0.5 + ease_in(2 * t - 1, tr) / 2;
+    case Ease::In:
+      return ease_in(t, tr);
+    case Ease::Out:
+      return out(t);
+    case Ease::InOut:
+      return t < 0.5 ? ease_in(2 * t, tr) / 2 : 1 - ease_in(2 - 2 * t, tr) / 2;
+    case Ease::OutIn:
+      return t < 0.5 ? out(2 * t) / 2 : 0.5 + ease_in(2 * t - 1, tr) / 2;
   }
   return t;
 }

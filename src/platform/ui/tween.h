@@ -8,11 +8,10 @@
 // once per frame, never forever within one.
 #pragma once
 
-#include <glm/vec3.hpp>
-#include <glm/vec4.hpp>
-
 #include <cmath>
 #include <functional>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 #include <memory>
 #include <vector>
 

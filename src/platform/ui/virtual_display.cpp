@@ -34,7 +34,9 @@ bool exists(const std::string& f) {
 }
 }  // namespace
 
-bool VirtualDisplay::available() { return !find_xvfb().empty(); }
+bool VirtualDisplay::available() {
+  return !find_xvfb().empty();
+}
 
 std::unique_ptr<VirtualDisplay> VirtualDisplay::start(int width, int height) {
   std::string xvfb = find_xvfb();

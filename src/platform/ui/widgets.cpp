@@ -17,9 +17,14 @@ void TextureRect::placement(Rect& dst, Rect& src) const {
   float sx = s.x / src.size.x, sy = s.y / src.size.y;
   switch (stretch) {
     case Stretch::Scale:
-    case Stretch::Tile: break;
-    case Stretch::Keep: dst = {{0, 0}, src.size}; break;
-    case Stretch::KeepCentered: dst = {glm::floor((s - src.size) * 0.5f), src.size}; break;
+    case Stretch::Tile:
+      break;
+    case Stretch::Keep:
+      dst = {{0, 0}, src.size};
+      break;
+    case Stretch::KeepCentered:
+      dst = {glm::floor((s - src.size) * 0.5f), src.size};
+      break;
     case Stretch::KeepAspect:
     case Stretch::KeepAspectCentered: {
       float k = std::min(sx, sy);
@@ -97,7 +102,8 @@ void Slider::gui_input(const InputEvent& ev) {
     set_value(value_from_x(ev.position.x));
     return;
   }
-  if (ev.type == T::MouseButton && ev.pressed && (ev.button == MouseButton::WheelUp || ev.button == MouseButton::WheelDown)) {
+  if (ev.type == T::MouseButton && ev.pressed &&
+      (ev.button == MouseButton::WheelUp || ev.button == MouseButton::WheelDown)) {
     ev.accept();
     set_value(value_ + (ev.button == MouseButton::WheelUp ? 1 : -1) * std::max(step, 1e-9));
     return;

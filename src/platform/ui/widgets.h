@@ -97,7 +97,9 @@ class SegmentedControl : public Control {
   SegmentedControl() : Control("SegmentedControl") { mouse_filter = MouseFilter::Pass; }
   Button& add_segment(std::string text);
   int segment_count() const { return static_cast<int>(buttons_.size()); }
-  Button* segment(int i) const { return i >= 0 && i < segment_count() ? buttons_[static_cast<std::size_t>(i)] : nullptr; }
+  Button* segment(int i) const {
+    return i >= 0 && i < segment_count() ? buttons_[static_cast<std::size_t>(i)] : nullptr;
+  }
   int selected() const { return selected_; }
   // Selects without emitting selected_changed.
   void select(int i);

@@ -17,30 +17,56 @@
 namespace platform::ui {
 
 namespace {
-SDL_Window* W(void* p) { return static_cast<SDL_Window*>(p); }
+SDL_Window* W(void* p) {
+  return static_cast<SDL_Window*>(p);
+}
 
 Key map_key(SDL_Keycode k) {
   switch (k) {
-    case SDLK_ESCAPE: return Key::Escape;
-    case SDLK_RETURN: return Key::Enter;
-    case SDLK_KP_ENTER: return Key::KpEnter;
-    case SDLK_TAB: return Key::Tab;
-    case SDLK_BACKSPACE: return Key::Backspace;
-    case SDLK_DELETE: return Key::Delete;
-    case SDLK_INSERT: return Key::Insert;
-    case SDLK_LEFT: return Key::Left;
-    case SDLK_RIGHT: return Key::Right;
-    case SDLK_UP: return Key::Up;
-    case SDLK_DOWN: return Key::Down;
-    case SDLK_HOME: return Key::Home;
-    case SDLK_END: return Key::End;
-    case SDLK_PAGEUP: return Key::PageUp;
-    case SDLK_PAGEDOWN: return Key::PageDown;
-    case SDLK_LSHIFT: case SDLK_RSHIFT: return Key::Shift;
-    case SDLK_LCTRL: case SDLK_RCTRL: return Key::Ctrl;
-    case SDLK_LALT: case SDLK_RALT: return Key::Alt;
-    case SDLK_LGUI: case SDLK_RGUI: return Key::Meta;
-    default: break;
+    case SDLK_ESCAPE:
+      return Key::Escape;
+    case SDLK_RETURN:
+      return Key::Enter;
+    case SDLK_KP_ENTER:
+      return Key::KpEnter;
+    case SDLK_TAB:
+      return Key::Tab;
+    case SDLK_BACKSPACE:
+      return Key::Backspace;
+    case SDLK_DELETE:
+      return Key::Delete;
+    case SDLK_INSERT:
+      return Key::Insert;
+    case SDLK_LEFT:
+      return Key::Left;
+    case SDLK_RIGHT:
+      return Key::Right;
+    case SDLK_UP:
+      return Key::Up;
+    case SDLK_DOWN:
+      return Key::Down;
+    case SDLK_HOME:
+      return Key::Home;
+    case SDLK_END:
+      return Key::End;
+    case SDLK_PAGEUP:
+      return Key::PageUp;
+    case SDLK_PAGEDOWN:
+      return Key::PageDown;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+      return Key::Shift;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+      return Key::Ctrl;
+    case SDLK_LALT:
+    case SDLK_RALT:
+      return Key::Alt;
+    case SDLK_LGUI:
+    case SDLK_RGUI:
+      return Key::Meta;
+    default:
+      break;
   }
   if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<Key>(static_cast<int>(Key::F1) + (k - SDLK_F1));
   if (k >= 32 && k < 127) return static_cast<Key>(k >= 'A' && k <= 'Z' ? k + 32 : k);
@@ -49,10 +75,14 @@ Key map_key(SDL_Keycode k) {
 
 MouseButton map_button(Uint8 b) {
   switch (b) {
-    case SDL_BUTTON_LEFT: return MouseButton::Left;
-    case SDL_BUTTON_RIGHT: return MouseButton::Right;
-    case SDL_BUTTON_MIDDLE: return MouseButton::Middle;
-    default: return MouseButton::None;
+    case SDL_BUTTON_LEFT:
+      return MouseButton::Left;
+    case SDL_BUTTON_RIGHT:
+      return MouseButton::Right;
+    case SDL_BUTTON_MIDDLE:
+      return MouseButton::Middle;
+    default:
+      return MouseButton::None;
   }
 }
 
@@ -60,7 +90,9 @@ std::string g_fallback_clipboard;
 Window* g_current = nullptr;
 }  // namespace
 
-Window* Window::current() { return g_current; }
+Window* Window::current() {
+  return g_current;
+}
 
 std::unique_ptr<Window> Window::open(const WindowSettings& s) {
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touch arrives as touch; emulation is ours
@@ -90,7 +122,8 @@ std::unique_ptr<Window> Window::open(const WindowSettings& s) {
   if (!w->win_ && s.msaa > 1) {  // no multisampled visual: go on without it
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
-    w->win_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width, s.height, flags);
+    w->win_ =
+        SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width, s.height, flags);
   }
   if (!w->win_) {
     log("[ventana] ", std::string("no se pudo abrir la ventana: ") + SDL_GetError());
@@ -139,11 +172,15 @@ void Window::set_vsync(bool on) {
   SDL_GL_SetSwapInterval(on ? 1 : 0);
 }
 
-void Window::set_title(const std::string& t) { SDL_SetWindowTitle(W(win_), t.c_str()); }
+void Window::set_title(const std::string& t) {
+  SDL_SetWindowTitle(W(win_), t.c_str());
+}
 
 void Window::set_mode(WindowMode m) {
   switch (m) {
-    case WindowMode::Fullscreen: SDL_SetWindowFullscreen(W(win_), SDL_WINDOW_FULLSCREEN_DESKTOP); break;
+    case WindowMode::Fullscreen:
+      SDL_SetWindowFullscreen(W(win_), SDL_WINDOW_FULLSCREEN_DESKTOP);
+      break;
     case WindowMode::Maximized:
       SDL_SetWindowFullscreen(W(win_), 0);
       SDL_MaximizeWindow(W(win_));
@@ -169,12 +206,21 @@ void Window::set_cursor(CursorShape c) {
   if (!cursors_[i]) {
     SDL_SystemCursor sc = SDL_SYSTEM_CURSOR_ARROW;
     switch (c) {
-      case CursorShape::Hand: sc = SDL_SYSTEM_CURSOR_HAND; break;
-      case CursorShape::IBeam: sc = SDL_SYSTEM_CURSOR_IBEAM; break;
-      case CursorShape::Forbidden: sc = SDL_SYSTEM_CURSOR_NO; break;
+      case CursorShape::Hand:
+        sc = SDL_SYSTEM_CURSOR_HAND;
+        break;
+      case CursorShape::IBeam:
+        sc = SDL_SYSTEM_CURSOR_IBEAM;
+        break;
+      case CursorShape::Forbidden:
+        sc = SDL_SYSTEM_CURSOR_NO;
+        break;
       case CursorShape::Move:
-      case CursorShape::Drag: sc = SDL_SYSTEM_CURSOR_SIZEALL; break;
-      default: break;
+      case CursorShape::Drag:
+        sc = SDL_SYSTEM_CURSOR_SIZEALL;
+        break;
+      default:
+        break;
     }
     cursors_[i] = SDL_CreateSystemCursor(sc);
   }
@@ -191,7 +237,9 @@ void Window::handle(const void* p) {
     ev.alt = m & KMOD_ALT;
   };
   switch (e.type) {
-    case SDL_QUIT: close_requested.emit(); break;
+    case SDL_QUIT:
+      close_requested.emit();
+      break;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
@@ -206,11 +254,16 @@ void Window::handle(const void* p) {
           t.set_viewport_size(size());
           size_changed.emit(size());
           break;
-        case SDL_WINDOWEVENT_CLOSE: close_requested.emit(); break;
-        default: break;
+        case SDL_WINDOWEVENT_CLOSE:
+          close_requested.emit();
+          break;
+        default:
+          break;
       }
       break;
-    case SDL_APP_DIDENTERFOREGROUND: resumed.emit(); break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      resumed.emit();
+      break;
     case SDL_MOUSEMOTION: {
       Vec2 pos{static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
       InputEvent ev = InputEvent::mouse_motion(pos, pos - last_mouse_, buttons_);
@@ -259,7 +312,9 @@ void Window::handle(const void* p) {
       t.input(ev);
       break;
     }
-    case SDL_TEXTINPUT: t.input(InputEvent::text_event(e.text.text)); break;
+    case SDL_TEXTINPUT:
+      t.input(InputEvent::text_event(e.text.text));
+      break;
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
     case SDL_FINGERMOTION: {
@@ -273,7 +328,8 @@ void Window::handle(const void* p) {
       t.input(ev);
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -445,8 +501,12 @@ std::string xdg_dir(const std::string& key, const std::string& fallback) {
 }
 }  // namespace
 
-std::string pictures_dir() { return xdg_dir("PICTURES", "Pictures"); }
-std::string desktop_dir() { return xdg_dir("DESKTOP", "Desktop"); }
+std::string pictures_dir() {
+  return xdg_dir("PICTURES", "Pictures");
+}
+std::string desktop_dir() {
+  return xdg_dir("DESKTOP", "Desktop");
+}
 
 }  // namespace os
 

@@ -3,9 +3,9 @@
 // folders, user folders). A headless run never opens one; everything else works without it.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
-#include <functional>
 #include <string>
 
 #include "platform/core/signal.h"
