@@ -92,8 +92,10 @@ bool cargar_ajustes(Ajustes& a, std::string& error) {
     if (!ad.empty()) {
       a.reto.adalides.clear();
       for (auto& e : ad) {
-        if (e.is_string()) a.reto.adalides.emplace_back(e.get<std::string>(), "");
-        else if (e.is_object()) a.reto.adalides.emplace_back(pj::get_str(e, "id"), pj::get_str(e, "nombre"));
+        if (e.is_string())
+          a.reto.adalides.emplace_back(e.get<std::string>(), "");
+        else if (e.is_object())
+          a.reto.adalides.emplace_back(pj::get_str(e, "id"), pj::get_str(e, "nombre"));
       }
     }
   }

@@ -17,7 +17,9 @@ struct Proveedor {
   std::string token;      // code exchange endpoint
   std::string usuario;    // user information endpoint
   std::string alcance;    // scopes
-  bool configurado() const { return !client_id.empty() && !client_secret.empty() && !autorizar.empty() && !token.empty() && !usuario.empty(); }
+  bool configurado() const {
+    return !client_id.empty() && !client_secret.empty() && !autorizar.empty() && !token.empty() && !usuario.empty();
+  }
 };
 
 // Outgoing mail through an SMTP relay; without `url` mails stay in the database's spool.
@@ -35,7 +37,7 @@ struct AjustesReto {
   int duracion_horas = 72;
   int horas_bloque = 4;
   int por_bloque = 10;
-  int zona_minutos = -180;  // the schedule's local time minus UTC
+  int zona_minutos = -180;                                    // the schedule's local time minus UTC
   std::vector<std::pair<std::string, std::string>> adalides;  // card id, display name
 };
 
@@ -44,8 +46,8 @@ struct Ajustes {
   std::string escuchar = "127.0.0.1";
   int puerto = 8088;
   std::string secreto;
-  std::string url_publica;  // address of the service as the browser sees it (links, provider return)
-  std::string web;          // the game's web host, for the pages shown after a browser step
+  std::string url_publica;     // address of the service as the browser sees it (links, provider return)
+  std::string web;             // the game's web host, for the pages shown after a browser step
   bool confiar_proxy = false;  // take the client address from X-Forwarded-For
   std::map<std::string, Proveedor> proveedores;
   AjustesReto reto;

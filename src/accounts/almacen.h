@@ -44,7 +44,7 @@ struct BuzonFila {
 
 struct CodigoFila {
   std::string codigo;
-  std::string premios;  // JSON array text
+  std::string premios;        // JSON array text
   std::int64_t usos_max = 0;  // 0 = unlimited
   std::int64_t usos = 0;
   std::int64_t hasta = 0;  // 0 = never expires
@@ -67,7 +67,7 @@ struct OauthFila {
   std::string proveedor;
   std::int64_t vincular = 0;  // account to link, 0 to sign in
   std::int64_t creado = 0;
-  std::string estado;  // "nuevo", "esperando", "listo", "error"
+  std::string estado;          // "nuevo", "esperando", "listo", "error"
   std::int64_t resultado = 0;  // account signed in or linked
   std::string msg;
 };

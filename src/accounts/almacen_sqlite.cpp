@@ -190,14 +190,15 @@ class AlmacenSqlite final : public Almacen {
     std::int64_t version = 0;
     {
       Consulta q = sql("SELECT version FROM esquema");
-      if (q.fila()) version = q.i(0);
-      else if (!exec("INSERT INTO esquema (version) VALUES (0)")) return false;
+      if (q.fila())
+        version = q.i(0);
+      else if (!exec("INSERT INTO esquema (version) VALUES (0)"))
+        return false;
     }
     const std::int64_t total = std::int64_t(std::size(MIGRACIONES));
     for (std::int64_t v = version; v < total; ++v) {
-      bool ok = transaccion([&] {
-        return exec(MIGRACIONES[v]) && exec("UPDATE esquema SET version = " + std::to_string(v + 1));
-      });
+      bool ok = transaccion(
+          [&] { return exec(MIGRACIONES[v]) && exec("UPDATE esquema SET version = " + std::to_string(v + 1)); });
       if (!ok) {
         platform::log("[cuentas] ", "No se pudo migrar la base de datos a la versión " + std::to_string(v + 1) + ".");
         return false;
@@ -232,32 +233,33 @@ class AlmacenSqlite final : public Almacen {
   }
   std::optional<CuentaFila> cuenta_por_proveedor(const std::string& p, const std::string& id) override {
     if (id.empty()) return std::nullopt;
-    if (p == "google") return una_cuenta(std::string("SELECT ") + COLS_CUENTA + " FROM cuentas WHERE google_id = ?", id);
+    if (p == "google")
+      return una_cuenta(std::string("SELECT ") + COLS_CUENTA + " FROM cuentas WHERE google_id = ?", id);
     if (p == "discord")
       return una_cuenta(std::string("SELECT ") + COLS_CUENTA + " FROM cuentas WHERE discord_id = ?", id);
     return std::nullopt;
   }
   std::int64_t crear_cuenta(const CuentaFila& c) override {
-    Consulta q = sql(
-        "INSERT INTO cuentas (nombre, nombre_clave, correo, correo_verificado, clave_hash, creada, codigo_amigo, "
-        "referido_por, partidas, premiado, sobres_lanzamiento, sobres_alianza, ultima, google_id, discord_id) "
-        "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-    q(c.nombre)(c.nombre_clave).nulo_si_vacio(c.correo)(std::int64_t(c.correo_verificado))(c.clave_hash)(c.creada)(
-        c.codigo_amigo)(c.referido_por)(c.partidas)(std::int64_t(c.premiado))(c.sobres_lanzamiento)(
-        c.sobres_alianza)(c.ultima)
+    Consulta q =
+        sql("INSERT INTO cuentas (nombre, nombre_clave, correo, correo_verificado, clave_hash, creada, codigo_amigo, "
+            "referido_por, partidas, premiado, sobres_lanzamiento, sobres_alianza, ultima, google_id, discord_id) "
+            "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+    q(c.nombre)(c.nombre_clave)
+        .nulo_si_vacio(c.correo)(std::int64_t(c.correo_verificado))(c.clave_hash)(c.creada)(c.codigo_amigo)(
+            c.referido_por)(c.partidas)(std::int64_t(c.premiado))(c.sobres_lanzamiento)(c.sobres_alianza)(c.ultima)
         .nulo_si_vacio(c.google_id)
         .nulo_si_vacio(c.discord_id);
     if (!q.hacer()) return 0;
     return sqlite3_last_insert_rowid(db_);
   }
   bool guardar_cuenta(const CuentaFila& c) override {
-    Consulta q = sql(
-        "UPDATE cuentas SET nombre=?, nombre_clave=?, correo=?, correo_verificado=?, clave_hash=?, codigo_amigo=?, "
-        "referido_por=?, partidas=?, premiado=?, sobres_lanzamiento=?, sobres_alianza=?, ultima=?, google_id=?, "
-        "discord_id=? WHERE id=?");
-    q(c.nombre)(c.nombre_clave).nulo_si_vacio(c.correo)(std::int64_t(c.correo_verificado))(c.clave_hash)(
-        c.codigo_amigo)(c.referido_por)(c.partidas)(std::int64_t(c.premiado))(c.sobres_lanzamiento)(
-        c.sobres_alianza)(c.ultima)
+    Consulta q =
+        sql("UPDATE cuentas SET nombre=?, nombre_clave=?, correo=?, correo_verificado=?, clave_hash=?, codigo_amigo=?, "
+            "referido_por=?, partidas=?, premiado=?, sobres_lanzamiento=?, sobres_alianza=?, ultima=?, google_id=?, "
+            "discord_id=? WHERE id=?");
+    q(c.nombre)(c.nombre_clave)
+        .nulo_si_vacio(c.correo)(std::int64_t(c.correo_verificado))(c.clave_hash)(c.codigo_amigo)(c.referido_por)(
+            c.partidas)(std::int64_t(c.premiado))(c.sobres_lanzamiento)(c.sobres_alianza)(c.ultima)
         .nulo_si_vacio(c.google_id)
         .nulo_si_vacio(c.discord_id)(c.id);
     return q.hacer() && sqlite3_changes(db_) == 1;
@@ -306,9 +308,9 @@ class AlmacenSqlite final : public Almacen {
   }
   std::vector<BuzonFila> buzon_pendiente(std::int64_t id) override {
     std::vector<BuzonFila> v;
-    Consulta q = sql(
-        "SELECT id, cuenta_id, premio, motivo, texto, creado, entregado FROM buzon "
-        "WHERE cuenta_id = ? AND entregado = 0 ORDER BY id LIMIT 200");
+    Consulta q =
+        sql("SELECT id, cuenta_id, premio, motivo, texto, creado, entregado FROM buzon "
+            "WHERE cuenta_id = ? AND entregado = 0 ORDER BY id LIMIT 200");
     q(id);
     while (q.fila()) v.push_back(leer_buzon(q));
     return v;
@@ -330,8 +332,8 @@ class AlmacenSqlite final : public Almacen {
     return CodigoFila{q.t(0), q.t(1), q.i(2), q.i(3), q.i(4)};
   }
   bool crear_codigo(const CodigoFila& c) override {
-    return sql("INSERT INTO codigos (codigo, premios, usos_max, usos, hasta) VALUES (?,?,?,0,?)")(c.codigo)(
-               c.premios)(c.usos_max)(c.hasta)
+    return sql("INSERT INTO codigos (codigo, premios, usos_max, usos, hasta) VALUES (?,?,?,0,?)")(c.codigo)(c.premios)(
+               c.usos_max)(c.hasta)
         .hacer();
   }
   bool canjeado(const std::string& c, std::int64_t id) override {
@@ -376,20 +378,22 @@ class AlmacenSqlite final : public Almacen {
 
   bool crear_oauth(const OauthFila& o) override {
     return sql("INSERT INTO oauth (digest, nonce, proveedor, vincular, creado, estado, resultado, msg) "
-               "VALUES (?,?,?,?,?,?,?,?)")(o.digest)(o.nonce)(o.proveedor)(o.vincular)(o.creado)(o.estado)(
-               o.resultado)(o.msg)
+               "VALUES (?,?,?,?,?,?,?,?)")(o.digest)(o.nonce)(o.proveedor)(o.vincular)(o.creado)(o.estado)(o.resultado)(
+               o.msg)
         .hacer();
   }
   std::optional<OauthFila> oauth(const std::string& d) override {
-    Consulta q = sql("SELECT digest, nonce, proveedor, vincular, creado, estado, resultado, msg FROM oauth "
-                     "WHERE digest = ?");
+    Consulta q =
+        sql("SELECT digest, nonce, proveedor, vincular, creado, estado, resultado, msg FROM oauth "
+            "WHERE digest = ?");
     q(d);
     if (!q.fila()) return std::nullopt;
     return leer_oauth(q);
   }
   std::optional<OauthFila> oauth_por_nonce(const std::string& n) override {
-    Consulta q = sql("SELECT digest, nonce, proveedor, vincular, creado, estado, resultado, msg FROM oauth "
-                     "WHERE nonce = ?");
+    Consulta q =
+        sql("SELECT digest, nonce, proveedor, vincular, creado, estado, resultado, msg FROM oauth "
+            "WHERE nonce = ?");
     q(n);
     if (!q.fila()) return std::nullopt;
     return leer_oauth(q);
@@ -431,8 +435,7 @@ class AlmacenSqlite final : public Almacen {
     sql("DELETE FROM solicitudes WHERE de = ? AND para = ?")(de)(para).hacer();
   }
   void hacer_amigos(std::int64_t a, std::int64_t b, std::int64_t ahora) override {
-    sql("INSERT OR IGNORE INTO amistades (a, b, desde) VALUES (?,?,?)")(std::min(a, b))(std::max(a, b))(ahora)
-        .hacer();
+    sql("INSERT OR IGNORE INTO amistades (a, b, desde) VALUES (?,?,?)")(std::min(a, b))(std::max(a, b))(ahora).hacer();
   }
   void borrar_amistad(std::int64_t a, std::int64_t b) override {
     sql("DELETE FROM amistades WHERE a = ? AND b = ?")(std::min(a, b))(std::max(a, b)).hacer();
@@ -462,8 +465,9 @@ class AlmacenSqlite final : public Almacen {
   }
   std::vector<TorneoFila> torneos_por_cerrar(std::int64_t ahora) override {
     std::vector<TorneoFila> v;
-    Consulta q = sql("SELECT inicio, fin, adalid, nombre_adalid, fechas, cerrado, podio FROM torneos "
-                     "WHERE cerrado = 0 AND fin <= ? ORDER BY inicio");
+    Consulta q =
+        sql("SELECT inicio, fin, adalid, nombre_adalid, fechas, cerrado, podio FROM torneos "
+            "WHERE cerrado = 0 AND fin <= ? ORDER BY inicio");
     q(ahora);
     while (q.fila()) v.push_back(leer_torneo(q));
     return v;
@@ -472,8 +476,9 @@ class AlmacenSqlite final : public Almacen {
     sql("UPDATE torneos SET cerrado = 1, podio = ? WHERE inicio = ?")(podio)(inicio).hacer();
   }
   std::optional<TorneoFila> ultimo_cerrado() override {
-    Consulta q = sql("SELECT inicio, fin, adalid, nombre_adalid, fechas, cerrado, podio FROM torneos "
-                     "WHERE cerrado = 1 ORDER BY inicio DESC LIMIT 1");
+    Consulta q =
+        sql("SELECT inicio, fin, adalid, nombre_adalid, fechas, cerrado, podio FROM torneos "
+            "WHERE cerrado = 1 ORDER BY inicio DESC LIMIT 1");
     if (!q.fila()) return std::nullopt;
     return leer_torneo(q);
   }
@@ -492,8 +497,8 @@ class AlmacenSqlite final : public Almacen {
   void guardar_jugador_reto(std::int64_t inicio, const JugadorReto& j) override {
     sql("INSERT INTO reto_jugadores (inicio, cuenta_id, puntos, victorias, racha, orden) VALUES (?,?,?,?,?, "
         "(SELECT COUNT(*) FROM reto_jugadores WHERE inicio = ?1)) ON CONFLICT(inicio, cuenta_id) DO UPDATE SET "
-        "puntos=excluded.puntos, victorias=excluded.victorias, racha=excluded.racha")(inicio)(j.cuenta_id)(
-        j.puntos)(j.victorias)(j.racha)
+        "puntos=excluded.puntos, victorias=excluded.victorias, racha=excluded.racha")(inicio)(j.cuenta_id)(j.puntos)(
+        j.victorias)(j.racha)
         .hacer();
   }
   std::string letras_bloque(std::int64_t inicio, std::int64_t bloque, std::int64_t id) override {
@@ -509,10 +514,10 @@ class AlmacenSqlite final : public Almacen {
   }
   std::vector<JugadorReto> tabla_reto(std::int64_t inicio, int limite) override {
     std::vector<JugadorReto> v;
-    Consulta q = sql(
-        "SELECT r.cuenta_id, c.nombre, r.puntos, r.victorias, r.racha FROM reto_jugadores r "
-        "JOIN cuentas c ON c.id = r.cuenta_id WHERE r.inicio = ? AND r.puntos > 0 "
-        "ORDER BY r.puntos DESC, r.victorias DESC, r.orden ASC LIMIT ?");
+    Consulta q =
+        sql("SELECT r.cuenta_id, c.nombre, r.puntos, r.victorias, r.racha FROM reto_jugadores r "
+            "JOIN cuentas c ON c.id = r.cuenta_id WHERE r.inicio = ? AND r.puntos > 0 "
+            "ORDER BY r.puntos DESC, r.victorias DESC, r.orden ASC LIMIT ?");
     q(inicio)(std::int64_t(limite));
     while (q.fila()) v.push_back(JugadorReto{q.i(0), q.t(1), q.i(2), q.i(3), q.i(4)});
     return v;
@@ -523,11 +528,11 @@ class AlmacenSqlite final : public Almacen {
     return q.fila() ? q.i(0) : 0;
   }
   std::int64_t puesto_reto(std::int64_t inicio, std::int64_t id) override {
-    Consulta q = sql(
-        "SELECT 1 + (SELECT COUNT(*) FROM reto_jugadores o WHERE o.inicio = r.inicio AND o.puntos > 0 AND "
-        "(o.puntos > r.puntos OR (o.puntos = r.puntos AND (o.victorias > r.victorias OR "
-        "(o.victorias = r.victorias AND o.orden < r.orden))))) FROM reto_jugadores r "
-        "WHERE r.inicio = ? AND r.cuenta_id = ? AND r.puntos > 0");
+    Consulta q =
+        sql("SELECT 1 + (SELECT COUNT(*) FROM reto_jugadores o WHERE o.inicio = r.inicio AND o.puntos > 0 AND "
+            "(o.puntos > r.puntos OR (o.puntos = r.puntos AND (o.victorias > r.victorias OR "
+            "(o.victorias = r.victorias AND o.orden < r.orden))))) FROM reto_jugadores r "
+            "WHERE r.inicio = ? AND r.cuenta_id = ? AND r.puntos > 0");
     q(inicio)(id);
     return q.fila() ? q.i(0) : 0;
   }

@@ -24,12 +24,14 @@ int main() {
   asio::io_context io;
   Servicio s(a, abrir_sqlite(a.datos));
   ServidorHttp http(
-      io, [&](Peticion p) { return s.atender(std::move(p)); }, [&](const std::string& r) { return s.limite_cuerpo(r); });
+      io, [&](Peticion p) { return s.atender(std::move(p)); },
+      [&](const std::string& r) { return s.limite_cuerpo(r); });
   if (!http.escuchar("127.0.0.1", 0)) return 1;
   std::string base = "http://127.0.0.1:" + std::to_string(http.puerto()) + "/api/";
   auto post = [&](const std::string& ruta, const Json& d) {
     std::optional<RespuestaHttp> r;
-    asio::co_spawn(io, pedir_http("POST", base + ruta, {{"Content-Type", "application/json"}}, platform::json::dump(d), 30),
+    asio::co_spawn(io,
+                   pedir_http("POST", base + ruta, {{"Content-Type", "application/json"}}, platform::json::dump(d), 30),
                    [&](std::exception_ptr, RespuestaHttp v) { r = v; });
     while (!r) io.run_one();
     return *r;

@@ -57,9 +57,10 @@ std::string mensaje(const AjustesSmtp& a, const CorreoFila& c) {
   }
   std::string dominio = a.remitente.substr(a.remitente.find('@') + 1);
   return std::string("Date: ") + fecha + "\r\nTo: <" + c.para + ">\r\nFrom: Lumarest <" + a.remitente +
-         ">\r\nMessage-ID: <" + platform::crypto::random_hex(24) + "@" + dominio +
-         ">\r\nSubject: =?UTF-8?B?" + platform::crypto::base64_encode(c.asunto) +
-         "?=\r\nMIME-Version: 1.0\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Transfer-Encoding: 8bit\r\n\r\n" +
+         ">\r\nMessage-ID: <" + platform::crypto::random_hex(24) + "@" + dominio + ">\r\nSubject: =?UTF-8?B?" +
+         platform::crypto::base64_encode(c.asunto) +
+         "?=\r\nMIME-Version: 1.0\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Transfer-Encoding: "
+         "8bit\r\n\r\n" +
          cuerpo;
 }
 
@@ -129,13 +130,17 @@ asio::awaitable<void> ciclo(std::shared_ptr<Cartero::Estado> e) {
 Cartero::Cartero(asio::io_context& io, Almacen& db, AjustesSmtp a, double cada)
     : e_(std::make_shared<Estado>(io, db, std::move(a), cada)) {}
 
-Cartero::~Cartero() { e_->vivo = false; }
+Cartero::~Cartero() {
+  e_->vivo = false;
+}
 
 void Cartero::empezar() {
   if (!e_->a.configurado()) return;
   asio::co_spawn(e_->io, ciclo(e_), asio::detached);
 }
 
-std::size_t Cartero::enviados() const { return e_->enviados; }
+std::size_t Cartero::enviados() const {
+  return e_->enviados;
+}
 
 }  // namespace cuentas

@@ -41,7 +41,8 @@ struct ServidorHttp::Estado {
   tcp::acceptor aceptor;
   std::list<std::weak_ptr<beast::tcp_stream>> conexiones;
   bool cerrado = false;
-  Estado(asio::io_context& i, Manejador m, LimiteCuerpo l) : io(i), manejador(std::move(m)), limite(std::move(l)), aceptor(i) {}
+  Estado(asio::io_context& i, Manejador m, LimiteCuerpo l)
+      : io(i), manejador(std::move(m)), limite(std::move(l)), aceptor(i) {}
 };
 
 namespace {
@@ -131,7 +132,9 @@ asio::awaitable<void> aceptar(std::shared_ptr<ServidorHttp::Estado> e) {
 ServidorHttp::ServidorHttp(asio::io_context& io, Manejador m, LimiteCuerpo l)
     : e_(std::make_shared<Estado>(io, std::move(m), std::move(l))) {}
 
-ServidorHttp::~ServidorHttp() { cerrar(); }
+ServidorHttp::~ServidorHttp() {
+  cerrar();
+}
 
 bool ServidorHttp::escuchar(const std::string& direccion, std::uint16_t puerto) {
   beast::error_code ec;

@@ -15,10 +15,10 @@
 namespace cuentas {
 
 struct Peticion {
-  std::string metodo;  // "GET", "POST", ...
-  std::string ruta;    // path without the query
+  std::string metodo;                           // "GET", "POST", ...
+  std::string ruta;                             // path without the query
   std::map<std::string, std::string> consulta;  // decoded query (and form) fields
-  std::string tipo;    // Content-Type
+  std::string tipo;                             // Content-Type
   std::string cuerpo;
   std::string direccion;  // remote address
   std::string reenviado;  // X-Forwarded-For as received

@@ -9,17 +9,18 @@ namespace cuentas {
 
 namespace {
 
-const char* const MESES[] = {"enero", "febrero", "marzo",     "abril",   "mayo",      "junio",
+const char* const MESES[] = {"enero", "febrero", "marzo",      "abril",   "mayo",      "junio",
                              "julio", "agosto",  "septiembre", "octubre", "noviembre", "diciembre"};
 const char* const DIAS[] = {"domingo", "lunes", "martes", "miércoles", "jueves", "viernes", "sábado"};
 
-std::int64_t piso_div(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+std::int64_t piso_div(std::int64_t a, std::int64_t b) {
+  return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
 
 std::string texto_fechas(std::int64_t ini_local, std::int64_t fin_local) {
   auto a = platform::clock::civil_from_local(ini_local);
   auto b = platform::clock::civil_from_local(fin_local);
-  if (a.month == b.month)
-    return std::to_string(a.day) + " al " + std::to_string(b.day) + " de " + MESES[b.month - 1];
+  if (a.month == b.month) return std::to_string(a.day) + " al " + std::to_string(b.day) + " de " + MESES[b.month - 1];
   return std::to_string(a.day) + " de " + MESES[a.month - 1] + " al " + std::to_string(b.day) + " de " +
          MESES[b.month - 1];
 }

@@ -20,15 +20,15 @@ namespace crypto = platform::crypto;
 
 namespace {
 
-constexpr int META_PARTIDAS = 5;   // matches an invited friend plays
-constexpr int DIAS_CODIGO = 7;     // days a new account may enter a friend's code
+constexpr int META_PARTIDAS = 5;  // matches an invited friend plays
+constexpr int DIAS_CODIGO = 7;    // days a new account may enter a friend's code
 constexpr int META_TITULO = 5;
 constexpr int META_DORSO = 10;
 constexpr const char* TITULO_HITO = "Forjador de Alianzas";  // titles are kept by their text
 constexpr const char* NOMBRE_TITULO_HITO = "Forjador de Alianzas";
 constexpr const char* DORSO_HITO = "alianzas";
 constexpr const char* NOMBRE_DORSO_HITO = "Dorso de la Alianza";
-constexpr std::int64_t VIDA_OAUTH = 600;      // seconds a browser sign-in may take
+constexpr std::int64_t VIDA_OAUTH = 600;  // seconds a browser sign-in may take
 constexpr std::int64_t VIDA_ENLACE_CLAVE = 3600;
 constexpr std::int64_t VIDA_ENLACE_CORREO = 7 * 86400;
 constexpr std::size_t LIMITE_CUERPO = 64 * 1024;
@@ -38,11 +38,14 @@ const char* const MSG_DATOS = "Faltan datos o tienen un tipo inválido.";
 const char* const MSG_SESION = "Tu sesión terminó. Vuelve a entrar.";
 const char* const MSG_CREDENCIALES = "Usuario o contraseña incorrectos.";
 const char* const MSG_FRENO = "Demasiados intentos fallidos. Espera unos minutos e inténtalo de nuevo.";
-const char* const MSG_OLVIDE = "Si ese correo tiene una cuenta, te enviamos un enlace para elegir una contraseña nueva.";
+const char* const MSG_OLVIDE =
+    "Si ese correo tiene una cuenta, te enviamos un enlace para elegir una contraseña nueva.";
 const char* const MSG_INTERNO = "Acceso denegado.";
 const char* const MSG_ALMACEN = "No se pudo guardar. Inténtalo más tarde.";
 
-std::int64_t ahora() { return platform::clock::unix_now(); }
+std::int64_t ahora() {
+  return platform::clock::unix_now();
+}
 
 Servicio::Resultado ok_con(Json j = Json::object()) {
   Json r = Json::object();
@@ -125,12 +128,23 @@ std::string html_escapar(const std::string& s) {
   std::string o;
   for (char c : s) {
     switch (c) {
-      case '&': o += "&amp;"; break;
-      case '<': o += "&lt;"; break;
-      case '>': o += "&gt;"; break;
-      case '"': o += "&quot;"; break;
-      case '\'': o += "&#39;"; break;
-      default: o += c;
+      case '&':
+        o += "&amp;";
+        break;
+      case '<':
+        o += "&lt;";
+        break;
+      case '>':
+        o += "&gt;";
+        break;
+      case '"':
+        o += "&quot;";
+        break;
+      case '\'':
+        o += "&#39;";
+        break;
+      default:
+        o += c;
     }
   }
   return o;
@@ -140,16 +154,18 @@ Respuesta pagina(int estado, const std::string& titulo, const std::string& cuerp
   Respuesta r;
   r.estado = estado;
   r.tipo = "text/html; charset=utf-8";
-  r.cabeceras.push_back({"Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'"});
+  r.cabeceras.push_back(
+      {"Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'"});
   r.cabeceras.push_back({"X-Frame-Options", "DENY"});
   r.cabeceras.push_back({"Referrer-Policy", "no-referrer"});
-  r.cuerpo = "<!doctype html><html lang=\"es\"><head><meta charset=\"utf-8\"><meta name=\"viewport\" "
-             "content=\"width=device-width\"><title>Lumarest · " +
-             html_escapar(titulo) +
-             "</title><style>body{font-family:sans-serif;background:#141a2e;color:#f3e7c9;max-width:30em;"
-             "margin:4em auto;padding:0 1em}h1{color:#e8c46a}input,button{font-size:1em;padding:.4em;"
-             "margin:.3em 0;width:100%}</style></head><body><h1>" +
-             html_escapar(titulo) + "</h1>" + cuerpo_html + "</body></html>";
+  r.cuerpo =
+      "<!doctype html><html lang=\"es\"><head><meta charset=\"utf-8\"><meta name=\"viewport\" "
+      "content=\"width=device-width\"><title>Lumarest · " +
+      html_escapar(titulo) +
+      "</title><style>body{font-family:sans-serif;background:#141a2e;color:#f3e7c9;max-width:30em;"
+      "margin:4em auto;padding:0 1em}h1{color:#e8c46a}input,button{font-size:1em;padding:.4em;"
+      "margin:.3em 0;width:100%}</style></head><body><h1>" +
+      html_escapar(titulo) + "</h1>" + cuerpo_html + "</body></html>";
   return r;
 }
 
@@ -160,7 +176,9 @@ Respuesta json_resp(const Servicio::Resultado& r) {
   return x;
 }
 
-bool verificado(const CuentaFila& c) { return c.correo_verificado || !c.google_id.empty() || !c.discord_id.empty(); }
+bool verificado(const CuentaFila& c) {
+  return c.correo_verificado || !c.google_id.empty() || !c.discord_id.empty();
+}
 
 // Failed attempts in a sliding window, kept in memory.
 class Freno {
@@ -188,12 +206,35 @@ class Freno {
   std::unordered_map<std::string, std::deque<std::int64_t>> m_;
 };
 
-const char* const RUTAS_JSON[] = {
-    "registro", "entrar", "olvide", "estado", "oauth/vincular", "oauth/resultado", "perfil/bajar", "perfil/subir",
-    "yo", "buzon/confirmar", "salir", "cuenta/nombre", "cuenta/correo", "cuenta/clave", "reenviar_verificacion",
-    "canjear", "referido/usar", "partida", "amigos", "amigos/agregar", "amigos/responder", "amigos/eliminar",
-    "torneo", "interno/sesion", "interno/sello", "interno/origen", "interno/torneo", "interno/son_amigos",
-    "interno/partida"};
+const char* const RUTAS_JSON[] = {"registro",
+                                  "entrar",
+                                  "olvide",
+                                  "estado",
+                                  "oauth/vincular",
+                                  "oauth/resultado",
+                                  "perfil/bajar",
+                                  "perfil/subir",
+                                  "yo",
+                                  "buzon/confirmar",
+                                  "salir",
+                                  "cuenta/nombre",
+                                  "cuenta/correo",
+                                  "cuenta/clave",
+                                  "reenviar_verificacion",
+                                  "canjear",
+                                  "referido/usar",
+                                  "partida",
+                                  "amigos",
+                                  "amigos/agregar",
+                                  "amigos/responder",
+                                  "amigos/eliminar",
+                                  "torneo",
+                                  "interno/sesion",
+                                  "interno/sello",
+                                  "interno/origen",
+                                  "interno/torneo",
+                                  "interno/son_amigos",
+                                  "interno/partida"};
 
 }  // namespace
 
@@ -202,9 +243,12 @@ std::string clave_nombre(const std::string& nombre) {
   if (!utf8(nombre, cps)) return nombre;
   std::string o;
   for (char32_t c : cps) {
-    if (c >= 'A' && c <= 'Z') c += 32;
-    else if (c >= 0xC0 && c <= 0xDE && c != 0xD7) c += 32;
-    else if (c >= 0x100 && c <= 0x17F && (c % 2) == 0) c += 1;
+    if (c >= 'A' && c <= 'Z')
+      c += 32;
+    else if (c >= 0xC0 && c <= 0xDE && c != 0xD7)
+      c += 32;
+    else if (c >= 0x100 && c <= 0x17F && (c % 2) == 0)
+      c += 1;
     poner_utf8(o, c);
   }
   return o;
@@ -329,12 +373,13 @@ struct Servicio::Impl {
     r["codigo_amigo"] = c.codigo_amigo;
     auto refs = db().referidos_de(c.id);
     std::int64_t completados = std::count_if(refs.begin(), refs.end(), [](auto& x) { return x.premiado; });
-    r["referidos"] = {{"invitados", std::int64_t(refs.size())},
-                      {"completados", completados},
-                      {"max_mes", a().max_referidos_mes}};
+    r["referidos"] = {
+        {"invitados", std::int64_t(refs.size())}, {"completados", completados}, {"max_mes", a().max_referidos_mes}};
     r["sobres_alianza"] = c.sobres_alianza;
-    r["hitos"] = {{"titulo", {{"meta", META_TITULO}, {"logrado", db().tiene_hito(c.id, "titulo")}, {"nombre", NOMBRE_TITULO_HITO}}},
-                  {"dorso", {{"meta", META_DORSO}, {"logrado", db().tiene_hito(c.id, "dorso")}, {"nombre", NOMBRE_DORSO_HITO}}}};
+    r["hitos"] = {
+        {"titulo",
+         {{"meta", META_TITULO}, {"logrado", db().tiene_hito(c.id, "titulo")}, {"nombre", NOMBRE_TITULO_HITO}}},
+        {"dorso", {{"meta", META_DORSO}, {"logrado", db().tiene_hito(c.id, "dorso")}, {"nombre", NOMBRE_DORSO_HITO}}}};
     Json por = nullptr;
     if (c.referido_por)
       if (auto r2 = db().cuenta(c.referido_por)) por = r2->nombre;
@@ -392,7 +437,8 @@ struct Servicio::Impl {
     db().crear_ficha({crypto::sha256_hex(secreto), "verificar", c.id, ahora() + VIDA_ENLACE_CORREO, c.correo});
     db().encolar_correo(c.correo, "Confirma tu correo de Lumarest",
                         "Hola, " + c.nombre + ".\n\nConfirma tu correo con este enlace:\n" + base_publica() +
-                            "/verificar?t=" + secreto + "\n\nSi no creaste una cuenta en Lumarest, ignora este correo.\n",
+                            "/verificar?t=" + secreto +
+                            "\n\nSi no creaste una cuenta en Lumarest, ignora este correo.\n",
                         ahora());
   }
 
@@ -411,7 +457,8 @@ struct Servicio::Impl {
     db().guardar_cuenta(*c);
     al_buzon(c->id, sobre, "referido", "1 sobre para el lanzamiento");
     auto fecha = platform::clock::civil_from_local(t);
-    std::int64_t inicio_mes = t - (std::int64_t(fecha.day - 1) * 86400 + fecha.hour * 3600 + fecha.minute * 60 + fecha.second);
+    std::int64_t inicio_mes =
+        t - (std::int64_t(fecha.day - 1) * 86400 + fecha.hour * 3600 + fecha.minute * 60 + fecha.second);
     if (db().premios_referidor_desde(r->id, inicio_mes) < a().max_referidos_mes) {
       r->sobres_lanzamiento += 1;
       r->sobres_alianza += 1;
@@ -423,7 +470,8 @@ struct Servicio::Impl {
     auto completados = std::count_if(refs.begin(), refs.end(), [](auto& x) { return x.premiado; });
     if (completados >= META_TITULO && !db().tiene_hito(r->id, "titulo")) {
       db().marcar_hito(r->id, "titulo", t);
-      al_buzon(r->id, {{"tipo", "titulo"}, {"id", TITULO_HITO}}, "hito", std::string("Título «") + NOMBRE_TITULO_HITO + "»");
+      al_buzon(r->id, {{"tipo", "titulo"}, {"id", TITULO_HITO}}, "hito",
+               std::string("Título «") + NOMBRE_TITULO_HITO + "»");
     }
     if (completados >= META_DORSO && !db().tiene_hito(r->id, "dorso")) {
       db().marcar_hito(r->id, "dorso", t);
@@ -577,8 +625,7 @@ struct Servicio::Impl {
       nueva = actual + 1;
       return db().guardar_perfil(c.id, nueva, texto, ahora());
     });
-    if (conflicto)
-      return fallo(409, "Hay un guardado más nuevo en la nube.", {{"rev", actual}});
+    if (conflicto) return fallo(409, "Hay un guardado más nuevo en la nube.", {{"rev", actual}});
     if (!ok) return fallo(500, MSG_ALMACEN);
     return ok_con({{"rev", nueva}});
   }
@@ -704,7 +751,8 @@ struct Servicio::Impl {
       if (!cc) return false;
       for (auto& p : premios) {
         if (!p.is_object()) continue;
-        if (pj::get_str(p, "tipo") == "sobre") cc->sobres_lanzamiento += std::max<std::int64_t>(1, pj::get_int(p, "n", 1));
+        if (pj::get_str(p, "tipo") == "sobre")
+          cc->sobres_lanzamiento += std::max<std::int64_t>(1, pj::get_int(p, "n", 1));
         al_buzon(c.id, p, "codigo:" + codigo, "");
       }
       return db().guardar_cuenta(*cc);
@@ -771,7 +819,8 @@ struct Servicio::Impl {
     if (o->id == c.id) return fallo(409, "No puedes agregarte a ti mismo.");
     if (db().son_amigos(c.id, o->id)) return fallo(409, "Ya son amigos.");
     if (db().hay_solicitud(c.id, o->id)) return fallo(409, "Ya le enviaste una solicitud.");
-    if (db().solicitudes_enviadas(c.id).size() >= 100) return fallo(409, "Tienes demasiadas solicitudes sin responder.");
+    if (db().solicitudes_enviadas(c.id).size() >= 100)
+      return fallo(409, "Tienes demasiadas solicitudes sin responder.");
     std::string msg;
     db().transaccion([&] {
       if (db().hay_solicitud(o->id, c.id)) {
@@ -825,14 +874,18 @@ struct Servicio::Impl {
           std::string lugar = std::string(LUGARES[i]) + " · Reto " + tor.fechas;
           podio.push_back({{"puesto", i + 1}, {"nombre", j.nombre}});
           Json premio;
-          if (i == 0) premio = {{"tipo", "campeon"}, {"carta", tor.adalid}, {"version", "t"}, {"lugar", lugar}};
-          else if (i == 1) premio = {{"tipo", "sellada"}, {"carta", tor.adalid}, {"version", "t"}, {"nota", 10}, {"lugar", lugar}};
-          else premio = {{"tipo", "carta"}, {"carta", tor.adalid}, {"version", "t"}, {"n", 1}};
+          if (i == 0)
+            premio = {{"tipo", "campeon"}, {"carta", tor.adalid}, {"version", "t"}, {"lugar", lugar}};
+          else if (i == 1)
+            premio = {{"tipo", "sellada"}, {"carta", tor.adalid}, {"version", "t"}, {"nota", 10}, {"lugar", lugar}};
+          else
+            premio = {{"tipo", "carta"}, {"carta", tor.adalid}, {"version", "t"}, {"n", 1}};
           db().guardar_origen(j.cuenta_id, tor.adalid, lugar);
           al_buzon(j.cuenta_id, premio, "reto", "Premio del Reto del fin de semana: " + lugar);
         }
         db().cerrar_torneo(tor.inicio, pj::dump(podio));
-        platform::log("[cuentas] ", "Reto " + tor.fechas + " cerrado con " + std::to_string(tabla.size()) + " premiados.");
+        platform::log("[cuentas] ",
+                      "Reto " + tor.fechas + " cerrado con " + std::to_string(tabla.size()) + " premiados.");
         return true;
       });
     }
@@ -847,9 +900,15 @@ struct Servicio::Impl {
     std::int64_t t = ahora();
     Calendario k = calendario(a().reto, t);
     auto c = autenticar(d);
-    Json r = {{"ahora", t},          {"activo", k.activo},       {"inicio", k.inicio},
-              {"fin", k.fin},        {"bloque_fin", k.bloque_fin}, {"bloque_txt", k.activo ? k.bloque_txt : ""},
-              {"fechas", k.fechas},  {"adalid", k.adalid},       {"nombre_adalid", k.nombre_adalid},
+    Json r = {{"ahora", t},
+              {"activo", k.activo},
+              {"inicio", k.inicio},
+              {"fin", k.fin},
+              {"bloque_fin", k.bloque_fin},
+              {"bloque_txt", k.activo ? k.bloque_txt : ""},
+              {"fechas", k.fechas},
+              {"adalid", k.adalid},
+              {"nombre_adalid", k.nombre_adalid},
               {"por_bloque", a().reto.por_bloque}};
     r["participantes"] = db().participantes_reto(k.inicio);
     if (c) {
@@ -871,7 +930,8 @@ struct Servicio::Impl {
       tabla.push_back({{"puesto", ++puesto}, {"nombre", j.nombre}, {"victorias", j.victorias}, {"puntos", j.puntos}});
     r["tabla"] = tabla;
     if (auto prev = db().ultimo_cerrado())
-      r["anterior"] = {{"nombre_adalid", prev->nombre_adalid}, {"podio", pj::parse(prev->podio).value_or(Json::array())}};
+      r["anterior"] = {{"nombre_adalid", prev->nombre_adalid},
+                       {"podio", pj::parse(prev->podio).value_or(Json::array())}};
     else
       r["anterior"] = Json::object();
     return ok_con(r);
@@ -942,7 +1002,8 @@ struct Servicio::Impl {
     if (!b || b->cuenta_id != c->id) return fallo(404, "Ese premio no es tuyo.");
     Json premio = pj::parse(b->premio, 32).value_or(Json::object());
     std::string tipo = pj::get_str(premio, "tipo");
-    if (tipo != "sellada" && tipo != "especial" && tipo != "campeon") return fallo(400, "Ese premio no es una carta sellada.");
+    if (tipo != "sellada" && tipo != "especial" && tipo != "campeon")
+      return fallo(400, "Ese premio no es una carta sellada.");
     db().marcar_entregado(c->id, id);
     return ok_con({{"nombre", c->nombre}, {"premio", premio}});
   }
@@ -1345,7 +1406,8 @@ std::size_t Servicio::limite_cuerpo(const std::string& ruta) const {
   return ruta.ends_with("perfil/subir") ? LIMITE_PERFIL : LIMITE_CUERPO;
 }
 
-asio::awaitable<Servicio::Resultado> Servicio::ruta(const std::string& nombre, Json datos, const std::string& direccion) {
+asio::awaitable<Servicio::Resultado> Servicio::ruta(const std::string& nombre, Json datos,
+                                                    const std::string& direccion) {
   Resultado r = i_->despachar(nombre, datos, direccion);
   co_return r;
 }
@@ -1381,7 +1443,8 @@ asio::awaitable<Respuesta> Servicio::atender(Peticion p) {
 bool Servicio::crear_codigo(const std::string& codigo, const Json& premios, std::int64_t usos, std::int64_t hasta,
                             std::string& error) {
   std::string c = mayusculas(recortar(codigo));
-  if (c.empty() || c.size() > 30 || c.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_") != std::string::npos) {
+  if (c.empty() || c.size() > 30 ||
+      c.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_") != std::string::npos) {
     error = "El código debe tener de 1 a 30 letras, números o guiones.";
     return false;
   }
@@ -1397,7 +1460,8 @@ bool Servicio::crear_codigo(const std::string& codigo, const Json& premios, std:
       return false;
     }
   }
-  if (!db_->crear_codigo({c, pj::dump(premios), std::max<std::int64_t>(0, usos), 0, std::max<std::int64_t>(0, hasta)})) {
+  if (!db_->crear_codigo(
+          {c, pj::dump(premios), std::max<std::int64_t>(0, usos), 0, std::max<std::int64_t>(0, hasta)})) {
     error = "Ese código ya existe.";
     return false;
   }

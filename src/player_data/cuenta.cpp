@@ -63,7 +63,9 @@ Estado& e() {
 
 // ---- cuenta.json -------------------------------------------------------------------------------
 
-std::string ruta_archivo() { return paths::user("cuenta.json"); }
+std::string ruta_archivo() {
+  return paths::user("cuenta.json");
+}
 
 // Writes through a temporary file created owner-only, fsync and rename.
 bool escribir_privado(const std::string& ruta, const std::string& datos) {
@@ -105,9 +107,13 @@ void escribir() {
     platform::log("[cuenta] ", "No se pudo guardar cuenta.json.");
 }
 
-void avisar() { e().cambio.emit(); }
+void avisar() {
+  e().cambio.emit();
+}
 
-std::string md5_perfil() { return platform::crypto::md5_hex(pj::dump(Perfil::datos())); }
+std::string md5_perfil() {
+  return platform::crypto::md5_hex(pj::dump(Perfil::datos()));
+}
 
 std::string cuenta_id_perfil() {
   const Json& v = pj::at(Perfil::datos(), "cuenta_id");
@@ -118,14 +124,22 @@ std::string cuenta_id_perfil() {
 
 // ---- replies built outside coroutines ---------------------------------------------------------
 
-Json obj() { return Json::object(); }
+Json obj() {
+  return Json::object();
+}
 Json con(Json j, const char* k, Json v) {
   j[k] = std::move(v);
   return j;
 }
-Json fallo_red() { return con(con(con(obj(), "ok", false), "_red", true), "msg", MSG_RED); }
-Json fallo(const std::string& msg) { return con(con(obj(), "ok", false), "msg", msg); }
-Json exito() { return con(obj(), "ok", true); }
+Json fallo_red() {
+  return con(con(con(obj(), "ok", false), "_red", true), "msg", MSG_RED);
+}
+Json fallo(const std::string& msg) {
+  return con(con(obj(), "ok", false), "msg", msg);
+}
+Json exito() {
+  return con(obj(), "ok", true);
+}
 
 // Forgets the sign-in on this device; the profile stays, bound to the account.
 void cerrar_local() {
@@ -240,7 +254,9 @@ std::string palabras(const std::string& id) {
   }
   return n;
 }
-std::string nombre_carta(const std::string& id) { return Cartas::existe(id) ? Cartas::nombre(id) : palabras(id); }
+std::string nombre_carta(const std::string& id) {
+  return Cartas::existe(id) ? Cartas::nombre(id) : palabras(id);
+}
 
 std::string texto_nota(const Json& n) {
   if (n.is_string()) return n.get<std::string>();
@@ -251,7 +267,9 @@ std::string texto_nota(const Json& n) {
   return buf;
 }
 
-bool es_sellada(const std::string& tipo) { return tipo == "sellada" || tipo == "especial" || tipo == "campeon"; }
+bool es_sellada(const std::string& tipo) {
+  return tipo == "sellada" || tipo == "especial" || tipo == "campeon";
+}
 
 // Grants a prize that lives in the profile; false when it grants nothing.
 bool conceder_local(const Json& p) {
@@ -400,12 +418,18 @@ Task<Json> despues_de_entrar(Json r) {
 Json datos_registro(const std::string& n, const std::string& c, const std::string& k) {
   return con(con(con(obj(), "nombre", n), "correo", c), "clave", k);
 }
-Json datos_entrar(const std::string& u, const std::string& k) { return con(con(obj(), "usuario", u), "clave", k); }
-Json uno(const char* k, Json v) { return con(obj(), k, std::move(v)); }
+Json datos_entrar(const std::string& u, const std::string& k) {
+  return con(con(obj(), "usuario", u), "clave", k);
+}
+Json uno(const char* k, Json v) {
+  return con(obj(), k, std::move(v));
+}
 Json datos_subir(bool forzar) {
   return con(con(con(obj(), "perfil", Perfil::datos()), "rev", pj::get_int(e().archivo, "rev")), "forzar", forzar);
 }
-Json datos_partida(int rondas) { return con(con(obj(), "tipo", "torre"), "rondas", rondas); }
+Json datos_partida(int rondas) {
+  return con(con(obj(), "tipo", "torre"), "rondas", rondas);
+}
 
 }  // namespace
 
@@ -451,13 +475,17 @@ std::string token() {
   cargar();
   return pj::get_str(e().archivo, "token");
 }
-bool conectada() { return !token().empty(); }
+bool conectada() {
+  return !token().empty();
+}
 Json info() {
   cargar();
   const Json& c = pj::at(e().archivo, "cuenta");
   return c.is_object() ? c : obj();
 }
-std::string nombre() { return pj::get_str(info(), "nombre"); }
+std::string nombre() {
+  return pj::get_str(info(), "nombre");
+}
 std::string id() {
   const Json c = info();
   const Json& v = pj::at(c, "id");
@@ -465,10 +493,18 @@ std::string id() {
   if (v.is_string()) return v.get<std::string>();
   return "";
 }
-std::int64_t sobres_lanzamiento() { return pj::get_int(info(), "sobres_lanzamiento"); }
-std::string estado_nube() { return e().estado_nube; }
-std::int64_t ultimo_guardado() { return e().ultimo_guardado; }
-platform::Signal<>& cambio() { return e().cambio; }
+std::int64_t sobres_lanzamiento() {
+  return pj::get_int(info(), "sobres_lanzamiento");
+}
+std::string estado_nube() {
+  return e().estado_nube;
+}
+std::int64_t ultimo_guardado() {
+  return e().ultimo_guardado;
+}
+platform::Signal<>& cambio() {
+  return e().cambio;
+}
 
 // ---- sign-in and account ------------------------------------------------------------------------
 
@@ -491,15 +527,23 @@ Task<Json> olvide(std::string correo) {
   co_return r;
 }
 
-void cancelar_oauth() { e().cancelar = true; }
+void cancelar_oauth() {
+  e().cancelar = true;
+}
 
 namespace {
-Json datos_vincular(const std::string& prov) { return uno("proveedor", prov); }
+Json datos_vincular(const std::string& prov) {
+  return uno("proveedor", prov);
+}
 std::string url_inicio(const std::string& prov, const std::string& secreto) {
   return api() + "/oauth/" + prov + "/inicio?estado=" + platform::crypto::sha256_hex(secreto);
 }
-Json cancelado() { return con(con(obj(), "ok", false), "cancelado", true); }
-Json fuera_de_tiempo() { return fallo("Se acabó el tiempo para entrar. Inténtalo de nuevo."); }
+Json cancelado() {
+  return con(con(obj(), "ok", false), "cancelado", true);
+}
+Json fuera_de_tiempo() {
+  return fallo("Se acabó el tiempo para entrar. Inténtalo de nuevo.");
+}
 }  // namespace
 
 Task<Json> oauth(std::string prov, bool vincular) {
@@ -616,7 +660,8 @@ bool sucio() {
 Task<Json> subir(bool forzar) {
   if (!conectada()) co_return fallo("");
   // A profile bound to another account never goes into this one.
-  if (e().pendiente_bajar || cuenta_id_perfil() != id()) co_return fallo("El perfil de este equipo no es de esta cuenta.");
+  if (e().pendiente_bajar || cuenta_id_perfil() != id())
+    co_return fallo("El perfil de este equipo no es de esta cuenta.");
   while (e().subiendo) co_await loop().next_frame();
   e().subiendo = true;
   e().estado_nube = "guardando";
@@ -655,7 +700,8 @@ Task<Json> sincronizar() {
   }
   bool cambio_perfil = false;
   Json b = co_await pedir("perfil/bajar");
-  if (pj::get_bool(b, "ok") && pj::at(b, "perfil").is_object() && pj::get_int(b, "rev") > pj::get_int(e().archivo, "rev")) {
+  if (pj::get_bool(b, "ok") && pj::at(b, "perfil").is_object() &&
+      pj::get_int(b, "rev") > pj::get_int(e().archivo, "rev")) {
     if (sucio()) respaldar(Perfil::datos(), "antes_de_bajar");
     tomar_nube(pj::at(b, "perfil"), pj::get_int(b, "rev"));
     cambio_perfil = true;
@@ -749,9 +795,11 @@ std::string texto_aviso(const Json& it) {
   const Json& p = pj::get_obj(it, "premio");
   if (motivo == "referido")
     return tr("¡Jugaste tus primeras 5 partidas! Tú y el amigo que te invitó reciben 1 sobre para el lanzamiento.");
-  if (motivo == "referidor") return tr("¡Un amigo que invitaste jugó sus primeras 5 partidas! 1 sobre para el lanzamiento.");
+  if (motivo == "referidor")
+    return tr("¡Un amigo que invitaste jugó sus primeras 5 partidas! 1 sobre para el lanzamiento.");
   if (motivo == "hito") {
-    if (pj::get_str(p, "tipo") == "titulo") return trf("¡Invitaste a 5 amigos! Nuevo título «%s»", {tr(pj::get_str(p, "id"))});
+    if (pj::get_str(p, "tipo") == "titulo")
+      return trf("¡Invitaste a 5 amigos! Nuevo título «%s»", {tr(pj::get_str(p, "id"))});
     return tr("¡Invitaste a 10 amigos! Nuevo dorso exclusivo");
   }
   std::string texto = texto_premio(p);

@@ -96,8 +96,8 @@ class Banco {
 
   // The link of the newest spooled mail to an address that contains `ruta`.
   std::string enlace(const std::string& para, const std::string& ruta) {
-    std::string cuerpo = consulta_texto("SELECT cuerpo FROM correos WHERE para = '" + para + "' AND cuerpo LIKE '%" + ruta +
-                                        "%' ORDER BY id DESC LIMIT 1");
+    std::string cuerpo = consulta_texto("SELECT cuerpo FROM correos WHERE para = '" + para + "' AND cuerpo LIKE '%" +
+                                        ruta + "%' ORDER BY id DESC LIMIT 1");
     auto p = cuerpo.find(base() + ruta);
     if (p == std::string::npos) return "";
     auto fin = cuerpo.find_first_of(" \n", p);

@@ -39,10 +39,10 @@ TEST_F(Cuentas, RegistroEntradaYSalidaSinGuardarSecretosEnClaro) {
   EXPECT_EQ(b.post("registro", {{"nombre", "LUCÍA"}, {"correo", "otra@ejemplo.com"}, {"clave", clave}}).estado, 409);
   EXPECT_EQ(b.post("registro", {{"nombre", "Otra"}, {"correo", "lucia@ejemplo.com"}, {"clave", clave}}).estado, 409);
   for (auto [nombre, correo, c] : std::vector<std::tuple<const char*, const char*, const char*>>{
-           {"ab", "x1@ejemplo.com", "12345678"},            // name too short
-           {"con espacio", "x2@ejemplo.com", "12345678"},   // blank in the name
-           {"Valido", "no-es-correo", "12345678"},          // address
-           {"Valido", "x3@ejemplo.com", "corta"}}) {        // password too short
+           {"ab", "x1@ejemplo.com", "12345678"},           // name too short
+           {"con espacio", "x2@ejemplo.com", "12345678"},  // blank in the name
+           {"Valido", "no-es-correo", "12345678"},         // address
+           {"Valido", "x3@ejemplo.com", "corta"}}) {       // password too short
     auto m = b.post("registro", {{"nombre", nombre}, {"correo", correo}, {"clave", c}});
     EXPECT_EQ(m.estado, 400) << nombre;
     EXPECT_FALSE(pj::get_str(m.j, "msg").empty());
@@ -201,7 +201,8 @@ TEST_F(Cuentas, ReferidoConfirmadoYCincoPartidasDanSobreALosDos) {
   std::string codigo_b = pj::get_str(pj::get_obj(r.j, "cuenta"), "codigo_amigo");
   EXPECT_EQ(b.post("referido/usar", {{"token", ta}, {"codigo", codigo_b}}).estado, 409);  // no loops
 
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(b.post("partida", {{"token", tb}, {"tipo", "torre"}, {"rondas", 4}}).estado, 200);
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(b.post("partida", {{"token", tb}, {"tipo", "torre"}, {"rondas", 4}}).estado, 200);
   // Nothing yet: neither address is confirmed.
   EXPECT_EQ(pj::get_int(pj::get_obj(b.post("yo", {{"token", tb}}).j, "cuenta"), "sobres_lanzamiento"), 0);
   for (auto correo : {"invitado@ejemplo.com", "anfitrion@ejemplo.com"}) {
@@ -293,7 +294,9 @@ TEST_F(Cuentas, RutasInternasSoloConElSecreto) {
   EXPECT_EQ(b.interno("interno/sesion", {{"token", "no-vale"}}).estado, 401);
   auto p = b.interno("interno/partida", {{"tokens", {t, t2}}, {"rondas", 6}, {"motivo", "partida"}});
   EXPECT_TRUE(pj::get_bool(p.j, "contada"));
-  EXPECT_EQ(pj::get_int(pj::get_obj(pj::get_obj(b.post("yo", {{"token", t2}}).j, "cuenta"), "progreso_referido"), "partidas"), 1);
+  EXPECT_EQ(
+      pj::get_int(pj::get_obj(pj::get_obj(b.post("yo", {{"token", t2}}).j, "cuenta"), "progreso_referido"), "partidas"),
+      1);
 
   // A service started without a secret keeps the internal routes closed.
   Banco sin({}, "");
@@ -360,7 +363,8 @@ TEST_F(Cuentas, RetoPuntosBloquesTablaYPodio) {
   std::string adalid = pj::get_str(pj::get_obj(buzon[0], "premio"), "carta");
   auto origen = c.interno("interno/origen", {{"token", t2}, {"carta", adalid}, {"version", "t"}});
   EXPECT_EQ(pj::get_str(origen.j, "lugar"), "2.º lugar · Reto 2 al 4 de enero");
-  EXPECT_FALSE(pj::get_bool(c.interno("interno/torneo", {{"token", t}, {"gano", true}, {"motivo", "partida"}, {"rondas", 5}}).j, "contada"));
+  EXPECT_FALSE(pj::get_bool(
+      c.interno("interno/torneo", {{"token", t}, {"gano", true}, {"motivo", "partida"}, {"rondas", 5}}).j, "contada"));
 }
 
 TEST(RetoCalendario, SemanaBloquesYZona) {
@@ -497,7 +501,8 @@ struct Proveedora {
           if (p.ruta == "/token") {
             auto f = campos_formulario(p.cuerpo);
             ++canjes;
-            if (f["code"] == "codigo-bueno" && f["client_secret"] == "secreto-cliente" && f["client_id"] == "id-cliente")
+            if (f["code"] == "codigo-bueno" && f["client_secret"] == "secreto-cliente" &&
+                f["client_id"] == "id-cliente")
               r.cuerpo = R"({"access_token":"acceso-1","token_type":"Bearer"})";
             else
               r.estado = 400, r.cuerpo = R"({"error":"invalid_grant"})";
@@ -575,7 +580,8 @@ TEST(CuentasOauth, EntradaConProveedorAtadaAlSecretoDelCliente) {
   // Signing in again with the same provider account reaches the same account.
   const std::string s2 = platform::crypto::random_hex(32);
   ASSERT_EQ(b.crudo("GET", "/oauth/google/inicio?estado=" + platform::crypto::sha256_hex(s2), "", {}).estado, 302);
-  std::string n2 = b.consulta_texto("SELECT nonce FROM oauth WHERE digest = '" + platform::crypto::sha256_hex(s2) + "'");
+  std::string n2 =
+      b.consulta_texto("SELECT nonce FROM oauth WHERE digest = '" + platform::crypto::sha256_hex(s2) + "'");
   b.crudo("GET", "/oauth/google/vuelta?code=codigo-bueno&state=" + n2, "", {});
   auto r2 = poll(s2);
   EXPECT_FALSE(pj::get_bool(r2.j, "nueva"));
@@ -590,7 +596,8 @@ TEST(CuentasOauth, EntradaConProveedorAtadaAlSecretoDelCliente) {
   EXPECT_EQ(url.find(sv), std::string::npos);
   EXPECT_NE(url.find(platform::crypto::sha256_hex(sv)), std::string::npos);
   ASSERT_EQ(b.crudo("GET", url.substr(b.base().size()), "", {}).estado, 302);
-  std::string n3 = b.consulta_texto("SELECT nonce FROM oauth WHERE digest = '" + platform::crypto::sha256_hex(sv) + "'");
+  std::string n3 =
+      b.consulta_texto("SELECT nonce FROM oauth WHERE digest = '" + platform::crypto::sha256_hex(sv) + "'");
   auto choque = b.crudo("GET", "/oauth/google/vuelta?code=codigo-bueno&state=" + n3, "", {});
   EXPECT_EQ(choque.estado, 409);  // that Google account already belongs to another account
   EXPECT_FALSE(pj::get_bool(poll(sv).j, "ok"));

@@ -1,4 +1,6 @@
 // The accounts client against the real accounts service on loopback.
+#include "player_data/cuenta.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -7,7 +9,6 @@
 #include "platform/core/options.h"
 #include "platform/core/paths.h"
 #include "platform/net/net.h"
-#include "player_data/cuenta.h"
 #include "player_data/perfil.h"
 
 namespace {
@@ -155,7 +156,8 @@ TEST_F(CuentaCliente, RegistroVinculaSubeYGuardaElArchivoPrivado) {
 
 TEST_F(CuentaCliente, PrimeraEntradaConProgresoEnAmbosLadosPideElegir) {
   std::string t = b.registrar("Dueña");
-  b.post("perfil/subir", {{"token", t}, {"perfil", {{"auras", 500}, {"nombre", "Dueña"}}}, {"rev", 0}, {"forzar", true}});
+  b.post("perfil/subir",
+         {{"token", t}, {"perfil", {{"auras", 500}, {"nombre", "Dueña"}}}, {"rev", 0}, {"forzar", true}});
   con_progreso(40);  // this device has progress and no account
   Json r = correr(Cuenta::entrar("Dueña", "clave-segura-1"));
   ASSERT_TRUE(pj::get_bool(r, "ok")) << pj::dump(r);
@@ -250,7 +252,8 @@ TEST_F(CuentaCliente, BajadaFallidaTrasEntrarNoSubeUnPerfilAjeno) {
 TEST_F(CuentaCliente, ConflictoDeSubidaTomaLaNubeYAvisaUnaVez) {
   correr(Cuenta::registrar("Dos", "dos@ejemplo.com", "clave-de-dos"));
   // Another device uploads in between.
-  b.post("perfil/subir", {{"token", Cuenta::token()}, {"perfil", {{"auras", 1000}, {"cuenta_id", Cuenta::id()}}}, {"rev", 1}});
+  b.post("perfil/subir",
+         {{"token", Cuenta::token()}, {"perfil", {{"auras", 1000}, {"cuenta_id", Cuenta::id()}}}, {"rev", 1}});
   con_progreso(5);
   Json r = correr(Cuenta::subir(false));
   EXPECT_EQ(pj::get_int(r, "_http"), 409);
@@ -263,10 +266,11 @@ TEST_F(CuentaCliente, ConflictoDeSubidaTomaLaNubeYAvisaUnaVez) {
 
 TEST_F(CuentaCliente, BuzonSeAplicaUnaVezYSeConfirmaTrasSubir) {
   std::string error;
-  ASSERT_TRUE(b.servicio->crear_codigo(
-      "REGALO", Json::array({{{"tipo", "auras"}, {"n", 120}}, {{"tipo", "titulo"}, {"id", "pionero"}},
-                             {{"tipo", "carta"}, {"carta", "rokar"}, {"version", "zz"}}}),
-      0, 0, error));
+  ASSERT_TRUE(b.servicio->crear_codigo("REGALO",
+                                       Json::array({{{"tipo", "auras"}, {"n", 120}},
+                                                    {{"tipo", "titulo"}, {"id", "pionero"}},
+                                                    {{"tipo", "carta"}, {"carta", "rokar"}, {"version", "zz"}}}),
+                                       0, 0, error));
   correr(Cuenta::registrar("Buzon", "buzon@ejemplo.com", "clave-de-buzon"));
   Json r = correr(Cuenta::canjear("regalo"));
   ASSERT_TRUE(pj::get_bool(r, "ok")) << pj::dump(r);
