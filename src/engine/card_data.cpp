@@ -185,7 +185,7 @@ bool CardDb::load_file(const std::string& path, DeckMap* decks_out) {
 }
 
 const CardData* CardDb::find(std::string_view id) const {
-  auto it = by_id_.find(std::string(id));
+  auto it = by_id_.find(id);
   return it == by_id_.end() ? nullptr : it->second.get();
 }
 

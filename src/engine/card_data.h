@@ -82,9 +82,10 @@ Clase clase_from_name(std::string_view s);
 // Every card id whose behaviour the engine codes. Ids the rules do not know are `None`.
 #define LMR_CARD_IDS(X)                                                                                                \
   X(gorak)                                                                                                             \
-  X(liryuun) X(leonhart) X(orbrok) X(varkhan) X(verdanthys) X(tuyara) X(viperion) X(harlequet) X(pyroclast) X(seom)    \
-      X(elara) X(krust) X(kaelor) X(ferrus) X(vharuun) X(mire) X(enater) X(quyen) X(kael) X(kazi) X(tyra) X(ishibu)    \
-          X(valris) X(venursh) X(diana) X(saer) X(dromba) X(barnabus_croak) X(maelith) X(char_) X(vaini) X(thalyria)   \
+  X(liryuun)                                                                                                           \
+  X(leonhart) X(orbrok) X(varkhan) X(verdanthys) X(tuyara) X(viperion) X(harlequet) X(pyroclast) X(seom) X(elara)      \
+      X(krust) X(kaelor) X(ferrus) X(vharuun) X(mire) X(enater) X(quyen) X(kael) X(kazi) X(tyra) X(ishibu) X(valris)   \
+          X(venursh) X(diana) X(saer) X(dromba) X(barnabus_croak) X(maelith) X(char_) X(vaini) X(thalyria)             \
               X(marglotar) X(meleste) X(mielena) X(voltharax) X(rokar) X(nasin) X(damila) X(cryvaelis) X(araxis)       \
                   X(tamarra) X(templo_de_luminaria) X(yunhae) X(eolith) X(puerto_de_vorgath) X(bahia_de_thalessa)      \
                       X(campanario_de_velmora) X(monolitos_de_aurion) X(orgathar) X(vaelzhar)                          \
@@ -184,7 +185,11 @@ class CardDb {
   static CardData parse_card(const platform::Json& j);
 
  private:
-  std::unordered_map<std::string, std::unique_ptr<CardData>> by_id_;
+  struct IdHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, std::unique_ptr<CardData>, IdHash, std::equal_to<>> by_id_;
   std::vector<const CardData*> order_;
 };
 

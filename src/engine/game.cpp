@@ -388,25 +388,29 @@ bool Game::load_data(const std::string& path) {
 }
 
 void Game::build_deck(int seat, const DeckRecord& rec) {
-  std::vector<std::string> basics, elites;
+  // The lists hold card records, shuffled exactly as their ids would be.
+  std::vector<const CardData*> basics, elites;
   if (rec.has_basicas) {
-    basics = rec.basicas;
-    elites = rec.elites;
+    for (const auto& id : rec.basicas) basics.push_back(db->find(id));
+    for (const auto& id : rec.elites) elites.push_back(db->find(id));
   } else {
     for (const auto& id : rec.cards) {
       const CardData* d = db->find(id);
       if (!d) continue;
-      if (d->basica) basics.push_back(id);
-      if (d->elite) elites.push_back(id);
+      if (d->basica) basics.push_back(d);
+      if (d->elite) elites.push_back(d);
     }
   }
   rng.shuffle(basics);
   rng.shuffle(elites);
   std::vector<int> made;
+  made.reserve(16);
   for (std::size_t i = 0; i < basics.size() && i < 7; ++i)
-    if (int u = new_card(basics[i], seat, false)) made.push_back(u);
+    if (basics[i])
+      if (int u = new_card(basics[i]->id, seat, false)) made.push_back(u);
   for (std::size_t i = 0; i < elites.size() && i < 7; ++i)
-    if (int u = new_card(elites[i], seat, true)) made.push_back(u);
+    if (elites[i])
+      if (int u = new_card(elites[i]->id, seat, true)) made.push_back(u);
   if (!rec.adalid.empty())
     if (int u = new_card(rec.adalid, seat, false)) made.push_back(u);
   if (!rec.dominio.empty())
