@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/text.h"
 #include "platform/ui/button.h"
+#include "platform/ui/containers.h"
 #include "platform/ui/label.h"
 #include "platform/ui/line_edit.h"
 #include "platform/ui/rich_text.h"
@@ -295,6 +297,45 @@ TEST_F(Widgets, SegmentedControlKeepsOneSelected) {
   EXPECT_EQ(got, std::vector<int>{2});
   EXPECT_TRUE(seg.segment(2)->button_pressed());
   EXPECT_FALSE(seg.segment(0)->button_pressed());
+}
+
+TEST_F(Widgets, OverlayLayerRunsWhilePausedInItsCorner) {
+  // The shape of a frame-rate overlay: a layer above all, a panel in the bottom-left corner.
+  auto& layer = tree().root().add<CanvasLayer>(128);
+  layer.process_mode = ProcessMode::Always;
+  struct Counter : Node {
+    double seen = 0;
+    Counter() { set_process(true); }
+    void process(double dt) override { seen += dt; }
+  };
+  auto& panel = layer.add<PanelContainer>();
+  panel.mouse_filter = MouseFilter::Ignore;
+  panel.style.bg = Color(0, 0, 0, 0.62f);
+  panel.style.set_radius(6);
+  panel.style.content_left = panel.style.content_right = 8;
+  panel.style.content_top = panel.style.content_bottom = 3;
+  panel.set_anchors(0, 1, 0, 1);
+  panel.set_offsets(8, -34, 8, -8);
+  auto& label = panel.add<Label>("-- FPS");
+  label.font_size = 15;
+  auto& counter = panel.add<Counter>();
+  auto& below = tree().root().add<Button>("debajo");
+  below.set_rect({{0, 560}, {200, 40}});
+  Loop::get().paused = true;
+  frame(3, 0.1);
+  EXPECT_NEAR(counter.seen, 0.3, 1e-9) << "processing goes on while paused";
+  EXPECT_FLOAT_EQ(panel.position().x, 8);
+  EXPECT_FLOAT_EQ(panel.position().y, 600 - 34);
+  EXPECT_FLOAT_EQ(panel.size().y, 26);
+  EXPECT_GE(panel.size().x, label.combined_minimum_size().x + 16);
+  label.set_text(fmt("%d FPS · mín %d", {39, 5}));
+  label.color = Color::hex("#f2c94c");
+  frame(1, 0.1);
+  EXPECT_GE(panel.size().x, label.combined_minimum_size().x + 16) << "grows with its text";
+  EXPECT_EQ(tree().control_at({20, 580}), &below) << "the overlay ignores the mouse";
+  DrawList dl;
+  tree().draw(dl);
+  EXPECT_GT(tree().drawn_controls(), 2);
 }
 
 TEST(Fonts, WeightAxisFallbackSymbolsAndSettings) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/theme.h"
 #include "platform/ui/tween.h"
 
 namespace platform::ui {
@@ -233,6 +234,7 @@ void SceneTree::draw(DrawList& dl) {
     ++drawn_;
   }
   std::string tip = active_tooltip();
+  if (!tip.empty() && !tooltip_font) tooltip_font = theme().default_font();
   if (!tip.empty() && tooltip_font) {
     int fs = 15;
     Vec2 ts = tooltip_font->measure(tip, fs);
