@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/core/log.h"
 #include "platform/core/loop.h"
 #include "platform/fx/lights2d.h"
 #include "platform/fx/particles.h"
@@ -96,6 +97,21 @@ TEST_F(RenderFx, MaterialsAndEveryShaderCompile) {
     ASSERT_TRUE(m);
     EXPECT_NE(window_->renderer().program_for(*m->shader), nullptr) << e.path().filename();
   }
+}
+
+TEST_F(RenderFx, EverySurfaceShaderCompiles) {
+  std::vector<std::string> logged;
+  set_log_sink([&](std::string_view line) { logged.emplace_back(line); });
+  View3D v(16, 16);
+  for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(LMR_SOURCE_ROOT) / "shaders")) {
+    if (e.path().extension() != ".frag3d") continue;
+    auto m = Material3D::from_shader(e.path().stem().string());
+    ASSERT_TRUE(m);
+    v.instances = {{Mesh::quad({1, 1}), m, glm::mat4(1)}};
+    v.render_now(window_->renderer());
+  }
+  set_log_sink(nullptr);
+  for (const auto& l : logged) ADD_FAILURE() << l;
 }
 
 TEST_F(RenderFx, ParticleBurstLightsItsSurroundings) {
@@ -254,6 +270,31 @@ TEST_F(RenderFx, OffscreenViewsOfALitBoxWithShadow) {
   EXPECT_GT(lum(glowing.get_pixel(int(edge->x), 48)), 0.05f) << "light spills past the quad";
   EXPECT_GT(glowing.get_pixel(48, 48).r, 0.95f);
   EXPECT_LT(lum(glowing.get_pixel(2, 2)), 0.02f) << "far corners stay dark";
+
+  // Surface shaders of their own: a card face with rounded corners, and the showcase table.
+  View3D cv(64, 96);
+  cv.camera.position = {0, 0, 2.2f};
+  cv.camera.fov = 45;
+  cv.sun.direction = {0, 0, -1};
+  cv.environment.ambient = glm::vec3(0.4f);
+  auto face = Material3D::from_shader("carta3d");
+  ASSERT_TRUE(face);
+  face->set("textura", Texture::from_image(Image(8, 8, Color(0.2f, 0.3f, 0.9f, 1))));
+  face->set("esquina", 0.12f);
+  cv.instances.push_back({Mesh::quad({0.63f, 0.88f}), face, glm::mat4(1)});
+  auto table = Material3D::from_shader("mesa_menu");
+  ASSERT_TRUE(table);
+  table->set("textura", Texture::from_image(Image(8, 8, Color(0.1f, 0.8f, 0.1f, 1))));
+  cv.instances.push_back({Mesh::quad({0.3f, 0.3f}), table, glm::translate(glm::mat4(1), {0, -0.6f, 0})});
+  cv.render_now(r);
+  Image card = cv.read_back(r);
+  auto mid = cv.project({0, 0, 0}), corner = cv.project({0.31f, 0.43f, 0}), tab = cv.project({0, -0.6f, 0});
+  ASSERT_TRUE(mid && corner && tab);
+  Color m = card.get_pixel(int(mid->x), int(mid->y));
+  EXPECT_GT(m.b, m.r + 0.3f) << "the card's picture, lit";
+  EXPECT_LT(card.get_pixel(int(corner->x), int(corner->y)).a, 0.05f) << "its corner is rounded away";
+  Color tc = card.get_pixel(int(tab->x), int(tab->y));
+  EXPECT_GT(tc.g, tc.r + 0.3f) << "the table shader drew its picture";
 
   // Composited in 2D through its texture, and a 2D view read back.
   View2D v2(32, 32);

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include "platform/fx/view3d.h"
+
 #ifdef LMR_HAVE_UI
 #include "platform/ui/tween.h"
 #endif
@@ -39,6 +41,8 @@ TEST(Shaders, EveryNamedShaderDeclaresItsParameters) {
       {"inclinar", {"x_rot", "y_rot", "reflejo", "luz"}},
       {"escala_grises", {}},
       {"ficha_luz", {}},
+      {"fondo_vivo", {}},
+      {"esquinas_redondas", {"tam", "radio"}},
   };
   for (const auto& c : cases) {
     auto m = fx::material(std::string("shaders/") + c.name);
@@ -48,6 +52,24 @@ TEST(Shaders, EveryNamedShaderDeclaresItsParameters) {
   }
   EXPECT_FALSE(fx::material("no_existe"));
   EXPECT_FALSE(fx::shader("no_existe"));
+
+  struct Case3D {
+    const char* name;
+    std::vector<const char*> params;
+  } cases3d[] = {
+      {"carta3d", {"fuerza", "modo", "tono", "ideal_a", "ideal_b", "aspecto", "esquina", "acrilico", "zona"}},
+      {"caja_mazo_frente", {"aspecto", "radio"}},
+      {"mesa_menu", {"aspecto_tex", "tam"}},
+  };
+  for (const auto& c : cases3d) {
+    auto m = fx::Material3D::from_shader(std::string("shaders/") + c.name);
+    ASSERT_TRUE(m) << c.name;
+    EXPECT_EQ(m->shader, c.name);
+    for (const char* p : c.params) EXPECT_TRUE(m->get(p)) << c.name << " lacks " << p;
+  }
+  auto card = fx::Material3D::from_shader("carta3d");
+  EXPECT_NEAR(std::get<float>(*card->get("aspecto")), 0.88f / 0.63f, 0.01f) << "a plain card by default";
+  EXPECT_FALSE(fx::Material3D::from_shader("no_existe"));
 }
 
 TEST(Shaders, MaterialsStartAtTheirRestValuesAndAreOwnedPerUse) {

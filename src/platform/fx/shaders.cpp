@@ -117,8 +117,27 @@ const gfx::MaterialPtr& shared_additive() {
   return m;
 }
 
+namespace {
+std::unordered_map<std::string, std::optional<std::string>>& cache3d() {
+  static std::unordered_map<std::string, std::optional<std::string>> c;
+  return c;
+}
+}  // namespace
+
+std::optional<std::string> shader3d_source(std::string_view name) {
+  if (name.starts_with("shaders/")) name.remove_prefix(8);
+  if (name.ends_with(".frag3d")) name.remove_suffix(7);
+  std::string key(name);
+  auto it = cache3d().find(key);
+  if (it != cache3d().end()) return it->second;
+  auto src = paths::read_resource("shaders/" + key + ".frag3d");
+  if (!src) log("[fx] ", "no se encontró el shader shaders/" + key + ".frag3d");
+  return cache3d()[key] = src;
+}
+
 void clear_shader_cache() {
   cache().clear();
+  cache3d().clear();
 }
 
 }  // namespace platform::fx

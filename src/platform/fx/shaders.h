@@ -10,6 +10,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,8 @@ gfx::MaterialPtr material(std::string_view name);
 std::map<std::string, gfx::UniformValue> declared_defaults(std::string_view source);
 // One additive material shared by every sprite that asks for additive light.
 const gfx::MaterialPtr& shared_additive();
+// The source of the 3D surface shader "shaders/<name>.frag3d" (see Material3D); nullopt when missing.
+std::optional<std::string> shader3d_source(std::string_view name);
 // Forgets loaded shaders (after mounting a package).
 void clear_shader_cache();
 

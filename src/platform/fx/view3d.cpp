@@ -8,9 +8,12 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
+#include <variant>
 
 #include "platform/core/log.h"
+#include "platform/fx/shaders.h"
 
 namespace platform::fx {
 namespace {
@@ -43,7 +46,7 @@ void main() {
 }
 )";
 
-const char* FRAG = R"(#version 330 core
+const char* FRAG_COMMON = R"(#version 330 core
 in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
@@ -69,6 +72,7 @@ uniform vec3 u_point_pos[8];
 uniform vec3 u_point_color[8];
 uniform float u_point_range[8];
 uniform int u_tonemap;
+uniform float u_time;
 uniform float u_exposure;
 out vec4 frag_color;
 
@@ -105,30 +109,39 @@ vec3 tonemap(vec3 c) {
   return c;
 }
 
+vec3 surface_normal() {
+  vec3 n = normalize(v_normal);
+  return gl_FrontFacing ? n : -n;
+}
+
+// Ambient light, the sun (with its shadow) and the point lights on a surface of colour base.
+vec3 shade(vec3 base, vec3 n) {
+  vec3 v = normalize(u_cam - v_world);
+  vec3 c = base * u_ambient;
+  if (u_sun == 1) {
+    vec3 l = normalize(-u_sun_dir);
+    c += light_term(n, v, l, u_sun_color, base) * shadow_factor(n, l);
+  }
+  for (int i = 0; i < 8; ++i) {
+    if (i >= u_points) break;
+    vec3 d = u_point_pos[i] - v_world;
+    float dist = length(d);
+    float att = clamp(1.0 - dist / max(u_point_range[i], 0.001), 0.0, 1.0);
+    c += light_term(n, v, d / max(dist, 1e-4), u_point_color[i], base) * att * att;
+  }
+  return c;
+}
+)";
+
+// The standard material; custom 3D shaders replace this part.
+const char* FRAG_MAIN = R"(
+
 void main() {
   vec4 base = u_albedo * texture(u_tex, v_uv);
   if (u_vertex_colors == 1) base *= v_color;
   if (u_scissor >= 0.0 && base.a < u_scissor) discard;
-  vec3 c = base.rgb;
-  if (u_lit == 1) {
-    vec3 n = normalize(v_normal);
-    if (!gl_FrontFacing) n = -n;
-    vec3 v = normalize(u_cam - v_world);
-    c = base.rgb * u_ambient;
-    if (u_sun == 1) {
-      vec3 l = normalize(-u_sun_dir);
-      c += light_term(n, v, l, u_sun_color, base.rgb) * shadow_factor(n, l);
-    }
-    for (int i = 0; i < 8; ++i) {
-      if (i >= u_points) break;
-      vec3 d = u_point_pos[i] - v_world;
-      float dist = length(d);
-      float att = clamp(1.0 - dist / max(u_point_range[i], 0.001), 0.0, 1.0);
-      c += light_term(n, v, d / max(dist, 1e-4), u_point_color[i], base.rgb) * att * att;
-    }
-  }
-  c += u_emission;
-  frag_color = vec4(tonemap(c), base.a);
+  vec3 c = u_lit == 1 ? shade(base.rgb, surface_normal()) : base.rgb;
+  frag_color = vec4(tonemap(c + u_emission), base.a);
 }
 )";
 
@@ -271,6 +284,15 @@ Mesh::~Mesh() {
   if (ibo) glDeleteBuffers(1, &ibo);
 }
 
+std::shared_ptr<Material3D> Material3D::from_shader(std::string_view name) {
+  auto src = shader3d_source(name);
+  if (!src) return nullptr;
+  auto m = std::make_shared<Material3D>();
+  m->shader = std::string(name.starts_with("shaders/") ? name.substr(8) : name);
+  m->params = declared_defaults(*src);
+  return m;
+}
+
 // ---- camera -------------------------------------------------------------------------------------
 
 glm::mat4 Camera::view() const {
@@ -315,22 +337,77 @@ glm::vec3 View3D::unproject(glm::vec2 pixel, float depth) const {
 
 // ---- GPU ----------------------------------------------------------------------------------------
 
+namespace {
+
+struct Program {
+  unsigned id = 0;
+  std::uint64_t frame = ~0ull;  // the frame whose scene uniforms it holds
+  std::unordered_map<std::string, int> loc;
+  int u(const std::string& n) {
+    auto it = loc.find(n);
+    if (it != loc.end()) return it->second;
+    return loc[n] = glGetUniformLocation(id, n.c_str());
+  }
+};
+
+void set_uniform(gfx::Renderer& r, int loc, const gfx::UniformValue& v, int& unit) {
+  if (loc < 0) return;
+  std::visit(
+      [&](const auto& x) {
+        using T = std::decay_t<decltype(x)>;
+        if constexpr (std::is_same_v<T, float>)
+          glUniform1f(loc, x);
+        else if constexpr (std::is_same_v<T, int>)
+          glUniform1i(loc, x);
+        else if constexpr (std::is_same_v<T, gfx::Vec2>)
+          glUniform2f(loc, x.x, x.y);
+        else if constexpr (std::is_same_v<T, glm::vec3>)
+          glUniform3f(loc, x.x, x.y, x.z);
+        else if constexpr (std::is_same_v<T, glm::vec4>)
+          glUniform4f(loc, x.x, x.y, x.z, x.w);
+        else if constexpr (std::is_same_v<T, gfx::Color>)
+          glUniform4f(loc, x.r, x.g, x.b, x.a);
+        else if constexpr (std::is_same_v<T, glm::mat4>)
+          glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(x));
+        else if constexpr (std::is_same_v<T, gfx::TexturePtr>) {
+          if (!x) return;
+          glActiveTexture(GL_TEXTURE0 + unit);
+          glBindTexture(GL_TEXTURE_2D, r.upload(*x));
+          glUniform1i(loc, unit++);
+        }
+      },
+      v);
+}
+
+}  // namespace
+
 struct View3D::Gpu {
   unsigned prog = 0, shadow_prog = 0;
+  Program standard;
+  std::unordered_map<std::string, Program> customs;  // by shader name; id 0 when it failed
+  // The program of a custom surface shader, compiled on first use; null when it cannot be.
+  Program* custom(const std::string& name) {
+    auto it = customs.find(name);
+    if (it == customs.end()) {
+      Program p;
+      if (auto body = shader3d_source(name)) {
+        std::string fs = std::string(FRAG_COMMON) + "#line 1\n" + *body;
+        p.id = compile(VERT, fs.c_str(), name.c_str());
+      }
+      it = customs.emplace(name, std::move(p)).first;
+    }
+    return it->second.id ? &it->second : nullptr;
+  }
   unsigned shadow_fbo = 0, shadow_tex = 0;
   unsigned white = 0;
   unsigned bright_prog = 0, blur_prog = 0, add_prog = 0, quad_vao = 0;
   unsigned glow_fbo[2] = {}, glow_tex[2] = {};
   int glow_w = 0, glow_h = 0;
-  std::unordered_map<std::string, int> loc;
-  int u(const char* n) {
-    auto it = loc.find(n);
-    if (it != loc.end()) return it->second;
-    return loc[n] = glGetUniformLocation(prog, n);
-  }
   ~Gpu() {
     if (!gfx::gl_available()) return;
     if (prog) glDeleteProgram(prog);
+    for (auto& [name, p] : customs)
+      if (p.id) glDeleteProgram(p.id);
     if (shadow_prog) glDeleteProgram(shadow_prog);
     if (shadow_fbo) glDeleteFramebuffers(1, &shadow_fbo);
     if (shadow_tex) glDeleteTextures(1, &shadow_tex);
@@ -405,7 +482,8 @@ struct View3D::Gpu {
     glDisable(GL_BLEND);
   }
   bool init() {
-    prog = compile(VERT, FRAG, "principal");
+    std::string fs = std::string(FRAG_COMMON) + FRAG_MAIN;
+    prog = standard.id = compile(VERT, fs.c_str(), "principal");
     shadow_prog = compile(SHADOW_VERT, SHADOW_FRAG, "sombras");
     if (!prog || !shadow_prog) return false;
     glGenTextures(1, &white);
@@ -516,34 +594,40 @@ void View3D::render_now(gfx::Renderer& r) {
   glClearColor(bg.r, bg.g, bg.b, bg.a);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glFrontFace(GL_CW);
-  glUseProgram(gpu_->prog);
   Gpu& g = *gpu_;
-  glUniformMatrix4fv(g.u("u_view_proj"), 1, GL_FALSE, glm::value_ptr(vp));
-  glUniformMatrix4fv(g.u("u_light_vp"), 1, GL_FALSE, glm::value_ptr(light_vp));
-  glUniform3fv(g.u("u_cam"), 1, glm::value_ptr(camera.position));
-  glm::vec3 amb = environment.ambient * environment.ambient_energy;
-  glUniform3fv(g.u("u_ambient"), 1, glm::value_ptr(amb));
-  glUniform1i(g.u("u_sun"), sun.enabled ? 1 : 0);
-  glm::vec3 sd = glm::normalize(sun.direction), sc = sun.color * sun.energy;
-  glUniform3fv(g.u("u_sun_dir"), 1, glm::value_ptr(sd));
-  glUniform3fv(g.u("u_sun_color"), 1, glm::value_ptr(sc));
-  glUniform1i(g.u("u_shadows"), shadows ? 1 : 0);
   int np = std::min<int>(MAX_POINT_LIGHTS, int(point_lights.size()));
-  glUniform1i(g.u("u_points"), np);
-  for (int i = 0; i < np; ++i) {
-    char name[32];
-    glm::vec3 c = point_lights[i].color * point_lights[i].energy;
-    std::snprintf(name, sizeof name, "u_point_pos[%d]", i);
-    glUniform3fv(glGetUniformLocation(g.prog, name), 1, glm::value_ptr(point_lights[i].position));
-    std::snprintf(name, sizeof name, "u_point_color[%d]", i);
-    glUniform3fv(glGetUniformLocation(g.prog, name), 1, glm::value_ptr(c));
-    std::snprintf(name, sizeof name, "u_point_range[%d]", i);
-    glUniform1f(glGetUniformLocation(g.prog, name), point_lights[i].range);
-  }
-  glUniform1i(g.u("u_tonemap"), int(environment.tonemap));
-  glUniform1f(g.u("u_exposure"), environment.exposure);
-  glUniform1i(g.u("u_tex"), 0);
-  glUniform1i(g.u("u_shadow_map"), 1);
+  // The scene's uniforms, set once per frame in each program that draws.
+  auto bind = [&](Program& P) {
+    glUseProgram(P.id);
+    if (P.frame == frames_) return;
+    P.frame = frames_;
+    glUniformMatrix4fv(P.u("u_view_proj"), 1, GL_FALSE, glm::value_ptr(vp));
+    glUniformMatrix4fv(P.u("u_light_vp"), 1, GL_FALSE, glm::value_ptr(light_vp));
+    glUniform3fv(P.u("u_cam"), 1, glm::value_ptr(camera.position));
+    glm::vec3 amb = environment.ambient * environment.ambient_energy;
+    glUniform3fv(P.u("u_ambient"), 1, glm::value_ptr(amb));
+    glUniform1i(P.u("u_sun"), sun.enabled ? 1 : 0);
+    glm::vec3 sd = glm::normalize(sun.direction), sc = sun.color * sun.energy;
+    glUniform3fv(P.u("u_sun_dir"), 1, glm::value_ptr(sd));
+    glUniform3fv(P.u("u_sun_color"), 1, glm::value_ptr(sc));
+    glUniform1i(P.u("u_shadows"), shadows ? 1 : 0);
+    glUniform1i(P.u("u_points"), np);
+    for (int i = 0; i < np; ++i) {
+      char name[32];
+      glm::vec3 c = point_lights[i].color * point_lights[i].energy;
+      std::snprintf(name, sizeof name, "u_point_pos[%d]", i);
+      glUniform3fv(P.u(name), 1, glm::value_ptr(point_lights[i].position));
+      std::snprintf(name, sizeof name, "u_point_color[%d]", i);
+      glUniform3fv(P.u(name), 1, glm::value_ptr(c));
+      std::snprintf(name, sizeof name, "u_point_range[%d]", i);
+      glUniform1f(P.u(name), point_lights[i].range);
+    }
+    glUniform1i(P.u("u_tonemap"), int(environment.tonemap));
+    glUniform1f(P.u("u_exposure"), environment.exposure);
+    glUniform1f(P.u("u_time"), float(r.time));
+    glUniform1i(P.u("u_tex"), 0);
+    glUniform1i(P.u("u_shadow_map"), 1);
+  };
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, g.shadow_tex);
 
@@ -560,19 +644,27 @@ void View3D::render_now(gfx::Renderer& r) {
   auto draw = [&](const Instance& in) {
     const Material3D& m = in.material ? *in.material : plain;
     upload(*in.mesh);
-    glUniformMatrix4fv(g.u("u_model"), 1, GL_FALSE, glm::value_ptr(in.transform));
+    Program* own = m.shader.empty() ? nullptr : g.custom(m.shader);
+    Program& P = own ? *own : g.standard;
+    bind(P);
+    glUniformMatrix4fv(P.u("u_model"), 1, GL_FALSE, glm::value_ptr(in.transform));
     glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(in.transform)));
-    glUniformMatrix3fv(g.u("u_normal_mat"), 1, GL_FALSE, glm::value_ptr(nm));
-    glUniform4fv(g.u("u_albedo"), 1, glm::value_ptr(m.albedo));
-    glUniform1i(g.u("u_vertex_colors"), m.vertex_colors ? 1 : 0);
-    glUniform1i(g.u("u_lit"), m.lit ? 1 : 0);
-    glUniform1f(g.u("u_roughness"), m.roughness);
-    glUniform1f(g.u("u_metallic"), m.metallic);
+    glUniformMatrix3fv(P.u("u_normal_mat"), 1, GL_FALSE, glm::value_ptr(nm));
+    glUniform4fv(P.u("u_albedo"), 1, glm::value_ptr(m.albedo));
+    glUniform1i(P.u("u_vertex_colors"), m.vertex_colors ? 1 : 0);
+    glUniform1i(P.u("u_lit"), m.lit ? 1 : 0);
+    glUniform1f(P.u("u_roughness"), m.roughness);
+    glUniform1f(P.u("u_metallic"), m.metallic);
     glm::vec3 em = m.emission * m.emission_energy;
-    glUniform3fv(g.u("u_emission"), 1, glm::value_ptr(em));
-    glUniform1f(g.u("u_scissor"), m.alpha_scissor);
+    glUniform3fv(P.u("u_emission"), 1, glm::value_ptr(em));
+    glUniform1f(P.u("u_scissor"), m.alpha_scissor);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, m.albedo_texture ? r.upload(*m.albedo_texture) : g.white);
+    if (own) {
+      int unit = 2;
+      for (const auto& [name, value] : m.params) set_uniform(r, P.u(name), value, unit);
+      glActiveTexture(GL_TEXTURE0);
+    }
     if (m.two_sided) {
       glDisable(GL_CULL_FACE);
     } else {

@@ -19,6 +19,7 @@
 
 #include "platform/core/signal.h"
 #include "platform/gfx/image.h"
+#include "platform/gfx/material.h"
 #include "platform/gfx/renderer.h"
 #include "platform/gfx/texture.h"
 
@@ -64,6 +65,21 @@ struct Material3D {
   float alpha_scissor = -1.f;  // >= 0: fragments with alpha below it are cut
   bool two_sided = false;
   bool transparent = false;  // blended, drawn after the opaque ones, back to front
+
+  // A surface shader of its own, "shaders/<name>.frag3d" (empty: the standard surface above). Its
+  // source is a fragment body after the 3D prelude: inputs v_world, v_normal, v_uv, v_color; the
+  // standard uniforms (u_albedo, u_tex, u_time, u_cam...); helpers surface_normal(), shade(base, n)
+  // for the scene's lights and tonemap(c); it writes frag_color. Every parameter is uploaded to
+  // the uniform of the same name (textures included).
+  std::string shader;
+  std::map<std::string, gfx::UniformValue> params;
+  void set(const std::string& name, gfx::UniformValue v) { params[name] = std::move(v); }
+  const gfx::UniformValue* get(const std::string& name) const {
+    auto it = params.find(name);
+    return it == params.end() ? nullptr : &it->second;
+  }
+  // A material of the named surface shader with its declared defaults; null when it is missing.
+  static std::shared_ptr<Material3D> from_shader(std::string_view name);
 };
 using Material3DPtr = std::shared_ptr<Material3D>;
 
