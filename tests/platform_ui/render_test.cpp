@@ -176,6 +176,15 @@ void main() { frag_color = vec4(vec3(1.0) - texture(u_screen, screen_uv()).rgb, 
   dl.push_material(bad);  // falls back to the plain shader
   dl.rect({{0, 100}, {10, 10}}, Color(1, 1, 1));
   dl.pop_material();
+  // A view drawn from a callback in the middle of the frame leaves the rest of the frame intact.
+  auto inner_target = r.create_target(8, 8);
+  dl.callback([&](Renderer& rr) {
+    DrawList inner;
+    for (int i = 0; i < 50; ++i) inner.rect({{0, 0}, {8, 8}}, Color(0, 0, 1));
+    rr.render_to(*inner_target, inner, Color(0, 0, 0, 1));
+  });
+  dl.rect({{80, 200}, {20, 20}}, Color(1, 0, 1));
+  dl.texture_rect(inner_target->texture(), {{120, 200}, {20, 20}});
   dl.push_modulate(Color(3, 3, 3, 1));  // tints above 1 brighten
   dl.rect({{40, 200}, {20, 20}}, Color(0.25f, 0.25f, 0.25f));
   dl.pop_modulate();
@@ -195,6 +204,8 @@ void main() { frag_color = vec4(vec3(1.0) - texture(u_screen, screen_uv()).rgb, 
   EXPECT_GT(img.get_pixel(5, 105).r, 0.95f);
   EXPECT_NEAR(img.get_pixel(10, 210).r, 1.0f, 0.02f) << "additive blend sums";
   EXPECT_NEAR(img.get_pixel(50, 210).g, 0.75f, 0.02f);
+  EXPECT_EQ(img.get_pixel(90, 210), Color(1, 0, 1, 1));
+  EXPECT_GT(img.get_pixel(130, 210).b, 0.95f);
   EXPECT_GE(r.stats().screen_copies, 1);
   window_->present();
 }

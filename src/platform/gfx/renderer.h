@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/gfx/draw_list.h"
 #include "platform/gfx/image.h"
@@ -121,8 +122,15 @@ class Renderer {
   ShaderProgram* bind_program(const DrawCmd& cmd, unsigned tex_gl, Vec2 tex_size);
 
   bool ready_ = false;
-  unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
-  std::size_t vbo_cap_ = 0, ibo_cap_ = 0;
+  // One set of buffers per nesting level: a list drawn from a callback (render_to inside a frame)
+  // must not overwrite the vertices of the list that is still being drawn.
+  struct Buffers {
+    unsigned vao = 0, vbo = 0, ibo = 0;
+    std::size_t vcap = 0, icap = 0;
+  };
+  std::vector<Buffers> bufs_;
+  int depth_ = 0;
+  Buffers& buffers();
   std::unique_ptr<ShaderProgram> default_prog_;
   std::unordered_map<std::uint64_t, std::unique_ptr<ShaderProgram>> programs_;
   std::unordered_map<std::uint64_t, bool> failed_;

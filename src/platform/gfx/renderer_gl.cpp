@@ -240,9 +240,11 @@ Renderer::~Renderer() {
   default_prog_.reset();
   if (screen_tex_) glDeleteTextures(1, &screen_tex_);
   if (screen_fbo_) glDeleteFramebuffers(1, &screen_fbo_);
-  glDeleteBuffers(1, &vbo_);
-  glDeleteBuffers(1, &ibo_);
-  glDeleteVertexArrays(1, &vao_);
+  for (Buffers& b : bufs_) {
+    glDeleteBuffers(1, &b.vbo);
+    glDeleteBuffers(1, &b.ibo);
+    glDeleteVertexArrays(1, &b.vao);
+  }
   // The context dies with the window that owns this renderer: textures must not touch it again.
   g_gl = false;
   forget_gpu_textures();
@@ -259,22 +261,31 @@ bool Renderer::init() {
   if (!p) return false;
   default_prog_.reset(new ShaderProgram());
   default_prog_->id_ = p;
-  glGenVertexArrays(1, &vao_);
-  glGenBuffers(1, &vbo_);
-  glGenBuffers(1, &ibo_);
-  glBindVertexArray(vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, pos)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_SHORT, GL_TRUE, sizeof(Vertex),
-                        reinterpret_cast<void*>(offsetof(Vertex, color)));
   glBindVertexArray(0);
   ready_ = true;
   return true;
+}
+
+Renderer::Buffers& Renderer::buffers() {
+  std::size_t level = static_cast<std::size_t>(std::max(depth_, 1)) - 1;
+  while (bufs_.size() <= level) {
+    Buffers b;
+    glGenVertexArrays(1, &b.vao);
+    glGenBuffers(1, &b.vbo);
+    glGenBuffers(1, &b.ibo);
+    glBindVertexArray(b.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, pos)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_SHORT, GL_TRUE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, color)));
+    bufs_.push_back(b);
+  }
+  return bufs_[level];
 }
 
 RenderTargetPtr Renderer::create_target(int w, int h, int msaa, bool depth, bool mipmaps) {
@@ -393,9 +404,10 @@ void Renderer::restore_state() {
   glViewport(0, 0, cur_w_, cur_h_);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
-  glBindVertexArray(vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+  Buffers& b = buffers();
+  glBindVertexArray(b.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
   glActiveTexture(GL_TEXTURE0);
 }
 
@@ -434,17 +446,16 @@ void Renderer::draw_list(const DrawList& list, unsigned fbo, int w, int h, bool 
   cur_h_ = h;
   cur_flip_ = flip_y;
   ortho(proj_, static_cast<float>(w), static_cast<float>(h), flip_y);
+  ++depth_;
   restore_state();
+  Buffers& buf = buffers();
   const auto& v = list.vertices();
   const auto& ix = list.indices();
-  if (v.size() > vbo_cap_) {
-    vbo_cap_ = v.size() * 3 / 2 + 1024;
-    glBufferData(GL_ARRAY_BUFFER, vbo_cap_ * sizeof(Vertex), nullptr, GL_STREAM_DRAW);
-  }
-  if (ix.size() > ibo_cap_) {
-    ibo_cap_ = ix.size() * 3 / 2 + 4096;
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, ibo_cap_ * sizeof(std::uint32_t), nullptr, GL_STREAM_DRAW);
-  }
+  // Fresh storage every list (orphaning): the driver need not wait for the last frame's draws.
+  if (v.size() > buf.vcap) buf.vcap = v.size() * 3 / 2 + 1024;
+  if (ix.size() > buf.icap) buf.icap = ix.size() * 3 / 2 + 4096;
+  glBufferData(GL_ARRAY_BUFFER, buf.vcap * sizeof(Vertex), nullptr, GL_STREAM_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, buf.icap * sizeof(std::uint32_t), nullptr, GL_STREAM_DRAW);
   if (!v.empty()) glBufferSubData(GL_ARRAY_BUFFER, 0, v.size() * sizeof(Vertex), v.data());
   if (!ix.empty()) glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, ix.size() * sizeof(std::uint32_t), ix.data());
   stats_.vertices += static_cast<int>(v.size());
@@ -466,6 +477,7 @@ void Renderer::draw_list(const DrawList& list, unsigned fbo, int w, int h, bool 
     ++stats_.draw_calls;
   }
   glDisable(GL_SCISSOR_TEST);
+  --depth_;
   glBindVertexArray(0);
 }
 
