@@ -72,3 +72,16 @@ Un consejo: {mira|observa} el campo.
 
 === function dos_veces(x)
 ~ return x * 2
+
+=== mesa ===
+Mira la mesa.
+<- consejo_hilo
+¿Qué haces?
++ [Atacar] Atacas.
+  -> DONE
+
+=== consejo_hilo ===
+Leonhart te observa.
++ [Pedir consejo] Paciencia, aspirante.
+  -> DONE
+- -> DONE

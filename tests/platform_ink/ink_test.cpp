@@ -102,6 +102,21 @@ TEST(Ink, PlaysKnotsChoicesTagsAndFlowLikeTheReference) {
 "Ya conoces la mano.\n" []
 "¡Es Veloz! Ataca ya.\n" ["quien: mirela","animo: burla"]
 )"},
+      // A thread adds its lines and choices to those of the knot that gathers it.
+      {{"k:mesa", "c:0"}, R"("Mira la mesa.\n" []
+"Leonhart te observa.\n" []
+"¿Qué haces?\n" []
+  [0] "Pedir consejo"
+  [1] "Atacar"
+"Paciencia, aspirante.\n" []
+)"},
+      {{"k:mesa", "c:1"}, R"("Mira la mesa.\n" []
+"Leonhart te observa.\n" []
+"¿Qué haces?\n" []
+  [0] "Pedir consejo"
+  [1] "Atacar"
+"Atacas.\n" []
+)"},
       // A choice at the very start gives an empty line first; the fallback choice is taken alone.
       {{"k:ultima", "c:0"}, R"("" []
   [0] "Solo una vez"

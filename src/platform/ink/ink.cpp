@@ -125,7 +125,8 @@ struct ChoiceRec {
 };
 
 struct State {
-  std::vector<Frame> stack{Frame{}};
+  // Threads (`<- knot`), each a call stack; the last one runs.
+  std::vector<std::vector<Frame>> threads{{Frame{}}};
   std::vector<Out> output;
   std::vector<Item> eval;
   std::unordered_map<std::string, Value> globals;
@@ -246,6 +247,7 @@ struct Story::Impl {
   State st;
   std::vector<std::string> tags;
   std::string err;
+  bool start_thread = false;
 
   // ---- building -------------------------------------------------------------------------------
 
@@ -443,12 +445,15 @@ struct Story::Impl {
 
   // ---- state helpers --------------------------------------------------------------------------
 
-  Frame& frame() { return st.stack.back(); }
+  std::vector<Frame>& stack() { return st.threads.back(); }
+  const std::vector<Frame>& stack() const { return st.threads.back(); }
+  Frame& frame() { return stack().back(); }
   Pointer& current() { return frame().ptr; }
 
   void fail(std::string why) {
     if (err.empty()) err = std::move(why);
-    for (auto& f : st.stack) f.ptr = {};
+    for (auto& t : st.threads)
+      for (auto& f : t) f.ptr = {};
     st.diverted = {};
   }
 
@@ -536,7 +541,7 @@ struct Story::Impl {
         if (o.non_whitespace()) {
           if (glue_trim > -1) remove_glue();
           if (fn_trim > -1)
-            for (auto it = st.stack.rbegin(); it != st.stack.rend() && it->type == Push::Function; ++it)
+            for (auto it = stack().rbegin(); it != stack().rend() && it->type == Push::Function; ++it)
               it->function_start = -1;
         }
       } else if (o.newline() && (ends_in_newline() || !contains_content())) {
@@ -558,12 +563,12 @@ struct Story::Impl {
   }
 
   bool pop_frame(Push type) {
-    if (st.stack.size() < 2 || frame().type != type) {
+    if (stack().size() < 2 || frame().type != type) {
       fail(type == Push::Tunnel ? "retorno de túnel fuera de un túnel" : "retorno de función fuera de una función");
       return false;
     }
     if (type == Push::Function) trim_function_end();
-    st.stack.pop_back();
+    stack().pop_back();
     return true;
   }
 
@@ -622,13 +627,14 @@ struct Story::Impl {
     }
     if (current().null()) return;
     if (!increment()) {
-      if (st.stack.size() > 1 && frame().type == Push::Function) {
-        bool in_expr_before = false;
+      if (stack().size() > 1 && frame().type == Push::Function) {
         if (pop_frame(Push::Function)) {
-          in_expr_before = frame().in_expr;
-          if (in_expr_before) st.eval.push_back({Item::Void, {}, {}});
+          if (frame().in_expr) st.eval.push_back({Item::Void, {}, {}});
           if (!current().null()) next_content();
         }
+      } else if (st.threads.size() > 1) {
+        st.threads.pop_back();
+        if (!current().null()) next_content();
       }
     }
   }
@@ -662,7 +668,7 @@ struct Story::Impl {
     ChoiceRec c;
     c.text = trim(start_text + only_text);
     c.target = tc;
-    c.stack = st.stack;
+    c.stack = stack();
     c.invisible_default = cp->flags & INVISIBLE_DEFAULT;
     return c;
   }
@@ -695,13 +701,13 @@ struct Story::Impl {
       f.type = d->push;
       f.ptr = current();
       f.function_start = d->push == Push::Function ? static_cast<int>(st.output.size()) : -1;
-      st.stack.push_back(std::move(f));
+      stack().push_back(std::move(f));
     }
     return true;
   }
 
   std::optional<Value> lookup(const std::string& name) const {
-    const auto& temps = st.stack.back().temps;
+    const auto& temps = stack().back().temps;
     if (auto it = temps.find(name); it != temps.end()) return it->second;
     if (auto it = st.globals.find(name); it != st.globals.end()) return it->second;
     return std::nullopt;
@@ -915,10 +921,13 @@ struct Story::Impl {
         break;
       }
       case Cmd::Done:
-        current() = {};
+        if (st.threads.size() > 1)
+          st.threads.pop_back();  // the thread ends; its parent goes on after the thread's divert
+        else
+          current() = {};
         break;
       case Cmd::End:
-        st.stack.assign(1, Frame{});
+        st.threads.assign(1, {Frame{}});
         st.choices.clear();
         current() = {};
         st.previous = {};
@@ -936,8 +945,6 @@ struct Story::Impl {
       case Cmd::SeedRandom:
         if (!pop_value(v)) return;
         st.rng = static_cast<std::uint64_t>(integer(v));
-        push_output({Out::Text, ""});
-        st.output.pop_back();
         st.eval.push_back({Item::Void, {}, {}});
         break;
       case Cmd::Random: {
@@ -949,6 +956,8 @@ struct Story::Impl {
         break;
       }
       case Cmd::Thread:
+        start_thread = true;
+        break;
       case Cmd::Unsupported:
         fail("construcción no admitida: " + n->s);
         break;
@@ -1038,9 +1047,14 @@ struct Story::Impl {
       }
     }
     next_content();
+    // A thread starts after the pointer moved on, so that it returns past its own divert.
+    if (start_thread) {
+      start_thread = false;
+      st.threads.push_back(stack());
+    }
   }
 
-  bool can_continue() const { return !st.stack.back().ptr.null() && err.empty(); }
+  bool can_continue() const { return !stack().back().ptr.null() && err.empty(); }
 
   bool follow_default_choice() {
     std::size_t visible =
@@ -1049,7 +1063,7 @@ struct Story::Impl {
         std::find_if(st.choices.begin(), st.choices.end(), [](const ChoiceRec& c) { return c.invisible_default; });
     if (visible > 0 || it == st.choices.end()) return false;
     ChoiceRec c = *it;
-    st.stack = c.stack;
+    stack() = c.stack;
     go_to({c.target, 0}, false);
     return true;
   }
@@ -1157,7 +1171,7 @@ struct Story::Impl {
     if (it == root->named.end()) return;
     current() = {it->second, 0};
     for (int steps = 0; can_continue() && steps < MAX_STEPS_PER_LINE; ++steps) step();
-    st.stack.assign(1, Frame{});
+    st.threads.assign(1, {Frame{}});
     st.output.clear();
     st.eval.clear();
     st.visits.clear();
@@ -1205,7 +1219,7 @@ bool Story::choose_choice_index(int i) {
     if (c.invisible_default) continue;
     if (k++ != i) continue;
     ChoiceRec chosen = c;
-    impl_->st.stack = chosen.stack;
+    impl_->stack() = chosen.stack;
     impl_->go_to({chosen.target, 0}, true);
     return true;
   }
@@ -1217,7 +1231,7 @@ bool Story::choose_path_string(std::string_view path) {
   Pointer p = impl_->pointer_at(path, impl_->root);
   Node* target = p.resolve();
   if (p.null() || !target) return false;
-  impl_->st.stack.assign(1, Frame{});
+  impl_->st.threads.assign(1, {Frame{}});
   impl_->st.eval.clear();
   impl_->st.previous = {};
   impl_->go_to(p, true);

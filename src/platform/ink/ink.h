@@ -1,9 +1,9 @@
 // Runtime for compiled ink stories (the JSON that the ink compiler writes, format version 19 to 21).
 //
 // It covers what dialogue scripts use: knots and stitches, diverts, tunnels and functions, text with
-// glue, line tags, choices (once-only, sticky, conditional, fallback), gathers, global and temporary
+// glue, line tags, choices (once-only, sticky, conditional, fallback), gathers, threads, global and temporary
 // variables (numbers, booleans, texts, divert targets), conditionals, sequences and visit counts.
-// Lists, threads and external functions are not supported: a story that reaches one stops with an
+// Lists and external functions are not supported: a story that reaches one stops with an
 // error (error() tells which) instead of producing wrong text.
 //
 // Nothing here throws: a text that is not a compiled story gives no story, and a runtime fault
