@@ -133,4 +133,50 @@ class Banco {
   std::uint16_t puerto = 0;
 };
 
+// A sign-in provider on loopback: exchanges "codigo-bueno" for an access token and describes one
+// user with a verified address.
+struct Proveedora {
+  std::unique_ptr<ServidorHttp> http;
+  int canjes = 0;
+  Proveedora(asio::io_context& io) {
+    http = std::make_unique<ServidorHttp>(
+        io,
+        [this](Peticion p) -> asio::awaitable<Respuesta> {
+          Respuesta r;
+          if (p.ruta == "/token") {
+            auto f = campos_formulario(p.cuerpo);
+            ++canjes;
+            if (f["code"] == "codigo-bueno" && f["client_secret"] == "secreto-cliente" &&
+                f["client_id"] == "id-cliente")
+              r.cuerpo = R"({"access_token":"acceso-1","token_type":"Bearer"})";
+            else
+              r.estado = 400, r.cuerpo = R"({"error":"invalid_grant"})";
+          } else if (p.ruta == "/usuario") {
+            r.cuerpo = R"({"sub":"g-777","email":"Gabi@Ejemplo.com","email_verified":true,"name":"Gabriela Gómez"})";
+          } else {
+            r.estado = 404;
+          }
+          co_return r;
+        },
+        [](const std::string&) { return std::size_t(65536); });
+    http->escuchar("127.0.0.1", 0);
+  }
+  std::string base() const { return "http://127.0.0.1:" + std::to_string(http->puerto()); }
+};
+
+// Points the bench's service at the fake provider for Google (restarting it on the same data).
+inline void con_google(Banco& b, const Proveedora& prov) {
+  Proveedor g;
+  g.client_id = "id-cliente";
+  g.client_secret = "secreto-cliente";
+  g.autorizar = prov.base() + "/autorizar";
+  g.token = prov.base() + "/token";
+  g.usuario = prov.base() + "/usuario";
+  g.alcance = "openid email";
+  b.http.reset();
+  b.servicio.reset();
+  b.ajustes.proveedores["google"] = g;
+  b.arrancar();
+}
+
 }  // namespace cuentas::prueba

@@ -490,52 +490,10 @@ TEST(CuentasCorreo, ElCarteroEntregaLaColaYOlvidaLosEnlaces) {
 
 // ---- browser sign-in against a fake provider on loopback -----------------------------------------
 
-struct Proveedora {
-  std::unique_ptr<ServidorHttp> http;
-  int canjes = 0;
-  Proveedora(asio::io_context& io) {
-    http = std::make_unique<ServidorHttp>(
-        io,
-        [this](Peticion p) -> asio::awaitable<Respuesta> {
-          Respuesta r;
-          if (p.ruta == "/token") {
-            auto f = campos_formulario(p.cuerpo);
-            ++canjes;
-            if (f["code"] == "codigo-bueno" && f["client_secret"] == "secreto-cliente" &&
-                f["client_id"] == "id-cliente")
-              r.cuerpo = R"({"access_token":"acceso-1","token_type":"Bearer"})";
-            else
-              r.estado = 400, r.cuerpo = R"({"error":"invalid_grant"})";
-          } else if (p.ruta == "/usuario") {
-            r.cuerpo = R"({"sub":"g-777","email":"Gabi@Ejemplo.com","email_verified":true,"name":"Gabriela Gómez"})";
-          } else {
-            r.estado = 404;
-          }
-          co_return r;
-        },
-        [](const std::string&) { return std::size_t(65536); });
-    http->escuchar("127.0.0.1", 0);
-  }
-  std::string base() const { return "http://127.0.0.1:" + std::to_string(http->puerto()); }
-};
-
 TEST(CuentasOauth, EntradaConProveedorAtadaAlSecretoDelCliente) {
   Banco b;
   Proveedora prov(b.io);
-  // Restart the service with the provider configured (same database folder).
-  Ajustes con = b.ajustes;
-  Proveedor g;
-  g.client_id = "id-cliente";
-  g.client_secret = "secreto-cliente";
-  g.autorizar = prov.base() + "/autorizar";
-  g.token = prov.base() + "/token";
-  g.usuario = prov.base() + "/usuario";
-  g.alcance = "openid email";
-  con.proveedores["google"] = g;
-  b.http.reset();
-  b.servicio.reset();
-  b.ajustes = con;
-  b.arrancar();
+  con_google(b, prov);
 
   auto estado = b.post("estado", Json::object());
   EXPECT_TRUE(pj::get_bool(pj::get_obj(estado.j, "proveedores"), "google"));

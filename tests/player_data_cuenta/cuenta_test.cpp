@@ -31,6 +31,7 @@ class CuentaCliente : public ::testing::Test {
     Cuenta::fijar_api(b.base() + "/api");
   }
   void TearDown() override {
+    Cuenta::abrir_url = nullptr;
     Cuenta::reiniciar_para_pruebas();
     Perfil::reiniciar_para_pruebas();
     loop().reset();
@@ -62,6 +63,15 @@ class CuentaCliente : public ::testing::Test {
     for (int i = 0; i < 200000 && !fin; ++i) paso();
     EXPECT_TRUE(fin);
   }
+  // Starts a browser sign-in with Google; the address the browser would open lands in `abierta`.
+  void empezar_oauth(platform::TaskScope& scope, std::optional<Json>& r) {
+    Cuenta::abrir_url = [this](const std::string& u) {
+      abierta = u;
+      return true;
+    };
+    auto envolver = [](std::optional<Json>& r) -> Task<void> { r = co_await Cuenta::oauth("google"); };
+    scope.spawn(envolver(r));
+  }
   bool existe(const std::string& archivo) { return std::filesystem::exists(usuario + "/" + archivo); }
   void con_progreso(int auras) {
     Perfil::datos()["auras"] = auras;
@@ -70,6 +80,7 @@ class CuentaCliente : public ::testing::Test {
 
   Banco b;
   std::string usuario;
+  std::string abierta;
 };
 
 TEST_F(CuentaCliente, SobreSinRespuestaNoObjetoYSinOk) {
@@ -307,15 +318,9 @@ TEST_F(CuentaCliente, CerrarLaVentanaEsperaLaUltimaSubida) {
 }
 
 TEST_F(CuentaCliente, EntradaConProveedorCanceladaDuranteLaEspera) {
-  std::string abierta;
-  Cuenta::abrir_url = [&](const std::string& u) {
-    abierta = u;
-    return true;
-  };
   platform::TaskScope scope;
   std::optional<Json> r;
-  auto envolver = [](std::optional<Json>& r) -> Task<void> { r = co_await Cuenta::oauth("google"); };
-  scope.spawn(envolver(r));
+  empezar_oauth(scope, r);
   for (int i = 0; i < 60 * 5; ++i) paso();
   EXPECT_FALSE(r.has_value());  // still polling: the sign-in is not finished
   EXPECT_NE(abierta.find("/oauth/google/inicio?estado="), std::string::npos);
@@ -325,7 +330,29 @@ TEST_F(CuentaCliente, EntradaConProveedorCanceladaDuranteLaEspera) {
   ASSERT_TRUE(r.has_value());
   EXPECT_TRUE(pj::get_bool(*r, "cancelado"));
   EXPECT_LE(loop().real_time() - t0, 2.1);
-  Cuenta::abrir_url = nullptr;
+}
+
+TEST_F(CuentaCliente, EntradaConProveedorEnElNavegador) {
+  cuentas::prueba::Proveedora prov(b.io);
+  cuentas::prueba::con_google(b, prov);
+  Cuenta::fijar_api(b.base() + "/api");
+  platform::TaskScope scope;
+  std::optional<Json> r;
+  empezar_oauth(scope, r);
+  for (int i = 0; i < 60 * 3; ++i) paso();
+  ASSERT_FALSE(abierta.empty());
+  // The browser: the service's start page sends it to the provider, which sends it back.
+  std::string ruta = abierta.substr(b.base().size());
+  ASSERT_EQ(b.crudo("GET", ruta, "", {}).estado, 302);
+  std::string digest = ruta.substr(ruta.find("estado=") + 7);
+  std::string nonce = b.consulta_texto("SELECT nonce FROM oauth WHERE digest = '" + digest + "'");
+  ASSERT_EQ(b.crudo("GET", "/oauth/google/vuelta?code=codigo-bueno&state=" + nonce, "", {}).estado, 200);
+  for (int i = 0; i < 60 * 10 && !r; ++i) paso();
+  ASSERT_TRUE(r.has_value());
+  EXPECT_TRUE(pj::get_bool(*r, "ok")) << pj::dump(*r);
+  EXPECT_TRUE(Cuenta::conectada());
+  EXPECT_EQ(Cuenta::nombre(), "GabrielaGóme");  // the display name, without blanks, cut to leave room
+  EXPECT_EQ(pj::get_str(Perfil::datos(), "cuenta_id"), Cuenta::id());
 }
 
 }  // namespace
