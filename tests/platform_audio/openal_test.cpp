@@ -101,5 +101,17 @@ TEST(OpenAL, StreamsLoopsMutesAndStops) {
   EXPECT_LT(at((t_mute + t_unmute) / 2), 0.01f) << "the muted bus is silent";
   EXPECT_GT(at((t_unmute + t_stop) / 2), 0.05f) << "and sounds again when unmuted";
   EXPECT_LT(lv.back(), 0.01f) << "a stopped player is quiet";
+
+  // The device can be opened again; players made before get new sources.
+  auto again = Clock::now();
+  ASSERT_TRUE(init(Backend::Auto));
+  p->loop = false;
+  p->play();
+  play_for(0.3, again);
+  EXPECT_TRUE(p->playing());
+  shutdown();
+  auto lv2 = levels(wav);
+  ASSERT_GE(lv2.size(), 2u);
+  EXPECT_GT(lv2[1], 0.05f) << "heard after reopening";
   fs::remove_all(dir);
 }

@@ -192,7 +192,10 @@ bool is_silent() {
 void shutdown() {
   Engine& e = engine();
   for (auto& w : e.players)
-    if (auto p = w.lock()) p->stop();
+    if (auto p = w.lock()) {
+      p->stop();
+      p->release_source();
+    }
   e.process.stop();
   if (e.context) {
     alcMakeContextCurrent(nullptr);

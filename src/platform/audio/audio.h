@@ -109,10 +109,11 @@ class Player {
 
   // Called by update.
   void advance(double dt);
+  // Frees the backend's source and buffers (shutdown calls it; the next play makes new ones).
+  void release_source();
 
  private:
   void apply_backend();
-  void release_source();
   StreamPtr stream_;
   bool playing_ = false;
   double pos_ = 0.0;
