@@ -14,6 +14,7 @@
 #include <list>
 
 #include "platform/core/json.h"
+#include "platform/core/log.h"
 
 namespace cuentas {
 
@@ -101,7 +102,16 @@ asio::awaitable<void> atender(std::shared_ptr<ServidorHttp::Estado> e, std::shar
     p.reenviado = std::string(req["X-Forwarded-For"]);
     bool keep = req.keep_alive();
     unsigned version = req.version();
-    Respuesta r = co_await e->manejador(std::move(p));
+    Respuesta r;
+    try {
+      r = co_await e->manejador(std::move(p));
+    } catch (const std::exception&) {
+      // A fault in one request must not stop the service.
+      r = Respuesta{};
+      r.estado = 500;
+      r.cuerpo = json_error("Error interno del servidor de cuentas.");
+      platform::log("[cuentas] ", "Error interno al atender " + ruta + ".");
+    }
     if (e->cerrado) break;
     auto res = armar(r, version, keep);
     stream->expires_after(std::chrono::seconds(30));
