@@ -118,6 +118,27 @@ TEST_F(Widgets, RichTextLayoutRevealAndFit) {
   EXPECT_EQ(glyph_quads(), all);
 }
 
+TEST_F(Widgets, RichTextSelectionCopiesWhatIsShown) {
+  auto& rt = tree().root().add<RichTextLabel>("[b]Eva[/b] gana [lb]3[rb]\nfin");
+  rt.set_selection_enabled(true);
+  rt.set_rect({{0, 0}, {400, 100}});
+  frame();
+  EXPECT_EQ(rt.total_character_count(), 15);
+  EXPECT_EQ(rt.char_at({0.5f, 5}), 0);
+  EXPECT_EQ(rt.char_at({399, 5}), 12) << "past the end of the first line";
+  EXPECT_EQ(rt.char_at({5, 300}), -1);
+  rt.select_chars(4, 15);
+  EXPECT_EQ(rt.selected_text(), "gana [3]\nfin");
+  // Dragging across the first word selects it; Ctrl+C copies it.
+  float w = rt.char_at({399, 5}) >= 0 ? theme().default_font()->width("Eva", 16) : 0;
+  tree().input(InputEvent::mouse_button({0.5f, 5}, MouseButton::Left, true));
+  tree().input(InputEvent::mouse_motion({w * 1.05f, 5}, {}, button_bit(MouseButton::Left)));
+  tree().input(InputEvent::mouse_button({w * 1.05f, 5}, MouseButton::Left, false));
+  EXPECT_EQ(rt.selected_text(), "Eva");
+  key(static_cast<Key>('c'), true);
+  EXPECT_EQ(os::clipboard(), "Eva");
+}
+
 TEST_F(Widgets, LabelWrapsLimitsAndCuts) {
   auto& l = tree().root().add<Label>("Cada turno roba una carta y juega hasta dos unidades");
   float natural = l.combined_minimum_size().x;

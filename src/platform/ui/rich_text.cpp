@@ -5,6 +5,7 @@
 
 #include "platform/core/text.h"
 #include "platform/ui/theme.h"
+#include "platform/ui/window.h"
 
 namespace platform::ui {
 
@@ -173,9 +174,63 @@ std::string RichTextLabel::parsed_text() const {
 }
 
 int RichTextLabel::total_character_count() const {
+  // Line breaks are not drawn, so they do not count; a picture counts as one.
   int n = 0;
-  for (const RichSpan& sp : spans_) n += sp.kind == RichSpan::Kind::Image ? 1 : static_cast<int>(utf8_length(sp.text));
+  for (const RichSpan& sp : spans_) {
+    if (sp.kind == RichSpan::Kind::Image) {
+      ++n;
+      continue;
+    }
+    for (char c : sp.text)
+      if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 && c != '\n') ++n;
+  }
   return n;
+}
+
+int RichTextLabel::char_at(Vec2 p) const {
+  const auto& ls = layout();
+  float y = p.y + scroll_;
+  for (const Line& l : ls) {
+    if (y < l.y || y >= l.y + l.ascent + l.descent + line_spacing) continue;
+    float x0 = 0;
+    if (h_align == HAlign::Center) x0 = std::floor((size().x - l.width) * 0.5f);
+    if (h_align == HAlign::Right) x0 = size().x - l.width;
+    float x = p.x - x0;
+    if (l.atoms.empty()) return -1;
+    if (x < 0) return l.atoms.front().first_char;
+    for (const Atom& a : l.atoms) {
+      if (x >= a.x + a.width) continue;
+      if (a.image || a.shaped.glyphs.empty()) return a.first_char + (x - a.x > a.width * 0.5f ? a.chars : 0);
+      for (const auto& g : a.shaped.glyphs)
+        if (x < a.x + g.x + g.advance) {
+          int before = static_cast<int>(utf8_length(std::string_view(a.plain).substr(0, g.cluster)));
+          return a.first_char + before + (x - a.x - g.x > g.advance * 0.5f ? 1 : 0);
+        }
+    }
+    const Atom& last = l.atoms.back();
+    return last.first_char + last.chars;
+  }
+  return -1;
+}
+
+std::string RichTextLabel::selected_text() const {
+  int a = std::min(sel_a_, sel_b_), b = std::max(sel_a_, sel_b_);
+  std::string out;
+  if (a == b) return out;
+  bool first = true;
+  for (const Line& l : layout()) {
+    for (const Atom& at : l.atoms) {
+      int e = at.first_char + at.chars;
+      if (e <= a || at.first_char >= b) continue;
+      if (!out.empty() && l.hard_break && first) out += '\n';
+      first = false;
+      int from = std::max(0, a - at.first_char), to = std::min(at.chars, b - at.first_char);
+      out += utf8_cut(std::string_view(at.plain).substr(utf8_cut(at.plain, static_cast<std::size_t>(from)).size()),
+                      static_cast<std::size_t>(to - from));
+    }
+    first = true;
+  }
+  return out;
 }
 
 const gfx::Font& RichTextLabel::font_for(bool bold, bool italic) const {
@@ -208,12 +263,19 @@ const std::vector<RichTextLabel::Line>& RichTextLabel::layout() const {
   int base_size = font_size > 0 ? font_size : theme().font_size;
   Color base_color = default_color.value_or(theme().font_color);
   lines_.emplace_back();
+  int next_char = 0;
   auto new_line = [&] { lines_.emplace_back(); };
+  auto hard_line = [&] {
+    lines_.emplace_back();
+    lines_.back().hard_break = true;
+  };
   auto place = [&](Atom a) {
     Line* l = &lines_.back();
     if (width > 0 && !l->atoms.empty() && l->width + a.width > width && !a.space) new_line();
     l = &lines_.back();
     if (a.space && l->atoms.empty() && lines_.size() > 1) return;  // no space opening a wrapped line
+    a.first_char = next_char;
+    next_char += a.chars;
     a.x = l->width;
     l->width += a.width;
     l->ascent = std::max(l->ascent, a.ascent);
@@ -251,7 +313,7 @@ const std::vector<RichTextLabel::Line>& RichTextLabel::layout() const {
           lines_.back().ascent = std::max(lines_.back().ascent, f.ascent(fs));
           lines_.back().descent = std::max(lines_.back().descent, f.descent(fs));
         }
-        new_line();
+        hard_line();
         ++i;
         continue;
       }
@@ -266,7 +328,8 @@ const std::vector<RichTextLabel::Line>& RichTextLabel::layout() const {
       a.descent = f.descent(fs);
       a.color = c;
       a.space = sp_run;
-      a.chars = static_cast<int>(utf8_length(t.substr(i, j - i)));
+      a.plain = std::string(t.substr(i, j - i));
+      a.chars = static_cast<int>(utf8_length(a.plain));
       place(std::move(a));
       i = j;
     }
@@ -318,7 +381,31 @@ Vec2 RichTextLabel::get_minimum_size() const {
 }
 
 void RichTextLabel::gui_input(const InputEvent& ev) {
-  if (!scroll_active || ev.type != InputEvent::Type::MouseButton || !ev.pressed) return;
+  using T = InputEvent::Type;
+  if (selection_enabled) {
+    if (ev.type == T::MouseButton && ev.button == MouseButton::Left) {
+      ev.accept();
+      if (ev.pressed) {
+        int c = char_at(ev.position);
+        sel_a_ = sel_b_ = std::max(0, c);
+        selecting_ = c >= 0;
+      } else {
+        selecting_ = false;
+      }
+      return;
+    }
+    if (ev.type == T::MouseMotion && selecting_) {
+      ev.accept();
+      if (int c = char_at(ev.position); c >= 0) sel_b_ = c;
+      return;
+    }
+    if (ev.type == T::Key && ev.pressed && ev.ctrl && ev.key == static_cast<Key>('c') && sel_a_ != sel_b_) {
+      ev.accept();
+      os::set_clipboard(selected_text());
+      return;
+    }
+  }
+  if (!scroll_active || ev.type != T::MouseButton || !ev.pressed) return;
   float over = content_height() - size().y;
   if (over <= 0) return;
   if (ev.button == MouseButton::WheelUp) {
@@ -331,6 +418,18 @@ void RichTextLabel::gui_input(const InputEvent& ev) {
 }
 
 void RichTextLabel::draw(DrawList& dl) {
+  draw_text(dl);
+  float over = content_height() - size().y;
+  if (show_scroll_bar && scroll_active && !fit_content && over > 0) {
+    float h = std::max(16.f, size().y * size().y / content_height());
+    float y = (size().y - h) * std::clamp(scroll_ / over, 0.f, 1.f);
+    gfx::StyleBox bar{Color(1, 1, 1, 0.35f)};
+    bar.set_radius(3);
+    dl.style_box(bar, {{size().x - 6, y}, {5, h}});
+  }
+}
+
+void RichTextLabel::draw_text(DrawList& dl) {
   const auto& ls = layout();
   if (scroll_following) scroll_ = std::max(0.f, content_height() - size().y);
   int budget = visible_characters >= 0
@@ -350,8 +449,21 @@ void RichTextLabel::draw(DrawList& dl) {
     if (h_align == HAlign::Center) x0 = std::floor((size().x - l.width) * 0.5f);
     if (h_align == HAlign::Right) x0 = size().x - l.width;
     float base = top + l.ascent;
+    if (sel_a_ != sel_b_) {
+      int sa = std::min(sel_a_, sel_b_), sb = std::max(sel_a_, sel_b_);
+      for (const Atom& a : l.atoms) {
+        if (a.first_char + a.chars <= sa || a.first_char >= sb) continue;
+        float xa = a.x, xb = a.x + a.width;
+        if (!a.image && !a.shaped.glyphs.empty() && a.chars == static_cast<int>(a.shaped.glyphs.size())) {
+          int from = std::max(0, sa - a.first_char), to = std::min(a.chars, sb - a.first_char);
+          xa = a.x + (from < a.chars ? a.shaped.glyphs[static_cast<std::size_t>(from)].x : a.width);
+          xb = a.x + (to < a.chars ? a.shaped.glyphs[static_cast<std::size_t>(to)].x : a.width);
+        }
+        dl.rect({{x0 + xa, top}, {xb - xa, l.ascent + l.descent}}, theme().selection_color);
+      }
+    }
     for (const Atom& a : l.atoms) {
-      if (budget == 0) return;
+      if (budget == 0) break;
       if (a.image) {
         dl.texture_rect(a.image, {{x0 + a.x, base - a.image_size.y}, a.image_size}, a.color);
         if (budget > 0) --budget;

@@ -70,6 +70,22 @@ class RichTextLabel : public Control {
   void set_scroll(float y);
   int line_count() const;
 
+  // Selection with the mouse (off by default); Ctrl+C copies it.
+  bool selection_enabled = false;
+  void set_selection_enabled(bool on) {
+    selection_enabled = on;
+    focus_mode = on ? FocusMode::Click : FocusMode::None;
+  }
+  std::string selected_text() const;
+  void select_chars(int from, int to) {
+    sel_a_ = from;
+    sel_b_ = to;
+  }
+  void deselect() { sel_a_ = sel_b_ = 0; }
+  // The character under a point (local coordinates), or -1.
+  int char_at(Vec2 local) const;
+  bool show_scroll_bar = true;
+
   Vec2 get_minimum_size() const override;
   void gui_input(const InputEvent& ev) override;
   void draw(DrawList& dl) override;
@@ -85,12 +101,16 @@ class RichTextLabel : public Control {
     float ascent = 0, descent = 0;
     bool space = false;
     int chars = 0;
+    int first_char = 0;  // index of its first character in the whole text
+    std::string plain;   // its characters (empty for a picture)
   };
   struct Line {
     std::vector<Atom> atoms;
     float width = 0, ascent = 0, descent = 0, y = 0;
+    bool hard_break = false;  // begins after a line break of the text
   };
   const std::vector<Line>& layout() const;
+  void draw_text(DrawList& dl);
   const gfx::Font& font_for(bool bold, bool italic) const;
 
   std::string markup_;
@@ -100,6 +120,8 @@ class RichTextLabel : public Control {
   mutable gfx::FontPtr variants_[4];
   mutable const gfx::Font* variants_base_ = nullptr;
   float scroll_ = 0;
+  int sel_a_ = 0, sel_b_ = 0;
+  bool selecting_ = false;
 };
 
 }  // namespace platform::ui
