@@ -1,6 +1,7 @@
 // The lobby of the game server: deck test of the hello, search queue and pairing, bot fill,
 // room codes, private rooms and the list of waiting rooms.
 #include <algorithm>
+#include <map>
 
 #include "platform/core/crypto.h"
 #include "platform/core/text.h"
@@ -268,6 +269,74 @@ void RedServidor::sala_con_bot(const ConexionPtr& s) {
   _log(fmt("Emparejados: %s vs %s [rival del juego, %s] (sala %s).",
            {s->nombre, bot->nombre, bot->nivel_bot >= 2 ? "difícil" : "normal", sala.codigo}));
   empujar_presencia();
+}
+
+// --- Graded copies shown in a match ------------------------------------------------------------
+
+Json RedServidor::notas_de(const Conexion& c, const Json& mazo, const Json& tabla) {
+  std::map<std::string, int> copias;
+  std::vector<std::string> orden;  // keys in order of first copy
+  auto contar = [&](const std::string& clave) {
+    if (!copias.count(clave)) orden.push_back(clave);
+    ++copias[clave];
+  };
+  std::string adalid = id_texto(json::at(mazo, "adalid"));
+  if (json::has(mazo, "basicas")) {
+    for (auto& id : ids(json::at(mazo, "basicas"))) contar(id + "|b");
+    for (auto& id : ids(json::at(mazo, "elites"))) contar(id + "|e");
+    if (!adalid.empty()) contar(adalid + "|b");
+    std::string dominio = id_texto(json::at(mazo, "dominio"));
+    if (!dominio.empty()) contar(dominio + "|b");
+  } else {
+    for (auto& id : ids(json::at(mazo, "cards"))) {
+      const Json& r = json::at(tabla, id);
+      bool elite = json::get_str(r, "tipo") == "unidad" && !json::get_bool(r, "basica") && json::get_bool(r, "elite");
+      contar(id + (elite ? "|e" : "|b"));
+    }
+  }
+  std::map<std::string, std::vector<std::pair<double, std::string>>> notas;
+  if (c.es_bot) {
+    if (rng.chance(0.22)) {
+      std::vector<std::string> claves;
+      for (auto& k : orden)
+        if (k.ends_with("|e") || (!adalid.empty() && k == adalid + "|b")) claves.push_back(k);
+      rng.shuffle(claves);
+      static const double grados[] = {8.0, 8.5, 9.0, 9.0, 9.5, 10.0};
+      std::size_t n = std::min<std::size_t>(claves.size(), static_cast<std::size_t>(rng.randi_range(1, 2)));
+      for (std::size_t i = 0; i < n; ++i) {
+        bool es_adalid = claves[i] == adalid + "|b";
+        notas[claves[i]].push_back({grados[rng.below(6)], es_adalid ? "a" : "e"});
+      }
+    }
+  } else if (c.llave.size() >= 24 && tiendas) {
+    const Json& codigos = json::get_arr(c.mazo, "calificadas");
+    std::vector<std::string> vistos;
+    for (std::size_t i = 0; i < codigos.size() && i < 60; ++i) {
+      std::string cod = platform::utf8_upper(platform::trim(json::as_str(codigos[i])));
+      if (cod.empty() || std::find(vistos.begin(), vistos.end(), cod) != vistos.end()) continue;
+      vistos.push_back(cod);
+      Json pub = tiendas->carta_calificada(cod, c.llave);
+      if (!pub.is_object() || pub.empty() || !json::get_bool(pub, "mia")) continue;
+      if (json::get_str(pub, "estado", "activa") != "activa") continue;
+      std::string carta = json::get_str(pub, "carta"), version = json::get_str(pub, "version");
+      bool unidad = json::get_str(json::at(tabla, carta), "tipo") == "unidad";
+      std::string clave = carta + ((version == "b" || !unidad) ? "|b" : "|e");
+      if (!copias.count(clave)) continue;
+      notas[clave].push_back({json::get_num(pub, "nota"), version});
+    }
+  }
+  Json out = Json::object();
+  for (auto& k : orden) {
+    auto it = notas.find(k);
+    if (it == notas.end()) continue;
+    auto& v = it->second;
+    std::stable_sort(v.begin(), v.end(), [](auto& a, auto& b) { return a.first > b.first; });
+    if (v.size() > static_cast<std::size_t>(copias[k])) v.resize(copias[k]);
+    Json lista = Json::array();
+    for (auto& [g, ver] : v) lista.push_back(Json::array({g, ver}));
+    out[k] = std::move(lista);
+  }
+  return out;
 }
 
 // --- Private rooms -------------------------------------------------------------------------------

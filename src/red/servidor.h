@@ -76,6 +76,8 @@ class Tiendas {
   virtual void cerrada(const Conexion& c) = 0;
   // The ranked division of a connection's account (0 for a guest).
   virtual int division(const Conexion& c) = 0;
+  // The graded-card registry's public view of a code for a key ({} when unknown).
+  virtual platform::Json carta_calificada(const std::string& codigo, const std::string& llave) = 0;
 };
 // The stores of this build, or none when they are not built.
 std::unique_ptr<Tiendas> tiendas_para(RedServidor& s);
@@ -107,6 +109,9 @@ class RedServidor {
   platform::Json presencia() const;
   void empujar_presencia();
   int _dificiles_activos() const;
+  // Graded copies that a seat's deck shows in a match: copy key ("id|b", "id|e") -> list of
+  // [grade, version], best first, at most one per copy. `tabla`: card id -> card record.
+  platform::Json notas_de(const Conexion& c, const platform::Json& mazo, const platform::Json& tabla);
   std::vector<std::string> nombres_en_uso() const;
 
   // State (read by rooms and tests).

@@ -55,6 +55,10 @@ class TiendasSrv final : public Tiendas, public tiendas::Mundo {
     return c.cuenta_id > 0 ? clasif_.division(c.cuenta_id, c.nombre) : 0;
   }
 
+  Json carta_calificada(const std::string& codigo, const std::string& llave) override {
+    return registros_.cartas().publica(codigo, llave);
+  }
+
   // --- What the relay sees of the server ---
   std::vector<Mundo::Conexion> conexiones() const override {
     std::vector<Mundo::Conexion> v;

@@ -519,3 +519,50 @@ TEST_F(ServidorTest, RealDecksPassAndStuffedOrForeignListsAreRefused) {
   EXPECT_EQ(srv->conexiones.back()->perfil["avatar"], "");
 }
 #endif
+
+namespace {
+// Registry view of three codes: two graded Elites of "ruko" and one of another key's card.
+class TiendasFalsas : public red::Tiendas {
+ public:
+  bool atender(const red::ConexionPtr&, const Json&) override { return false; }
+  void bienvenido(const red::ConexionPtr&) override {}
+  void cerrada(const red::Conexion&) override {}
+  int division(const red::Conexion&) override { return 0; }
+  Json carta_calificada(const std::string& codigo, const std::string&) override {
+    if (codigo == "AAAAA") return {{"carta", "ruko"}, {"version", "e"}, {"nota", 8.5}, {"mia", true}};
+    if (codigo == "BBBBB") return {{"carta", "ruko"}, {"version", "ef"}, {"nota", 9.5}, {"mia", true}};
+    if (codigo == "CCCCC") return {{"carta", "ruko"}, {"version", "e"}, {"nota", 10.0}, {"mia", false}};
+    if (codigo == "DDDDD")
+      return {{"carta", "ruko"}, {"version", "e"}, {"nota", 10.0}, {"mia", true}, {"estado", "regalo"}};
+    if (codigo == "EEEEE") return {{"carta", "otra"}, {"version", "e"}, {"nota", 9.0}, {"mia", true}};
+    return Json::object();
+  }
+};
+}  // namespace
+
+TEST_F(ServidorTest, GradedCopiesShownAreOwnActiveAndOnePerCopy) {
+  srv->tiendas = std::make_unique<TiendasFalsas>();
+  Json tabla = {{"ruko", {{"tipo", "unidad"}, {"basica", true}, {"elite", true}}}, {"otra", {{"tipo", "unidad"}}}};
+  red::Conexion c;
+  c.llave = std::string(30, 'k');
+  c.mazo = {{"calificadas", {" aaaaa", "BBBBB", "bbbbb", "CCCCC", "DDDDD", "EEEEE", 7}}};
+  Json deck = {{"adalid", "ad"}, {"dominio", "do"}, {"basicas", {"ruko"}}, {"elites", {"ruko"}}};
+  Json n = srv->notas_de(c, deck, tabla);
+  EXPECT_EQ(platform::json::dump(n), R"({"ruko|e":[[9.5,"ef"]]})");
+  c.llave = "corta";
+  EXPECT_TRUE(srv->notas_de(c, deck, tabla).empty());
+  // A bot shows at most two graded copies, Elites or its Adalid.
+  red::Conexion bot;
+  bot.es_bot = true;
+  int con_notas = 0;
+  for (int i = 0; i < 400; ++i) {
+    Json b = srv->notas_de(bot, deck, tabla);
+    con_notas += !b.empty();
+    for (auto& [k, v] : b.items()) {
+      EXPECT_TRUE(k == "ruko|e" || k == "ad|b") << k;
+      EXPECT_EQ(v[0][1], k == "ad|b" ? "a" : "e");
+    }
+  }
+  EXPECT_GT(con_notas, 40);
+  EXPECT_LT(con_notas, 140);
+}
