@@ -243,3 +243,22 @@ TEST_F(Render, MultisampledFramesKeepTheirOrientation) {
   EXPECT_GT(between, 0);
   window_->present();
 }
+
+TEST_F(Render, FilterChangesReachTheGpuCopy) {
+  Image bw(2, 1, Color(0, 0, 0));
+  bw.set_pixel(1, 0, Color(1, 1, 1));
+  auto tex = Texture::from_image(bw, TextureFilter::Nearest);
+  auto shot = [&] {
+    DrawList dl;
+    dl.texture_rect(tex, {{0, 0}, {40, 20}});
+    window_->render(dl, Color(0, 0, 0, 1));
+    Image img = window_->capture();
+    window_->present();
+    return img.get_pixel(18, 10).r;
+  };
+  EXPECT_LT(shot(), 0.05f);
+  tex->filter = TextureFilter::Linear;
+  float blended = shot();
+  EXPECT_GT(blended, 0.2f);
+  EXPECT_LT(blended, 0.6f);
+}

@@ -300,14 +300,19 @@ RenderTargetPtr Renderer::create_target(int w, int h, int msaa, bool depth, bool
 }
 
 unsigned Renderer::upload(Texture& tex) {
-  if (tex.external_texture() || !tex.needs_upload()) return tex.gl_id();
-  const Image* img = tex.image();
+  if (tex.external_texture()) return tex.gl_id();
+  bool params_changed = tex.gl_id() && (tex.uploaded_filter != tex.filter || tex.uploaded_repeat != tex.repeat);
+  if (!tex.needs_upload() && !params_changed) return tex.gl_id();
   unsigned id = tex.gl_id();
   if (!id) glGenTextures(1, &id);
   glBindTexture(GL_TEXTURE_2D, id);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img->width(), img->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, img->data());
   bool mip = tex.filter == TextureFilter::LinearMipmap;
+  if (tex.needs_upload()) {
+    const Image* img = tex.image();
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img->width(), img->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, img->data());
+    ++stats_.texture_uploads;
+  }
   if (mip) glGenerateMipmap(GL_TEXTURE_2D);
   GLint minf = tex.filter == TextureFilter::Nearest ? GL_NEAREST : (mip ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minf);
@@ -315,8 +320,9 @@ unsigned Renderer::upload(Texture& tex) {
   GLint wrap = tex.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  tex.uploaded_filter = tex.filter;
+  tex.uploaded_repeat = tex.repeat;
   tex.mark_uploaded(id, true);
-  ++stats_.texture_uploads;
   return id;
 }
 

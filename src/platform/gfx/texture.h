@@ -51,6 +51,9 @@ class Texture {
 
   TextureFilter filter = TextureFilter::Linear;
   bool repeat = false;
+  // What the GPU copy was made with (the renderer rebuilds it when filter or repeat change).
+  TextureFilter uploaded_filter = TextureFilter::Linear;
+  bool uploaded_repeat = false;
 
   // GPU side, used by the renderer: the GL name (0 before the first upload), and whether the CPU
   // pixels changed since.
@@ -90,6 +93,8 @@ bool exists(std::string_view rel);  // loads when not cached
 // Size without keeping the texture when not cached; nullopt when missing.
 std::optional<Vec2> size_of(std::string_view rel);
 void put(std::string_view rel, TexturePtr tex);
+// Sets the filter of every cached texture and the default for new ones (the sharpness setting).
+void set_filter(TextureFilter f);
 void forget(std::string_view rel);
 void clear();
 }  // namespace texture_cache
