@@ -9,10 +9,12 @@
 #include "platform/core/log.h"
 #include "platform/core/loop.h"
 #include "platform/fx/lights2d.h"
+#include "platform/fx/nodes.h"
 #include "platform/fx/particles.h"
 #include "platform/fx/shaders.h"
 #include "platform/fx/view2d.h"
 #include "platform/fx/view3d.h"
+#include "platform/ui/tree.h"
 #include "platform/ui/virtual_display.h"
 #include "platform/ui/window.h"
 
@@ -311,4 +313,46 @@ TEST_F(RenderFx, OffscreenViewsOfALitBoxWithShadow) {
   EXPECT_NEAR(on_screen.r, t.r, 0.05f) << "the texture shows the same picture, the right way up";
   EXPECT_GT(screen.get_pixel(204, 16).g, 0.95f);
   gfx::save_image(screen, "render_fx.png");
+}
+
+TEST_F(RenderFx, EffectNodesInTheTree) {
+  Loop::get().reset();
+  Loop::get().set_manual_clock(true);
+  ui::SceneTree::reset();
+  ui::SceneTree::get().set_viewport_size(window_->size());
+  auto& root = ui::SceneTree::get().root();
+  auto& box = root.add<View3DNode>(80, 60, 2);
+  box.set_rect({{10, 10}, {80, 60}});
+  box.view.camera.position = {0, 0, 3};
+  box.view.environment.background = {0, 0, 1, 1};
+  auto red = std::make_shared<Material3D>();
+  red->lit = false;
+  red->albedo = {1, 0, 0, 1};
+  box.view.instances.push_back({Mesh::box({1, 1, 1}), red, glm::mat4(1)});
+  auto& sparks = root.add<ParticlesNode>();
+  sparks.set_position({200, 120});
+  sparks.particles.amount = 30;
+  sparks.particles.lifetime = 1.f;
+  sparks.particles.one_shot = true;
+  sparks.particles.explosiveness = 1.f;
+  sparks.particles.quad_size = {12, 12};
+  sparks.particles.set_emitting(true);
+  auto& post = root.add<PostFxNode>();
+  post.set_rect({{0, 0}, window_->size()});
+  post.pass.use_bloom(false);
+  post.pass.material()->set("tinte", glm::vec3(1, 1, 0.5f));
+  Loop::get().step(1.0 / 60);
+  EXPECT_EQ(sparks.particles.active_count(), 30) << "the tree advances the particles";
+  EXPECT_EQ(sparks.particles.transform.origin, gfx::Vec2(200, 120)) << "from the node's place";
+
+  DrawList dl;
+  ui::SceneTree::get().draw(dl);
+  Image img = draw(dl);
+  Color centre = img.get_pixel(50, 40), bg = img.get_pixel(14, 14);
+  EXPECT_GT(centre.r, 0.9f) << "the 3D view is shown in its node";
+  EXPECT_LT(centre.g, 0.1f);
+  EXPECT_GT(bg.b, 0.4f);
+  EXPECT_LT(bg.b, 0.6f) << "under the post layer's tint";
+  EXPECT_GT(img.get_pixel(200, 120).r, 0.9f) << "the particles are drawn where the node is";
+  ui::SceneTree::reset();
 }

@@ -1,0 +1,57 @@
+// The effects as interface nodes: particles that follow their node, off-screen views shown in
+// their node's rectangle (rendered when the frame is drawn), and the post-processing layer.
+// Built only with the interface library (library lmr_platform_fx_ui).
+#pragma once
+
+#include "platform/fx/lights2d.h"
+#include "platform/fx/particles.h"
+#include "platform/fx/view2d.h"
+#include "platform/fx/view3d.h"
+#include "platform/ui/control.h"
+
+namespace platform::fx {
+
+// Emits from the node's origin; local particles move with the node, world ones stay where they
+// were born. Advances with the tree's (time-scaled) frame time; ignores the mouse.
+class ParticlesNode : public ui::Control {
+ public:
+  ParticlesNode();
+  Particles particles;
+  void process(double dt) override;
+  void draw(gfx::DrawList& dl) override;
+};
+
+// Shows a view's picture stretched over the node's rectangle; the view renders (by its update
+// mode) when the frame is drawn, just before its picture is used.
+template <typename View>
+class ViewNode : public ui::Control {
+ public:
+  template <typename... A>
+  explicit ViewNode(A&&... args) : view(std::forward<A>(args)...) {
+    mouse_filter = ui::MouseFilter::Ignore;
+  }
+  View view;
+  void draw(gfx::DrawList& dl) override {
+    dl.callback([this](gfx::Renderer& r) {
+      view.render(r);
+      if (auto t = view.texture()) shown_->set_external(r.upload(*t), view.width(), view.height());
+    });
+    dl.texture_rect(shown_, {{0, 0}, size()});
+  }
+
+ private:
+  gfx::TexturePtr shown_ = gfx::Texture::external(0, 1, 1);
+};
+using View3DNode = ViewNode<View3D>;
+using View2DNode = ViewNode<View2D>;
+
+// The full-screen post-processing layer: draws the pass over its rectangle (make it cover the
+// screen and keep it last in drawing order).
+class PostFxNode : public ui::Control {
+ public:
+  PostFxNode() { mouse_filter = ui::MouseFilter::Ignore; }
+  PostPass pass;
+  void draw(gfx::DrawList& dl) override { pass.draw(dl, size()); }
+};
+
+}  // namespace platform::fx
