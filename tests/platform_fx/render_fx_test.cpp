@@ -341,7 +341,19 @@ TEST_F(RenderFx, EffectNodesInTheTree) {
   post.set_rect({{0, 0}, window_->size()});
   post.pass.use_bloom(false);
   post.pass.material()->set("tinte", glm::vec3(1, 1, 0.5f));
+  Image grey(16, 16, Color(0.8f, 0.8f, 0.8f, 1));
+  auto& lit = root.add<LitPictureNode>();
+  lit.set_rect({{240, 180}, {64, 48}});
+  lit.picture.diffuse = Texture::from_image(grey);
+  lit.picture.specular = Color(0, 0, 0, 1);
+  lit.ambient = Color(0.05f, 0.05f, 0.05f, 1);
+  auto& lamp = root.add<Light2DNode>();
+  lamp.set_position({300, 190});
+  lamp.light.radius = 60;
+  lamp.light.height = 20;
+  lamp.light.energy = 1.2f;
   Loop::get().step(1.0 / 60);
+  EXPECT_EQ(Light2DNode::lights().size(), 1u);
   EXPECT_EQ(sparks.particles.active_count(), 30) << "the tree advances the particles";
   EXPECT_EQ(sparks.particles.transform.origin, gfx::Vec2(200, 120)) << "from the node's place";
 
@@ -354,5 +366,9 @@ TEST_F(RenderFx, EffectNodesInTheTree) {
   EXPECT_GT(bg.b, 0.4f);
   EXPECT_LT(bg.b, 0.6f) << "under the post layer's tint";
   EXPECT_GT(img.get_pixel(200, 120).r, 0.9f) << "the particles are drawn where the node is";
+  EXPECT_GT(lum(img.get_pixel(298, 192)), lum(img.get_pixel(244, 224)) + 0.3f) << "lit near the lamp, dark away";
+  lamp.queue_free();
+  Loop::get().step(1.0 / 60);
+  EXPECT_TRUE(Light2DNode::lights().empty()) << "a freed light shines no more";
   ui::SceneTree::reset();
 }

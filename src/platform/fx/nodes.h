@@ -45,6 +45,28 @@ class ViewNode : public ui::Control {
 using View3DNode = ViewNode<View3D>;
 using View2DNode = ViewNode<View2D>;
 
+// A 2D point light at the node's origin, shining on lit pictures whose mask shares a bit with
+// its layer, while it is in the tree.
+class Light2DNode : public ui::Control {
+ public:
+  Light2DNode() { mouse_filter = ui::MouseFilter::Ignore; }
+  ~Light2DNode() override;
+  PointLight2D light;  // its position is taken from the node
+  void enter_tree() override;
+  void exit_tree() override;
+  // Every light in the tree, positioned in global coordinates.
+  static std::vector<PointLight2D> lights();
+};
+
+// A lit picture stretched over the node's rectangle, lit by the Light2DNodes in the tree.
+class LitPictureNode : public ui::Control {
+ public:
+  LitPictureNode() { mouse_filter = ui::MouseFilter::Ignore; }
+  LitPicture picture;
+  gfx::Color ambient{0.35f, 0.35f, 0.4f, 1.f};
+  void draw(gfx::DrawList& dl) override;
+};
+
 // The full-screen post-processing layer: draws the pass over its rectangle (make it cover the
 // screen and keep it last in drawing order).
 class PostFxNode : public ui::Control {
