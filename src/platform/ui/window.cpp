@@ -112,7 +112,7 @@ std::unique_ptr<Window> Window::open(const WindowSettings& s) {
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, s.msaa >= 4 ? 4 : 2);
   }
-  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+  Uint32 flags = SDL_WINDOW_OPENGL;  // window units are framebuffer pixels (no high-DPI backing)
   if (s.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (s.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   if (s.maximized) flags |= SDL_WINDOW_MAXIMIZED;
