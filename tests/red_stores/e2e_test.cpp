@@ -5,6 +5,7 @@
 
 #include "../platform_net/fake_http.h"
 #include "../red/red_fixture.h"
+#include "platform/core/clock.h"
 
 using namespace red_test;
 using platform::Json;
@@ -20,6 +21,11 @@ class TiendasE2E : public ServidorTest {
   testing_net::FakeHttp cuentas;
   std::map<std::string, std::pair<int, std::string>> sesiones = {{"tok-10", {10, "Ana"}}, {"tok-20", {20, "Beto"}}};
   std::vector<std::pair<int, int>> amigos = {{10, 20}};
+
+  void TearDown() override {
+    ServidorTest::TearDown();
+    platform::clock::set_fake_now(std::nullopt);
+  }
 
   std::vector<std::string> opciones() override {
     cuentas.handler = [this](const std::string& ruta, const std::string& cuerpo) {
@@ -210,4 +216,33 @@ TEST_F(TiendasE2E, AGuestWatchesAPublicMatch) {
   otro.send(Json{{"t", "espectar"}, {"codigo", "NOEXISTE"}, {"cuenta", 0}});
   ASSERT_TRUE(until([&] { return otro.find("esp_error"); }));
   EXPECT_EQ((*otro.find("esp_error"))["msg"], "Esa partida ya terminó.");
+}
+
+TEST_F(TiendasE2E, LadderRecordsOnTheWireAndTheSeasonRoll) {
+  platform::clock::set_fake_now(1'900'000'000);
+  srv.reset();
+  std::filesystem::remove(archivo("clasificatoria.json"));
+  reiniciar_servidor();  // a first start: the store's season starts now
+  Json d = platform::json::read_file(archivo("clasificatoria.json")).value_or(Json());
+  EXPECT_EQ(d["inicio"], 1'900'000'000);
+
+  Par& ana = conectar();
+  ana.send(Json{{"t", "hola"}, {"v", "0.23.3"}, {"p", 2}, {"cuenta", "tok-10"}, {"mazo", {{"nombre", "Alba"}, {"fijo", true}}}});
+  ASSERT_TRUE(until([&] { return ana.find("rango"); }));  // right after the welcome
+  EXPECT_EQ((*ana.find("rango"))["temporada"], 1);
+  EXPECT_EQ((*ana.find("rango"))["abierta"], false);
+  EXPECT_EQ((*ana.find("rango"))["fin_temporada"], 1'900'000'000LL + 91LL * 86400);
+
+  Par& invitado = conectar();
+  invitado.send(Json{{"t", "rango"}});
+  invitado.send(Json{{"t", "ranking"}});
+  ASSERT_TRUE(until([&] { return invitado.find("ranking"); }));
+  EXPECT_FALSE(invitado.find("rango"));
+  EXPECT_TRUE((*invitado.find("ranking"))["lista"].empty());
+
+  platform::clock::advance(91LL * 86400 + 5);
+  ana.send(Json{{"t", "rango"}});
+  ASSERT_TRUE(until([&] { return ana.count("rango") == 2; }));
+  EXPECT_EQ((*ultimo(ana, "rango"))["temporada"], 2);
+  EXPECT_EQ((*ultimo(ana, "rango"))["historial"], Json::parse(R"([{"temporada": 1, "mejor": 0}])"));
 }
