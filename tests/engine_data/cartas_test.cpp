@@ -66,10 +66,10 @@ const std::vector<Regla> REGLAS = {
     // Adalids.
     {"leonhart", "adalid", "VIC"},
     {"solarion", "adalid", "CMB"},
-    {"yggrael", "adalid", ""},
+    {"gorak", "adalid", "VIC"},
     {"glaciar", "adalid", "AUTO"},
     {"pyroclast", "adalid", "VIC"},
-    {"varkhan", "adalid", ""},
+    {"rokar", "adalid", "VIC"},
     {"valkar", "adalid", "AUTO"},
     {"marglotar", "adalid", "VIC"},
     {"viperion", "adalid", "CMB"},
@@ -132,8 +132,6 @@ const std::vector<Regla> REGLAS = {
     {"celeste", "unidad", "VIC"},
     {"triz", "unidad", "VIC"},
     {"nephert", "unidad", "VIC"},
-    {"rokar", "unidad", "VIC"},
-    {"gorak", "unidad", "VIC"},
     {"taorka", "unidad", "VIC"},
     // Defeat and sacrifice effects.
     {"aerinthos", "unidad", "DER"},
@@ -155,6 +153,8 @@ const std::vector<Regla> REGLAS = {
     {"maelith", "unidad", ""},
     {"char", "unidad", ""},
     {"vaini", "unidad", ""},
+    {"yggrael", "unidad", ""},
+    {"varkhan", "unidad", ""},
     {"joni", "unidad", ""},
     {"irian", "unidad", ""},
     {"marc", "unidad", ""},
@@ -244,6 +244,31 @@ TEST(CardFile, ShapeAndVocabulary) {
       EXPECT_EQ(get_arr(c, "ideales").size(), 2u);
     }
   }
+}
+
+// The Adalids are the champions the avatar crop, the towers and the portrait animations know. Their
+// Ideal pairs are all different, so every Ideal belongs to four of them.
+TEST(CardFile, AdalidsAreTheTenChampionsWithDistinctIdealPairs) {
+  const std::set<std::string> campeones = {"glaciar",  "gorak",    "leonhart", "marglotar", "pyroclast",
+                                           "rokar",    "solarion", "thalyria", "valkar",    "viperion"};
+  std::set<std::string> adalides;
+  std::set<std::set<std::string>> pares;
+  std::map<std::string, int> por_ideal;
+  for (const Json& c : get_arr(archivo(), "cartas")) {
+    if (get_str(c, "tipo") != "adalid") continue;
+    SCOPED_TRACE(get_str(c, "id"));
+    adalides.insert(get_str(c, "id"));
+    std::set<std::string> par;
+    for (const Json& i : get_arr(c, "ideales")) {
+      par.insert(i.get<std::string>());
+      ++por_ideal[i.get<std::string>()];
+    }
+    EXPECT_EQ(par.size(), 2u);
+    EXPECT_TRUE(pares.insert(par).second) << "Ideal pair already taken";
+  }
+  EXPECT_EQ(adalides, campeones);
+  EXPECT_EQ(por_ideal.size(), 5u);
+  for (const auto& [ideal, n] : por_ideal) EXPECT_EQ(n, 4) << ideal;
 }
 
 TEST(CardFile, EveryRuleCodedCardIsThereWithItsKindAndEffect) {

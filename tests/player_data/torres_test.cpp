@@ -87,8 +87,7 @@ TEST_F(TorresTest, OpponentDeckFromFileOrRandom) {
   EXPECT_EQ(Torres::mazo_ia("leonhart")["basicas"].size(), 1u);  // a copy each time
 }
 
-// The packaged tower decks: one per tower, each a legal deck. A tower named after a unit is
-// played by an Adalid of that unit's Ideals with the unit in its lists.
+// The packaged tower decks: one per tower, each a legal deck led by the tower's own Adalid.
 TEST(TorresDatos, PackagedDecksAreLegal) {
   platform::paths::set_resource_root(LMR_SOURCE_ROOT);
   Cartas::recargar();
@@ -99,11 +98,8 @@ TEST(TorresDatos, PackagedDecksAreLegal) {
     ASSERT_TRUE(Cartas::existe(t)) << t;
     ASSERT_TRUE(mazos.contains(t)) << t;
     Json m = Torres::mazo_ia(t);
-    if (Cartas::tipo(t) == "adalid")
-      EXPECT_EQ(m["adalid"], t);
-    else
-      EXPECT_TRUE(Perfil::en_lista(m["basicas"], t) || Perfil::en_lista(m["elites"], t)) << t;
-    EXPECT_EQ(Cartas::tipo(platform::json::get_str(m, "adalid")), "adalid") << t;
+    EXPECT_EQ(Cartas::tipo(t), "adalid") << t;
+    EXPECT_EQ(m["adalid"], t);
     EXPECT_EQ(Cartas::tipo(platform::json::get_str(m, "dominio")), "dominio") << t;
     EXPECT_EQ(m["basicas"].size(), 14u) << t;
     EXPECT_EQ(m["elites"].size(), 14u) << t;
