@@ -20,9 +20,8 @@ using platform::json::get_int;
 using platform::json::get_num;
 using platform::json::get_str;
 
-const std::vector<std::pair<std::string, int>> PRECIOS = {{"b", 100},   {"e", 100}, {"ef", 150},
-                                                          {"d", 200},   {"a", 500}, {"alt", 600},
-                                                          {"m", 600},   {"t", 600}, {"alt_f", 700}};
+const std::vector<std::pair<std::string, int>> PRECIOS = {
+    {"b", 100}, {"e", 100}, {"ef", 150}, {"d", 200}, {"a", 500}, {"alt", 600}, {"m", 600}, {"t", 600}, {"alt_f", 700}};
 
 namespace {
 struct Estado {
@@ -108,10 +107,15 @@ std::string color_nota(double n) {
 }
 
 std::string nombre_version(const std::string& v) {
-  static const std::vector<std::pair<std::string, std::string>> nombres = {
-      {"b", "Básica"}, {"e", "Élite"}, {"ef", "Élite brillante"}, {"m", "Arte de misión"},
-      {"t", "Arte de la torre"}, {"d", "Dominio"}, {"a", "Adalid"}, {"alt", "Arte alternativo"},
-      {"alt_f", "Arte alternativo firmado"}};
+  static const std::vector<std::pair<std::string, std::string>> nombres = {{"b", "Básica"},
+                                                                           {"e", "Élite"},
+                                                                           {"ef", "Élite brillante"},
+                                                                           {"m", "Arte de misión"},
+                                                                           {"t", "Arte de la torre"},
+                                                                           {"d", "Dominio"},
+                                                                           {"a", "Adalid"},
+                                                                           {"alt", "Arte alternativo"},
+                                                                           {"alt_f", "Arte alternativo firmado"}};
   for (const auto& [k, n] : nombres)
     if (k == v) return n;
   return v;

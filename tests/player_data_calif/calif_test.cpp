@@ -1,4 +1,6 @@
 // The graded-copy client: requests, time limits, grading for Auras, the own list, copies in play.
+#include "player_data/calif.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,7 +13,6 @@
 #include "platform/core/log.h"
 #include "platform/core/loop.h"
 #include "platform/core/paths.h"
-#include "player_data/calif.h"
 #include "player_data/cartas.h"
 #include "player_data/coleccion.h"
 #include "player_data/perfil.h"
@@ -202,10 +203,10 @@ TEST_F(CalifTest, GradeAndVersionTexts) {
 
 TEST_F(CalifTest, CopiesInPlay) {
   Json& d = Perfil::datos();
-  d["calificadas"] = Json::array({carta("C1", "kael", "e", 8.0), carta("C2", "kael", "alt", 9.5),
-                                  carta("C3", "kael", "b", 7.0), carta("C4", "kael", "b", 9.0),
-                                  carta("C5", "kael", "b", 10.0, "regalo"), carta("C6", "templo", "d", 6.0),
-                                  carta("C7", "leonhart", "a", 8.5)});
+  d["calificadas"] =
+      Json::array({carta("C1", "kael", "e", 8.0), carta("C2", "kael", "alt", 9.5), carta("C3", "kael", "b", 7.0),
+                   carta("C4", "kael", "b", 9.0), carta("C5", "kael", "b", 10.0, "regalo"),
+                   carta("C6", "templo", "d", 6.0), carta("C7", "leonhart", "a", 8.5)});
   // Without a chosen art the Elite copy shows; domain and champion copies are keyed as Basic.
   EXPECT_EQ(Calif::codigos_en_uso(), (std::vector<std::string>{"C1", "C3", "C4", "C6", "C7"}));
   EXPECT_EQ(Calif::notas_en_uso(), Json::parse(R"({"kael|e": [[8.0, "e"]], "kael|b": [[9.0, "b"], [7.0, "b"]],

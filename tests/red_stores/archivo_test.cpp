@@ -1,11 +1,12 @@
 // Store files: unreadable files set aside, interrupted writes, failed writes.
+#include "red/stores/archivo.h"
+
 #include <signal.h>
 #include <sys/wait.h>
 
 #include <filesystem>
 
 #include "fixture.h"
-#include "red/stores/archivo.h"
 #include "red/stores/registro_cartas.h"
 #include "red/stores/registro_productos.h"
 

@@ -30,7 +30,8 @@ TEST_F(TiendaTest, CardGradedGivenRedeemedAndVerified) {
   EXPECT_EQ(c["mia"], true);
 
   // Not up for giving yet; then given.
-  EXPECT_EQ(reg.atender(pedido("cal_canjear", LLAVE_B, {{"codigo", codigo}}))["msg"], "Su dueño no la ha puesto para dar.");
+  EXPECT_EQ(reg.atender(pedido("cal_canjear", LLAVE_B, {{"codigo", codigo}}))["msg"],
+            "Su dueño no la ha puesto para dar.");
   EXPECT_EQ(reg.atender(pedido("cal_regalar", LLAVE_A, {{"codigo", codigo}}))["c"]["estado"], "regalo");
   EXPECT_EQ(reg.atender(pedido("cal_canjear", LLAVE_A, {{"codigo", codigo}}))["msg"], "Esa carta ya es tuya.");
 
@@ -77,7 +78,8 @@ TEST_F(TiendaTest, GradedCardRefusals) {
       {pedido("cal_pedir", LLAVE_A, {{"carta", "  "}, {"version", "e"}}), "Carta inválida."},
       {pedido("cal_pedir", LLAVE_A, {{"carta", "kael"}, {"version", "x"}}), "Carta inválida."},
       {pedido("cal_retener", LLAVE_A, {{"codigo", "LMR-AAAA-AAAA"}}), "Esa carta no es tuya."},
-      {pedido("cal_canjear", LLAVE_A, {{"codigo", "lmr-zzzz-zzzz"}}), "No existe una carta con el código LMR-ZZZZ-ZZZZ."},
+      {pedido("cal_canjear", LLAVE_A, {{"codigo", "lmr-zzzz-zzzz"}}),
+       "No existe una carta con el código LMR-ZZZZ-ZZZZ."},
       {{{"t", "cal_verificar"}, {"codigo", "nada"}}, "No existe una carta con el código NADA."},
       {pedido("cal_otra", LLAVE_A), "Pedido desconocido."}};
   for (const Caso& c : casos) {
@@ -124,8 +126,11 @@ TEST_F(TiendaTest, PrizeCards) {
       {{{"tipo", "sellada"}, {"carta", "kael"}, {"version", "e"}, {"nota", 7.3}}, 7.5, "e", "", false},
       {{{"tipo", "sellada"}, {"carta", "kael"}, {"version", "b"}, {"nota", 12}}, 10.0, "b", "", false},
       {{{"tipo", "sellada"}, {"carta", "kael"}, {"version", "b"}, {"nota", 0}}, 1.0, "b", "", false},
-      {{{"tipo", "especial"}, {"carta", "kael"}, {"version", "zz"}, {"promo", "Torneo de invierno 2026!!"}}, 11.0, "e",
-       "Torneo de invierno 2026!", false},
+      {{{"tipo", "especial"}, {"carta", "kael"}, {"version", "zz"}, {"promo", "Torneo de invierno 2026!!"}},
+       11.0,
+       "e",
+       "Torneo de invierno 2026!",
+       false},
       {{{"tipo", "campeon"}, {"carta", "leonhart"}, {"version", "a"}, {"promo", "nada"}}, 11.0, "a", "", true}};
   int n = 0;
   for (const Caso& c : casos) {
@@ -191,7 +196,8 @@ TEST_F(TiendaTest, PlacesAndPrizesComeOnlyFromTheAccountsService) {
   Registros sin({ruta(""), false, true, nullptr, nullptr, reloj_});
   Registros::Remitente ana{1, "Ana", "tok-ana", nullptr};
   // A place sent by the client is dropped.
-  Json r = correr(sin.atender(ana, pedido("cal_pedir", LLAVE_A, {{"carta", "kael"}, {"version", "t"}, {"lugar", "Yo"}})));
+  Json r =
+      correr(sin.atender(ana, pedido("cal_pedir", LLAVE_A, {{"carta", "kael"}, {"version", "t"}, {"lugar", "Yo"}})));
   EXPECT_EQ(r["c"]["lugar"], "");
   EXPECT_EQ(correr(sin.atender(ana, pedido("cal_premio", LLAVE_A, {{"buzon", 4}})))["msg"],
             "Las cartas selladas solo se entregan en el servidor oficial.");

@@ -1,6 +1,7 @@
 // The ranked-ladder store: first start, results across a restart, seasons, ranking, retries.
-#include "fixture.h"
 #include "player_data/clasificatoria.h"
+
+#include "fixture.h"
 #include "red/stores/clasificatoria_srv.h"
 
 using namespace red::tiendas;
@@ -86,7 +87,8 @@ TEST_F(TiendaTest, SeasonRollsOnceWithTheInjectedClock) {
 TEST_F(TiendaTest, RankingKeepsTheFiftyBestOfTheSeason) {
   Json jug = Json::object();
   for (int i = 1; i <= 60; ++i)
-    jug[std::to_string(i)] = {{"div", 29}, {"gm_pts", i}, {"temporada", 1}, {"mejor", 29}, {"nombre", con_numero("G", i)}};
+    jug[std::to_string(i)] = {
+        {"div", 29}, {"gm_pts", i}, {"temporada", 1}, {"mejor", 29}, {"nombre", con_numero("G", i)}};
   jug["99"] = {{"div", 12}, {"temporada", 1}};
   escribir("clasificatoria.json", Json{{"inicio", ahora_}, {"jugadores", jug}}.dump());
   TiendaClasif t(ruta("clasificatoria.json"), reloj_);
@@ -120,8 +122,8 @@ TEST_F(TiendaTest, ChallengeVerdictReachesThePlayerOnlyWhenCounted) {
       co_return respuesta;
     };
   };
-  auto r = correr(resultado_torneo(servicio({{"ok", true}, {"contada", true}, {"puntos", 3}}), "tok", "Ana", true,
-                                   "partida", 7));
+  auto r = correr(
+      resultado_torneo(servicio({{"ok", true}, {"contada", true}, {"puntos", 3}}), "tok", "Ana", true, "partida", 7));
   ASSERT_TRUE(r);
   EXPECT_EQ((*r)["t"], "torneo_res");
   EXPECT_EQ((*r)["por_bloque"], 10);

@@ -35,7 +35,8 @@ class TiendasE2E : public ServidorTest {
         auto it = sesiones.find(platform::json::get_str(b, "token"));
         if (it != sesiones.end()) r = {{"ok", true}, {"id", it->second.first}, {"nombre", it->second.second}};
       } else if (ruta == "/interno/son_amigos") {
-        int a = static_cast<int>(platform::json::get_int(b, "a")), c = static_cast<int>(platform::json::get_int(b, "b"));
+        int a = static_cast<int>(platform::json::get_int(b, "a")),
+            c = static_cast<int>(platform::json::get_int(b, "b"));
         bool son = false;
         for (auto [x, y] : amigos) son = son || (x == a && y == c) || (x == c && y == a);
         r = {{"ok", true}, {"amigos", son}};
@@ -89,8 +90,12 @@ class TiendasE2E : public ServidorTest {
 
 TEST_F(TiendasE2E, CardGradedGivenRedeemedAndVerifiedAcrossARestart) {
   Par& ana = conectar();
-  Json hecha = pedir(ana, {{"t", "cal_pedir"}, {"llave", LLAVE_ANA}, {"nombre", "Ana"}, {"carta", "kael"},
-                           {"version", "e"}, {"lugar", "puesto por el cliente"}});
+  Json hecha = pedir(ana, {{"t", "cal_pedir"},
+                           {"llave", LLAVE_ANA},
+                           {"nombre", "Ana"},
+                           {"carta", "kael"},
+                           {"version", "e"},
+                           {"lugar", "puesto por el cliente"}});
   ASSERT_EQ(hecha["t"], "cal_hecha") << hecha.dump();
   std::string codigo = hecha["c"]["codigo"];
   EXPECT_EQ(hecha["c"]["lugar"], "");
@@ -145,7 +150,8 @@ TEST_F(TiendasE2E, InvitationAndChatBetweenFriends) {
   Par& ana = cuenta("tok-10");
   Par& beto = cuenta("tok-20");
   // Ana's hello on the same connection keeps her account; she opens a room and invites Beto.
-  ana.send(Json{{"t", "hola"}, {"v", "0.23.3"}, {"p", 2}, {"cuenta", "tok-10"}, {"mazo", {{"nombre", "Alba"}, {"fijo", true}}}});
+  ana.send(Json{
+      {"t", "hola"}, {"v", "0.23.3"}, {"p", 2}, {"cuenta", "tok-10"}, {"mazo", {{"nombre", "Alba"}, {"fijo", true}}}});
   ASSERT_TRUE(until([&] { return ana.find("bienvenido"); }));
   ana.send(Json{{"t", "crear"}});
   ASSERT_TRUE(until([&] { return ana.find("sala"); }));
@@ -227,7 +233,8 @@ TEST_F(TiendasE2E, LadderRecordsOnTheWireAndTheSeasonRoll) {
   EXPECT_EQ(d["inicio"], 1'900'000'000);
 
   Par& ana = conectar();
-  ana.send(Json{{"t", "hola"}, {"v", "0.23.3"}, {"p", 2}, {"cuenta", "tok-10"}, {"mazo", {{"nombre", "Alba"}, {"fijo", true}}}});
+  ana.send(Json{
+      {"t", "hola"}, {"v", "0.23.3"}, {"p", 2}, {"cuenta", "tok-10"}, {"mazo", {{"nombre", "Alba"}, {"fijo", true}}}});
   ASSERT_TRUE(until([&] { return ana.find("rango"); }));  // right after the welcome
   EXPECT_EQ((*ana.find("rango"))["temporada"], 1);
   EXPECT_EQ((*ana.find("rango"))["abierta"], false);

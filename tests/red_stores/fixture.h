@@ -57,9 +57,7 @@ class TiendaTest : public ::testing::Test {
   }
   std::string ruta(const std::string& n) const { return (base_ / "srv" / n).string(); }
   void escribir(const std::string& n, const std::string& texto) { std::ofstream(base_ / "srv" / n) << texto; }
-  Json en_disco(const std::string& n) const {
-    return platform::json::read_file(ruta(n)).value_or(Json());
-  }
+  Json en_disco(const std::string& n) const { return platform::json::read_file(ruta(n)).value_or(Json()); }
   std::vector<std::string> archivos() const {
     std::vector<std::string> v;
     for (const auto& e : fs::directory_iterator(base_ / "srv")) v.push_back(e.path().filename().string());

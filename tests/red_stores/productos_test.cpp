@@ -111,7 +111,8 @@ TEST_F(TiendaTest, AGivenPackKeepsTheCardsDrawnAtItsBundle) {
   EXPECT_EQ(rec["p"]["estado"], "sellado");
   EXPECT_EQ(rec["p"]["nombre"], "Beto");
   EXPECT_EQ(reg.atender(pedido("cal_prod_abrir", LLAVE_A, sobre))["msg"], "Ese producto no es tuyo.");
-  EXPECT_EQ(reg.atender(pedido("cal_prod_retener", LLAVE_A, sobre))["msg"], "Ese producto no es tuyo o ya está abierto.");
+  EXPECT_EQ(reg.atender(pedido("cal_prod_retener", LLAVE_A, sobre))["msg"],
+            "Ese producto no es tuyo o ya está abierto.");
 
   Json cartas = reg.atender(pedido("cal_prod_abrir", LLAVE_B, sobre))["cartas"];
   ASSERT_EQ(cartas.size(), 5u);

@@ -1,8 +1,9 @@
 // Presence, invitations, chat and spectators through the relay, over a stand-in server.
+#include "red/stores/social.h"
+
 #include <set>
 
 #include "fixture.h"
-#include "red/stores/social.h"
 
 using namespace red::tiendas;
 
@@ -104,8 +105,8 @@ class SocialTest : public TiendaTest {
 
 TEST_F(SocialTest, InvitationReachesTheFriendInTheMenuOnly) {
   mundo.con(1, 10, "Ana");
-  mundo.con(2, 20, "Beto");        // in the menu
-  mundo.con(3, 20, "Beto");        // second device, also in the menu
+  mundo.con(2, 20, "Beto");                    // in the menu
+  mundo.con(3, 20, "Beto");                    // second device, also in the menu
   mundo.con(4, 20, "Beto").mirando = "ZZZZZ";  // watching a match
   mundo.sala_nueva("SALA1", false, false);
   mundo.sentar(1, "SALA1", 0);
@@ -148,7 +149,8 @@ TEST_F(SocialTest, ChatExchangeBetweenFriends) {
     EXPECT_EQ(m["ts"], ahora_);
   }
   Json res = mundo.a(1, "chat_res").at(0);
-  EXPECT_EQ(res, Json::parse(R"({"t": "chat_res", "ok": true, "a": 20, "msg": "", "txt": "hola Beto", "ts": 1800000000})"));
+  EXPECT_EQ(res,
+            Json::parse(R"({"t": "chat_res", "ok": true, "a": 20, "msg": "", "txt": "hola Beto", "ts": 1800000000})"));
 
   enviar(2, {{"t", "chat"}, {"a", 10}, {"txt", std::string(300, 'x')}});
   EXPECT_EQ(mundo.a(1, "chat").at(0)["txt"], std::string(240, 'x'));

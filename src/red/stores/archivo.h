@@ -51,9 +51,9 @@ class ArchivoTienda {
 
 // Small text helpers shared by the stores.
 std::string recortar(const std::string& s, std::size_t max_cp);  // at most max_cp code points
-std::string normalizar_codigo(const std::string& s);              // trimmed, upper case
-std::string fecha_utc(std::int64_t t);                            // 2026-12-31
-std::string fecha_hora_utc(std::int64_t t);                       // 2026-12-31T01:30:00
+std::string normalizar_codigo(const std::string& s);             // trimmed, upper case
+std::string fecha_utc(std::int64_t t);                           // 2026-12-31
+std::string fecha_hora_utc(std::int64_t t);                      // 2026-12-31T01:30:00
 // "<prefijo>-XXXX-XXXX": two groups of four symbols drawn from `letras` with the secure random
 // source.
 std::string codigo_seguro(const std::string& prefijo, std::string_view letras);

@@ -75,8 +75,9 @@ std::vector<std::pair<std::string, const Json*>> grandes(const Json& jugadores, 
   std::vector<std::pair<std::string, const Json*>> v;
   for (const auto& [k, r] : jugadores.items())
     if (get_int(r, "div") >= C::GRAN_MAESTRO && get_int(r, "temporada") == temporada) v.emplace_back(k, &r);
-  std::stable_sort(v.begin(), v.end(),
-                   [](const auto& a, const auto& b) { return get_int(*a.second, "gm_pts") > get_int(*b.second, "gm_pts"); });
+  std::stable_sort(v.begin(), v.end(), [](const auto& a, const auto& b) {
+    return get_int(*a.second, "gm_pts") > get_int(*b.second, "gm_pts");
+  });
   return v;
 }
 }  // namespace
@@ -129,7 +130,8 @@ std::optional<Json> TiendaClasif::atender(std::int64_t cuenta, const std::string
   return std::nullopt;
 }
 
-std::vector<std::optional<Json>> TiendaClasif::aplicar(const std::vector<Asiento>& asientos, int ganador, bool abierta) {
+std::vector<std::optional<Json>> TiendaClasif::aplicar(const std::vector<Asiento>& asientos, int ganador,
+                                                       bool abierta) {
   std::vector<std::optional<Json>> salida(asientos.size());
   for (std::size_t i = 0; i < asientos.size(); ++i) {
     const Asiento& a = asientos[i];
@@ -141,7 +143,7 @@ std::vector<std::optional<Json>> TiendaClasif::aplicar(const std::vector<Asiento
     Json rj = res.a_json();
     rj["antes"] = antes;
     log_servidor(platform::fmt("Clasificatoria: %s %s (%+d) → %s.", {a.nombre, gana ? "gana" : "pierde", res.delta,
-                                                                       C::nombre(static_cast<int>(get_int(r, "div")))}));
+                                                                     C::nombre(static_cast<int>(get_int(r, "div")))}));
     salida[i] = rango(a.cuenta, a.nombre, abierta, rj);
   }
   guardar();

@@ -19,8 +19,8 @@ const std::vector<std::pair<double, double>> RegistroCartas::NOTAS = {
     {1.0, 1.0}, {1.5, 1.2}, {2.0, 1.6}, {2.5, 2.2}, {3.0, 3.0}, {3.5, 4.0}, {4.0, 5.2},
     {4.5, 6.4}, {5.0, 7.6}, {5.5, 8.6}, {6.0, 9.2}, {6.5, 9.2}, {7.0, 8.6}, {7.5, 7.4},
     {8.0, 6.0}, {8.5, 4.4}, {9.0, 2.8}, {9.5, 1.4}, {10.0, 0.5}};
-const std::vector<std::pair<double, double>> RegistroCartas::NOTAS_ALT = {
-    {7.5, 30.0}, {8.0, 25.0}, {8.5, 19.0}, {9.0, 14.0}, {9.5, 8.5}, {10.0, 3.5}};
+const std::vector<std::pair<double, double>> RegistroCartas::NOTAS_ALT = {{7.5, 30.0}, {8.0, 25.0}, {8.5, 19.0},
+                                                                          {9.0, 14.0}, {9.5, 8.5},  {10.0, 3.5}};
 
 namespace {
 bool en(const std::vector<std::string>& v, const std::string& s) {
@@ -176,8 +176,7 @@ Json RegistroCartas::atender(const Json& m) {
     return hecho("cal_hecha", codigo);
   }
   if (t == "cal_canjear") {
-    if (!cartas.contains(codigo))
-      return error(m, platform::fmt("No existe una carta con el código %s.", {codigo}));
+    if (!cartas.contains(codigo)) return error(m, platform::fmt("No existe una carta con el código %s.", {codigo}));
     const Json r = cartas[codigo];
     std::string previo = get_str(r, "dueno");
     if (previo == dueno) return error(m, "Esa carta ya es tuya.");
@@ -203,8 +202,7 @@ Json RegistroCartas::atender(const Json& m) {
     return hecho("cal_recibida", codigo);
   }
   if (t == "cal_verificar") {
-    if (!cartas.contains(codigo))
-      return error(m, platform::fmt("No existe una carta con el código %s.", {codigo}));
+    if (!cartas.contains(codigo)) return error(m, platform::fmt("No existe una carta con el código %s.", {codigo}));
     Json r = Json::object();
     r["t"] = "cal_info";
     r["c"] = publica(codigo, llave);

@@ -253,7 +253,8 @@ Json RegistroProductos::abrir(const Json& m, const std::string& codigo, const st
 
   if (tipo == "sobre") {
     const Json& cont = platform::json::at(prod, "contenido");
-    Json cartas = (cont.is_array() && !cont.empty()) ? cont : Sobres::tirar(contadores, "", Sobres::FIRMADA_EN_ALT, rng);
+    Json cartas =
+        (cont.is_array() && !cont.empty()) ? cont : Sobres::tirar(contadores, "", Sobres::FIRMADA_EN_ALT, rng);
     prod.erase("contenido");
     Json salio = Json::array();
     for (Json& c : cartas) {

@@ -44,8 +44,7 @@ RegistroCartas& Registros::cartas() {
 }
 
 RegistroProductos& Registros::productos() {
-  if (!productos_)
-    productos_ = std::make_unique<RegistroProductos>(unir(cfg_.carpeta, "productos.json"), cfg_.reloj);
+  if (!productos_) productos_ = std::make_unique<RegistroProductos>(unir(cfg_.carpeta, "productos.json"), cfg_.reloj);
   return *productos_;
 }
 
@@ -68,8 +67,8 @@ platform::Task<Json> Registros::atender(Remitente r, Json m) {
     Json a = productos().atender(m, cfg_.productos_prueba);
     std::string ta = get_str(a, "t");
     if (ta == "cal_prod_abierto" || ta == "cal_prod_recibido" || ta == "cal_prod_cartas")
-      log_servidor(platform::fmt("Producto %s: %s.",
-                                 {ta.substr(9), get_str(platform::json::at(a, "p"), "codigo", "?")}));
+      log_servidor(
+          platform::fmt("Producto %s: %s.", {ta.substr(9), get_str(platform::json::at(a, "p"), "codigo", "?")}));
     co_return a;
   }
   if (t == "cal_premio") {
@@ -87,9 +86,9 @@ platform::Task<Json> Registros::atender(Remitente r, Json m) {
     Json c = cartas().premio(llave, get_str(resp, "nombre", r.nombre), platform::json::get_obj(resp, "premio"),
                              "buzon:" + std::to_string(buzon));
     if (c.empty()) co_return error(m, "No se pudo entregar la carta sellada.");
-    log_servidor(platform::fmt("Carta sellada de premio %s: %s (%s) nota %s.",
-                               {get_str(c, "codigo"), get_str(c, "carta"), get_str(c, "version"),
-                                texto_nota(get_num(c, "nota"))}));
+    log_servidor(platform::fmt(
+        "Carta sellada de premio %s: %s (%s) nota %s.",
+        {get_str(c, "codigo"), get_str(c, "carta"), get_str(c, "version"), texto_nota(get_num(c, "nota"))}));
     co_return Json{{"t", "cal_hecha"}, {"pid", get_int(m, "pid")}, {"c", c}};
   }
   // A card's place comes only from the accounts service.
@@ -111,9 +110,9 @@ platform::Task<Json> Registros::atender(Remitente r, Json m) {
   std::string ta = get_str(a, "t");
   if ((ta == "cal_hecha" || ta == "cal_recibida") && t != "cal_regalar" && t != "cal_retener") {
     const Json& c = platform::json::at(a, "c");
-    log_servidor(platform::fmt("Carta calificada %s: %s (%s) nota %s.",
-                               {get_str(c, "codigo"), get_str(c, "carta"), get_str(c, "version"),
-                                texto_nota(get_num(c, "nota"))}));
+    log_servidor(platform::fmt(
+        "Carta calificada %s: %s (%s) nota %s.",
+        {get_str(c, "codigo"), get_str(c, "carta"), get_str(c, "version"), texto_nota(get_num(c, "nota"))}));
   }
   co_return a;
 }

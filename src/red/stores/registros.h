@@ -25,10 +25,10 @@ class Registros {
   static constexpr std::int64_t VENTANA_MS = 60000;
 
   struct Config {
-    std::string carpeta;          // the server's per-user data folder
+    std::string carpeta;            // the server's per-user data folder
     bool productos_prueba = false;  // "--productos-prueba"
     bool limitar = true;            // apply the rate limit here (off when the caller already does)
-    LlamadaCuentas cuentas;       // empty: no accounts service
+    LlamadaCuentas cuentas;         // empty: no accounts service
     std::function<std::int64_t()> ahora_ms;
     Reloj reloj = reloj_del_sistema();
   };
@@ -36,7 +36,7 @@ class Registros {
   struct Remitente {
     int id = 0;
     std::string nombre;
-    std::string token;  // confirmed account token, empty for a guest
+    std::string token;           // confirmed account token, empty for a guest
     std::function<bool()> vivo;  // whether the connection is still open after a wait
   };
 
