@@ -10,9 +10,14 @@
 #include "platform/core/loop.h"
 #include "platform/core/paths.h"
 #include "platform/gfx/font.h"
+#include "platform/ui/button.h"
 #include "platform/ui/containers.h"
+#include "platform/ui/label.h"
+#include "platform/ui/line_edit.h"
+#include "platform/ui/rich_text.h"
 #include "platform/ui/tree.h"
 #include "platform/ui/virtual_display.h"
+#include "platform/ui/widgets.h"
 #include "platform/ui/window.h"
 
 using namespace platform;
@@ -261,4 +266,45 @@ TEST_F(Render, FilterChangesReachTheGpuCopy) {
   float blended = shot();
   EXPECT_GT(blended, 0.2f);
   EXPECT_LT(blended, 0.6f);
+}
+
+TEST_F(Render, WidgetsDrawTheirStates) {
+  auto& root = SceneTree::get().root();
+  auto& col = root.add<VBoxContainer>();
+  col.set_rect({{10, 10}, {300, 220}});
+  col.separation = 6;
+  auto& row = col.add<HBoxContainer>();
+  auto& play = row.add<Button>("Jugar");
+  auto& off = row.add<Button>("Cerrado");
+  off.set_disabled(true);
+  auto& check = row.add<CheckBox>("Sí");
+  check.set_pressed(true);
+  auto& field = col.add<LineEdit>();
+  field.placeholder = "Nombre…";
+  auto& rich = col.add<RichTextLabel>("[b]Ímpetu[/b] [color=#5fd4ff]gana[/color] ✔");
+  rich.fit_content = true;
+  auto& slider = col.add<Slider>();
+  slider.set_value(70);
+  auto& label = col.add<Label>("Cada turno roba una carta y juega hasta dos unidades.");
+  label.autowrap = true;
+  label.max_lines = 1;
+  label.ellipsis = true;
+  Loop::get().step(1.0 / 60);
+  Loop::get().step(1.0 / 60);
+  ASSERT_TRUE(window_->save_screenshot("render_widgets.png", CLEAR));
+  auto img = load_image_file("render_widgets.png");
+  ASSERT_TRUE(img);
+  // The tick of the checked box is gold; the slider's fill reaches past its middle.
+  Rect cb = check.global_rect();
+  int gold = 0;
+  for (int y = static_cast<int>(cb.top()); y < static_cast<int>(cb.bottom()); ++y)
+    for (int x = static_cast<int>(cb.left()); x < static_cast<int>(cb.left() + 20); ++x) {
+      Color c = img->get_pixel(x, y);
+      if (c.r > 0.9f && c.g > 0.7f && c.b < 0.5f) ++gold;
+    }
+  EXPECT_GT(gold, 10);
+  Rect sr = slider.global_rect();
+  Color fill = img->get_pixel(static_cast<int>(sr.left() + sr.size.x * 0.5f), static_cast<int>(sr.center().y));
+  EXPECT_GT(fill.r, 0.6f);
+  EXPECT_GT(play.global_rect().size.x, 40);
 }

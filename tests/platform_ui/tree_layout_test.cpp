@@ -180,6 +180,10 @@ TEST_F(TreeFixture, SceneChangeKeepsRootSingletons) {
   EXPECT_EQ(built, 2);
   EXPECT_EQ(t.root().find("RedCliente"), &net);
   EXPECT_EQ(t.root().find("Menu"), t.current_scene());
+  EXPECT_EQ(t.current_scene()->find("/root/RedCliente"), &net);
+  EXPECT_EQ(net.find("../Menu"), t.current_scene());
+  EXPECT_EQ(net.find("/rootx/RedCliente"), nullptr);
+  EXPECT_EQ(net.find("/root"), &t.root());
 }
 
 TEST_F(TreeFixture, DrawOrderFollowsLayersAndZ) {

@@ -216,6 +216,10 @@ Rect Control::global_rect() const {
   return {lo, hi - lo};
 }
 
+Vec2 Control::local_mouse_position() const {
+  return to_local(SceneTree::get().mouse_position());
+}
+
 void Control::set_global_position(Vec2 g) {
   Control* p = parent_control();
   set_position(p && !top_level ? p->global_transform().inverse().apply(g) : g);

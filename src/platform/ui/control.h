@@ -100,6 +100,7 @@ class Control : public Node {
   Vec2 global_position() const { return global_transform().origin; }
   void set_global_position(Vec2 g);
   Vec2 to_local(Vec2 global) const { return global_transform().inverse().apply(global); }
+  Vec2 local_mouse_position() const;
 
   // Tint: modulate applies to the control and its children, self_modulate to itself only.
   Color modulate{1, 1, 1, 1};

@@ -71,6 +71,13 @@ int Node::index_in_parent() const {
 
 Node* Node::find(std::string_view path) const {
   const Node* cur = this;
+  if (!path.empty() && path.front() == '/') {
+    // Absolute: "/root/RedCliente".
+    cur = &SceneTree::get().root();
+    path.remove_prefix(1);
+    if (path.rfind("root", 0) != 0 || (path.size() > 4 && path[4] != '/')) return nullptr;
+    path.remove_prefix(std::min<std::size_t>(path.size(), 5));
+  }
   while (!path.empty() && cur) {
     auto slash = path.find('/');
     std::string_view part = path.substr(0, slash);

@@ -82,7 +82,8 @@ class Node {
   Node* child(int i) const { return i >= 0 && i < child_count() ? children_[i].get() : nullptr; }
   const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
   int index_in_parent() const;
-  // Direct child by name, or a path of names ("Panel/Label").
+  // Direct child by name, a path of names ("Panel/Label", ".." for the parent), or an absolute path
+  // from the tree's root ("/root/RedCliente").
   Node* find(std::string_view path) const;
   template <typename T>
   T* find_as(std::string_view path) const {
