@@ -186,6 +186,12 @@ TEST_F(Fixture, WheelScrollsThroughStoppingChildren) {
   t.input(InputEvent::mouse_motion({50, 30}, {}, button_bit(MouseButton::Left)));
   EXPECT_FLOAT_EQ(sc.scroll_v(), 120);
   EXPECT_EQ(t.pressed_control(), nullptr) << "the drag took the press away from the child";
+  int drawn = 0;
+  for (auto& ch : list.children()) ch->as_control()->on_draw = [&drawn](Control&, DrawList&) { ++drawn; };
+  DrawList dl;
+  t.draw(dl);
+  EXPECT_GE(drawn, 3);
+  EXPECT_LE(drawn, 5) << "rows scrolled far out of view are not drawn";
   t.input(release({50, 30}));
   t.input(press({50, 50}));
   EXPECT_NE(t.pressed_control(), nullptr) << "button state was released with the drag";

@@ -223,6 +223,18 @@ void SceneTree::draw(DrawList& dl) {
   for (const Item& it : items_) {
     if (!it.c->on_draw && typeid(*it.c) == typeid(Control)) continue;  // nothing of its own to draw
     if (it.clip && it.clip->empty()) continue;
+    if (it.clip) {
+      // Inside a clipping parent, a control far outside the clip cannot show: skip it (the margin
+      // keeps glows and shadows drawn a little beyond the rect).
+      Vec2 sz = it.c->size();
+      Vec2 p[4] = {it.xf.apply({0, 0}), it.xf.apply({sz.x, 0}), it.xf.apply(sz), it.xf.apply({0, sz.y})};
+      Vec2 lo = p[0], hi = p[0];
+      for (auto& q : p) {
+        lo = glm::min(lo, q);
+        hi = glm::max(hi, q);
+      }
+      if (!it.clip->grown(32).intersects(Rect{lo, hi - lo})) continue;
+    }
     if (it.clip) dl.push_clip(*it.clip);
     dl.push_transform(it.xf);
     dl.push_modulate(it.mod);
