@@ -185,3 +185,24 @@ TEST(TextureCache, RemembersPicturesAndTheirAbsence) {
   platform::paths::set_resource_root(old_root);
   fs::remove_all(dir);
 }
+
+TEST(Geometry, PolygonClipping) {
+  // A slanted band clipped to a box, as the slab's glints are.
+  std::vector<Vec2> band = {{30, 0}, {52, 0}, {5, 100}, {-17, 100}};
+  auto cut = clip_polygon(band, Rect{{0, 10}, {100, 80}});
+  ASSERT_GE(cut.size(), 4u);
+  for (Vec2 p : cut) {
+    EXPECT_GE(p.x, -1e-4f);
+    EXPECT_GE(p.y, 10 - 1e-4f);
+    EXPECT_LE(p.y, 90 + 1e-4f);
+  }
+  EXPECT_LT(std::abs(polygon_area(cut)), std::abs(polygon_area(band)));
+  // Inside stays whole, outside vanishes, winding does not matter.
+  std::vector<Vec2> sq = {{10, 10}, {20, 10}, {20, 20}, {10, 20}};
+  EXPECT_FLOAT_EQ(std::abs(polygon_area(clip_polygon(sq, Rect{{0, 0}, {100, 100}}))), 100.f);
+  EXPECT_TRUE(clip_polygon(sq, Rect{{50, 50}, {10, 10}}).empty());
+  std::vector<Vec2> rev(sq.rbegin(), sq.rend());
+  std::vector<Vec2> tri = {{15, 0}, {30, 30}, {0, 30}};
+  EXPECT_NEAR(std::abs(polygon_area(clip_polygon(tri, rev))), std::abs(polygon_area(clip_polygon(tri, sq))), 1e-4);
+  EXPECT_GT(std::abs(polygon_area(clip_polygon(tri, sq))), 0.f);
+}

@@ -40,4 +40,42 @@ std::string Color::to_hex(bool alpha) const {
   return out;
 }
 
+float polygon_area(const std::vector<Vec2>& p) {
+  float a = 0;
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    const Vec2& u = p[i];
+    const Vec2& v = p[(i + 1) % p.size()];
+    a += u.x * v.y - u.y * v.x;
+  }
+  return a * 0.5f;
+}
+
+std::vector<Vec2> clip_polygon(const std::vector<Vec2>& subject, const std::vector<Vec2>& clip) {
+  if (subject.size() < 3 || clip.size() < 3) return {};
+  float orient = polygon_area(clip) >= 0 ? 1.f : -1.f;
+  std::vector<Vec2> out = subject;
+  for (std::size_t e = 0; e < clip.size() && !out.empty(); ++e) {
+    Vec2 a = clip[e], b = clip[(e + 1) % clip.size()];
+    auto side = [&](Vec2 p) { return orient * ((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x)); };
+    std::vector<Vec2> in = std::move(out);
+    out.clear();
+    for (std::size_t i = 0; i < in.size(); ++i) {
+      Vec2 cur = in[i], prev = in[(i + in.size() - 1) % in.size()];
+      float sc = side(cur), sp = side(prev);
+      if (sc >= 0) {
+        if (sp < 0) out.push_back(prev + (cur - prev) * (sp / (sp - sc)));
+        out.push_back(cur);
+      } else if (sp >= 0) {
+        out.push_back(prev + (cur - prev) * (sp / (sp - sc)));
+      }
+    }
+  }
+  if (out.size() < 3 || std::abs(polygon_area(out)) < 1e-6f) return {};
+  return out;
+}
+
+std::vector<Vec2> clip_polygon(const std::vector<Vec2>& subject, const Rect& r) {
+  return clip_polygon(subject, {r.pos, {r.right(), r.top()}, r.end(), {r.left(), r.bottom()}});
+}
+
 }  // namespace platform::gfx

@@ -7,6 +7,7 @@
 #include <glm/vec2.hpp>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace platform::gfx {
 
@@ -104,5 +105,12 @@ struct Color {
   }
   std::string to_hex(bool with_alpha = false) const;
 };
+
+// Intersection of a polygon with a convex one (Sutherland-Hodgman): the part of `subject` inside
+// `convex_clip`, empty when they do not overlap. Either winding works.
+std::vector<Vec2> clip_polygon(const std::vector<Vec2>& subject, const std::vector<Vec2>& convex_clip);
+std::vector<Vec2> clip_polygon(const std::vector<Vec2>& subject, const Rect& r);
+// Signed area (positive when counter-clockwise in y-up terms, i.e. clockwise on screen).
+float polygon_area(const std::vector<Vec2>& p);
 
 }  // namespace platform::gfx
