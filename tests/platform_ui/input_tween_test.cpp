@@ -155,6 +155,15 @@ TEST_F(Fixture, KeysGoToFocusThenUnhandled) {
   EXPECT_EQ(catcher.seen, 2);
   EXPECT_TRUE(InputEvent::key_event(Key::KpEnter, true).is_action_pressed("ui_accept"));
   EXPECT_FALSE(InputEvent::key_event(Key::Enter, true, true).is_action_pressed("ui_accept"));
+  auto& send = root.add<Control>();
+  send.set_rect({{150, 0}, {50, 30}});
+  t.input(press({160, 5}));
+  t.input(release({160, 5}));
+  EXPECT_TRUE(f.has_focus()) << "a control without focus leaves it to the field";
+  t.input(press({700, 500}));
+  t.input(release({700, 500}));
+  EXPECT_FALSE(f.has_focus()) << "a click on nothing drops it";
+  f.grab_focus();
   f.hide();
   EXPECT_FALSE(f.has_focus()) << "hiding drops the focus";
 }

@@ -370,13 +370,12 @@ void SceneTree::dispatch_gui(const InputEvent& ev) {
       Control* target = buttons_ && pressed_.get() ? pressed_.get() : control_at(pos);
       if (buttons_ == 0) pressed_ = Weak<Control>(target);
       buttons_ |= button_bit(ev.button);
-      if (target && target->focus_mode == FocusMode::None) {
-        if (Control* f = focus_.get(); f && f != target && !f->is_ancestor_of(target)) set_focus(nullptr);
-      } else if (target && target->focus_mode != FocusMode::None) {
+      // A focusable control takes the focus; a click on a control that takes none (a send button
+      // beside a chat field) leaves it where it is; a click on nothing drops it.
+      if (target && target->focus_mode != FocusMode::None)
         set_focus(target);
-      } else if (!target) {
+      else if (!target)
         set_focus(nullptr);
-      }
       if (target) deliver(target, ev, pos);
       return;
     }
