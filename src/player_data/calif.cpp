@@ -9,6 +9,7 @@
 #include "platform/core/text.h"
 #include "player_data/cartas.h"
 #include "player_data/coleccion.h"
+#include "player_data/cuenta.h"
 #include "player_data/perfil.h"
 #include "player_data/sobres.h"
 
@@ -46,6 +47,9 @@ void poner_enlace(std::function<Enlace*()> obtener, std::string servidor) {
   st().obtener = std::move(obtener);
   st().servidor = std::move(servidor);
   Sobres::poner_pedidor([](Json m) { return pedir(std::move(m)); });
+  // Sealed mailbox prizes are claimed through the same path and kept in the own list.
+  Cuenta::pedir_calificada = [](Json m) { return pedir(std::move(m)); };
+  Cuenta::guardar_calificada = [](const Json& c) { _poner(c); };
 }
 
 void poner_token(std::function<std::string()> token) {
@@ -55,6 +59,8 @@ void poner_token(std::function<std::string()> token) {
 void reiniciar_para_pruebas() {
   st() = Estado{};
   Sobres::poner_pedidor(nullptr);
+  Cuenta::pedir_calificada = nullptr;
+  Cuenta::guardar_calificada = nullptr;
 }
 
 // ---- Identity
@@ -293,7 +299,7 @@ Task<Json> calificar(std::string carta, std::string version) {
   m["t"] = "cal_pedir";
   m["carta"] = carta;
   m["version"] = version;
-  m["cuenta"] = st().token ? st().token() : std::string();
+  m["cuenta"] = st().token ? st().token() : Cuenta::token();
   Json r = co_await pedir(std::move(m));
   if (get_str(r, "t") == "cal_hecha" && platform::json::at(r, "c").is_object()) {
     _poner(r["c"]);

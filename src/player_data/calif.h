@@ -41,9 +41,10 @@ class Enlace {
   virtual platform::Signal<Json>& mensaje() = 0;
 };
 // `obtener` gives the client node (made on first use); `servidor` is the official game server's
-// address, empty when there is none. Also routes the product requests of the pack store here.
+// address, empty when there is none. Also routes here the product requests of the pack store and
+// the sealed mailbox prizes of the accounts client.
 void poner_enlace(std::function<Enlace*()> obtener, std::string servidor);
-// The account token sent with a grading request (empty when signed out).
+// The account token sent with a grading request; the accounts client's by default.
 void poner_token(std::function<std::string()> token);
 
 // ---- Identity

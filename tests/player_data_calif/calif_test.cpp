@@ -15,6 +15,7 @@
 #include "platform/core/paths.h"
 #include "player_data/cartas.h"
 #include "player_data/coleccion.h"
+#include "player_data/cuenta.h"
 #include "player_data/perfil.h"
 #include "player_data/sobres.h"
 #ifdef LMR_CON_REGISTRO
@@ -248,6 +249,16 @@ TEST_F(CalifTest, ProductRequestsGoThroughTheSamePath) {
   EXPECT_EQ(enlace.enviados[0]["pid"], 1);
   EXPECT_EQ(enlace.enviados[0]["llave"].get<std::string>().size(), 48u);
   EXPECT_EQ(Sobres::mis_sobres().size(), 1u);
+}
+
+TEST_F(CalifTest, MailboxPrizesUseThisPathAndLandInTheOwnList) {
+  enlace.responder = [](const Json& m) { return hecha(m, carta("LMR-PPPP-QQQQ", "leonhart", "a", 11.0)); };
+  ASSERT_TRUE(Cuenta::pedir_calificada && Cuenta::guardar_calificada);
+  Json r = correr(Cuenta::pedir_calificada(Json{{"t", "cal_premio"}, {"cuenta", "tok"}, {"buzon", 3}}));
+  EXPECT_EQ(enlace.enviados.at(0)["buzon"], 3);
+  EXPECT_EQ(enlace.enviados[0]["llave"].get<std::string>().size(), 48u);
+  Cuenta::guardar_calificada(r["c"]);
+  EXPECT_EQ(Calif::mias().at(0)["codigo"], "LMR-PPPP-QQQQ");
 }
 
 #ifdef LMR_CON_REGISTRO
