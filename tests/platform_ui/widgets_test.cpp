@@ -236,6 +236,15 @@ TEST_F(Widgets, LineEditTypingLimitsPasteAndSubmit) {
   f.set_text("demasiado largo");
   EXPECT_EQ(f.text(), "demas");
 
+  auto& code = tree().root().add<LineEdit>();
+  code.set_rect({{0, 40}, {200, 30}});
+  code.set_text("LMR-1234");
+  code.select_all_on_focus = true;
+  click({5, 45});
+  EXPECT_EQ(code.selected_text(), "LMR-1234");
+  type("X");
+  EXPECT_EQ(code.text(), "X") << "typing replaces the selection";
+
   auto& te = tree().root().add<TextEdit>();
   te.set_rect({{0, 100}, {200, 80}});
   click({5, 105});

@@ -46,6 +46,12 @@ LineEdit::LineEdit() : Control("LineEdit") {
   mouse_filter = MouseFilter::Stop;
   focus_mode = FocusMode::Click;
   cursor = CursorShape::IBeam;
+  auto c = focus_entered.connect([this] {
+    if (!select_all_on_focus) return;
+    select_all();
+    just_focused_ = true;
+  });
+  (void)c;
 }
 
 const gfx::Font& LineEdit::used_font() const {
@@ -192,8 +198,8 @@ void LineEdit::gui_input(const InputEvent& ev) {
         return;
       }
     }
-    if (select_all_on_focus && !has_focus()) {
-      select_all();
+    if (just_focused_) {  // the click that gave the focus keeps the whole text selected
+      just_focused_ = false;
       return;
     }
     set_caret(caret_from_point(ev.position));

@@ -64,6 +64,7 @@ class LineEdit : public Control {
   std::size_t caret_ = 0;
   std::size_t sel_a_ = 0, sel_b_ = 0;
   float scroll_x_ = 0;
+  bool just_focused_ = false;
 };
 
 class TextEdit : public LineEdit {
