@@ -474,7 +474,7 @@ void DrawList::style_box(const StyleBox& sb, const Rect& rin) {
   // Corner segments by the corner's size on screen: small radii need few (software GL pays for
   // every triangle).
   float max_r = std::max({sb.radius_tl, sb.radius_tr, sb.radius_br, sb.radius_bl}) / pixel_scale();
-  int det = std::clamp(static_cast<int>(std::ceil(max_r * 0.5f)), 1, std::max(1, sb.corner_detail));
+  int det = std::clamp(static_cast<int>(std::ceil(max_r * 0.75f)), 1, std::max(1, sb.corner_detail));
   bool aa = sb.anti_aliased;
   auto path_d = [&](const Rect& rr, float grow, int d) {
     return skewed(
@@ -484,8 +484,9 @@ void DrawList::style_box(const StyleBox& sb, const Rect& rin) {
   if (sb.shadow_color.a > 0 && (sb.shadow_size > 0 || sb.shadow_offset != Vec2(0, 0))) {
     Rect s{r.pos + sb.shadow_offset, r.size};
     int sd = std::max(2, det);
-    auto inner = path_d(s.grown(-sb.shadow_size * 0.5f), -sb.shadow_size * 0.5f, sd);
-    auto outer = path_d(s.grown(sb.shadow_size * 0.5f), sb.shadow_size * 0.5f, sd);
+    // Solid under the shape, fading to nothing over shadow_size beyond it.
+    auto inner = path_d(s, 0, sd);
+    auto outer = path_d(s.grown(sb.shadow_size), sb.shadow_size, sd);
     fill_convex_aa(inner, sb.shadow_color, false);
     ring(outer, inner, sb.shadow_color.with_alpha(0), sb.shadow_color);
   }

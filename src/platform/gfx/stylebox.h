@@ -13,7 +13,7 @@ struct StyleBox {
   Color border_color{0.8f, 0.8f, 0.8f, 1.f};
   // Corner radii: top-left, top-right, bottom-right, bottom-left.
   float radius_tl = 0, radius_tr = 0, radius_br = 0, radius_bl = 0;
-  // Shadow: a blurred copy of the shape, offset, spread over `shadow_size` pixels.
+  // Shadow: a copy of the shape under it, offset, fading out over `shadow_size` pixels beyond it.
   Color shadow_color{0, 0, 0, 0.6f};
   float shadow_size = 0;
   Vec2 shadow_offset{0, 0};
@@ -25,7 +25,7 @@ struct StyleBox {
   float content_left = -1, content_top = -1, content_right = -1, content_bottom = -1;
   bool anti_aliased = true;
   float aa_size = 1.f;
-  int corner_detail = 8;
+  int corner_detail = 8;  // segments per corner at most (small corners on screen use fewer)
 
   StyleBox& set_border(float w) {
     border_left = border_top = border_right = border_bottom = w;
