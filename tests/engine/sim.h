@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "engine/game.h"
+#include "engine/mazos.h"
+#include "platform/core/json.h"
+#include "platform/core/paths.h"
 
 namespace engine::sim {
 
@@ -152,6 +155,53 @@ inline std::string check_invariants(const Game& g) {
   if (g.round_num < 0 || g.round_num > MAX_ROUNDS) return "round out of bounds";
   if (g.winner < -1 || g.winner > 2) return "winner out of bounds";
   return "";
+}
+
+// The packaged card file as the engine reads it, with a pool of random legal decks built by
+// `Mazos::aleatorio` (named "r0", "r1", ...). Empty `db` when the file cannot be read.
+struct RandomDecks {
+  std::shared_ptr<CardDb> db;
+  std::shared_ptr<DeckMap> decks = std::make_shared<DeckMap>();
+  std::vector<std::string> names;
+  int illegal = 0;  // decks that `Mazos::valido` refused
+};
+
+inline RandomDecks random_decks(int count, std::uint64_t seed) {
+  RandomDecks out;
+  Mazos::cargar();
+  auto text = platform::paths::read_resource(Mazos::ARCHIVO);
+  auto file = text ? platform::json::parse(*text) : std::nullopt;
+  auto db = std::make_shared<CardDb>();
+  if (!file || !Mazos::cargado() || !db->load_json(*file)) return out;
+  out.db = db;
+  platform::Rng rng(seed);
+  for (int i = 0; i < count; ++i) {
+    platform::Json m = Mazos::aleatorio(rng);
+    if (!Mazos::valido(m)) ++out.illegal;
+    std::string name = "r" + std::to_string(i);
+    (*out.decks)[name] = DeckRecord::from_json(Mazos::para_motor(m), name);
+    out.names.push_back(name);
+  }
+  return out;
+}
+
+// Plays one whole match between two random-answer controllers over the given decks; returns ""
+// or what broke. `g` is left at the end of the match.
+inline std::string play_random(Game& g, const RandomDecks& r, std::uint64_t seed, double chaos = 0.0) {
+  g.load_db(r.db, r.decks);
+  g.quiet = true;
+  platform::Rng pick(seed);
+  const std::string& d0 = r.names[pick.below(r.names.size())];
+  const std::string& d1 = r.names[pick.below(r.names.size())];
+  if (!g.setup(d0, d1, "A", "B", std::int64_t(seed & 0x7fffffffffffffffULL))) return "setup refused " + d0 + " " + d1;
+  RandomController c0(seed * 2 + 1, chaos), c1(seed * 2 + 2, chaos);
+  g.controllers = {&c0, &c1};
+  auto t = g.run();
+  t.start();
+  g.controllers = {nullptr, nullptr};
+  if (!t.done()) return "unfinished";
+  if (g.winner < 0) return "no winner";
+  return check_invariants(g);
 }
 
 }  // namespace engine::sim
