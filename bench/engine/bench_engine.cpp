@@ -2,6 +2,9 @@
 // pacer and prints the throughput. Every match is also checked against the state invariants.
 //
 //   bench_engine [N=10000] [seed=1] [cards file]
+//   bench_engine aleatorio [N=10000] [seed=1]
+//     the packaged catalogue with random legal decks from `Mazos::aleatorio` (a pool of 400,
+//     paired at random per match).
 #include <sys/resource.h>
 
 #include <chrono>
@@ -30,9 +33,54 @@ bool usable(const std::string& path, std::shared_ptr<CardDb>& db, DeckMap& decks
   return true;
 }
 
+// Matches with the packaged catalogue and random legal decks.
+int bench_aleatorio(long n, long seed) {
+  if (platform::paths::resource_root().empty() || !std::getenv("LUMAREST_RECURSOS"))
+    platform::paths::set_resource_root(LMR_SOURCE_ROOT);
+  auto t_decks = std::chrono::steady_clock::now();
+  sim::RandomDecks r = sim::random_decks(400, std::uint64_t(seed));
+  double deck_secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t_decks).count();
+  if (!r.db) {
+    std::fprintf(stderr, "bench_engine: the packaged card file could not be read\n");
+    return 1;
+  }
+  long rounds = 0, broken = 0, draws = 0;
+  long wins[2] = {0, 0};
+  auto t0 = std::chrono::steady_clock::now();
+  for (long i = 0; i < n; ++i) {
+    Game g;
+    std::string fault = sim::play_random(g, r, std::uint64_t(seed) * 1000003 + std::uint64_t(i));
+    if (!fault.empty() && broken++ < 5) std::fprintf(stderr, "match %ld: %s\n", i, fault.c_str());
+    rounds += g.round_num;
+    if (g.winner == 2)
+      ++draws;
+    else if (g.winner >= 0)
+      ++wins[g.winner];
+  }
+  double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  std::printf("mode: aleatorio\n");
+  std::printf("cards_file: %s\n", platform::paths::res(Mazos::ARCHIVO).c_str());
+  std::printf("catalogue_cards: %zu\n", r.db->size());
+  std::printf("random_decks: %zu\n", r.names.size());
+  std::printf("illegal_decks: %d\n", r.illegal);
+  std::printf("deck_build_seconds: %.3f\n", deck_secs);
+  std::printf("matches: %ld\n", n);
+  std::printf("seconds: %.3f\n", secs);
+  std::printf("matches_per_second: %.0f\n", n / secs);
+  std::printf("rounds_per_match: %.2f\n", double(rounds) / n);
+  std::printf("wins_seat0: %ld\nwins_seat1: %ld\ndraws: %ld\n", wins[0], wins[1], draws);
+  std::printf("broken_matches: %ld\n", broken);
+  return broken || r.illegal ? 2 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "aleatorio") {
+    long n = argc > 2 ? std::atol(argv[2]) : 10000;
+    long seed = argc > 3 ? std::atol(argv[3]) : 1;
+    return bench_aleatorio(n <= 0 ? 1 : n, seed);
+  }
   long n = argc > 1 ? std::atol(argv[1]) : 10000;
   long seed = argc > 2 ? std::atol(argv[2]) : 1;
   if (n <= 0) n = 1;
