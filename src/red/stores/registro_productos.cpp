@@ -273,27 +273,22 @@ Json RegistroProductos::abrir(const Json& m, const std::string& codigo, const st
     return r;
   }
 
+  // A bundle or a box holds packs drawn now; a case holds boxes whose packs wait for their opening.
+  bool es_case = tipo == "case";
+  Json piezas = tipo == "bundle" ? Sobres::abrir_bundle(&contadores, rng)
+                : tipo == "caja" ? Sobres::abrir_caja(get_bool(prod, "doble"), &contadores, rng)
+                                 : Sobres::abrir_case(rng);
   Json hijos = Json::array();
   Json vistas = Json::array();
-  if (tipo == "bundle" || tipo == "caja") {
-    Json sobres = tipo == "bundle" ? Sobres::abrir_bundle(&contadores, rng)
-                                   : Sobres::abrir_caja(get_bool(prod, "doble"), &contadores, rng);
-    int n = 0, de = static_cast<int>(sobres.size());
-    for (const Json& s : sobres) {
-      Json origen = {{"tipo", tipo}, {"codigo", codigo}, {"n", ++n}, {"de", de}};
-      std::string h = crear("sobre", dueno, nombre, edicion, etapa, fecha, std::move(origen));
-      datos_["productos"][h]["contenido"] = s;
-      hijos.push_back(h);
-    }
-  } else {
-    Json cajas = Sobres::abrir_case(rng);
-    int n = 0, de = static_cast<int>(cajas.size());
-    for (const Json& c : cajas) {
-      Json origen = {{"tipo", "case"}, {"codigo", codigo}, {"n", ++n}, {"de", de}};
-      std::string h = crear("caja", dueno, nombre, edicion, etapa, fecha, std::move(origen));
-      datos_["productos"][h]["doble"] = get_bool(c, "doble");
-      hijos.push_back(h);
-    }
+  int n = 0, de = static_cast<int>(piezas.size());
+  for (const Json& pieza : piezas) {
+    Json origen = {{"tipo", tipo}, {"codigo", codigo}, {"n", ++n}, {"de", de}};
+    std::string h = crear(es_case ? "caja" : "sobre", dueno, nombre, edicion, etapa, fecha, std::move(origen));
+    if (es_case)
+      datos_["productos"][h]["doble"] = get_bool(pieza, "doble");
+    else
+      datos_["productos"][h]["contenido"] = pieza;
+    hijos.push_back(h);
   }
   for (const Json& h : hijos) vistas.push_back(publica(h.get<std::string>(), llave));
   prod["hijos"] = hijos;
