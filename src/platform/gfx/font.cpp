@@ -268,25 +268,30 @@ bool Font::valid() const {
   return !faces_.empty();
 }
 
+namespace {
+struct Metrics {
+  float ascent, descent, height;
+};
+// Metrics per face and size, so that asking for them does not resize the face every time.
+const Metrics& metrics(int fi, int size) {
+  static std::map<std::pair<int, int>, Metrics> cache;
+  auto key = std::make_pair(fi, size);
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  Face& f = face(fi);
+  set_size(f, size);
+  const auto& m = f.ft->size->metrics;
+  return cache.emplace(key, Metrics{m.ascender / 64.f, -m.descender / 64.f, m.height / 64.f}).first->second;
+}
+}  // namespace
+
 float Font::ascent(int size) const {
-  if (faces_.empty()) return size * 0.8f;
-  Face& f = face(faces_[0]);
-  set_size(f, size);
-  return f.ft->size->metrics.ascender / 64.f;
+  return faces_.empty() ? size * 0.8f : metrics(faces_[0], size).ascent;
 }
-
 float Font::descent(int size) const {
-  if (faces_.empty()) return size * 0.2f;
-  Face& f = face(faces_[0]);
-  set_size(f, size);
-  return -f.ft->size->metrics.descender / 64.f;
+  return faces_.empty() ? size * 0.2f : metrics(faces_[0], size).descent;
 }
-
 float Font::line_height(int size) const {
-  if (faces_.empty()) return size * 1.2f;
-  Face& f = face(faces_[0]);
-  set_size(f, size);
-  return f.ft->size->metrics.height / 64.f;
+  return faces_.empty() ? size * 1.2f : metrics(faces_[0], size).height;
 }
 
 namespace {
