@@ -43,6 +43,7 @@ class Guion : public Controller {
  public:
   std::deque<int> cards;
   std::deque<bool> yes_no;
+  std::deque<std::vector<int>> defensores;
   std::vector<std::string> prompts;
   std::vector<std::vector<int>> options;  // the options of every card question, in order
 
@@ -50,7 +51,14 @@ class Guion : public Controller {
   Task<bool> choose_cycle(Game&, int) override { co_return true; }
   Task<Action> choose_action(Game&, int) override { co_return Action{}; }
   Task<int> choose_veloz_attack(Game&, int, int) override { co_return -1; }
-  Task<std::vector<int>> choose_defenders(Game&, int, const std::vector<int>&) override { co_return std::vector<int>{}; }
+  Task<std::vector<int>> choose_defenders(Game&, int, const std::vector<int>&) override {
+    std::vector<int> v;
+    if (!defensores.empty()) {
+      v = defensores.front();
+      defensores.pop_front();
+    }
+    co_return v;
+  }
   Task<int> choose_card(Game&, int, const std::string& prompt, const std::vector<int>& opts, bool, ChoiceKind,
                         int) override {
     prompts.push_back(prompt);

@@ -775,3 +775,63 @@ TEST(EngineAbilities, OptionalEffectsAreAskedAndMayBeDeclined) {
   EXPECT_TRUE(m.logged("Ana omite su efecto DER."));
   EXPECT_EQ(m.pl(0).life, 10);
 }
+
+// Attacks and battles: which cards the CMB pass reaches, and which winners get their VIC.
+TEST(EngineAbilities, AttackPassAndBattleWinners) {
+  {
+    SCOPED_TRACE("Barnabus Croak swapping from the left zone");
+    Mesa m;
+    m.dados({5, 1});
+    m.c[0].yes_no = {true};
+    int b = m.campo(0, "barnabus_croak"), gv = m.campo(0, "granvar");
+    m.campo(1, "peon");
+    m.mazo(1, "muro");
+    m.c[1].defensores = {{m.pl(1).field[0], 0}};
+    sync(m.g.do_attack(0, {b, gv}, {0, 1}));
+    int rolls = 0;
+    for (const auto& l : m.g.history) rolls += l.rfind("Dado: Ana lanza el dado (Barnabus Croak)", 0) == 0;
+    EXPECT_EQ(rolls, 2) << m.log_text();
+    EXPECT_TRUE(m.logged("Barnabus Croak reordena tus cartas en la Zona de Batalla."));
+    EXPECT_FALSE(m.logged("Granvar entra desde la zona izquierda: +5 de Fuerza.")) << "the moved card's CMB";
+  }
+  {
+    SCOPED_TRACE("unblocked attackers: Diana's row runs without a CMB effect in its record, Granvar's does not");
+    Mesa m(base_de_prueba([](platform::Json& j) {
+      for (auto& c : j["cartas"])
+        if (c["id"] == "diana") c["efectos"] = platform::Json::parse(R"([{"tipo": "", "habilidad": "", "texto": "x"}])");
+    }));
+    int x = m.cementerio(0, "muro");
+    m.c[0].cards = {x};
+    int d = m.campo(0, "diana"), gv = m.campo(0, "granvar");
+    m.mazo(1, "muro");
+    m.g.players[1].life = 20;
+    sync(m.g.do_attack(0, {d, gv}, {0, 1}));
+    EXPECT_TRUE(m.logged("Diana devuelve Muro a la mano.")) << m.log_text();
+    EXPECT_FALSE(m.logged("Granvar entra desde la zona izquierda: +5 de Fuerza."));
+  }
+  struct Caso {
+    const char* caso;
+    const char* a;
+    const char* d;
+    bool d_elite;
+    bool vic;  // the winner's VIC runs
+  };
+  const Caso casos[] = {
+      {"a loser saved by Aguante gives no VIC", "kaelmar", "durable", true, false},
+      {"a winner with no VIC effect still announces its VIC", "muro", "peon", false, true},
+      {"a winner beating a card of 2 gets its VIC", "kaelmar", "peon", false, true},
+  };
+  for (const auto& k : casos) {
+    SCOPED_TRACE(k.caso);
+    Mesa m;
+    m.mazo(0, "peon");
+    m.mazo(1, "peon");
+    int a = m.campo(0, k.a), d = m.campo(1, k.d, k.d_elite);
+    m.combate(0, {{a, d, 0}});
+    sync(m.g.battle(a, d));
+    int vic = 0;
+    for (const auto& e : m.eventos) vic += e.type == EventType::habilidad && e.c == a && e.tipo == EffType::VIC;
+    EXPECT_EQ(vic, k.vic ? 1 : 0) << m.log_text();
+    if (std::string(k.a) == "kaelmar") EXPECT_EQ(m.k(a).bonus_perm, k.vic ? 2 : 0);
+  }
+}
