@@ -64,6 +64,7 @@ struct Estado {
   std::int64_t cambios = 0;
   std::map<std::string, std::string> minis;
   std::map<std::string, Avatar> avatares;
+  std::uint64_t generacion_texturas = 0;
 };
 Estado& st() {
   static Estado e;
@@ -291,6 +292,7 @@ bool reemplazar(const Json& d) {
   e.datos = defaults();
   fusionar(e.datos, d);
   e.avatares.clear();
+  ++e.generacion_texturas;
   return guardar();
 }
 
@@ -481,6 +483,10 @@ Recorte recorte_playmat(int w, int h) {
     r.y = (h - r.h) / 2;
   }
   return r;
+}
+
+std::uint64_t generacion_texturas() {
+  return st().generacion_texturas;
 }
 
 bool usar_playmat_personal() {

@@ -115,6 +115,8 @@ struct Recorte {
 Recorte recorte_playmat(int w, int h);
 // After the interface layer wrote the custom file: selects it.
 bool usar_playmat_personal();
+// Raised each time the record is replaced: picture caches kept elsewhere start again.
+std::uint64_t generacion_texturas();
 
 // ---- Card art (resource paths; empty when not packaged)
 std::string tex_carta(const std::string& id, const std::string& suf);
