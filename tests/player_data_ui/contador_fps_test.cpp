@@ -87,6 +87,11 @@ TEST_F(Contador, CapaPanelYEtiqueta) {
   EXPECT_EQ(c->etiqueta().mouse_filter, ui::MouseFilter::Ignore);
   EXPECT_EQ(ui::tree().control_at({r.pos.x + 4, r.pos.y + 4}), nullptr);
 
+  // Drawn headless: the panel and its label.
+  gfx::DrawList dl;
+  ui::tree().draw(dl);
+  EXPECT_EQ(ui::tree().drawn_controls(), 2);
+
   // It stays across a change of screen.
   ui::tree().change_scene([] { return std::make_unique<ui::Control>(); });
   frame(2);
@@ -99,6 +104,7 @@ struct CasoCifras {
   const char* nombre;
   std::vector<std::pair<int, double>> tramos;  // count of frames of each time
   bool pausado;
+  double escala;  // game time scale
   const char* texto;
   unsigned color;
 };
@@ -107,6 +113,7 @@ class ContadorCifras : public Contador, public ::testing::WithParamInterface<Cas
 TEST_P(ContadorCifras, MuestraLaMediaYLaMinima) {
   const CasoCifras& c = GetParam();
   platform::Loop::get().paused = c.pausado;
+  platform::Loop::get().time_scale = c.escala;
   poner(true);
   for (auto [n, dt] : c.tramos) frame(n, dt);
   ContadorFPS* k = contador();
@@ -120,12 +127,14 @@ TEST_P(ContadorCifras, MuestraLaMediaYLaMinima) {
 INSTANTIATE_TEST_SUITE_P(
     Ventanas, ContadorCifras,
     ::testing::Values(
-        CasoCifras{"Amarillo", {{20, 1.0 / 60}, {1, 0.2}}, false, "39 FPS · mín 5", 0xf2c94c},
-        CasoCifras{"EnPausa", {{20, 1.0 / 60}, {1, 0.2}}, true, "39 FPS · mín 5", 0xf2c94c},
-        CasoCifras{"Verde", {{31, 1.0 / 60}}, false, "60 FPS · mín 60", 0x6fdc7a},
-        CasoCifras{"Rojo", {{2, 0.25}}, false, "4 FPS · mín 4", 0xff6b5a},
+        CasoCifras{"Amarillo", {{20, 1.0 / 60}, {1, 0.2}}, false, 1.0, "39 FPS · mín 5", 0xf2c94c},
+        CasoCifras{"EnPausa", {{20, 1.0 / 60}, {1, 0.2}}, true, 1.0, "39 FPS · mín 5", 0xf2c94c},
+        CasoCifras{"CamaraLenta", {{20, 1.0 / 60}, {1, 0.2}}, false, 0.25, "39 FPS · mín 5", 0xf2c94c},
+        CasoCifras{"Verde", {{31, 1.0 / 60}}, false, 1.0, "60 FPS · mín 60", 0x6fdc7a},
+        CasoCifras{"Rojo", {{2, 0.25}}, false, 1.0, "4 FPS · mín 4", 0xff6b5a},
         // The window after the yellow one starts from zero.
-        CasoCifras{"SiguienteVentana", {{20, 1.0 / 60}, {1, 0.2}, {31, 1.0 / 60}}, false, "60 FPS · mín 60", 0x6fdc7a}),
+        CasoCifras{
+            "SiguienteVentana", {{20, 1.0 / 60}, {1, 0.2}, {31, 1.0 / 60}}, false, 1.0, "60 FPS · mín 60", 0x6fdc7a}),
     [](const auto& i) { return std::string(i.param.nombre); });
 
 TEST_F(Contador, SinVentanaNoHayPantalla) {

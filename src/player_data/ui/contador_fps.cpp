@@ -1,5 +1,6 @@
 #include "player_data/ui/contador_fps.h"
 
+#include "platform/core/loop.h"
 #include "platform/gfx/texture.h"
 #include "platform/ui/tree.h"
 #include "platform/ui/window.h"
@@ -36,9 +37,10 @@ ContadorFPS::ContadorFPS() : CanvasLayer(CAPA, NOMBRE) {
   etiqueta_->set_font_size(15);
 }
 
-void ContadorFPS::process(double dt) {
+void ContadorFPS::process(double /*dt*/) {
   const std::string antes = cifras_.texto();
-  cifras_.frame(dt);
+  // The frame's real length: a slowed or paused game still draws at its true rate.
+  cifras_.frame(platform::Loop::get().last_dt());
   if (cifras_.texto() == antes) return;
   etiqueta_->color = de_rgb(cifras_.color());
   etiqueta_->set_text(cifras_.texto());
