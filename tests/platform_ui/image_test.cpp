@@ -27,7 +27,7 @@ int max_channel_diff(const Image& a, const Image& b) {
 }
 }  // namespace
 
-TEST(Image, EncodeDecodeRoundTrips) {
+TEST(UiImage, EncodeDecodeRoundTrips) {
   Image src = pattern(37, 21);
   struct Case {
     const char* name;
@@ -64,7 +64,7 @@ TEST(Image, EncodeDecodeRoundTrips) {
   EXPECT_FLOAT_EQ(j->get_pixel(3, 3).a, 1.f);
 }
 
-TEST(Image, RefusesAbsurdOrBrokenInput) {
+TEST(UiImage, RefusesAbsurdOrBrokenInput) {
   std::string png = encode_png(Image(4, 4, Color(1, 1, 1)));
   // Width field of the header patched to 100000: refused from the header, before decoding.
   std::string huge = png;
@@ -83,7 +83,7 @@ TEST(Image, RefusesAbsurdOrBrokenInput) {
   EXPECT_TRUE(encode_png(Image()).empty());
 }
 
-TEST(Image, ResizeKeepsFlatColourAndDoesNotBleedTransparency) {
+TEST(UiImage, ResizeKeepsFlatColourAndDoesNotBleedTransparency) {
   for (ResizeFilter f : {ResizeFilter::Lanczos, ResizeFilter::Bilinear, ResizeFilter::Nearest}) {
     SCOPED_TRACE(static_cast<int>(f));
     Image flat(40, 30, Color::rgb8(200, 100, 50));
@@ -118,7 +118,7 @@ TEST(Image, ResizeKeepsFlatColourAndDoesNotBleedTransparency) {
   for (int x = 1; x < 16; ++x) EXPECT_GE(up.get_pixel(x, 0).r, up.get_pixel(x - 1, 0).r);
 }
 
-TEST(Image, CropBlendMaskAndMipmaps) {
+TEST(UiImage, CropBlendMaskAndMipmaps) {
   Image src = pattern(10, 10);
   Image c = src.cropped(8, 8, 5, 5);  // clipped to 2x2
   ASSERT_EQ(c.width(), 2);
@@ -152,7 +152,7 @@ TEST(Image, CropBlendMaskAndMipmaps) {
   EXPECT_FLOAT_EQ(radial.get_pixel(0, 0).a, 0.f);
 }
 
-TEST(Color, HexAndHelpers) {
+TEST(UiColor, HexAndHelpers) {
   EXPECT_EQ(Color::parse_hex("#ffd75e")->to_hex(), "#ffd75e");
   EXPECT_EQ(Color::parse_hex("000000aa")->to_hex(true), "#000000aa");
   EXPECT_EQ(Color::parse_hex("#fff")->to_hex(), "#ffffff");
@@ -165,7 +165,7 @@ TEST(Color, HexAndHelpers) {
   EXPECT_EQ(Color(0, 0, 0, 0).lerp(Color(1, 1, 1, 1), 0.25f), Color(0.25f, 0.25f, 0.25f, 0.25f));
 }
 
-TEST(TextureCache, RemembersPicturesAndTheirAbsence) {
+TEST(UiTextureCache, RemembersPicturesAndTheirAbsence) {
   namespace fs = std::filesystem;
   std::string old_root = platform::paths::resource_root();
   fs::path dir = fs::temp_directory_path() / ("lmr_cache_" + std::to_string(::getpid()));
@@ -186,7 +186,7 @@ TEST(TextureCache, RemembersPicturesAndTheirAbsence) {
   fs::remove_all(dir);
 }
 
-TEST(Geometry, PolygonClipping) {
+TEST(UiGeometry, PolygonClipping) {
   // A slanted band clipped to a box, as the slab's glints are.
   std::vector<Vec2> band = {{30, 0}, {52, 0}, {5, 100}, {-17, 100}};
   auto cut = clip_polygon(band, Rect{{0, 10}, {100, 80}});

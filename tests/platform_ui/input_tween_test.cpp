@@ -14,7 +14,7 @@ using namespace platform;
 using namespace platform::ui;
 
 namespace {
-struct Fixture : UiFixture {
+struct UiInputTween : UiFixture {
   static void frame(int n = 1, double dt = 0.1) { UiFixture::frame(n, dt); }
 };
 
@@ -49,7 +49,7 @@ InputEvent release(Vec2 p) {
 }
 }  // namespace
 
-TEST_F(Fixture, MouseFiltersDecideWhoSeesAPress) {
+TEST_F(UiInputTween, MouseFiltersDecideWhoSeesAPress) {
   std::vector<std::string> log;
   auto& root = SceneTree::get().root();
   auto& catcher = root.add<Catcher>();
@@ -98,7 +98,7 @@ TEST_F(Fixture, MouseFiltersDecideWhoSeesAPress) {
   EXPECT_EQ(catcher.seen, 2);
 }
 
-TEST_F(Fixture, PressCapturesUntilReleaseAndHoverFollows) {
+TEST_F(UiInputTween, PressCapturesUntilReleaseAndHoverFollows) {
   std::vector<std::string> log;
   auto& root = SceneTree::get().root();
   auto& a = root.add<Probe>("a", &log, true);
@@ -128,7 +128,7 @@ TEST_F(Fixture, PressCapturesUntilReleaseAndHoverFollows) {
   EXPECT_EQ(t.hovered(), &b);
 }
 
-TEST_F(Fixture, KeysGoToFocusThenUnhandled) {
+TEST_F(UiInputTween, KeysGoToFocusThenUnhandled) {
   auto& root = SceneTree::get().root();
   auto& catcher = root.add<Catcher>();
   struct Field : Control {
@@ -168,7 +168,7 @@ TEST_F(Fixture, KeysGoToFocusThenUnhandled) {
   EXPECT_FALSE(f.has_focus()) << "hiding drops the focus";
 }
 
-TEST_F(Fixture, WheelScrollsThroughStoppingChildren) {
+TEST_F(UiInputTween, WheelScrollsThroughStoppingChildren) {
   auto& root = SceneTree::get().root();
   auto& sc = root.add<ScrollContainer>();
   sc.horizontal = false;
@@ -207,7 +207,7 @@ TEST_F(Fixture, WheelScrollsThroughStoppingChildren) {
   t.input(release({50, 50}));
 }
 
-TEST(Easing, KnownValues) {
+TEST(UiEasing, KnownValues) {
   struct Case {
     Trans tr;
     Ease e;
@@ -237,7 +237,7 @@ TEST(Easing, KnownValues) {
     }
 }
 
-TEST_F(Fixture, TweenStepsRunInOrderWithExactTiming) {
+TEST_F(UiInputTween, TweenStepsRunInOrderWithExactTiming) {
   auto& n = SceneTree::get().root().add<Control>();
   float x = 0;
   Vec2 p{0, 0};
@@ -268,7 +268,7 @@ TEST_F(Fixture, TweenStepsRunInOrderWithExactTiming) {
   EXPECT_FALSE(tw->is_valid());
 }
 
-TEST_F(Fixture, TweenLoopsScaleAndPause) {
+TEST_F(UiInputTween, TweenLoopsScaleAndPause) {
   auto& t = SceneTree::get();
   float a = 0, b = 0, r = 0;
   int loops = 0;
@@ -305,7 +305,7 @@ TEST_F(Fixture, TweenLoopsScaleAndPause) {
   EXPECT_FLOAT_EQ(b, 3);
 }
 
-TEST_F(Fixture, BoundTweensDieWithTheirNodeTreeTweensSurvive) {
+TEST_F(UiInputTween, BoundTweensDieWithTheirNodeTreeTweensSurvive) {
   auto& t = SceneTree::get();
   auto* n = &t.root().add<Control>();
   float bound_v = 0, free_v = 0;
@@ -350,7 +350,7 @@ TEST_F(Fixture, BoundTweensDieWithTheirNodeTreeTweensSurvive) {
   EXPECT_TRUE(at_once) << "awaiting a finished tween does not wait";
 }
 
-TEST_F(Fixture, TreeTweenStopsWritingToAFreedOwner) {
+TEST_F(UiInputTween, TreeTweenStopsWritingToAFreedOwner) {
   auto& t = SceneTree::get();
   auto* c = &t.root().add<Control>();
   float other = 0;

@@ -27,7 +27,7 @@ using namespace platform::ui;
 namespace {
 constexpr Color CLEAR{0.1f, 0.1f, 0.2f, 1.f};
 
-class Render : public ::testing::Test {
+class UiRender : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (!VirtualDisplay::available()) return;
@@ -60,15 +60,15 @@ class Render : public ::testing::Test {
   static VirtualDisplay* display_;
   static Window* window_;
 };
-VirtualDisplay* Render::display_ = nullptr;
-Window* Render::window_ = nullptr;
+VirtualDisplay* UiRender::display_ = nullptr;
+Window* UiRender::window_ = nullptr;
 
 float dist(Color a, Color b) {
   return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
 }
 }  // namespace
 
-TEST_F(Render, SceneWithTextStyleBoxImageAndGradient) {
+TEST_F(UiRender, SceneWithTextStyleBoxImageAndGradient) {
   auto& root = SceneTree::get().root();
   auto& panel = root.add<Panel>();
   panel.style.bg = Color(0.9f, 0.2f, 0.2f);
@@ -146,7 +146,7 @@ TEST_F(Render, SceneWithTextStyleBoxImageAndGradient) {
   std::filesystem::remove_all(dir);
 }
 
-TEST_F(Render, TargetsMaterialsAndScreenCopies) {
+TEST_F(UiRender, TargetsMaterialsAndScreenCopies) {
   Renderer& r = window_->renderer();
   auto target = r.create_target(64, 32);
   DrawList off;
@@ -215,7 +215,7 @@ void main() { frag_color = vec4(vec3(1.0) - texture(u_screen, screen_uv()).rgb, 
   window_->present();
 }
 
-TEST_F(Render, MultisampledFramesKeepTheirOrientation) {
+TEST_F(UiRender, MultisampledFramesKeepTheirOrientation) {
   window_->set_msaa(4);
   int drawn = 0;
   auto c = SceneTree::get().frame_drawn.connect([&] { ++drawn; });
@@ -249,7 +249,7 @@ TEST_F(Render, MultisampledFramesKeepTheirOrientation) {
   window_->present();
 }
 
-TEST_F(Render, FilterChangesReachTheGpuCopy) {
+TEST_F(UiRender, FilterChangesReachTheGpuCopy) {
   Image bw(2, 1, Color(0, 0, 0));
   bw.set_pixel(1, 0, Color(1, 1, 1));
   auto tex = Texture::from_image(bw, TextureFilter::Nearest);
@@ -268,7 +268,7 @@ TEST_F(Render, FilterChangesReachTheGpuCopy) {
   EXPECT_LT(blended, 0.6f);
 }
 
-TEST_F(Render, WidgetsDrawTheirStates) {
+TEST_F(UiRender, WidgetsDrawTheirStates) {
   auto& root = SceneTree::get().root();
   auto& col = root.add<VBoxContainer>();
   col.set_rect({{10, 10}, {300, 220}});

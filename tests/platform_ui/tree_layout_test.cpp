@@ -11,7 +11,7 @@ using namespace platform;
 using namespace platform::ui;
 
 namespace {
-struct TreeFixture : UiFixture {
+struct UiTree : UiFixture {
   static Control& box(Node& parent, Vec2 min, int hflags = SIZE_FILL, int vflags = SIZE_FILL) {
     auto& c = parent.add<Control>();
     c.custom_minimum_size = min;
@@ -22,7 +22,7 @@ struct TreeFixture : UiFixture {
 };
 }  // namespace
 
-TEST_F(TreeFixture, NestedContainersMeasureThenPlace) {
+TEST_F(UiTree, NestedContainersMeasureThenPlace) {
   auto& root = SceneTree::get().root();
   auto& margin = root.add<MarginContainer>();
   margin.set_margins(10, 20, 30, 40);
@@ -61,7 +61,7 @@ TEST_F(TreeFixture, NestedContainersMeasureThenPlace) {
   EXPECT_FLOAT_EQ(c.size().x, 190);
 }
 
-TEST_F(TreeFixture, GridFlowCentreAndPanel) {
+TEST_F(UiTree, GridFlowCentreAndPanel) {
   auto& root = SceneTree::get().root();
   auto& grid = root.add<GridContainer>(2);
   grid.h_separation = grid.v_separation = 2;
@@ -98,7 +98,7 @@ TEST_F(TreeFixture, GridFlowCentreAndPanel) {
   EXPECT_EQ(pin.rect(), (Rect{{6, 6}, {10, 10}}));
 }
 
-TEST_F(TreeFixture, AnchorsFollowTheViewport) {
+TEST_F(UiTree, AnchorsFollowTheViewport) {
   auto& root = SceneTree::get().root();
   auto& corner = root.add<Control>();
   corner.set_size({50, 20});
@@ -116,7 +116,7 @@ TEST_F(TreeFixture, AnchorsFollowTheViewport) {
   EXPECT_EQ(corner.global_rect(), (Rect{{1000 - 8 - 50 - 25, 700 - 8 - 20 - 10}, {100, 40}}));
 }
 
-TEST_F(TreeFixture, DeferredFreeWithWeakHandles) {
+TEST_F(UiTree, DeferredFreeWithWeakHandles) {
   auto& root = SceneTree::get().root();
   auto& other = root.add<Control>();
   other.set_size({50, 50});
@@ -143,7 +143,7 @@ TEST_F(TreeFixture, DeferredFreeWithWeakHandles) {
   EXPECT_EQ(root.child_count(), 1);
 }
 
-TEST_F(TreeFixture, OwnedCoroutinesDieWithTheirNode) {
+TEST_F(UiTree, OwnedCoroutinesDieWithTheirNode) {
   auto& root = SceneTree::get().root();
   auto& n = root.add<Node>();
   int steps = 0;
@@ -162,7 +162,7 @@ TEST_F(TreeFixture, OwnedCoroutinesDieWithTheirNode) {
   EXPECT_EQ(Loop::get().pending_waits(), 0u);
 }
 
-TEST_F(TreeFixture, SceneChangeKeepsRootSingletons) {
+TEST_F(UiTree, SceneChangeKeepsRootSingletons) {
   auto& t = SceneTree::get();
   auto& net = t.root().add<Node>("RedCliente");
   int built = 0;
@@ -186,7 +186,7 @@ TEST_F(TreeFixture, SceneChangeKeepsRootSingletons) {
   EXPECT_EQ(net.find("/root"), &t.root());
 }
 
-TEST_F(TreeFixture, DrawOrderFollowsLayersAndZ) {
+TEST_F(UiTree, DrawOrderFollowsLayersAndZ) {
   auto& root = SceneTree::get().root();
   std::vector<std::string> order;
   auto make = [&](Node& parent, const std::string& name, int z) -> Control& {
@@ -208,7 +208,7 @@ TEST_F(TreeFixture, DrawOrderFollowsLayersAndZ) {
   EXPECT_EQ(order, (std::vector<std::string>{"b", "a", "a_child", "c", "overlay"}));
 }
 
-TEST_F(TreeFixture, HeadlessMainLoopRunsUntilQuit) {
+TEST_F(UiTree, HeadlessMainLoopRunsUntilQuit) {
   int frames = 0;
   auto& n = SceneTree::get().root().add<Node>();
   struct Counter : Node {

@@ -19,7 +19,7 @@ using namespace platform::gfx;
 using namespace platform::ui;
 
 namespace {
-struct Widgets : UiFixture {
+struct UiWidgets : UiFixture {
   void SetUp() override {
     UiFixture::SetUp();
     theme().font = Font::load({"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"});
@@ -45,7 +45,7 @@ RichSpan text(std::string t, bool b = false, bool i = false) {
 }
 }  // namespace
 
-TEST(RichText, ParsesTheMarkup) {
+TEST(UiRichText, ParsesTheMarkup) {
   RichSpan red = text("rojo");
   red.color = Color(1, 0, 0);
   RichSpan big = text("x");
@@ -83,7 +83,7 @@ TEST(RichText, ParsesTheMarkup) {
   EXPECT_EQ(bbcode_to_plain("[b]Ímpetu[/b] [img]x.png[/img]gana [lb]3[rb]"), "Ímpetu gana [3]");
 }
 
-TEST(RichText, EscapingShowsAnyTextAsGiven) {
+TEST(UiRichText, EscapingShowsAnyTextAsGiven) {
   for (std::string s : {"[b]no negrita[/b]", "x]y[z", "[[lb]]", "[img=2x2]a.png[/img]", "Ñandú [color=red]", ""})
     EXPECT_EQ(bbcode_to_plain(escape_bbcode(s)), s) << s;
   // An escaped name inside real markup keeps both.
@@ -91,7 +91,7 @@ TEST(RichText, EscapingShowsAnyTextAsGiven) {
   EXPECT_EQ(bbcode_to_plain(line), "[b]Eva gana");
 }
 
-TEST_F(Widgets, RichTextLayoutRevealAndFit) {
+TEST_F(UiWidgets, RichTextLayoutRevealAndFit) {
   auto& rt = tree().root().add<RichTextLabel>("[b]Uno[/b] dos tres [img=10x10]nada.png[/img] cuatro");
   rt.fit_content = true;
   rt.set_size({1000, 10});
@@ -118,7 +118,7 @@ TEST_F(Widgets, RichTextLayoutRevealAndFit) {
   EXPECT_EQ(glyph_quads(), all);
 }
 
-TEST_F(Widgets, RichTextSelectionCopiesWhatIsShown) {
+TEST_F(UiWidgets, RichTextSelectionCopiesWhatIsShown) {
   auto& rt = tree().root().add<RichTextLabel>("[b]Eva[/b] gana [lb]3[rb]\nfin");
   rt.set_selection_enabled(true);
   rt.set_rect({{0, 0}, {400, 100}});
@@ -139,7 +139,7 @@ TEST_F(Widgets, RichTextSelectionCopiesWhatIsShown) {
   EXPECT_EQ(os::clipboard(), "Eva");
 }
 
-TEST_F(Widgets, LabelWrapsLimitsAndCuts) {
+TEST_F(UiWidgets, LabelWrapsLimitsAndCuts) {
   auto& l = tree().root().add<Label>("Cada turno roba una carta y juega hasta dos unidades");
   float natural = l.combined_minimum_size().x;
   EXPECT_GT(natural, 200);
@@ -166,7 +166,7 @@ TEST_F(Widgets, LabelWrapsLimitsAndCuts) {
   EXPECT_EQ(ellipsize(cut.used_font(), "corto", 16, 500), "corto");
 }
 
-TEST_F(Widgets, ButtonsClickToggleAndDisable) {
+TEST_F(UiWidgets, ButtonsClickToggleAndDisable) {
   auto& b = tree().root().add<Button>("Jugar");
   b.set_rect({{10, 10}, {100, 40}});
   int clicks = 0;
@@ -197,7 +197,7 @@ TEST_F(Widgets, ButtonsClickToggleAndDisable) {
   EXPECT_TRUE(cb.button_pressed());
 }
 
-TEST_F(Widgets, LineEditTypingLimitsPasteAndSubmit) {
+TEST_F(UiWidgets, LineEditTypingLimitsPasteAndSubmit) {
   auto& f = tree().root().add<LineEdit>();
   f.set_rect({{0, 0}, {200, 30}});
   f.max_length = 5;
@@ -256,7 +256,7 @@ TEST_F(Widgets, LineEditTypingLimitsPasteAndSubmit) {
   EXPECT_EQ(te.text(), "unoX\ndos");
 }
 
-TEST_F(Widgets, DropDownSliderAndImageBox) {
+TEST_F(UiWidgets, DropDownSliderAndImageBox) {
   auto& ob = tree().root().add<OptionButton>();
   ob.set_rect({{10, 10}, {150, 30}});
   ob.add_item("Español");
@@ -311,7 +311,7 @@ TEST_F(Widgets, DropDownSliderAndImageBox) {
   EXPECT_EQ(dst, (Rect{{-50, 0}, {200, 100}}));
 }
 
-TEST_F(Widgets, SegmentedControlKeepsOneSelected) {
+TEST_F(UiWidgets, SegmentedControlKeepsOneSelected) {
   auto& seg = tree().root().add<SegmentedControl>();
   seg.add_segment("Todas");
   seg.add_segment("Mías");
@@ -329,7 +329,7 @@ TEST_F(Widgets, SegmentedControlKeepsOneSelected) {
   EXPECT_FALSE(seg.segment(0)->button_pressed());
 }
 
-TEST_F(Widgets, OverlayLayerRunsWhilePausedInItsCorner) {
+TEST_F(UiWidgets, OverlayLayerRunsWhilePausedInItsCorner) {
   // The shape of a frame-rate overlay: a layer above all, a panel in the bottom-left corner.
   auto& layer = tree().root().add<CanvasLayer>(128);
   layer.process_mode = ProcessMode::Always;
@@ -368,7 +368,7 @@ TEST_F(Widgets, OverlayLayerRunsWhilePausedInItsCorner) {
   EXPECT_GT(tree().drawn_controls(), 2);
 }
 
-TEST(Fonts, WeightAxisFallbackSymbolsAndSettings) {
+TEST(UiFonts, WeightAxisFallbackSymbolsAndSettings) {
   auto body =
       Font::load({"assets/fonts/albert-sans-wght.woff2", "assets/fonts/albert-sans-ext-wght.woff2"}, {.weight = 500});
   auto heavy = Font::load({"assets/fonts/albert-sans-wght.woff2"}, {.weight = 900});
