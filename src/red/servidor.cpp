@@ -139,6 +139,7 @@ void RedServidor::frame(double dt) {
   revisar_cola();
   auto copia = conexiones;
   for (auto& c : copia) atender(c);
+  if (presencia_pendiente_) enviar_presencia();
 }
 
 void RedServidor::aceptar() {
@@ -343,6 +344,11 @@ Json RedServidor::presencia() const {
 }
 
 void RedServidor::empujar_presencia() {
+  presencia_pendiente_ = true;
+}
+
+void RedServidor::enviar_presencia() {
+  presencia_pendiente_ = false;
   Json p = presencia();
   std::string texto = json::dump(p);
   if (texto == ultima_presencia_) return;

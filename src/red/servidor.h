@@ -107,6 +107,7 @@ class RedServidor {
   platform::Json _paquete_salas() const;
   void _enviar_salas();
   platform::Json presencia() const;
+  // Pushes presence at the end of the current frame (several changes in one frame push once).
   void empujar_presencia();
   int _dificiles_activos() const;
   // Graded copies that a seat's deck shows in a match: copy key ("id|b", "id|e") -> list of
@@ -168,6 +169,8 @@ class RedServidor {
   int siguiente_id_ = 0;
   double t_presencia_ = 0.0;
   std::string ultima_presencia_;
+  bool presencia_pendiente_ = false;
+  void enviar_presencia();
   double t_torneo_ = 9999.0;
   std::string secreto_;  // never logged
   bool iniciado_ = false;

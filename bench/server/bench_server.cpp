@@ -1,0 +1,215 @@
+// Load on the game server over loopback: idle observers plus searchers that each get a bot room,
+// then everybody leaves. The clients run in a child process so that the server's frame times and
+// memory are its own. Prints `key: value` lines.
+//
+// Usage: bench_server [observers=2000] [players=500] [hold_seconds=8]
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/core/json.h"
+#include "platform/core/log.h"
+#include "platform/core/loop.h"
+#include "platform/core/options.h"
+#include "platform/net/net.h"
+#include "platform/net/websocket.h"
+#include "red/servidor.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using platform::Json;
+
+double rss_kb() {
+  std::ifstream f("/proc/self/statm");
+  long pages = 0, resident = 0;
+  f >> pages >> resident;
+  return resident * (sysconf(_SC_PAGESIZE) / 1024.0);
+}
+
+bool read_byte(int fd, char* c) {
+  pollfd p{fd, POLLIN, 0};
+  if (::poll(&p, 1, 0) <= 0) return false;
+  return ::read(fd, c, 1) == 1;
+}
+void write_byte(int fd, char c) {
+  if (::write(fd, &c, 1) != 1) std::perror("write");
+}
+
+// The clients: connect everybody, hello, then search on the parent's word, then leave.
+int clients(int port, int observers, int players, int to_parent, int from_parent) {
+  std::string url = "ws://127.0.0.1:" + std::to_string(port);
+  struct Peer {
+    std::unique_ptr<platform::net::WebSocket> ws;
+    bool player = false;
+    bool greeted = false;
+    bool ready = false;
+  };
+  std::vector<Peer> peers;
+  int total = observers + players;
+  char c = 0;
+  int sent_ready = 0;
+  bool searching = false;
+  std::size_t next_search = 0;
+  auto deadline = Clock::now() + std::chrono::seconds(120);
+  while (Clock::now() < deadline) {
+    // Connect in batches so the listener's backlog never overflows.
+    for (int i = 0; i < 50 && static_cast<int>(peers.size()) < total; ++i) {
+      Peer p;
+      p.player = static_cast<int>(peers.size()) >= observers;
+      p.ws = platform::net::ws_connect(url);
+      peers.push_back(std::move(p));
+    }
+    platform::net::poll();
+    int ready = 0;
+    for (auto& p : peers) {
+      if (!p.ws->open()) continue;
+      if (!p.greeted) {
+        p.greeted = true;
+        if (p.player)
+          p.ws->send(platform::json::dump(
+              Json{{"t", "hola"}, {"p", 2}, {"nombre", "Carga"}, {"mazo", {{"nombre", "Alba"}, {"fijo", true}}}}));
+        else
+          p.ws->send(R"({"t":"contar","p":2})");
+      }
+      while (auto m = p.ws->receive()) {
+        if (m->find("\"bienvenido\"") != std::string::npos || m->find("\"online\"") != std::string::npos)
+          p.ready = true;
+      }
+      ready += p.ready;
+    }
+    if (ready == total && !sent_ready) {
+      sent_ready = 1;
+      write_byte(to_parent, 'R');
+    }
+    if (read_byte(from_parent, &c)) {
+      if (c == 'B' && !searching) {
+        searching = true;
+      } else if (c == 'Q') {
+        for (auto& p : peers) p.ws->close();
+        auto end = Clock::now() + std::chrono::seconds(3);
+        while (Clock::now() < end) {
+          platform::net::poll();
+          std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return 0;
+      }
+    }
+    // Searches go out a few at a time, so each one finds the queue empty and gets a bot.
+    if (searching)
+      for (int n = 0; n < 1 && next_search < peers.size(); ++next_search)
+        if (peers[next_search].player) {
+          peers[next_search].ws->send(R"({"t":"buscar"})");
+          ++n;
+        }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return 1;
+}
+
+int seated(const red::RedServidor& s) {
+  int n = 0;
+  for (auto& c : s.conexiones) n += c->sala != nullptr;
+  return n;
+}
+
+double pct(std::vector<double> v, double q) {
+  if (v.empty()) return 0.0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<std::size_t>(q * (v.size() - 1) + 0.5))];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int observers = argc > 1 ? std::atoi(argv[1]) : 2000;
+  int players = argc > 2 ? std::atoi(argv[2]) : 500;
+  double hold = argc > 3 ? std::atof(argv[3]) : 8.0;
+  rlimit rl{};
+  getrlimit(RLIMIT_NOFILE, &rl);
+  rl.rlim_cur = rl.rlim_max;
+  setrlimit(RLIMIT_NOFILE, &rl);
+
+  int up[2], down[2];
+  if (pipe(up) != 0 || pipe(down) != 0) return 2;
+  int port_pipe[2];
+  if (pipe(port_pipe) != 0) return 2;
+  // Fork before any network object exists, so that each process has its own context.
+  pid_t child = fork();
+  if (child == 0) {
+    int port = 0;
+    if (::read(port_pipe[0], &port, sizeof port) != sizeof port) _exit(2);
+    _exit(clients(port, observers, players, up[1], down[0]));
+  }
+  platform::options::set({"--servidor", "--espera-bot", "0"});
+  platform::set_log_quiet(true);
+  red::RedServidor srv;
+  if (!srv.iniciar(0, "127.0.0.1")) return 2;
+  int port = srv.puerto;
+  if (::write(port_pipe[1], &port, sizeof port) != sizeof port) return 2;
+  auto& loop = platform::Loop::get();
+  std::vector<double> frames;
+  std::vector<double> by_phase[4];
+  double rss0 = rss_kb(), rss_conn = 0, rss_rooms = 0;
+  std::size_t peak_rooms = 0, conn_at_ready = 0, bot_rooms = 0;
+  int phase = 0;  // 0 connecting, 1 searching, 2 holding, 3 leaving
+  auto phase_start = Clock::now();
+  auto deadline = Clock::now() + std::chrono::seconds(180);
+  char c = 0;
+  while (Clock::now() < deadline) {
+    auto t0 = Clock::now();
+    loop.step();
+    double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    frames.push_back(ms);
+    by_phase[phase].push_back(ms);
+    peak_rooms = std::max(peak_rooms, srv.salas.size());
+    if (phase == 1 && Clock::now() - phase_start > std::chrono::seconds(60)) break;
+    if (phase == 0 && read_byte(up[0], &c) && c == 'R') {
+      rss_conn = rss_kb();
+      conn_at_ready = srv.conexiones.size();
+      write_byte(down[1], 'B');
+      phase = 1;
+      phase_start = Clock::now();
+    } else if (phase == 1 && seated(srv) >= players && srv.cola_busqueda.empty()) {
+      rss_rooms = rss_kb();
+      for (auto& [cod, sala] : srv.salas)
+        for (auto& j : sala->jugadores) bot_rooms += j && j->es_bot;
+      phase = 2;
+      phase_start = Clock::now();
+    } else if (phase == 2 && Clock::now() - phase_start > std::chrono::duration<double>(hold)) {
+      write_byte(down[1], 'Q');
+      phase = 3;
+      phase_start = Clock::now();
+    } else if (phase == 3 && srv.conexiones.empty() && srv.salas.empty()) {
+      break;
+    } else if (phase == 3 && Clock::now() - phase_start > std::chrono::seconds(20)) {
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  std::printf("observers: %d\nplayers: %d\n", observers, players);
+  std::printf("connections_at_peak: %zu\n", conn_at_ready);
+  std::printf("rooms_at_peak: %zu\nbot_rooms: %zu\n", peak_rooms, bot_rooms);
+  std::printf("frames: %zu\n", frames.size());
+  std::printf("frame_p50_ms: %.3f\nframe_p99_ms: %.3f\n", pct(frames, 0.5), pct(frames, 0.99));
+  const char* names[] = {"connect", "search", "hold", "leave"};
+  for (int i = 0; i < 4; ++i) std::printf("frame_p99_ms_%s: %.3f\n", names[i], pct(by_phase[i], 0.99));
+  if (conn_at_ready) std::printf("kb_per_connection: %.1f\n", (rss_conn - rss0) / conn_at_ready);
+  if (peak_rooms) std::printf("kb_per_room: %.1f\n", (rss_rooms - rss_conn) / peak_rooms);
+  std::printf("leftover_rooms: %zu\nleftover_connections: %zu\n", srv.salas.size(), srv.conexiones.size());
+  std::printf("resp_p99_ms: n/a (rooms run no match yet)\nbytes_per_estado: n/a (rooms run no match yet)\n");
+  return phase == 3 ? 0 : 1;
+}
