@@ -835,3 +835,97 @@ TEST(EngineAbilities, AttackPassAndBattleWinners) {
     if (std::string(k.a) == "kaelmar") EXPECT_EQ(m.k(a).bonus_perm, k.vic ? 2 : 0);
   }
 }
+
+// Tamarra's bonus raises every effect value of its player's cards by 1 and leaves the fixed
+// numbers alone: each row runs with the bonus on.
+TEST(EngineAbilities, EffectValuesScaleAndFixedNumbersDoNot) {
+  const Paso auto_ = [](Mesa& m, int c) { sync(m.g.resolve_auto(c)); };
+  const Paso cmb = [](Mesa& m, int c) { sync(m.g.resolve_cmb(c)); };
+  const Paso vic = [](Mesa& m, int c) { sync(m.g.resolve_vic(c, m.perdedor, m.fuerza_perdedor)); };
+  const Paso der = [](Mesa& m, int c) { sync(m.g.defeat(c, m.g.combat.active)); };
+  auto con_bono = [](std::function<int(Mesa&)> f) {
+    return [f](Mesa& m) {
+      m.g.players[0].plus1_turn = m.g.turn_count;
+      return f(m);
+    };
+  };
+  std::vector<Fila> filas = {
+      {"solenar", "{1} and {1}", con_bono([](Mesa& m) { return m.campo(0, "solenar"); }),
+       {"Solenar: tus cartas obtienen +2 de Fuerza y ganas 2 de Vida."}, [](Mesa&, int) {}, auto_},
+      {"elowyn", "{1}", con_bono([](Mesa& m) {
+         m.mazo(0, "peon");
+         return m.campo(0, "elowyn");
+       }),
+       {"Elowyn: las 1 cartas de tu mazo obtienen +2 de Fuerza permanente."}, [](Mesa&, int) {}, auto_},
+      {"pipwick", "a fixed 2 draws", con_bono([](Mesa& m) {
+         for (int i = 0; i < 4; ++i) m.mazo(0, "peon");
+         return m.campo(0, "pipwick");
+       }),
+       {"Pipwick: Ana roba 2 cartas."}, [](Mesa& m, int) { EXPECT_EQ(m.pl(0).hand.size(), 2u); }, auto_},
+      {"granvar", "a fixed +5", con_bono([](Mesa& m) {
+         int c = m.campo(0, "granvar");
+         m.combate(0, {{c, m.campo(1, "peon"), 0}});
+         return c;
+       }),
+       {"Granvar entra desde la zona izquierda: +5 de Fuerza."}, [](Mesa&, int) {}, cmb},
+      {"pandrel", "{5}", con_bono([](Mesa& m) {
+         int c = m.campo(0, "pandrel");
+         m.k(c).base = 1;
+         m.combate(0, {{c, m.campo(1, "peon"), 0}});
+         return c;
+       }),
+       {"Pandrel tiene menos Fuerza que los enemigos: +6 hasta el final de la batalla."}, [](Mesa&, int) {}, cmb},
+      {"valris", "{3}", con_bono([](Mesa& m) {
+         int c = m.campo(0, "valris");
+         m.combate(1, {{m.campo(1, "peon"), c, 0}});
+         return c;
+       }),
+       {}, [](Mesa& m, int) {
+         m.g.damage_player(0, 1, "prueba");
+         m.g._end_combat();
+         EXPECT_TRUE(m.logged("Valris: Ana perdió Vida en la batalla y gana 4.")) << m.log_text();
+       },
+       cmb},
+      {"kaelmar", "{2}", con_bono([](Mesa& m) { return m.campo(0, "kaelmar"); }),
+       {"Kaelmar obtiene +3 de Fuerza permanente."}, [](Mesa&, int) {}, vic},
+      {"kazi", "a fixed +2", con_bono([](Mesa& m) {
+         int c = m.campo(0, "kazi");
+         m.perdedor = m.cementerio(1, "peon");
+         m.k(c).kazi_objetivo = m.perdedor;
+         return c;
+       }),
+       {}, [](Mesa& m, int c) { EXPECT_EQ(m.k(c).bonus_perm, 2); }, vic},
+      {"valkar", "{2}", con_bono([](Mesa& m) { return m.campo(0, "valkar"); }), {"Val'kar: Ana gana 3 de Vida."},
+       [](Mesa&, int) {}, vic},
+      {"embera", "{1}", con_bono([](Mesa& m) { return m.campo(0, "embera"); }), {"Embera: Ana gana 2 de Vida."},
+       [](Mesa&, int) {}, der},
+      {"araxis", "{1}", con_bono([](Mesa& m) {
+         m.mazo(0, "peon");
+         m.mazo(0, "peon");
+         return m.campo(0, "araxis");
+       }),
+       {"Araxis: Ana roba 2 carta(s)."}, [](Mesa&, int) {}, der},
+      {"dr_flamigato", "a fixed 5", con_bono([](Mesa& m) {
+         m.c[0].cards = {m.campo(1, "gigante")};
+         return m.campo(0, "dr_flamigato");
+       }),
+       {"Gigante es Maldecida con -5 de Fuerza permanente."}, [](Mesa&, int) {}, der},
+      {"lena", "{6}", con_bono([](Mesa& m) {
+         m.c[0].cards = {m.campo(1, "gigante")};
+         m.k(m.pl(1).field[0]).base = 7;
+         return m.campo(0, "lena");
+       }),
+       {"Lena: Ana toma el control de Gigante."}, [](Mesa& m, int) {
+         EXPECT_EQ(m.count(EventType::habilidad), 1) << "a taken card does not enter";
+       },
+       der},
+      {"varkhan", "{1}", con_bono([](Mesa& m) {
+         m.campo(1, "sacerdote");
+         return m.campo(0, "varkhan");
+       }),
+       {"Bruno pierde 2 de Vida (Varkhan). Vida: 8"}, [](Mesa&, int) {}, INICIO},
+      {"gorak", "{1}", con_bono([](Mesa& m) { return m.campo(0, "gorak"); }),
+       {"Gorak obtiene +2 de Fuerza permanente."}, [](Mesa&, int) {}, VICTORIA},
+  };
+  correr(filas, nullptr);
+}
