@@ -538,6 +538,8 @@ class Game : public GameState {
   Task<void> resolve_sac(int c, Cid id, int p);
   void _update_psv();
   Task<void> _meleste_check();
+  // Whether a Meleste on a field would ask or forget its question now.
+  bool _meleste_pendiente() const;
   Task<void> _inicio_turno(int p);
   Task<void> _al_entrar(int p, int c);
   Task<void> _pyroclast_agotar(int c);

@@ -393,7 +393,7 @@ MaybeTask Game::check_state() {
     bool any_low = false;
     for (const auto& pl : players)
       for (int u : pl.field) any_low |= strength_at(u, true) <= 0;
-    if (!any_low && !in_match(Cid::meleste)) {
+    if (!any_low && !_meleste_pendiente()) {
       changed.emit();
       return {};
     }
@@ -409,7 +409,7 @@ Task<void> Game::_check_state_full() {
     co_return;
   }
   _update_psv();
-  if (in_match(Cid::meleste)) co_await _meleste_check();
+  if (_meleste_pendiente()) co_await _meleste_check();
   bool any_low = false;
   for (const auto& pl : players)
     for (int u : pl.field) any_low |= strength_at(u, true) <= 0;
@@ -433,6 +433,18 @@ Task<void> Game::_check_state_full() {
     if (!met) break;
   }
   changed.emit();
+}
+
+bool Game::_meleste_pendiente() const {
+  if (!in_match(Cid::meleste)) return false;
+  int holds = -1;  // computed once, when a Meleste is found
+  for (const auto& pl : players)
+    for (int u : pl.field) {
+      if (eid_cid(u) != Cid::meleste || !effects_active(u)) continue;
+      if (holds < 0) holds = _hay_clase_en_campo(Clase::Guardian) && _hay_clase_en_campo(Clase::Guerrero);
+      if (bool(holds) != card(u).flags.meleste) return true;
+    }
+  return false;
 }
 
 void Game::_check_win() {
