@@ -216,42 +216,44 @@ Image Image::from_rgba8(int w, int h, const std::uint8_t* rgba) {
   return out;
 }
 
-void Image::blend(const Image& src, int ox, int oy, float opacity) {
-  for (int y = 0; y < src.h_; ++y) {
+namespace {
+// Calls fn(source pixel offset, destination pixel) for every pixel of src placed at (ox, oy)
+// that lands inside a w x h picture.
+template <typename F>
+void for_each_overlap(int src_w, int src_h, int w, int h, int ox, int oy, std::uint8_t* dst, F fn) {
+  for (int y = 0; y < src_h; ++y) {
     int ty = oy + y;
-    if (ty < 0 || ty >= h_) continue;
-    for (int x = 0; x < src.w_; ++x) {
+    if (ty < 0 || ty >= h) continue;
+    for (int x = 0; x < src_w; ++x) {
       int tx = ox + x;
-      if (tx < 0 || tx >= w_) continue;
-      const std::uint8_t* s = &src.px_[(static_cast<std::size_t>(y) * src.w_ + x) * 4];
-      std::uint8_t* d = &px_[(static_cast<std::size_t>(ty) * w_ + tx) * 4];
-      float sa = s[3] / 255.f * opacity, da = d[3] / 255.f;
-      float oa = sa + da * (1 - sa);
-      if (oa <= 0) {
-        d[0] = d[1] = d[2] = d[3] = 0;
-        continue;
-      }
-      for (int ch = 0; ch < 3; ++ch) d[ch] = q8((s[ch] / 255.f * sa + d[ch] / 255.f * da * (1 - sa)) / oa);
-      d[3] = q8(oa);
+      if (tx < 0 || tx >= w) continue;
+      fn((static_cast<std::size_t>(y) * src_w + x) * 4, &dst[(static_cast<std::size_t>(ty) * w + tx) * 4]);
     }
   }
+}
+}  // namespace
+
+void Image::blend(const Image& src, int ox, int oy, float opacity) {
+  for_each_overlap(src.w_, src.h_, w_, h_, ox, oy, px_.data(), [&](std::size_t si, std::uint8_t* d) {
+    const std::uint8_t* s = &src.px_[si];
+    float sa = s[3] / 255.f * opacity, da = d[3] / 255.f;
+    float oa = sa + da * (1 - sa);
+    if (oa <= 0) {
+      d[0] = d[1] = d[2] = d[3] = 0;
+      return;
+    }
+    for (int ch = 0; ch < 3; ++ch) d[ch] = q8((s[ch] / 255.f * sa + d[ch] / 255.f * da * (1 - sa)) / oa);
+    d[3] = q8(oa);
+  });
 }
 
 void Image::blit_mask(const Image& src, const Image& mask, int ox, int oy) {
   if (mask.w_ != src.w_ || mask.h_ != src.h_) return;
-  for (int y = 0; y < src.h_; ++y) {
-    int ty = oy + y;
-    if (ty < 0 || ty >= h_) continue;
-    for (int x = 0; x < src.w_; ++x) {
-      int tx = ox + x;
-      if (tx < 0 || tx >= w_) continue;
-      std::size_t si = (static_cast<std::size_t>(y) * src.w_ + x) * 4;
-      if (mask.px_[si + 3] == 0) continue;
-      std::uint8_t* d = &px_[(static_cast<std::size_t>(ty) * w_ + tx) * 4];
-      std::memcpy(d, &src.px_[si], 3);
-      d[3] = static_cast<std::uint8_t>((src.px_[si + 3] * mask.px_[si + 3] + 127) / 255);
-    }
-  }
+  for_each_overlap(src.w_, src.h_, w_, h_, ox, oy, px_.data(), [&](std::size_t si, std::uint8_t* d) {
+    if (mask.px_[si + 3] == 0) return;
+    std::memcpy(d, &src.px_[si], 3);
+    d[3] = static_cast<std::uint8_t>((src.px_[si + 3] * mask.px_[si + 3] + 127) / 255);
+  });
 }
 
 void Image::multiply_alpha(float a) {
