@@ -9,26 +9,13 @@
 #include <cstdlib>
 
 #include "platform/core/log.h"
+#include "platform/ui/programs.h"
 
 extern char** environ;
 
 namespace platform::ui {
 
 namespace {
-std::string find_program(const char* name) {
-  const char* p = std::getenv("PATH");
-  std::string path = p ? p : "/usr/bin:/bin";
-  std::size_t start = 0;
-  for (;;) {
-    std::size_t end = path.find(':', start);
-    std::string dir = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    std::string f = (dir.empty() ? "." : dir) + "/" + name;
-    if (access(f.c_str(), X_OK) == 0) return f;
-    if (end == std::string::npos) return {};
-    start = end + 1;
-  }
-}
-
 std::string join(const std::vector<std::string>& v, const char* sep) {
   std::string out;
   for (std::size_t i = 0; i < v.size(); ++i) {

@@ -11,22 +11,13 @@
 #include <thread>
 #include <vector>
 
+#include "platform/ui/programs.h"
+
 namespace platform::ui {
 
 namespace {
 std::string find_xvfb() {
-  const char* p = std::getenv("PATH");
-  std::string path = p ? p : "/usr/bin:/bin";
-  std::size_t start = 0;
-  while (start <= path.size()) {
-    std::size_t end = path.find(':', start);
-    std::string dir = path.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    std::string f = (dir.empty() ? "." : dir) + "/Xvfb";
-    if (access(f.c_str(), X_OK) == 0) return f;
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return {};
+  return find_program("Xvfb");
 }
 bool exists(const std::string& f) {
   struct stat st;
