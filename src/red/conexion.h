@@ -37,6 +37,7 @@ struct Conexion {
   int div_bot = 0;
   std::string pl;
   std::vector<double> tiempos_chat;
+  bool identificando = false;  // an identification by "contar" waits for the accounts service
 
   // Sends the message as one text frame when the socket is open; a bot seat never sends.
   void enviar(const platform::Json& m);

@@ -203,7 +203,11 @@ void RedServidor::despachar(const ConexionPtr& c, const Json& m) {
 void RedServidor::contar(const ConexionPtr& c, const Json& m) {
   c->observa = true;
   std::string token = json::get_str(m, "cuenta");
-  if (!cuentas_url.empty() && !token.empty() && c->cuenta_id == 0) tareas_.spawn(identificar_contar(c, token));
+  // One identification at a time per connection: repeated "contar" frames do not multiply calls.
+  if (!cuentas_url.empty() && !token.empty() && c->cuenta_id == 0 && !c->identificando) {
+    c->identificando = true;
+    tareas_.spawn(identificar_contar(c, token));
+  }
   if (!version::compatible(json::get_str(m, "v"), json::at(m, "p")))
     c->enviar(Json{{"t", "version"}, {"servidor", version::TEXTO}});
   c->enviar(presencia());
@@ -214,6 +218,7 @@ platform::Task<void> RedServidor::identificar_contar(ConexionPtr c, std::string 
   Json cuerpo = Json::object();
   cuerpo["token"] = token;
   Json r = co_await _cuentas("interno/sesion", std::move(cuerpo));
+  c->identificando = false;
   if (!json::get_bool(r, "ok") || !c->vivo || c->cuenta_id != 0) co_return;
   c->token = token;
   c->cuenta_id = json::get_int(r, "id");

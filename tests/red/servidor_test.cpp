@@ -387,13 +387,20 @@ TEST_F(CuentasTest, ContarIdentifiesInTheBackgroundAndAClosedHelloGetsNothing) {
   p.send(Json{{"t", "contar"}, {"p", 2}, {"cuenta", "buen-token"}});
   ASSERT_TRUE(until([&] { return conexion_de("Cuenta Real") != nullptr; }));
   cuentas.silent = true;
+  Par& r = conectar();
+  for (int i = 0; i < 20; ++i) r.send(Json{{"t", "contar"}, {"p", 2}, {"cuenta", "otro-token"}});
+  ASSERT_TRUE(until([&] { return r.count("online") >= 20; }));
+  step(10);
+  int llamadas = 0;
+  for (auto& [t, body] : cuentas.seen) llamadas += body.find("otro-token") != std::string::npos;
+  EXPECT_EQ(llamadas, 1) << "one identification in flight per connection";
   Par& q = conectar();
   q.send(Json{{"t", "hola"},
               {"p", 2},
               {"nombre", "Q"},
               {"cuenta", "buen-token"},
               {"mazo", {{"nombre", "Alba"}, {"fijo", true}}}});
-  ASSERT_TRUE(until([&] { return cuentas.seen.size() >= 3; }));
+  ASSERT_TRUE(until([&] { return cuentas.seen.size() >= 4; }));
   auto c = srv->conexiones.back();
   q.ws->close();
   ASSERT_TRUE(until([&] { return !c->vivo; }));
