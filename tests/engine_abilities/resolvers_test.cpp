@@ -1160,6 +1160,19 @@ std::vector<Fila> filas_sac() {
          EXPECT_EQ(m.c[0].options.at(0).size(), 2u) << "Damila itself is not offered";
          EXPECT_TRUE(m.in(m.pl(0).grave, c));
        }},
+      {"durable", "a sacrifice is not a defeat: no Aguante, no Maelith, no defeat event",
+       [](Mesa& m) {
+         m.campo(0, "maelith");
+         int c = m.campo(0, "durable", true);
+         m.k(c).base = 1;
+         return c;
+       },
+       {"Ana sacrifica Durable (Élite)."},
+       [](Mesa& m, int c) {
+         EXPECT_TRUE(m.in(m.pl(0).grave, c));
+         EXPECT_EQ(m.count(EventType::derrota) + m.count(EventType::salvada), 0);
+         EXPECT_EQ(m.count(EventType::sacrificio), 1);
+       }},
       {"damila", "from the hand its effect acts too",
        [](Mesa& m) {
          m.c[0].cards = {m.cementerio(0, "peon")};

@@ -456,6 +456,9 @@ std::vector<Fila> filas_salvadas() {
          EXPECT_EQ(m.g.strength(c), 1);
          EXPECT_EQ(m.k(c).curse + m.k(c).damage, 0);
          EXPECT_TRUE(sync(m.g.defeat(c, false)));
+         m.mazo(0, "peon");
+         ASSERT_TRUE(sync(m.g.enter_field(0, c)));
+         EXPECT_FALSE(sync(m.g.defeat(c, false))) << "back in play, its Aguante is whole again";
        }},
       {"embera", "Aguante counts as a defeat for its DER",
        [](Mesa& m) {
