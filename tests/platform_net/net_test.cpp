@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/write.hpp>
 #include <chrono>
 #include <thread>
 
@@ -137,6 +138,26 @@ TEST(WebSocket, SilentPeerIsDroppedAfterHandshakeTimeout) {
     return srv != nullptr;
   }));
   EXPECT_EQ(srv->state(), WsState::Connecting);
+  ASSERT_TRUE(poll_until([&] { return srv->state() == WsState::Closed; }));
+}
+
+TEST(WebSocket, PeerThatStopsAnsweringPingsIsDropped) {
+  WsLimits lim;
+  lim.idle_timeout = 0.4;
+  WsListener l;
+  ASSERT_TRUE(l.listen(0, lim, "127.0.0.1"));
+  // A peer that completes the upgrade by hand and then never reads or answers again.
+  boost::asio::ip::tcp::socket raw(io_context());
+  raw.connect({boost::asio::ip::make_address("127.0.0.1"), l.port()});
+  std::string req =
+      "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+      "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
+  boost::asio::write(raw, boost::asio::buffer(req));
+  std::unique_ptr<WebSocket> srv;
+  ASSERT_TRUE(poll_until([&] {
+    for (auto& c : l.take_accepted()) srv = std::move(c);
+    return srv && srv->open();
+  }));
   ASSERT_TRUE(poll_until([&] { return srv->state() == WsState::Closed; }));
 }
 
