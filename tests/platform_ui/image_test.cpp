@@ -181,6 +181,12 @@ TEST(UiTextureCache, RemembersPicturesAndTheirAbsence) {
   ASSERT_NE(t, nullptr);
   EXPECT_EQ(t->size(), Vec2(3, 2));
   EXPECT_EQ(texture_cache::get("assets/x.png"), t) << "loaded once";
+  // The sharpness setting reaches cached textures and the ones loaded after it.
+  TextureFilter old_filter = Texture::default_filter();
+  texture_cache::set_filter(TextureFilter::Nearest);
+  EXPECT_EQ(t->filter, TextureFilter::Nearest);
+  EXPECT_EQ(Texture::default_filter(), TextureFilter::Nearest);
+  texture_cache::set_filter(old_filter);
   texture_cache::clear();
   platform::paths::set_resource_root(old_root);
   fs::remove_all(dir);

@@ -123,6 +123,12 @@ std::optional<Vec2> size_of(std::string_view rel) {
 void put(std::string_view rel, TexturePtr tex) {
   cache()[std::string(rel)] = std::move(tex);
 }
+void set_filter(TextureFilter f) {
+  Texture::set_default_filter(f);
+  // The renderer rebuilds a GPU copy whose filter no longer matches.
+  for (auto& [path, tex] : cache())
+    if (tex) tex->filter = f;
+}
 void forget(std::string_view rel) {
   cache().erase(std::string(rel));
 }
