@@ -9,6 +9,9 @@
 #include "../platform_net/fake_http.h"
 #include "platform/core/text.h"
 #include "red_fixture.h"
+#ifdef LMR_RED_CON_PCK
+#include "platform/pck/pck.h"
+#endif
 
 extern char** environ;
 
@@ -482,6 +485,29 @@ TEST(Programa, BusyPortEndsWithExitCode1) {
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_NE(leer(out).find("[servidor] No se pudo abrir el puerto " + std::to_string(ocupado.port()) + " (error "),
             std::string::npos);
+}
+
+TEST(Programa, PatchesAreMountedBeforeTheServerStarts) {
+#ifndef LMR_RED_CON_PCK
+  GTEST_SKIP() << "built without packages";
+#else
+  std::string pck = ::testing::TempDir() + "/parche_srv.pck";
+  ASSERT_TRUE(platform::pck::write(pck, {{"data/nota.txt", "hola"}}));
+  platform::net::WsListener ocupado;
+  ASSERT_TRUE(ocupado.listen(0, {}, "0.0.0.0"));
+  std::string out = ::testing::TempDir() + "/parche.txt";
+  pid_t pid = 0;
+  ASSERT_EQ(spawn({LMR_LUMAREST, "--servidor", "--parche", pck, "--parche", "/no/existe.pck", "--puerto",
+                   std::to_string(ocupado.port())},
+                  out, &pid),
+            0);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  std::string texto = leer(out);
+  EXPECT_NE(texto.find("[arranque] parche aplicado: " + pck + "\n"), std::string::npos) << texto;
+  EXPECT_EQ(texto.find("existe.pck"), std::string::npos) << "a failed mount is silent";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+#endif
 }
 #endif
 
