@@ -42,12 +42,16 @@ std::string reglas(const Json& deck) {
   return "";
 }
 
+bool es_adalid(const std::string& id) {
+  Mazos::cargar();
+  return Mazos::existe(id) && json::get_str(Mazos::carta(id), "tipo") == "adalid";
+}
+
 bool id_conocido(std::string_view tipo, const std::string& id) {
   if (tipo == "avatar") {
-    if (en_pares(Perfil::AVATARES, id)) return true;
-    Mazos::cargar();
-    return Mazos::existe(id) && json::get_str(Mazos::carta(id), "tipo") == "adalid";
+    return en_pares(Perfil::AVATARES, id) || es_adalid(id);
   }
+  if (tipo == "adalid") return es_adalid(id);
   if (tipo == "marco") return en_pares(Perfil::MARCOS, id);
   if (tipo == "dorso") {
     const auto& m = Perfil::DORSOS_MISION;

@@ -348,7 +348,8 @@ void RedServidor::crear(const ConexionPtr& c, const Json& m) {
   nueva->abierta = json::as_bool(json::at(m, "abierta"));
   nueva->creador = c->nombre;
   if (c->mazo.contains("adalid")) {
-    nueva->adalid = platform::utf8_cut(platform::utf8_sanitize(id_texto(c->mazo["adalid"])), 40);
+    std::string id = id_texto(c->mazo["adalid"]);
+    nueva->adalid = id_conocido("adalid", id) ? id : "";
   } else {
     std::string n = json::get_str(c->mazo, "nombre");
     nueva->adalid = n == "Alba" ? "leonhart" : n == "Crepúsculo" ? "solarion" : "";

@@ -74,6 +74,11 @@ bool id_seguro(const std::string& s) {
 
 }  // namespace
 
+bool RedServidor::id_conocido(std::string_view tipo, const std::string& id) const {
+  if (!id_seguro(id)) return false;
+  return servicios.id_conocido ? servicios.id_conocido(tipo, id) : true;
+}
+
 bool RedServidor::iniciar(int p, const std::string& direccion) {
   platform::net::WsLimits lim;
   lim.max_message = RECEPCION_SERVIDOR;
@@ -257,10 +262,7 @@ platform::Task<void> RedServidor::hola(ConexionPtr c, Json m) {
     }
   }
 
-  auto conocido = [this](std::string_view tipo, const std::string& id) {
-    if (!id_seguro(id)) return false;
-    return servicios.id_conocido ? servicios.id_conocido(tipo, id) : true;
-  };
+  auto conocido = [this](std::string_view tipo, const std::string& id) { return id_conocido(tipo, id); };
   const Json& perfil = json::at(m, "perfil");
   if (perfil.is_object()) {
     std::string avatar = platform::utf8_cut(json::get_str(perfil, "avatar"), 32);

@@ -114,6 +114,9 @@ class RedServidor {
   // [grade, version], best first, at most one per copy. `tabla`: card id -> card record.
   platform::Json notas_de(const Conexion& c, const platform::Json& mazo, const platform::Json& tabla);
   std::vector<std::string> nombres_en_uso() const;
+  // A picture id sent by a peer: a plain id that the known tables hold ("avatar", "marco",
+  // "dorso", "playmat", "adalid").
+  bool id_conocido(std::string_view tipo, const std::string& id) const;
 
   // State (read by rooms and tests).
   int puerto = 0;

@@ -79,7 +79,12 @@ TEST_F(ServidorTest, ProfileIdsThatNamePicturesArePlainIds) {
               {"p", 2},
               {"nombre", "Ana"},
               {"perfil", {{"avatar", "../../etc/passwd"}, {"titulo", "Maestra"}, {"marco", "fundador"}}},
-              {"mazo", {{"nombre", "Alba"}, {"fijo", true}, {"dorso", "a/../../b"}, {"playmat", {{"id", "../x"}}}}}});
+              {"mazo",
+               {{"nombre", "Alba"},
+                {"fijo", true},
+                {"adalid", "../../x"},
+                {"dorso", "a/../../b"},
+                {"playmat", {{"id", "../x"}}}}}});
   ASSERT_TRUE(until([&] { return p.find("bienvenido"); }));
   auto c = conexion_de("Ana");
   ASSERT_TRUE(c);
@@ -88,6 +93,9 @@ TEST_F(ServidorTest, ProfileIdsThatNamePicturesArePlainIds) {
   EXPECT_EQ(c->perfil["titulo"], "Maestra");
   EXPECT_FALSE(c->mazo.contains("dorso"));
   EXPECT_EQ(c->mazo["playmat"]["id"], "clasico");
+  p.send(Json{{"t", "crear"}, {"abierta", true}});
+  ASSERT_TRUE(until([&] { return p.find("sala"); }));
+  EXPECT_EQ(srv->_paquete_salas()["lista"][0]["adalid"], "") << "the rooms list names only known champions";
 }
 
 TEST_F(ServidorTest, BadFramesAreDroppedAndOthersKeepBeingServed) {
