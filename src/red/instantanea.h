@@ -19,7 +19,9 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -96,7 +98,8 @@ class Estado {
   std::vector<int> ocultas_;     // live uid -> hidden id
   std::vector<char> es_oculta_;  // live uid -> hidden at the moment of encoding
   int extra_ = 0;
-  std::vector<char> escrita_;    // live uid -> visible entry written in this message
+  std::vector<char> escrita_;    // live uid -> 1 hidden, 2 visible entry written in this message
+  std::vector<std::pair<std::string, Json>> entradas_;  // the card table, in order of first reference
 
   void marcar_ocultas(const engine::Game& g);
   int swap(int p) const { return (v == 1 && (p == 0 || p == 1)) ? 1 - p : p; }
@@ -108,6 +111,9 @@ class Estado {
   // client
   std::unordered_map<int, int> cartas_;  // server id -> display uid
   std::vector<int> remotos_;             // display uid -> server id
+  const engine::Game* g_cli_ = nullptr;  // the display copy the cache belongs to
+  void vincular(engine::Game& g);
+  static bool json_oculta(const Json& e);
   int leer_ref(const Json& x) const;     // display uid of {"_c": id}, 0 otherwise
   Json leer(const Json& x, int depth) const;
   void leer_carta(engine::Game& g, engine::CardInst& c, const Json& e);
