@@ -481,39 +481,76 @@ void DrawList::style_box(const StyleBox& sb, const Rect& rin) {
         rounded_rect_points(rr, sb.radius_tl + grow, sb.radius_tr + grow, sb.radius_br + grow, sb.radius_bl + grow, d));
   };
   auto path = [&](const Rect& rr, float grow) { return path_d(rr, grow, det); };
-  if (sb.shadow_color.a > 0 && (sb.shadow_size > 0 || sb.shadow_offset != Vec2(0, 0))) {
+  auto border_fringe = [&](const std::vector<Vec2>& outer) {
+    if (!aa) return;
+    float f = sb.aa_size * pixel_scale();
+    auto fringe = path(r.grown(f), f);
+    ring(fringe, outer, sb.border_color.with_alpha(0), sb.border_color);
+  };
+  // The inside edge of the border.
+  auto border_inner = [&] {
+    Rect ir{{r.left() + sb.border_left, r.top() + sb.border_top},
+            {std::max(0.f, r.size.x - sb.border_left - sb.border_right),
+             std::max(0.f, r.size.y - sb.border_top - sb.border_bottom)}};
+    return skewed(rounded_rect_points(ir, std::max(0.f, sb.radius_tl - std::max(sb.border_left, sb.border_top)),
+                                      std::max(0.f, sb.radius_tr - std::max(sb.border_right, sb.border_top)),
+                                      std::max(0.f, sb.radius_br - std::max(sb.border_right, sb.border_bottom)),
+                                      std::max(0.f, sb.radius_bl - std::max(sb.border_left, sb.border_bottom)), det));
+  };
+  bool border =
+      (sb.border_left > 0 || sb.border_top > 0 || sb.border_right > 0 || sb.border_bottom > 0) && sb.border_color.a > 0;
+  bool shadow = sb.shadow_color.a > 0 && (sb.shadow_size > 0 || sb.shadow_offset != Vec2(0, 0));
+  // A shadow right under a bordered box is hidden by the box except through its translucency: the
+  // box is then drawn once with its colours already composited over the shadow's (the same picture
+  // with a layer of the box's area fewer to fill).
+  bool under = shadow && border && sb.shadow_offset == Vec2(0, 0) && det >= 2 && !mat_.back() &&
+               blend_.back() == BlendMode::Normal;
+  if (shadow) {
     Rect s{r.pos + sb.shadow_offset, r.size};
     int sd = std::max(2, det);
     // Solid under the shape, fading to nothing over shadow_size beyond it.
     auto inner = path_d(s, 0, sd);
     auto outer = path_d(s.grown(sb.shadow_size), sb.shadow_size, sd);
-    fill_convex_aa(inner, sb.shadow_color, false);
+    if (!under) fill_convex_aa(inner, sb.shadow_color, false);
     ring(outer, inner, sb.shadow_color.with_alpha(0), sb.shadow_color);
   }
   auto outer = path(r, 0);
-  bool border =
-      (sb.border_left > 0 || sb.border_top > 0 || sb.border_right > 0 || sb.border_bottom > 0) && sb.border_color.a > 0;
+  if (under) {
+    auto inner = border_inner();
+    // Source-over of top on shadow as one colour, on the colours as the framebuffer sees them.
+    const Color& m = mod_.back();
+    auto seen = [&](const Color& c) {
+      Color x = c * m;
+      return Color(std::clamp(x.r, 0.f, 1.f), std::clamp(x.g, 0.f, 1.f), std::clamp(x.b, 0.f, 1.f),
+                   std::clamp(x.a, 0.f, 1.f));
+    };
+    Color sh = seen(sb.shadow_color);
+    auto over_shadow = [&](const Color& top_in) {
+      Color t = seen(top_in);
+      float a = t.a + sh.a * (1.f - t.a);
+      if (a <= 0.f) return Color(0, 0, 0, 0);
+      float k = sh.a * (1.f - t.a);
+      return Color((t.r * t.a + sh.r * k) / a, (t.g * t.a + sh.g * k) / a, (t.b * t.a + sh.b * k) / a, a);
+    };
+    Color centre = sb.draw_center && sb.bg.a > 0 ? over_shadow(sb.bg) : sh;
+    Color edge = over_shadow(sb.border_color);
+    mod_.push_back(Color());  // the colours above are final
+    fill_convex_aa(inner, centre, false);
+    ring(outer, inner, edge, edge);
+    mod_.pop_back();
+    border_fringe(outer);
+    return;
+  }
   if (!border) {
     if (sb.draw_center) fill_convex_aa(outer, sb.bg, aa, sb.aa_size);
     return;
   }
-  Rect ir{{r.left() + sb.border_left, r.top() + sb.border_top},
-          {std::max(0.f, r.size.x - sb.border_left - sb.border_right),
-           std::max(0.f, r.size.y - sb.border_top - sb.border_bottom)}};
-  auto inner =
-      skewed(rounded_rect_points(ir, std::max(0.f, sb.radius_tl - std::max(sb.border_left, sb.border_top)),
-                                 std::max(0.f, sb.radius_tr - std::max(sb.border_right, sb.border_top)),
-                                 std::max(0.f, sb.radius_br - std::max(sb.border_right, sb.border_bottom)),
-                                 std::max(0.f, sb.radius_bl - std::max(sb.border_left, sb.border_bottom)), det));
+  auto inner = border_inner();
   if (sb.draw_center && sb.bg.a > 0) {
     fill_convex_aa(inner, sb.bg, false);
   }
   ring(outer, inner, sb.border_color, sb.border_color);
-  if (aa) {
-    float f = sb.aa_size * pixel_scale();
-    auto fringe = path(r.grown(f), f);
-    ring(fringe, outer, sb.border_color.with_alpha(0), sb.border_color);
-  }
+  border_fringe(outer);
 }
 
 void DrawList::callback(std::function<void(Renderer&)> fn) {
