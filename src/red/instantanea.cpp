@@ -733,16 +733,24 @@ void Estado::aplicar(Game& g, const Json& s) {
 
   const Json& mazos = en(s, "mazos");
   if (mazos.is_object() && !mazos.empty() && mazos.size() <= 4) {
-    auto nuevo = g.decks ? std::make_shared<engine::DeckMap>(*g.decks) : std::make_shared<engine::DeckMap>();
+    // The deck table may be shared: it is replaced by a changed copy, and only when it changes.
+    std::shared_ptr<engine::DeckMap> nuevo;
     for (auto it = mazos.begin(); it != mazos.end(); ++it) {
       if (it.key().size() > MAX_TEXTO || !it->is_object()) continue;
+      std::string adalid, dominio;
+      const engine::DeckRecord* viejo = nullptr;
+      if (g.decks)
+        if (auto f = g.decks->find(it.key()); f != g.decks->end()) viejo = &f->second;
+      if (!texto(en(*it, "adalid"), adalid)) adalid = viejo ? viejo->adalid : "";
+      if (!texto(en(*it, "dominio"), dominio)) dominio = viejo ? viejo->dominio : "";
+      if (viejo && viejo->adalid == adalid && viejo->dominio == dominio) continue;
+      if (!nuevo) nuevo = g.decks ? std::make_shared<engine::DeckMap>(*g.decks) : std::make_shared<engine::DeckMap>();
       engine::DeckRecord& d = (*nuevo)[it.key()];
       if (d.nombre.empty()) d.nombre = it.key();
-      std::string t;
-      if (texto(en(*it, "adalid"), t)) d.adalid = t;
-      if (texto(en(*it, "dominio"), t)) d.dominio = t;
+      d.adalid = adalid;
+      d.dominio = dominio;
     }
-    g.decks = std::move(nuevo);
+    if (nuevo) g.decks = std::move(nuevo);
   }
 
   while (g.players.size() < 2) {

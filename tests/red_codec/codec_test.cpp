@@ -58,6 +58,11 @@ std::string compara(const Game& live, const Game& d, const Estado& e, int v, boo
   if (d.round_num != live.round_num || d.turn_count != live.turn_count) return "round/turn";
   if (d.current != sw(live.current) || d.first != sw(live.first) || d.winner != sw(live.winner)) return "seats";
   if (d.is_day != live.is_day || d.last_roll != live.last_roll) return "day/die";
+  for (const auto& pl : live.players) {
+    const auto& m = live.decks->at(pl.deck_name);
+    if (!d.decks || !d.decks->count(pl.deck_name)) return "deck entry";
+    if (d.decks->at(pl.deck_name).adalid != m.adalid || d.decks->at(pl.deck_name).dominio != m.dominio) return "deck";
+  }
   for (int k = 0; k < 2; ++k) {
     const auto& a = live.players[v == 0 ? k : 1 - k];
     const auto& b = d.players[k];
@@ -99,7 +104,7 @@ struct Visor {
 TEST(Codec, WholeMatchesFromEverySeat) {
   const auto& r = mazos();
   ASSERT_TRUE(r.db);
-  const std::vector<Visor> visores = {{0, false}, {1, false}, {0, true}};
+  const std::vector<Visor> visores = {{0, false}, {1, false}, {0, true}, {1, true}};
   for (std::uint64_t seed : {3u, 8u, 21u}) {
     Game g;
     g.load_db(r.db, r.decks);
