@@ -7,6 +7,7 @@
 #include "platform/core/text.h"
 #include "player_data/clasificatoria.h"
 #include "player_data/perfil.h"
+#include "red/partida.h"
 #include "red/servidor.h"
 
 namespace red {
@@ -75,6 +76,7 @@ ServiciosJuego servicios_por_defecto() {
   s.prioridad = [](int a, int b) { return Clasificatoria::prioridad(a, b); };
   s.division_bot = [](int d) { return Clasificatoria::division_bot(d); };
   s.nivel_bot = [](int d) { return Clasificatoria::nivel_bot(d); };
+  s.nueva_sala = [](RedServidor& r) -> std::unique_ptr<Sala> { return std::make_unique<SalaPartida>(r); };
   return s;
 }
 

@@ -37,6 +37,14 @@ void RedServidor::_log(std::string_view texto) {
   platform::log("[servidor] ", texto);
 }
 
+void RedServidor::avisar_partida(Json cuerpo) {
+  auto aviso = [](RedServidor* s, Json c) -> platform::Task<void> {
+    Json r = co_await s->_cuentas("interno/partida", std::move(c));
+    (void)r;
+  };
+  tareas_.spawn(aviso(this, std::move(cuerpo)));
+}
+
 std::string RedServidor::pl_de(const Conexion* c) {
   if (!c || c->pl.empty()) return "";
   return fmt(" [pl=%s]", {c->pl});
@@ -145,6 +153,7 @@ void RedServidor::frame(double dt) {
   auto copia = conexiones;
   for (auto& c : copia) atender(c);
   if (presencia_pendiente_) enviar_presencia();
+  if (tiendas) tiendas->frame();
 }
 
 void RedServidor::aceptar() {

@@ -78,6 +78,16 @@ class Tiendas {
   virtual int division(const Conexion& c) = 0;
   // The graded-card registry's public view of a code for a key ({} when unknown).
   virtual platform::Json carta_calificada(const std::string& codigo, const std::string& llave) = 0;
+  // A ranked match ended with seat `ganador` winning: the ladder applies it and each live seat
+  // gets its "rango".
+  virtual void partida_clasif(Sala& s, int ganador) { (void)s, (void)ganador; }
+  // A weekend-challenge match ended: each seat with an account token gets its "torneo_res" once
+  // the accounts service has answered.
+  virtual void partida_torneo(Sala& s, int ganador, const std::string& motivo, int rondas) {
+    (void)s, (void)ganador, (void)motivo, (void)rondas;
+  }
+  // The work of one frame (a pending write of the ladder is retried).
+  virtual void frame() {}
 };
 // The stores of this build, or none when they are not built.
 std::unique_ptr<Tiendas> tiendas_para(RedServidor& s);
@@ -98,6 +108,8 @@ class RedServidor {
   // POST to the accounts service; any failure reads as {"ok": false}.
   platform::Task<platform::Json> _cuentas(std::string ruta, platform::Json cuerpo);
   void _log(std::string_view texto);
+  // Reports a finished match to the accounts service ("interno/partida") without waiting.
+  void avisar_partida(platform::Json cuerpo);
   static std::string pl_de(const Conexion* c);
 
   // Lobby and rooms.
@@ -132,6 +144,7 @@ class RedServidor {
   double espera_min = 7.0, espera_max = 12.0;
   bool torneo_activo = false;
   double demora_bots = 1.0;
+  double espera_decision = ESPERA_MAX;  // seconds a seat has for one decision
   double reloj = 0.0;  // the server's clock in seconds
   ServiciosJuego servicios;
   std::unique_ptr<Tiendas> tiendas;  // made at start

@@ -55,6 +55,32 @@ class TiendasSrv final : public Tiendas, public tiendas::Mundo {
     return c.cuenta_id > 0 ? clasif_.division(c.cuenta_id, c.nombre) : 0;
   }
 
+  void partida_clasif(red::Sala& sala, int ganador) override {
+    std::vector<tiendas::TiendaClasif::Asiento> asientos(2);
+    for (int i = 0; i < 2; ++i) {
+      const auto& j = sala.jugadores[i];
+      asientos[i].presente = j != nullptr;
+      if (!j) continue;
+      asientos[i].cuenta = j->cuenta_id;
+      asientos[i].nombre = j->nombre;
+      asientos[i].es_bot = j->es_bot;
+    }
+    auto rangos = clasif_.aplicar(asientos, ganador, s_.clasif_abierta);
+    for (std::size_t i = 0; i < rangos.size() && i < 2; ++i) {
+      const auto& j = sala.jugadores[i];
+      if (rangos[i] && j && j->vivo && !j->es_bot) j->enviar(*rangos[i]);
+    }
+  }
+  void partida_torneo(red::Sala& sala, int ganador, const std::string& motivo, int rondas) override {
+    if (s_.cuentas_url.empty()) return;
+    for (int i = 0; i < 2; ++i) {
+      const auto& j = sala.jugadores[i];
+      if (!j || j->es_bot || j->token.empty()) continue;
+      tareas_.spawn(torneo(j, ganador == i, motivo, rondas));
+    }
+  }
+  void frame() override { clasif_.reintentar(); }
+
   Json carta_calificada(const std::string& codigo, const std::string& llave) override {
     return registros_.cartas().publica(codigo, llave);
   }
@@ -164,6 +190,17 @@ class TiendasSrv final : public Tiendas, public tiendas::Mundo {
     };
     Json res = co_await registros_.atender(std::move(r), std::move(m));
     if (!res.is_null() && c->vivo) c->enviar(res);
+  }
+
+  platform::Task<void> torneo(ConexionPtr c, bool gano, std::string motivo, int rondas) {
+    std::weak_ptr<red::Conexion> w = c;
+    std::string token = c->token, nombre = c->nombre;
+    c.reset();
+    auto r = co_await tiendas::resultado_torneo(
+        [this](std::string ruta, Json cuerpo) { return s_._cuentas(std::move(ruta), std::move(cuerpo)); },
+        std::move(token), std::move(nombre), gano, std::move(motivo), rondas);
+    auto p = w.lock();
+    if (r && p && p->vivo) p->enviar(*r);
   }
 
   RedServidor& s_;
