@@ -120,18 +120,28 @@ class Renderer {
   void apply_clip(const std::optional<Rect>& clip);
   void copy_screen(bool mipmaps);
   ShaderProgram* bind_program(const DrawCmd& cmd, unsigned tex_gl, Vec2 tex_size);
+  void use_program(ShaderProgram* prog, unsigned tex_gl, Vec2 tex_size);
 
   bool ready_ = false;
   // One set of buffers per nesting level: a list drawn from a callback (render_to inside a frame)
   // must not overwrite the vertices of the list that is still being drawn.
+  struct Group {
+    std::uint32_t first = 0, count = 0;
+    bool solid = false;
+  };
   struct Buffers {
     unsigned vao = 0, vbo = 0, ibo = 0;
     std::size_t vcap = 0, icap = 0;
+    std::vector<std::vector<Group>> groups;  // per command of the list drawn at this level
+    std::vector<std::uint32_t> sorted;
   };
   std::vector<Buffers> bufs_;
   int depth_ = 0;
   Buffers& buffers();
-  std::unique_ptr<ShaderProgram> default_prog_;
+  // Reorders each default-shader command's triangles into few groups of plain-colour and of
+  // textured ones where that changes no pixel; returns the indices to draw with.
+  const std::vector<std::uint32_t>& sort_solid(const DrawList& list, Buffers& buf);
+  std::unique_ptr<ShaderProgram> default_prog_, solid_prog_;
   std::unordered_map<std::uint64_t, std::unique_ptr<ShaderProgram>> programs_;
   std::unordered_map<std::uint64_t, bool> failed_;
   unsigned screen_tex_ = 0, screen_fbo_ = 0;

@@ -51,6 +51,12 @@ void main() {
 }
 )";
 
+// The default shader for triangles whose vertices are all plain colour: software GL evaluates both
+// sides of the default shader's branch, so these skip a texture fetch a pixel this way.
+const char* SOLID_FRAGMENT = R"(
+void main() { frag_color = v_color; }
+)";
+
 unsigned compile(GLenum type, const std::string& src, const std::string& name) {
   unsigned s = glCreateShader(type);
   const char* p = src.c_str();
@@ -238,6 +244,7 @@ Renderer::~Renderer() {
   if (!ready_ || !g_gl) return;
   programs_.clear();
   default_prog_.reset();
+  solid_prog_.reset();
   if (screen_tex_) glDeleteTextures(1, &screen_tex_);
   if (screen_fbo_) glDeleteFramebuffers(1, &screen_fbo_);
   for (Buffers& b : bufs_) {
@@ -261,6 +268,10 @@ bool Renderer::init() {
   if (!p) return false;
   default_prog_.reset(new ShaderProgram());
   default_prog_->id_ = p;
+  if (unsigned ps = link_program(VERTEX_SRC, std::string(FRAGMENT_PRELUDE) + SOLID_FRAGMENT, "solid")) {
+    solid_prog_.reset(new ShaderProgram());
+    solid_prog_->id_ = ps;
+  }
   glBindVertexArray(0);
   ready_ = true;
   return true;
@@ -417,11 +428,7 @@ void Renderer::restore_state() {
   glActiveTexture(GL_TEXTURE0);
 }
 
-ShaderProgram* Renderer::bind_program(const DrawCmd& cmd, unsigned tex_gl, Vec2 tex_size) {
-  ShaderProgram* prog = default_prog_.get();
-  if (cmd.material && cmd.material->shader) {
-    if (ShaderProgram* p = program_for(*cmd.material->shader)) prog = p;
-  }
+void Renderer::use_program(ShaderProgram* prog, unsigned tex_gl, Vec2 tex_size) {
   glUseProgram(prog->id());
   glUniformMatrix4fv(prog->uniform("u_proj"), 1, GL_FALSE, proj_);
   glUniform2f(prog->uniform("u_viewport"), static_cast<float>(cur_w_), static_cast<float>(cur_h_));
@@ -430,6 +437,101 @@ ShaderProgram* Renderer::bind_program(const DrawCmd& cmd, unsigned tex_gl, Vec2 
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, tex_gl);
   glUniform1i(prog->uniform("u_texture"), 0);
+}
+
+const std::vector<std::uint32_t>& Renderer::sort_solid(const DrawList& list, Buffers& buf) {
+  const auto& v = list.vertices();
+  const auto& ix = list.indices();
+  const auto& cmds = list.commands();
+  auto& sorted = buf.sorted;
+  buf.groups.assign(cmds.size(), {});
+  if (!solid_prog_) return ix;
+  sorted.resize(ix.size());
+  // Runs of triangles of one kind (all plain colour, or not), with their pixel bounds.
+  struct Run {
+    std::uint32_t first, end;
+    bool solid;
+    float x0, y0, x1, y1;
+  };
+  struct Batch {
+    bool solid;
+    std::vector<std::size_t> runs;
+  };
+  std::vector<Run> runs;
+  std::vector<Batch> batches;
+  bool any = false;
+  for (std::size_t ci = 0; ci < cmds.size(); ++ci) {
+    const DrawCmd& cmd = cmds[ci];
+    std::uint32_t end = cmd.first_index + cmd.index_count;
+    if (cmd.callback || cmd.material || !cmd.index_count) {
+      std::copy(ix.begin() + cmd.first_index, ix.begin() + end, sorted.begin() + cmd.first_index);
+      continue;
+    }
+    runs.clear();
+    for (std::uint32_t t = cmd.first_index; t < end; t += 3) {
+      bool solid = v[ix[t]].uv.x < -0.5f && v[ix[t + 1]].uv.x < -0.5f && v[ix[t + 2]].uv.x < -0.5f;
+      if (runs.empty() || runs.back().solid != solid) runs.push_back({t, t, solid, 1e30f, 1e30f, -1e30f, -1e30f});
+      Run& r = runs.back();
+      r.end = t + 3;
+      for (int k = 0; k < 3; ++k) {
+        Vec2 p = v[ix[t + k]].pos;
+        r.x0 = std::min(r.x0, p.x);
+        r.y0 = std::min(r.y0, p.y);
+        r.x1 = std::max(r.x1, p.x);
+        r.y1 = std::max(r.y1, p.y);
+      }
+    }
+    // A run joins the last batch of its kind when it covers no pixel of what it would now be drawn
+    // before (the batches after that one); otherwise it starts a batch of its own. Pixels that
+    // nothing else covers come out the same in any order.
+    auto overlaps = [&](const Run& a, const Run& b) {
+      return a.x0 < b.x1 + 1.f && b.x0 < a.x1 + 1.f && a.y0 < b.y1 + 1.f && b.y0 < a.y1 + 1.f;
+    };
+    batches.clear();
+    for (std::size_t ri = 0; ri < runs.size(); ++ri) {
+      const Run& r = runs[ri];
+      std::size_t target = batches.size();
+      for (std::size_t b = batches.size(); b-- > 0;)
+        if (batches[b].solid == r.solid) {
+          target = b;
+          break;
+        }
+      bool free = target < batches.size();
+      std::size_t checked = 0;
+      for (std::size_t b = target + 1; free && b < batches.size(); ++b)
+        for (std::size_t other : batches[b].runs) {
+          if (++checked > 4096 || overlaps(r, runs[other])) {
+            free = false;
+            break;
+          }
+        }
+      if (free)
+        batches[target].runs.push_back(ri);
+      else
+        batches.push_back({r.solid, {ri}});
+    }
+    std::uint32_t out = cmd.first_index;
+    auto& groups = buf.groups[ci];
+    for (const Batch& b : batches) {
+      Group g{out, 0, b.solid};
+      for (std::size_t ri : b.runs) {
+        std::copy(ix.begin() + runs[ri].first, ix.begin() + runs[ri].end, sorted.begin() + out);
+        out += runs[ri].end - runs[ri].first;
+      }
+      g.count = out - g.first;
+      groups.push_back(g);
+      any = any || b.solid;
+    }
+  }
+  return any ? sorted : ix;
+}
+
+ShaderProgram* Renderer::bind_program(const DrawCmd& cmd, unsigned tex_gl, Vec2 tex_size) {
+  ShaderProgram* prog = default_prog_.get();
+  if (cmd.material && cmd.material->shader) {
+    if (ShaderProgram* p = program_for(*cmd.material->shader)) prog = p;
+  }
+  use_program(prog, tex_gl, tex_size);
   int unit = 2;
   if (cmd.material && prog != default_prog_.get()) {
     if (cmd.material->reads_screen) {
@@ -456,7 +558,7 @@ void Renderer::draw_list(const DrawList& list, unsigned fbo, int w, int h, bool 
   restore_state();
   Buffers& buf = buffers();
   const auto& v = list.vertices();
-  const auto& ix = list.indices();
+  const auto& ix = sort_solid(list, buf);
   // Fresh storage every list (orphaning): the driver need not wait for the last frame's draws.
   if (v.size() > buf.vcap) buf.vcap = v.size() * 3 / 2 + 1024;
   if (ix.size() > buf.icap) buf.icap = ix.size() * 3 / 2 + 4096;
@@ -475,12 +577,29 @@ void Renderer::draw_list(const DrawList& list, unsigned fbo, int w, int h, bool 
     if (!cmd.index_count) continue;
     if (cmd.material && cmd.material->reads_screen) copy_screen(cmd.material->screen_mipmaps);
     unsigned tex = upload(*cmd.texture);
-    bind_program(cmd, tex, cmd.texture->size());
     apply_blend(cmd.blend);
     apply_clip(cmd.clip);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.index_count), GL_UNSIGNED_INT,
-                   reinterpret_cast<void*>(static_cast<std::uintptr_t>(cmd.first_index) * sizeof(std::uint32_t)));
-    ++stats_.draw_calls;
+    std::size_t ci = static_cast<std::size_t>(&cmd - list.commands().data());
+    const auto& level_groups = buffers().groups;  // fetched again: a callback may have added levels
+    const std::vector<Group>* groups = ci < level_groups.size() ? &level_groups[ci] : nullptr;
+    if (!groups || groups->empty()) {
+      bind_program(cmd, tex, cmd.texture->size());
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.index_count), GL_UNSIGNED_INT,
+                     reinterpret_cast<void*>(static_cast<std::uintptr_t>(cmd.first_index) * sizeof(std::uint32_t)));
+      ++stats_.draw_calls;
+      continue;
+    }
+    ShaderProgram* bound = nullptr;
+    for (const Group& g : *groups) {
+      ShaderProgram* want = g.solid ? solid_prog_.get() : default_prog_.get();
+      if (want != bound) {
+        use_program(want, tex, cmd.texture->size());
+        bound = want;
+      }
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(g.count), GL_UNSIGNED_INT,
+                     reinterpret_cast<void*>(static_cast<std::uintptr_t>(g.first) * sizeof(std::uint32_t)));
+      ++stats_.draw_calls;
+    }
   }
   glDisable(GL_SCISSOR_TEST);
   --depth_;
