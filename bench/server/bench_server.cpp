@@ -1,5 +1,5 @@
-// Load on the game server over loopback: idle observers plus searchers that each get a bot room,
-// then everybody leaves. The clients run in a child process so that the server's frame times and
+// Load on the game server over loopback: idle observers plus searchers that each get a bot room
+// and play their match (answering every request at once), then everybody leaves. The clients run in a child process so that the server's frame times and
 // memory are its own. Prints `key: value` lines.
 //
 // Usage: bench_server [observers=2000] [players=500] [hold_seconds=8]
@@ -55,6 +55,36 @@ int clients(int port, int observers, int players, int to_parent, int from_parent
     bool player = false;
     bool greeted = false;
     bool ready = false;
+    Json hand = Json::array();  // own hand refs of the last snapshot
+    bool waiting = false;       // a "resp" went out; the server's next message ends the wait
+    bool again = false;         // searches again once its finished room is freed
+    Clock::time_point fin{};
+    Clock::time_point sent{};
+  };
+  std::vector<double> resp_ms;
+  double estado_bytes = 0;
+  long estados = 0;
+  // Answers a request: the first hand card for an action (the room decides when it is not
+  // playable), the first option of a card choice, no defence, no immediate attack.
+  auto answer = [](const Json& pide, const Json& hand) -> Json {
+    std::string m = platform::json::get_str(pide, "m");
+    const Json& args = platform::json::at(platform::json::at(pide, "args"), "v");
+    if (m == "choose_parity" || m == "choose_cycle") return true;
+    if (m == "choose_yes_no") return false;
+    if (m == "choose_veloz_attack") return -1;
+    if (m == "choose_card") {
+      if (args.is_array() && args.size() > 2 && args[2].is_boolean() && args[2].get<bool>()) return nullptr;
+      if (args.is_array() && args.size() > 1 && args[1].is_array() && !args[1].empty()) return args[1][0];
+      return nullptr;
+    }
+    if (m == "choose_defenders") {
+      Json l = Json::array();
+      if (args.is_array() && !args.empty() && args[0].is_array())
+        for (std::size_t i = 0; i < args[0].size(); ++i) l.push_back(nullptr);
+      return l;
+    }
+    if (hand.is_array() && !hand.empty()) return Json{{"type", "play"}, {"card", hand[0]}};
+    return Json{{"type", "pass"}};
   };
   std::vector<Peer> peers;
   int total = observers + players;
@@ -84,8 +114,32 @@ int clients(int port, int observers, int players, int to_parent, int from_parent
           p.ws->send(R"({"t":"contar","p":2})");
       }
       while (auto m = p.ws->receive()) {
-        if (m->find("\"bienvenido\"") != std::string::npos || m->find("\"online\"") != std::string::npos)
+        if (p.waiting) {
+          p.waiting = false;
+          resp_ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - p.sent).count());
+        }
+        if (!p.ready &&
+            (m->find("\"bienvenido\"") != std::string::npos || m->find("\"online\"") != std::string::npos))
           p.ready = true;
+        if (!p.player) continue;
+        if (m->find("\"t\":\"fin\"") != std::string::npos) {
+          p.again = true;
+          p.fin = Clock::now();
+        }
+        if (m->rfind("{\"t\":\"estado\",", 0) == 0) {
+          estado_bytes += static_cast<double>(m->size());
+          ++estados;
+          if (auto j = platform::json::parse(*m)) {
+            const Json& jug = platform::json::at(platform::json::at(*j, "s"), "jug");
+            if (jug.is_array() && !jug.empty()) p.hand = platform::json::at(jug[0], "hand");
+          }
+        } else if (m->find("\"t\":\"pide\"") != std::string::npos) {
+          if (auto j = platform::json::parse(*m)) {
+            p.ws->send(platform::json::dump(Json{{"t", "resp"}, {"id", (*j)["id"]}, {"v", answer(*j, p.hand)}}));
+            p.waiting = true;
+            p.sent = Clock::now();
+          }
+        }
       }
       ready += p.ready;
     }
@@ -97,6 +151,12 @@ int clients(int port, int observers, int players, int to_parent, int from_parent
       if (c == 'B' && !searching) {
         searching = true;
       } else if (c == 'Q') {
+        std::sort(resp_ms.begin(), resp_ms.end());
+        double p99 = resp_ms.empty() ? 0.0 : resp_ms[static_cast<std::size_t>(0.99 * (resp_ms.size() - 1) + 0.5)];
+        double per = estados ? estado_bytes / static_cast<double>(estados) : 0.0;
+        std::printf("answers: %zu\nresp_p99_ms: %.3f\nestados: %ld\nbytes_per_estado: %.1f\n", resp_ms.size(), p99,
+                    estados, per);
+        std::fflush(stdout);
         for (auto& p : peers) p.ws->close();
         auto end = Clock::now() + std::chrono::seconds(3);
         while (Clock::now() < end) {
@@ -106,6 +166,12 @@ int clients(int port, int observers, int players, int to_parent, int from_parent
         return 0;
       }
     }
+    // A player whose match ended plays another once its room is freed (5 s after the end).
+    for (auto& p : peers)
+      if (p.again && Clock::now() - p.fin > std::chrono::seconds(6)) {
+        p.again = false;
+        p.ws->send(R"({"t":"buscar"})");
+      }
     // Searches go out a few at a time, so each one finds the queue empty and gets a bot.
     if (searching)
       for (int n = 0; n < 1 && next_search < peers.size(); ++next_search)
@@ -162,7 +228,7 @@ int main(int argc, char** argv) {
   std::vector<double> frames;
   std::vector<double> by_phase[4];
   double rss0 = rss_kb(), rss_conn = 0, rss_rooms = 0;
-  std::size_t peak_rooms = 0, conn_at_ready = 0, bot_rooms = 0;
+  std::size_t peak_rooms = 0, conn_at_ready = 0, bot_rooms = 0, matches = 0;
   int phase = 0;  // 0 connecting, 1 searching, 2 holding, 3 leaving
   auto phase_start = Clock::now();
   auto deadline = Clock::now() + std::chrono::seconds(180);
@@ -181,10 +247,12 @@ int main(int argc, char** argv) {
       write_byte(down[1], 'B');
       phase = 1;
       phase_start = Clock::now();
-    } else if (phase == 1 && seated(srv) >= players && srv.cola_busqueda.empty()) {
+    } else if (phase == 1 && seated(srv) >= players * 95 / 100 && srv.cola_busqueda.empty()) {
       rss_rooms = rss_kb();
-      for (auto& [cod, sala] : srv.salas)
+      for (auto& [cod, sala] : srv.salas) {
         for (auto& j : sala->jugadores) bot_rooms += j && j->es_bot;
+        matches += sala->tiene_motor() && !sala->terminada;
+      }
       phase = 2;
       phase_start = Clock::now();
     } else if (phase == 2 && Clock::now() - phase_start > std::chrono::duration<double>(hold)) {
@@ -210,6 +278,6 @@ int main(int argc, char** argv) {
   if (conn_at_ready) std::printf("kb_per_connection: %.1f\n", (rss_conn - rss0) / conn_at_ready);
   if (peak_rooms) std::printf("kb_per_room: %.1f\n", (rss_rooms - rss_conn) / peak_rooms);
   std::printf("leftover_rooms: %zu\nleftover_connections: %zu\n", srv.salas.size(), srv.conexiones.size());
-  std::printf("resp_p99_ms: n/a (rooms run no match yet)\nbytes_per_estado: n/a (rooms run no match yet)\n");
+  std::printf("matches_running_at_peak: %zu\n", matches);
   return phase == 3 ? 0 : 1;
 }
