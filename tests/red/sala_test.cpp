@@ -440,3 +440,58 @@ TEST_F(ClasifSalaTest, ARankedResultBetweenTwoAccountsSurvivesARestart) {
   EXPECT_EQ((*a2.par->find("rango"))["ganadas"], 1);
   EXPECT_EQ((*b2.par->find("rango"))["perdidas"], 1);
 }
+
+TEST_F(SalaTest, SpectatorsSeeNeitherHandAndReactionsReachOnlyTheOtherSeat) {
+  Jugador& a = cliente("Ana");
+  Jugador& b = cliente("Bea");
+  red::Sala& sala = privada(a, b);
+  Jugador& c = cliente("Cris");
+  ASSERT_TRUE(hasta([&] { return a.pides.size() + b.pides.size() >= 3; }, 30));
+  a.responder = b.responder = false;  // the match waits on a decision from here on
+  EXPECT_EQ(sala.agregar_espectador(conexion_de("Cris"), 1), 1);
+  ASSERT_TRUE(hasta([&] { return c.par->find("esp_inicio") && c.par->find("estado"); }, 10));
+  const Json& ei = *c.par->find("esp_inicio");
+  EXPECT_EQ(ei["yo"], "Bea");
+  EXPECT_EQ(ei["rival"], "Ana");
+  EXPECT_FALSE(ei["clasif"].get<bool>());
+  EXPECT_FALSE(ei["perfil_rival"].contains("rango"));
+  ASSERT_TRUE(hasta([&] { return a.par->find("espectadores") && b.par->find("espectadores"); }, 10));
+  EXPECT_EQ((*a.par->find("espectadores"))["n"], 1);
+
+  struct Caso {
+    std::string tipo, valor, llega;
+  };
+  const Caso casos[] = {
+      {"chat", std::string(300, 'x'), std::string(140, 'x')},
+      {"chat", "   ", ""},
+      {"grito", "hola", ""},
+      {"frase", "  ¡Hola!  ", "¡Hola!"},
+  };
+  for (auto& k : casos) a.par->send(Json{{"t", "reaccion"}, {"tipo", k.tipo}, {"valor", k.valor}});
+  a.par->send(Json{{"t", "reaccion"}, {"tipo", "pegatina"}, {"valor", "icono_corazon"}});
+  auto llegadas = [&] {
+    std::vector<std::string> v;
+    for (auto& m : b.par->got)
+      if (m["t"] == "reaccion") v.push_back(m["tipo"].get<std::string>() + ":" + m["valor"].get<std::string>());
+    return v;
+  };
+  ASSERT_TRUE(hasta([&] { return !llegadas().empty() && llegadas().back() == "pegatina:icono_corazon"; }, 30));
+  std::vector<std::string> esperadas;
+  for (auto& k : casos)
+    if (!k.llega.empty()) esperadas.push_back(k.tipo + ":" + k.llega);
+  esperadas.push_back("pegatina:icono_corazon");
+  EXPECT_EQ(llegadas(), esperadas);
+  a.par->send(Json{{"t", "rendirse"}});
+  ASSERT_TRUE(hasta([&] { return c.fin() != nullptr; }, 30));
+  EXPECT_EQ((*c.fin())["ganador"], 0) << "Bea's side won, seen from Bea's side";
+  EXPECT_TRUE((*c.fin())["espectador"].get<bool>());
+  EXPECT_EQ(c.par->count("reaccion"), 0);
+  EXPECT_EQ(conexion_de("Cris")->mirando, nullptr);
+  // Every snapshot the spectator got hides both hands and both decks.
+  for (auto& m : c.par->got) {
+    if (m["t"] != "estado") continue;
+    for (int k = 0; k < 2; ++k)
+      for (auto& ref : m["s"]["jug"][k]["hand"]) EXPECT_LT(ref["_c"].get<int>(), 0) << "hand of side " << k;
+  }
+  EXPECT_TRUE(c.secretos_rotos.empty()) << c.secretos_rotos.front();
+}
