@@ -153,7 +153,9 @@ void DrawList::emit_vertex(Vec2 local, Vec2 uv, const Color& c) {
 }
 
 void DrawList::emit_triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
-  idx_.insert(idx_.end(), {a, b, c});
+  idx_.push_back(a);
+  idx_.push_back(b);
+  idx_.push_back(c);
   cmds_.back().index_count += 3;
 }
 
@@ -446,18 +448,27 @@ std::vector<Vec2> rounded_rect_points(const Rect& r, float tl, float tr, float b
   br = std::clamp(br, 0.f, lim);
   bl = std::clamp(bl, 0.f, lim);
   detail = std::max(detail, 1);
+  // The corners' directions, worked out once per detail (every box of a frame asks for the same few).
+  static thread_local std::vector<std::vector<Vec2>> dirs;
+  if (dirs.size() <= static_cast<std::size_t>(detail)) dirs.resize(static_cast<std::size_t>(detail) + 1);
+  std::vector<Vec2>& d = dirs[static_cast<std::size_t>(detail)];
+  if (d.empty()) {
+    for (float a0 : {PI, PI * 1.5f, 0.f, PI * 0.5f})
+      for (int i = 0; i <= detail; ++i) {
+        float a = a0 + (PI * 0.5f) * i / detail;
+        d.emplace_back(std::cos(a), std::sin(a));
+      }
+  }
   std::vector<Vec2> p;
   p.reserve(4 * (detail + 1));
-  auto corner = [&](Vec2 c, float rad, float a0) {
-    for (int i = 0; i <= detail; ++i) {
-      float a = a0 + (PI * 0.5f) * i / detail;
-      p.push_back(c + Vec2(std::cos(a), std::sin(a)) * rad);
-    }
+  const Vec2* dir = d.data();
+  auto corner = [&](Vec2 c, float rad) {
+    for (int i = 0; i <= detail; ++i) p.push_back(c + *dir++ * rad);
   };
-  corner({r.left() + tl, r.top() + tl}, tl, PI);
-  corner({r.right() - tr, r.top() + tr}, tr, PI * 1.5f);
-  corner({r.right() - br, r.bottom() - br}, br, 0);
-  corner({r.left() + bl, r.bottom() - bl}, bl, PI * 0.5f);
+  corner({r.left() + tl, r.top() + tl}, tl);
+  corner({r.right() - tr, r.top() + tr}, tr);
+  corner({r.right() - br, r.bottom() - br}, br);
+  corner({r.left() + bl, r.bottom() - bl}, bl);
   return p;
 }
 

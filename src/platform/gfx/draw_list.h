@@ -39,8 +39,9 @@ struct Vertex {
   std::uint16_t color[4];
 
   static Vertex make(Vec2 pos, Vec2 uv, const Color& c) {
+    // Rounds to nearest (the value is never negative, so adding a half and truncating does).
     auto q = [](float v) {
-      return static_cast<std::uint16_t>(std::lround(std::clamp(v, 0.f, COLOR_RANGE) / COLOR_RANGE * 65535.f));
+      return static_cast<std::uint16_t>(std::clamp(v, 0.f, COLOR_RANGE) / COLOR_RANGE * 65535.f + 0.5f);
     };
     return Vertex{pos, uv, {q(c.r), q(c.g), q(c.b), q(c.a)}};
   }
