@@ -49,8 +49,9 @@ bool id_simple(const std::string& s) {
   });
 }
 
-// An alternate art path of a hello deck: one of the packaged alternate, mission or tower arts.
-bool arte_permitido(const std::string& ruta) {
+}  // namespace
+
+bool SalaPartida::arte_permitido(const std::string& ruta) {
   static const char* carpetas[] = {"assets/cards/alt_mision/", "assets/cards/alt/", "assets/cards/torre/"};
   if (ruta.find("..") != std::string::npos || ruta.size() < 5 || ruta.size() > 200) return false;
   if (ruta.compare(ruta.size() - 5, 5, ".webp") != 0) return false;
@@ -62,6 +63,8 @@ bool arte_permitido(const std::string& ruta) {
     if (static_cast<unsigned char>(ch) < 0x20 || ch == '\\') return false;
   return platform::paths::resource_exists(ruta);
 }
+
+namespace {
 
 std::string foto_texto(Estado& codec, const engine::Game& g, int vista) {
   return json::dump(codec.foto(g, vista));

@@ -49,6 +49,10 @@ class SalaPartida final : public Sala, public engine::Pacer {
   platform::Task<void> esperar_intro();
   platform::Task<std::optional<platform::Json>> pedir(int asiento, std::string metodo, platform::Json args);
 
+  // An alternate art path of a hello deck that the match may show: one of the packaged
+  // alternate, mission or tower arts.
+  static bool arte_permitido(const std::string& ruta);
+
   std::unique_ptr<engine::Game> game;
   engine::AI ia{engine::AI::NORMAL};  // decides for a remote seat without a usable answer
   std::array<std::string, 2> nombres_mazos;

@@ -495,3 +495,29 @@ TEST_F(SalaTest, SpectatorsSeeNeitherHandAndReactionsReachOnlyTheOtherSeat) {
   }
   EXPECT_TRUE(c.secretos_rotos.empty()) << c.secretos_rotos.front();
 }
+
+TEST(ArtesDelMazo, OnlyPackagedAlternateArtsPass) {
+  platform::paths::add_overlay([](std::string_view rel) -> std::optional<std::string> {
+    if (rel == "assets/cards/alt/ok.webp" || rel == "assets/cards/torre/t.webp" ||
+        rel == "assets/cards/alt_mision/m.webp" || rel == "assets/cards/otra/ok.webp" || rel == "assets/cards/alt/ok.png")
+      return std::string("x");
+    return std::nullopt;
+  });
+  struct Caso {
+    const char* ruta;
+    bool vale;
+  };
+  const Caso casos[] = {
+      {"assets/cards/alt/ok.webp", true},
+      {"assets/cards/torre/t.webp", true},
+      {"assets/cards/alt_mision/m.webp", true},
+      {"assets/cards/alt/falta.webp", false},
+      {"assets/cards/otra/ok.webp", false},
+      {"assets/cards/alt/ok.png", false},
+      {"assets/cards/alt/../../../etc/passwd.webp", false},
+      {"/etc/assets/cards/alt/ok.webp", false},
+      {"", false},
+  };
+  for (auto& c : casos) EXPECT_EQ(red::SalaPartida::arte_permitido(c.ruta), c.vale) << c.ruta;
+  platform::paths::clear_overlays();
+}
