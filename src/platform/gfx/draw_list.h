@@ -67,6 +67,11 @@ class DrawList {
  public:
   void clear();
   bool empty() const { return cmds_.empty(); }
+  // Room for this many more vertices and indices (a frame like the last one grows no storage).
+  void reserve(std::size_t vertices, std::size_t indices) {
+    verts_.reserve(verts_.size() + vertices);
+    idx_.reserve(idx_.size() + indices);
+  }
 
   // State.
   void push_transform(const Transform2D& t);

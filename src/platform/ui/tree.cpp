@@ -220,6 +220,8 @@ void SceneTree::draw(DrawList& dl) {
   if (layout_dirty_) update_layout();
   build_items();
   drawn_ = 0;
+  std::size_t v0 = dl.vertices().size(), i0 = dl.indices().size();
+  dl.reserve(last_vertices_, last_indices_);
   for (const Item& it : items_) {
     if (!it.c->on_draw && typeid(*it.c) == typeid(Control)) continue;  // nothing of its own to draw
     if (it.clip && it.clip->empty()) continue;
@@ -260,6 +262,8 @@ void SceneTree::draw(DrawList& dl) {
     dl.style_box(sb, r);
     tooltip_font->draw(dl, r.pos + Vec2(8, 4), tip, fs, Color(0.95f, 0.92f, 0.82f, 1.f));
   }
+  last_vertices_ = dl.vertices().size() - v0;
+  last_indices_ = dl.indices().size() - i0;
 }
 
 Control* SceneTree::control_at(Vec2 p) {

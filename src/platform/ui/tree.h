@@ -135,6 +135,7 @@ class SceneTree {
   Vec2 mouse_{-1, -1};
   double hover_since_ = 0;
   int drawn_ = 0;
+  std::size_t last_vertices_ = 0, last_indices_ = 0;  // what the last frame drew (to reserve for)
 };
 
 inline SceneTree& tree() {
