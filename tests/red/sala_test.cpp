@@ -427,6 +427,8 @@ TEST_F(ClasifSalaTest, ARankedResultBetweenTwoAccountsSurvivesARestart) {
   EXPECT_EQ((*a.fin())["motivo"], "rendición");
   EXPECT_EQ((*a.par->find("rango"))["ganadas"], 1);
   EXPECT_EQ((*b.par->find("rango"))["perdidas"], 1);
+  paso(10);
+  for (auto& [t, body] : cuentas.seen) EXPECT_NE(t, "/interno/partida") << "a surrender is not reported";
 
   // A new server on the same data folder.
   clientes.clear();
@@ -520,4 +522,22 @@ TEST(ArtesDelMazo, OnlyPackagedAlternateArtsPass) {
   };
   for (auto& c : casos) EXPECT_EQ(red::SalaPartida::arte_permitido(c.ruta), c.vale) << c.ruta;
   platform::paths::clear_overlays();
+}
+
+TEST_F(ClasifSalaTest, AMatchPlayedToTheEndBetweenTwoAccountsIsReported) {
+  Jugador& a = con_cuenta("A", "tok1");
+  Jugador& b = con_cuenta("B", "tok2");
+  privada(a, b);
+  ASSERT_TRUE(hasta([&] { return a.fin() && b.fin(); }, 300));
+  ASSERT_EQ((*a.fin())["motivo"], "partida");
+  auto informe = [&]() -> const std::pair<std::string, std::string>* {
+    for (auto& e : cuentas.seen)
+      if (e.first == "/interno/partida") return &e;
+    return nullptr;
+  };
+  ASSERT_TRUE(hasta([&] { return informe() != nullptr; }, 10));
+  Json cuerpo = json::parse(informe()->second).value_or(Json());
+  EXPECT_EQ(cuerpo["tokens"], Json::array({"tok1", "tok2"}));
+  EXPECT_EQ(cuerpo["motivo"], "partida");
+  EXPECT_GT(cuerpo["rondas"].get<int>(), 0);
 }
