@@ -44,8 +44,9 @@ class RenderFx : public ::testing::Test {
   static void TearDownTestSuite() {
     delete window_;
     window_ = nullptr;
-    delete display_;
-    display_ = nullptr;
+    // The display stays up until the process ends: GL and X libraries may still touch their
+    // connection from exit handlers, and a server gone before them makes Xlib end the process
+    // with an error. The server is told to quit when its parent exits.
   }
   void SetUp() override {
     if (!ui::VirtualDisplay::available()) GTEST_SKIP() << "Xvfb is not installed";

@@ -1,6 +1,7 @@
 #include "platform/ui/virtual_display.h"
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,9 +40,13 @@ std::unique_ptr<VirtualDisplay> VirtualDisplay::start(int width, int height) {
     std::snprintf(disp_buf, sizeof disp_buf, ":%d", n);
     std::snprintf(screen, sizeof screen, "%dx%dx24", width, height);
     std::string disp = disp_buf;
+    pid_t parent = getpid();
     pid_t pid = fork();
     if (pid < 0) return nullptr;
     if (pid == 0) {
+      // The server never outlives its program, however the program ends.
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
+      if (getppid() != parent) _exit(0);
       // Quiet child: Xvfb talks on stderr about fonts and keymaps.
       freopen("/dev/null", "w", stderr);
       freopen("/dev/null", "w", stdout);
