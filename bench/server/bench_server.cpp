@@ -58,6 +58,7 @@ int clients(int port, int observers, int players, int to_parent, int from_parent
     Json hand = Json::array();  // own hand refs of the last snapshot
     bool waiting = false;       // a "resp" went out; the server's next message ends the wait
     bool again = false;         // searches again once its finished room is freed
+    bool seated = false;        // its match began
     Clock::time_point fin{};
     Clock::time_point sent{};
   };
@@ -92,6 +93,8 @@ int clients(int port, int observers, int players, int to_parent, int from_parent
   int sent_ready = 0;
   bool searching = false;
   std::size_t next_search = 0;
+  int in_flight = -1;  // the player whose search has not got its room yet
+  Clock::time_point flight_start{};
   auto deadline = Clock::now() + std::chrono::seconds(120);
   while (Clock::now() < deadline) {
     // Connect in batches so the listener's backlog never overflows.
@@ -122,6 +125,7 @@ int clients(int port, int observers, int players, int to_parent, int from_parent
             (m->find("\"bienvenido\"") != std::string::npos || m->find("\"online\"") != std::string::npos))
           p.ready = true;
         if (!p.player) continue;
+        if (m->find("\"t\":\"inicio\"") != std::string::npos) p.seated = true;
         if (m->find("\"t\":\"fin\"") != std::string::npos) {
           p.again = true;
           p.fin = Clock::now();
@@ -166,19 +170,31 @@ int clients(int port, int observers, int players, int to_parent, int from_parent
         return 0;
       }
     }
-    // A player whose match ended plays another once its room is freed (5 s after the end).
-    for (auto& p : peers)
-      if (p.again && Clock::now() - p.fin > std::chrono::seconds(6)) {
-        p.again = false;
-        p.ws->send(R"({"t":"buscar"})");
+    // One search at a time, each once the one before has its room, so that every searcher finds
+    // the queue empty and gets a bot. A player whose match ended searches again once its room is
+    // freed (5 s after the end).
+    if (searching) {
+      for (; next_search < peers.size() && !peers[next_search].player; ++next_search) {
       }
-    // Searches go out a few at a time, so each one finds the queue empty and gets a bot.
-    if (searching)
-      for (int n = 0; n < 1 && next_search < peers.size(); ++next_search)
-        if (peers[next_search].player) {
-          peers[next_search].ws->send(R"({"t":"buscar"})");
-          ++n;
-        }
+      if (next_search < peers.size() && !peers[next_search].again) {
+        peers[next_search].again = true;  // first search
+        peers[next_search].fin = Clock::now() - std::chrono::seconds(60);
+        ++next_search;
+      }
+    }
+    bool libre = in_flight < 0 || peers[static_cast<std::size_t>(in_flight)].seated ||
+                 Clock::now() - flight_start > std::chrono::seconds(2);
+    if (libre)
+      for (std::size_t i = 0; i < peers.size(); ++i) {
+        auto& p = peers[i];
+        if (!p.again || Clock::now() - p.fin < std::chrono::seconds(6)) continue;
+        p.again = false;
+        p.seated = false;
+        p.ws->send(R"({"t":"buscar"})");
+        in_flight = static_cast<int>(i);
+        flight_start = Clock::now();
+        break;
+      }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   return 1;
