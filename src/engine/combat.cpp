@@ -249,7 +249,10 @@ Task<void> Game::do_attack(int p, std::vector<int> cards, std::vector<int> zones
     e.p = p;
     e.c = a;
     emit(e);
-    if (wants_fx()) co_await fx(Fx{FxKind::desafio, -1, a, pick, false, {}, {}});
+    if (wants_fx()) {
+      Fx staged = Fx{FxKind::desafio, -1, a, pick, false, {}, {}};
+      co_await fx(std::move(staged));
+    }
   }
   co_await pause(0.3);
 
@@ -336,7 +339,10 @@ Task<void> Game::do_attack(int p, std::vector<int> cards, std::vector<int> zones
     if (!is_on_field(a)) continue;
     int d = combat.slots[i].d;
     if (!d || !is_on_field(d)) {
-      if (wants_fx()) co_await fx(Fx{FxKind::directo, o, a, 0, false, {}, {}});
+      if (wants_fx()) {
+        Fx staged = Fx{FxKind::directo, o, a, 0, false, {}, {}};
+        co_await fx(std::move(staged));
+      }
       Event e;
       e.type = EventType::golpe;
       e.p = card(a).controller;
@@ -362,7 +368,10 @@ Task<void> Game::do_attack(int p, std::vector<int> cards, std::vector<int> zones
       }
     }
   }
-  if (scene && wants_fx()) co_await fx(Fx{FxKind::fin_batallas, -1, 0, 0, false, {}, {}});
+  if (scene && wants_fx()) {
+    Fx staged = Fx{FxKind::fin_batallas, -1, 0, 0, false, {}, {}};
+    co_await fx(std::move(staged));
+  }
   _end_combat();
 }
 
@@ -571,7 +580,10 @@ Task<void> Game::kazi_marcar(int k) {
   card(mark).marcada = true;
   LMR_LOGF("Kazi marca a %s.", card(mark).label());
   changed.emit();
-  if (wants_fx()) co_await fx(Fx{FxKind::marca, -1, k, mark, false, {}, {}});
+  if (wants_fx()) {
+    Fx staged = Fx{FxKind::marca, -1, k, mark, false, {}, {}};
+    co_await fx(std::move(staged));
+  }
   co_await pause(0.3);
 }
 
@@ -759,7 +771,10 @@ Task<void> Game::furia_attack(int c) {
     e.c = c;
     emit(e);
   }
-  if (wants_fx()) co_await fx(Fx{FxKind::furia, -1, c, 0, false, {}, {}});
+  if (wants_fx()) {
+    Fx staged = Fx{FxKind::furia, -1, c, 0, false, {}, {}};
+    co_await fx(std::move(staged));
+  }
   co_await pause(0.4);
   foto_ataque.reset();
   int def = 0;
@@ -772,7 +787,10 @@ Task<void> Game::furia_attack(int c) {
   if (!def) def = standing_in_zone(o, zone, false);
   if (!is_on_field(c)) co_return;
   if (!def) {
-    if (wants_fx()) co_await fx(Fx{FxKind::directo, o, c, 0, false, {}, {}});
+    if (wants_fx()) {
+      Fx staged = Fx{FxKind::directo, o, c, 0, false, {}, {}};
+      co_await fx(std::move(staged));
+    }
     Event e;
     e.type = EventType::golpe;
     e.p = p;

@@ -96,12 +96,18 @@ Task<void> Game::run() {
     e.type = EventType::sorteo;
     e.first = first;
     emit(e);
-    if (wants_fx()) co_await fx(Fx{FxKind::sorteo, first, 0, 0, par, {}, {}});
+    if (wants_fx()) {
+      Fx staged = Fx{FxKind::sorteo, first, 0, 0, par, {}, {}};
+      co_await fx(std::move(staged));
+    }
     bool day = true;
     if (controllers[first]) day = co_await controllers[first]->choose_cycle(*this, first);
     start_day = day;
     LMR_LOGF("%s elige comenzar de %s.", pname(first), cycle_name(day));
-    if (wants_fx()) co_await fx(Fx{FxKind::dialogo, first, 0, 0, day, {}, {}});
+    if (wants_fx()) {
+      Fx staged = Fx{FxKind::dialogo, first, 0, 0, day, {}, {}};
+      co_await fx(std::move(staged));
+    }
   } else {
     first = (preset_first == 1) ? 1 : 0;
     start_day = true;

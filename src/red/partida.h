@@ -38,7 +38,7 @@ class SalaPartida final : public Sala, public engine::Pacer {
   platform::Task<void> pause(engine::Game& g, double t) override;
   // Staged effects reach the clients only while `con_fx` is set.
   bool has_fx() const override { return con_fx; }
-  bool con_fx = false;
+  bool con_fx = true;
   platform::Task<void> fx(engine::Game& g, const engine::Fx& f) override;
   bool has_battle_fx() const override { return true; }
   platform::Task<void> battle_fx(engine::Game& g, int a, int d) override;
