@@ -178,7 +178,8 @@ inline RandomDecks random_decks(int count, std::uint64_t seed) {
   for (int i = 0; i < count; ++i) {
     platform::Json m = Mazos::aleatorio(rng);
     if (!Mazos::valido(m)) ++out.illegal;
-    std::string name = "r" + std::to_string(i);
+    std::string name = std::to_string(i);
+    name.insert(name.begin(), 'r');
     (*out.decks)[name] = DeckRecord::from_json(Mazos::para_motor(m), name);
     out.names.push_back(name);
   }

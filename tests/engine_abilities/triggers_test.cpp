@@ -769,7 +769,9 @@ TEST(EngineAbilities, OptionalEffectsAreAskedAndMayBeDeclined) {
     EXPECT_EQ(m.c[0].asked(prompt), k.asked);
     EXPECT_EQ(ran, !k.asked || k.yes);
     EXPECT_EQ(m.count(EventType::habilidad), ran ? 1 : 0);
-    if (!ran) EXPECT_TRUE(m.logged("Ana omite su efecto " + std::string(eff_name(tipo)) + "."));
+    if (!ran) {
+      EXPECT_TRUE(m.logged("Ana omite su efecto " + std::string(eff_name(tipo)) + "."));
+    }
   }
   // Declined in a real defeat: the card falls and its row does nothing.
   Mesa m(base_de_prueba(con_texto("embera", "Puedes ganar 1 de Vida.")));
@@ -835,7 +837,9 @@ TEST(EngineAbilities, AttackPassAndBattleWinners) {
     int vic = 0;
     for (const auto& e : m.eventos) vic += e.type == EventType::habilidad && e.c == a && e.tipo == EffType::VIC;
     EXPECT_EQ(vic, k.vic ? 1 : 0) << m.log_text();
-    if (std::string(k.a) == "kaelmar") EXPECT_EQ(m.k(a).bonus_perm, k.vic ? 2 : 0);
+    if (std::string(k.a) == "kaelmar") {
+      EXPECT_EQ(m.k(a).bonus_perm, k.vic ? 2 : 0);
+    }
   }
 }
 
