@@ -99,6 +99,31 @@ TEST(WebSocket, RoundTripInOrderAndCleanClose) {
   ASSERT_TRUE(poll_until([&] { return p.server->state() == WsState::Closed && p.client->state() == WsState::Closed; }));
 }
 
+TEST(WebSocket, BurstsSentInOneFrameArriveWithinAFewPolls) {
+  Pair p;
+  constexpr int kBurst = 300;
+  // A frame loop by hand: one poll per frame, with a short pause standing in for the rest of it.
+  // Burst after burst, each answering the client, as in a busy match: none may wait for the
+  // peer's acknowledgements.
+  for (int round = 0; round < 10; ++round) {
+    ASSERT_TRUE(p.client->send("resp"));
+    ASSERT_TRUE(poll_until([&] { return p.server->receive().has_value(); }));
+    for (int i = 0; i < kBurst; ++i)
+      ASSERT_TRUE(p.server->send("{\"t\":\"log\",\"n\":" + std::to_string(i) + "}"));
+    std::vector<std::string> got;
+    int polls = 0;
+    while (got.size() < kBurst && polls < 200) {
+      poll();
+      ++polls;
+      while (auto m = p.client->receive()) got.push_back(*m);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(got.size(), std::size_t(kBurst)) << "round " << round;
+    EXPECT_LE(polls, 3) << "round " << round;
+    for (int i = 0; i < kBurst; ++i) ASSERT_EQ(got[i], "{\"t\":\"log\",\"n\":" + std::to_string(i) + "}");
+  }
+}
+
 TEST(WebSocket, OversizedMessageClosesOnlyThatConnection) {
   WsLimits small;
   small.max_message = 1000;

@@ -158,6 +158,13 @@ struct StreamImpl : WebSocket::Impl {
     beast::get_lowest_layer(ws).socket().close(ec);
   }
 
+  // Each message leaves as soon as it is written: without this the kernel holds small writes
+  // back until the peer acknowledges earlier ones, which a peer that is not sending delays.
+  void no_delay() {
+    error_code ec;
+    beast::get_lowest_layer(ws).socket().set_option(tcp::no_delay(true), ec);
+  }
+
   void note_remote() {
     error_code ec;
     auto ep = beast::get_lowest_layer(ws).socket().remote_endpoint(ec);
@@ -195,6 +202,7 @@ struct ClientImpl : StreamImpl<Stream> {
     if (ec) return this->fail(ec);
     if (this->state != WsState::Connecting) return;
     this->note_remote();
+    this->no_delay();
     if constexpr (kTls) {
       auto& tls = this->ws.next_layer();
       if (!SSL_set_tlsext_host_name(tls.native_handle(), url.host.c_str()))
@@ -224,6 +232,7 @@ struct ServerImpl : StreamImpl<PlainStream> {
   ServerImpl(const WsLimits& l, tcp::socket sock) : StreamImpl<PlainStream>(l, std::move(sock)) {}
   void start() {
     note_remote();
+    no_delay();
     beast::get_lowest_layer(ws).expires_never();
     set_ws_timeouts(beast::role_type::server);
     auto s = std::static_pointer_cast<ServerImpl>(shared_from_this());
