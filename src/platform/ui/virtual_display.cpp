@@ -1,16 +1,13 @@
 #include "platform/ui/virtual_display.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
-#include <vector>
 
 #include "platform/ui/programs.h"
 
@@ -19,10 +16,6 @@ namespace platform::ui {
 namespace {
 std::string find_xvfb() {
   return find_program("Xvfb");
-}
-bool exists(const std::string& f) {
-  struct stat st;
-  return stat(f.c_str(), &st) == 0;
 }
 }  // namespace
 
@@ -33,52 +26,71 @@ bool VirtualDisplay::available() {
 std::unique_ptr<VirtualDisplay> VirtualDisplay::start(int width, int height) {
   std::string xvfb = find_xvfb();
   if (xvfb.empty()) return nullptr;
-  for (int n = 90; n < 190; ++n) {
-    std::string sock = "/tmp/.X11-unix/X" + std::to_string(n), lock = "/tmp/.X" + std::to_string(n) + "-lock";
-    if (exists(sock) || exists(lock)) continue;
-    char disp_buf[16], screen[48];
-    std::snprintf(disp_buf, sizeof disp_buf, ":%d", n);
-    std::snprintf(screen, sizeof screen, "%dx%dx24", width, height);
-    std::string disp = disp_buf;
-    pid_t parent = getpid();
-    pid_t pid = fork();
-    if (pid < 0) return nullptr;
-    if (pid == 0) {
-      // The server never outlives its program, however the program ends.
-      prctl(PR_SET_PDEATHSIG, SIGTERM);
-      if (getppid() != parent) _exit(0);
-      // Quiet child: Xvfb talks on stderr about fonts and keymaps.
-      freopen("/dev/null", "w", stderr);
-      freopen("/dev/null", "w", stdout);
-      execl(xvfb.c_str(), "Xvfb", disp.c_str(), "-screen", "0", screen, "-nolisten", "tcp", "-noreset",
-            static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    bool up = false, died = false;
-    for (int i = 0; i < 200 && !up && !died; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(25));
-      int status = 0;
-      if (waitpid(pid, &status, WNOHANG) == pid) died = true;
-      up = !died && exists(sock);
-    }
-    if (!up) {
-      if (!died) {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-      }
-      continue;  // someone took this number meanwhile: try the next
-    }
-    std::unique_ptr<VirtualDisplay> d(new VirtualDisplay());
-    d->pid_ = pid;
-    d->display_ = disp;
-    if (const char* old = std::getenv("DISPLAY")) {
-      d->had_display_ = true;
-      d->old_display_ = old;
-    }
-    setenv("DISPLAY", disp.c_str(), 1);
-    return d;
+  // Xvfb picks a free display number itself and writes it to a pipe once it listens, so programs
+  // starting servers at the same moment never end up sharing one.
+  int fds[2];
+  if (pipe(fds) != 0) return nullptr;
+  char screen[48], fd_text[16];
+  std::snprintf(screen, sizeof screen, "%dx%dx24", width, height);
+  std::snprintf(fd_text, sizeof fd_text, "%d", fds[1]);
+  pid_t parent = getpid();
+  pid_t pid = fork();
+  if (pid < 0) {
+    close(fds[0]);
+    close(fds[1]);
+    return nullptr;
   }
-  return nullptr;
+  if (pid == 0) {
+    // The server never outlives its program, however the program ends.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) _exit(0);
+    close(fds[0]);
+    // Quiet child: Xvfb talks on stderr about fonts and keymaps.
+    freopen("/dev/null", "w", stderr);
+    freopen("/dev/null", "w", stdout);
+    execl(xvfb.c_str(), "Xvfb", "-displayfd", fd_text, "-screen", "0", screen, "-nolisten", "tcp", "-noreset",
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string number;
+  bool done = false;
+  for (int waited = 0; waited < 10000 && !done;) {
+    pollfd pfd{fds[0], POLLIN, 0};
+    int r = ::poll(&pfd, 1, 100);
+    if (r < 0) break;
+    if (r == 0) {
+      waited += 100;
+      continue;
+    }
+    char c;
+    ssize_t got = read(fds[0], &c, 1);
+    if (got <= 0) break;  // the server ended before it listened
+    if (c == '\n') {
+      done = !number.empty();
+      if (!done) break;
+    } else if (c >= '0' && c <= '9' && number.size() < 8) {
+      number += c;
+    } else {
+      break;
+    }
+  }
+  close(fds[0]);
+  if (!done) {
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    return nullptr;
+  }
+  std::string disp = ":" + number;
+  std::unique_ptr<VirtualDisplay> d(new VirtualDisplay());
+  d->pid_ = pid;
+  d->display_ = disp;
+  if (const char* old = std::getenv("DISPLAY")) {
+    d->had_display_ = true;
+    d->old_display_ = old;
+  }
+  setenv("DISPLAY", disp.c_str(), 1);
+  return d;
 }
 
 VirtualDisplay::~VirtualDisplay() {

@@ -11,7 +11,7 @@ class VirtualDisplay {
  public:
   // Whether Xvfb is installed (found on PATH).
   static bool available();
-  // Starts Xvfb on the first free display from :90 and sets DISPLAY; null when it cannot.
+  // Starts Xvfb on a free display of its own choosing and sets DISPLAY; null when it cannot.
   static std::unique_ptr<VirtualDisplay> start(int width = 1600, int height = 900);
   ~VirtualDisplay();
   VirtualDisplay(const VirtualDisplay&) = delete;
