@@ -7,6 +7,7 @@
 
 #include "engine/game.h"
 #include "sim.h"
+#include "sync.h"
 
 using namespace engine;
 
@@ -14,22 +15,7 @@ namespace {
 
 const std::string FIXTURE = std::string(LMR_SOURCE_ROOT) + "/tests/engine/fixtures/cartas_prueba.json";
 
-void sync(Task<void> t) {
-  t.start();
-  ASSERT_TRUE(t.done()) << "a coroutine waited with no pacer";
-}
-Task<void> awaiting(MaybeTask m) {
-  co_await m;
-}
-void sync(MaybeTask m) {
-  sync(awaiting(std::move(m)));
-}
-template <typename T>
-T sync(Task<T> t) {
-  t.start();
-  EXPECT_TRUE(t.done());
-  return t.result();
-}
+using sim::sync;
 
 // Answers from queues; falls back to "no" / null / pass.
 class Scripted : public Controller {

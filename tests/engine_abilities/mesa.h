@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../engine/sync.h"
 #include "engine/game.h"
 #include "platform/core/json.h"
 
@@ -21,22 +22,7 @@ namespace engine::prueba {
 inline const std::string FIXTURE =
     std::string(LMR_SOURCE_ROOT) + "/tests/engine_abilities/fixtures/cartas_habilidades.json";
 
-inline void sync(Task<void> t) {
-  t.start();
-  ASSERT_TRUE(t.done()) << "a coroutine waited with no pacer";
-}
-inline Task<void> awaiting(MaybeTask m) {
-  co_await m;
-}
-inline void sync(MaybeTask m) {
-  sync(awaiting(std::move(m)));
-}
-template <typename T>
-T sync(Task<T> t) {
-  t.start();
-  EXPECT_TRUE(t.done());
-  return t.result();
-}
+using sim::sync;
 
 // Answers from queues; an empty queue answers "no" or null.
 class Guion : public Controller {
