@@ -38,9 +38,15 @@ struct Conexion {
   std::string pl;
   std::vector<double> tiempos_chat;
   bool identificando = false;  // an identification by "contar" waits for the accounts service
+  // Pushes to every observer that have not reached this connection yet (see RedServidor::repartir).
+  bool debe_presencia = false;
+  bool debe_salas = false;
 
-  // Sends the message as one text frame when the socket is open; a bot seat never sends.
-  void enviar(const platform::Json& m);
+  // Sends the message as one text frame when the socket is open; a bot seat never sends. A peer
+  // that lets its whole send buffer pile up is not reading: rather than drop a message and leave
+  // it with a wrong picture of its match, the connection is closed. False when nothing was sent.
+  bool enviar(const platform::Json& m);
+  bool enviar_texto(std::string texto);
   bool abierta() const { return ws && ws->open(); }
 };
 

@@ -130,9 +130,12 @@ void RedServidor::enviar_salas_a(Conexion& c) {
 }
 
 void RedServidor::_enviar_salas() {
-  std::string texto = json::dump(_paquete_salas());
+  texto_salas_ = json::dump(_paquete_salas());
   for (auto& c : conexiones)
-    if (c->vivo && c->observa && !c->sala && c->abierta()) c->ws->send(texto);
+    if (recibe_avisos(*c)) {
+      c->debe_salas = true;
+      reparto_pendiente_ = true;
+    }
 }
 
 std::vector<std::string> RedServidor::nombres_en_uso() const {

@@ -259,8 +259,7 @@ void SalaPartida::enviar_estado(double pausa) {
       return;
     }
     ultimo = texto;
-    if (!c.abierta()) return;
-    c.ws->send("{\"t\":\"estado\",\"pausa\":" + json::dump(Json(pausa)) + ",\"s\":" + texto + "}");
+    c.enviar_texto("{\"t\":\"estado\",\"pausa\":" + json::dump(Json(pausa)) + ",\"s\":" + texto + "}");
   };
   for (int i = 0; i < 2; ++i)
     if (vivo(i) && estados_[i]) enviar(*jugadores[i], *estados_[i], ultimos_[i], i);
@@ -527,7 +526,7 @@ int SalaPartida::agregar_espectador(const ConexionPtr& c, int lado) {
     m.lado = lado;
     c->enviar(esp_inicio(lado));
     m.ultimo = foto_texto(*m.codec, *game, lado);
-    if (c->abierta()) c->ws->send("{\"t\":\"estado\",\"pausa\":0.0,\"s\":" + m.ultimo + "}");
+    c->enviar_texto("{\"t\":\"estado\",\"pausa\":0.0,\"s\":" + m.ultimo + "}");
     miradores_.push_back(std::move(m));
   }
   avisar_espectadores();

@@ -18,9 +18,16 @@ using platform::fmt;
 using platform::Json;
 namespace json = platform::json;
 
-void Conexion::enviar(const Json& m) {
-  if (es_bot || !abierta()) return;
-  ws->send(json::dump(m));
+bool Conexion::enviar(const Json& m) {
+  if (es_bot || !abierta()) return false;
+  return enviar_texto(json::dump(m));
+}
+
+bool Conexion::enviar_texto(std::string texto) {
+  if (es_bot || !abierta()) return false;
+  if (ws->send(std::move(texto))) return true;
+  ws->close();
+  return false;
 }
 
 RedServidor::RedServidor() : servicios(servicios_por_defecto()) {}
@@ -153,6 +160,7 @@ void RedServidor::frame(double dt) {
   auto copia = conexiones;
   for (auto& c : copia) atender(c);
   if (presencia_pendiente_) enviar_presencia();
+  repartir();
   if (tiendas) tiendas->frame();
 }
 
@@ -368,9 +376,44 @@ void RedServidor::enviar_presencia() {
   Json p = presencia();
   std::string texto = json::dump(p);
   if (texto == ultima_presencia_) return;
-  ultima_presencia_ = texto;
+  ultima_presencia_ = std::move(texto);
   for (auto& c : conexiones)
-    if (c->vivo && c->observa && !c->sala && c->abierta()) c->ws->send(texto);
+    if (recibe_avisos(*c)) {
+      c->debe_presencia = true;
+      reparto_pendiente_ = true;
+    }
+}
+
+bool RedServidor::recibe_avisos(const Conexion& c) {
+  return c.vivo && c.observa && !c.sala && c.abierta();
+}
+
+// Thousands of idle observers each cost a socket write per push, which in one frame would stall
+// every room. So each frame writes at most `reparto_por_frame` of them, going round the list from
+// where the last frame stopped; whoever has not been reached when the record changes again gets
+// only the newest one. Whoever took a seat or left in the meantime gets nothing, as if the push had
+// happened at once.
+void RedServidor::repartir() {
+  if (!reparto_pendiente_) return;
+  reparto_pendiente_ = false;
+  const std::size_t n = conexiones.size();
+  int cupo = std::max(1, reparto_por_frame);
+  for (std::size_t k = 0; k < n; ++k) {
+    std::size_t i = (cursor_reparto_ + k) % n;
+    Conexion& c = *conexiones[i];
+    if (!c.debe_presencia && !c.debe_salas) continue;
+    if (cupo <= 0) {
+      cursor_reparto_ = i;
+      reparto_pendiente_ = true;
+      return;
+    }
+    if (recibe_avisos(c)) {
+      if (c.debe_presencia && c.enviar_texto(ultima_presencia_)) --cupo;
+      if (c.debe_salas && c.enviar_texto(texto_salas_)) --cupo;
+    }
+    c.debe_presencia = c.debe_salas = false;
+  }
+  cursor_reparto_ = 0;
 }
 
 }  // namespace red

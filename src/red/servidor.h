@@ -36,6 +36,8 @@ inline constexpr std::size_t RECEPCION_SERVIDOR = 1u << 20;
 inline constexpr std::size_t ENVIO_SERVIDOR = 4u << 20;
 // Deepest JSON nesting accepted in a frame.
 inline constexpr int PROFUNDIDAD_MAX = 32;
+// Pushes to every observer (presence, the room list) written per frame at most.
+inline constexpr int REPARTO_POR_FRAME = 300;
 
 // What the lobby needs from the rules, the bots and the ladder. Each has a stand-in that keeps the
 // server usable until the real one is plugged in.
@@ -146,6 +148,7 @@ class RedServidor {
   double demora_bots = 1.0;
   double espera_decision = ESPERA_MAX;  // seconds a seat has for one decision
   double reloj = 0.0;  // the server's clock in seconds
+  int reparto_por_frame = REPARTO_POR_FRAME;
   ServiciosJuego servicios;
   std::unique_ptr<Tiendas> tiendas;  // made at start
   platform::Rng rng;
@@ -187,6 +190,11 @@ class RedServidor {
   std::string ultima_presencia_;
   bool presencia_pendiente_ = false;
   void enviar_presencia();
+  static bool recibe_avisos(const Conexion& c);
+  void repartir();
+  std::string texto_salas_;
+  bool reparto_pendiente_ = false;
+  std::size_t cursor_reparto_ = 0;
   double t_torneo_ = 9999.0;
   std::string secreto_;  // never logged
   bool iniciado_ = false;

@@ -8,6 +8,7 @@
 
 #include "../platform_net/fake_http.h"
 #include "platform/core/text.h"
+#include "platform/net/net.h"
 #include "red_fixture.h"
 #ifdef LMR_RED_CON_PCK
 #include "platform/pck/pck.h"
@@ -156,6 +157,72 @@ TEST_F(ServidorTest, QuickSearchersArePairedOldestFirst) {
   EXPECT_TRUE(sala.empezada);
   EXPECT_EQ(srv->presencia()["jugando"], 2);
   EXPECT_TRUE(srv->_paquete_salas()["lista"].empty()) << "public rooms are never listed";
+}
+
+TEST_F(ServidorTest, PushesToManyObserversLeaveInSlicesAndEndOnTheNewestRecord) {
+  srv->reparto_por_frame = 2;
+  std::vector<Par*> obs;
+  for (int i = 0; i < 7; ++i) {
+    obs.push_back(&conectar());
+    obs.back()->send(Json{{"t", "contar"}, {"p", 2}});
+  }
+  ASSERT_TRUE(until([&] {
+    for (auto* o : obs)
+      if (!o->find("salas")) return false;
+    return true;
+  }));
+  for (auto* o : obs) o->got.clear();
+  // Two changes in a row: the search starts, then is cancelled before the slices are through.
+  Par& a = jugador("Ana");
+  a.send(Json{{"t", "buscar"}});
+  ASSERT_TRUE(until([&] { return a.find("buscando"); }));
+  a.send(Json{{"t", "cancelar"}});
+  ASSERT_TRUE(until([&] { return a.find("cancelado"); }));
+  // A private room is opened and listed to every observer.
+  Par& b = jugador("Bea");
+  b.send(Json{{"t", "crear"}});
+  ASSERT_TRUE(until([&] { return b.find("sala"); }));
+  auto ultimo = [](const Par& p, const std::string& t) -> Json {
+    for (auto it = p.got.rbegin(); it != p.got.rend(); ++it)
+      if ((*it)["t"] == t) return *it;
+    return nullptr;
+  };
+  ASSERT_TRUE(until([&] {
+    for (auto* o : obs) {
+      Json on = ultimo(*o, "online"), sl = ultimo(*o, "salas");
+      if (on.is_null() || on["buscando"] != 0 || on["n"] != 9 || sl.is_null() || sl["lista"].size() != 1)
+        return false;
+    }
+    return true;
+  }));
+  step(20);
+  for (auto* o : obs) {
+    bool visto_cero = false;
+    for (auto& m : o->got) {
+      if (m["t"] != "online") continue;
+      if (m["buscando"] == 0) visto_cero = true;
+      EXPECT_FALSE(visto_cero && m["buscando"] == 1) << "an older record never follows the newest";
+    }
+    EXPECT_LE(o->count("online"), 3);
+    EXPECT_EQ(ultimo(*o, "salas")["lista"][0]["creador"], "Bea");
+  }
+}
+
+TEST_F(ServidorTest, APeerThatStopsReadingIsClosedInsteadOfMissingMessages) {
+  platform::net::WsLimits lim;
+  auto mudo = platform::net::ws_connect(url(), lim);
+  ASSERT_TRUE(until([&] { return mudo->open() && srv->conexiones.size() == 1 && srv->conexiones[0]->abierta(); }));
+  auto c = srv->conexiones[0];
+  std::string trozo(512u << 10, 'x');
+  bool rechazado = false;
+  for (int i = 0; i < 400 && !rechazado; ++i) {
+    rechazado = !c->enviar_texto(trozo);
+    platform::net::poll();
+  }
+  ASSERT_TRUE(rechazado) << "the send buffer is bounded";
+  EXPECT_FALSE(c->enviar(Json{{"t", "log"}})) << "nothing more is queued for it";
+  // The peer is still there but never reads: the server lets go of it by itself.
+  ASSERT_TRUE(until([&] { return srv->conexiones.empty(); }, 30.0));
 }
 
 TEST_F(ServidorTest, CancelAndRankedRefusals) {
