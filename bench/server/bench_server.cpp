@@ -126,6 +126,8 @@ int clients(int port, int observers, int players, int to_parent, int from_parent
           p.ready = true;
         if (!p.player) continue;
         if (m->find("\"t\":\"inicio\"") != std::string::npos) p.seated = true;
+        // The opening dialogue is shown at once, as the match screen does when it skips it.
+        if (m->rfind("{\"t\":\"fx\",\"k\":\"dialogo\"", 0) == 0) p.ws->send(R"({"t":"intro_listo"})");
         if (m->find("\"t\":\"fin\"") != std::string::npos) {
           p.again = true;
           p.fin = Clock::now();
