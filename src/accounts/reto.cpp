@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/core/clock.h"
+#include "platform/core/text.h"
 
 namespace cuentas {
 
@@ -30,20 +31,7 @@ std::string texto_fechas(std::int64_t ini_local, std::int64_t fin_local) {
 std::string nombre_adalid(const AjustesReto& r, const std::string& id) {
   for (auto& [k, v] : r.adalides)
     if (k == id && !v.empty()) return v;
-  std::string n = id;
-  bool inicio = true;
-  for (auto& c : n) {
-    if (c == '_') {
-      c = ' ';
-      inicio = true;
-    } else if (inicio && c >= 'a' && c <= 'z') {
-      c = char(c - 32);
-      inicio = false;
-    } else {
-      inicio = false;
-    }
-  }
-  return n;
+  return platform::id_en_palabras(id);
 }
 
 Calendario calendario(const AjustesReto& r, std::int64_t ahora) {

@@ -240,22 +240,8 @@ void guardar_registro(const Json& r) {
   }
 }
 
-std::string palabras(const std::string& id) {
-  std::string n = id;
-  bool inicio = true;
-  for (auto& c : n) {
-    if (c == '_') {
-      c = ' ';
-      inicio = true;
-    } else {
-      if (inicio && c >= 'a' && c <= 'z') c = char(c - 32);
-      inicio = false;
-    }
-  }
-  return n;
-}
 std::string nombre_carta(const std::string& id) {
-  return Cartas::existe(id) ? Cartas::nombre(id) : palabras(id);
+  return Cartas::existe(id) ? Cartas::nombre(id) : platform::id_en_palabras(id);
 }
 
 std::string texto_nota(const Json& n) {

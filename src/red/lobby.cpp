@@ -131,11 +131,7 @@ void RedServidor::enviar_salas_a(Conexion& c) {
 
 void RedServidor::_enviar_salas() {
   texto_salas_ = json::dump(_paquete_salas());
-  for (auto& c : conexiones)
-    if (recibe_avisos(*c)) {
-      c->debe_salas = true;
-      reparto_pendiente_ = true;
-    }
+  marcar_observadores(&Conexion::debe_salas);
 }
 
 std::vector<std::string> RedServidor::nombres_en_uso() const {

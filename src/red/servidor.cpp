@@ -377,9 +377,13 @@ void RedServidor::enviar_presencia() {
   std::string texto = json::dump(p);
   if (texto == ultima_presencia_) return;
   ultima_presencia_ = std::move(texto);
+  marcar_observadores(&Conexion::debe_presencia);
+}
+
+void RedServidor::marcar_observadores(bool Conexion::*debe) {
   for (auto& c : conexiones)
     if (recibe_avisos(*c)) {
-      c->debe_presencia = true;
+      (*c).*debe = true;
       reparto_pendiente_ = true;
     }
 }

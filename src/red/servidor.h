@@ -121,7 +121,7 @@ class RedServidor {
   platform::Json _paquete_salas() const;
   void _enviar_salas();
   platform::Json presencia() const;
-  // Pushes presence at the end of the current frame (several changes in one frame push once).
+  // Pushes presence from the end of the current frame (several changes in one frame push once).
   void empujar_presencia();
   int _dificiles_activos() const;
   // Graded copies that a seat's deck shows in a match: copy key ("id|b", "id|e") -> list of
@@ -191,6 +191,8 @@ class RedServidor {
   bool presencia_pendiente_ = false;
   void enviar_presencia();
   static bool recibe_avisos(const Conexion& c);
+  // Marks every observer due the push that `debe` names; `repartir` sends them a slice a frame.
+  void marcar_observadores(bool Conexion::*debe);
   void repartir();
   std::string texto_salas_;
   bool reparto_pendiente_ = false;

@@ -287,4 +287,19 @@ std::string trim(std::string_view s) {
   return std::string(s.substr(a, b - a));
 }
 
+std::string id_en_palabras(std::string_view id) {
+  std::string n(id);
+  bool inicio = true;
+  for (auto& c : n) {
+    if (c == '_') {
+      c = ' ';
+      inicio = true;
+      continue;
+    }
+    if (inicio && c >= 'a' && c <= 'z') c = char(c - 32);
+    inicio = false;
+  }
+  return n;
+}
+
 }  // namespace platform

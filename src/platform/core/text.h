@@ -50,5 +50,8 @@ std::string utf8_lower(std::string_view s);
 bool utf8_valid(std::string_view s);
 std::string utf8_sanitize(std::string_view s);  // invalid bytes become U+FFFD
 std::string trim(std::string_view s);
+// A plain id shown as words: "_" becomes a space and each word starts in capitals ("rey_del_sol" ->
+// "Rey Del Sol"), for ids that have no name of their own.
+std::string id_en_palabras(std::string_view id);
 
 }  // namespace platform
