@@ -28,8 +28,9 @@ if [ ${#faltan[@]} -gt 0 ]; then
   SUDO=""
   if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
   export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -qq
-  $SUDO apt-get install -y -qq --no-install-recommends "${faltan[@]}"
+  # Another installer may hold the package lock for a while: wait for it instead of failing.
+  $SUDO apt-get -o DPkg::Lock::Timeout=900 update -qq
+  $SUDO apt-get -o DPkg::Lock::Timeout=900 install -y -qq --no-install-recommends "${faltan[@]}"
 fi
 
 # Fonts: taken from their npm packages into assets/fonts (never committed).
