@@ -11,7 +11,7 @@ PAQUETES=(
   libfreetype-dev libharfbuzz-dev libwebp-dev libstb-dev
   libopenal-dev libvorbis-dev libtheora-dev libogg-dev
   libcurl4-openssl-dev libboost1.81-dev libssl-dev libsodium-dev libsqlite3-dev sqlite3
-  xvfb xauth libgl1-mesa-dri mesa-utils fonts-dejavu-core
+  xvfb xauth libgl1-mesa-dri mesa-utils fonts-dejavu-core glslang-tools libgles-dev
   python3 python3-websockets nodejs npm
 )
 

@@ -1,11 +1,11 @@
 #include "platform/fx/shaders.h"
 
-#include <regex>
 #include <sstream>
 #include <unordered_map>
 
 #include "platform/core/log.h"
 #include "platform/core/paths.h"
+#include "platform/gfx/glsl.h"
 
 namespace platform::fx {
 namespace {
@@ -26,14 +26,6 @@ std::string base_name(std::string_view name) {
   if (name.starts_with("shaders/")) name.remove_prefix(8);
   if (name.ends_with(".frag")) name.remove_suffix(5);
   return std::string(name);
-}
-
-std::vector<float> numbers(const std::string& text) {
-  std::vector<float> out;
-  static const std::regex num(R"([-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?)");
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), num); it != std::sregex_iterator(); ++it)
-    out.push_back(std::stof(it->str()));
-  return out;
 }
 
 const std::optional<Entry>& load(std::string_view name) {
@@ -65,31 +57,7 @@ const std::optional<Entry>& load(std::string_view name) {
 }  // namespace
 
 std::map<std::string, gfx::UniformValue> declared_defaults(std::string_view source) {
-  std::map<std::string, gfx::UniformValue> out;
-  static const std::regex decl(R"(uniform\s+(float|int|bool|vec2|vec3|vec4)\s+(\w+)\s*=\s*([^;]+);)");
-  std::string src(source);
-  for (auto it = std::sregex_iterator(src.begin(), src.end(), decl); it != std::sregex_iterator(); ++it) {
-    std::string type = (*it)[1], name = (*it)[2], init = (*it)[3];
-    if (type == "bool") {
-      out[name] = init.find("true") != std::string::npos ? 1 : 0;
-      continue;
-    }
-    auto open = init.find('(');  // skip the constructor's name ("vec2" holds a digit)
-    auto v = numbers(open == std::string::npos ? init : init.substr(open + 1));
-    if (v.empty()) continue;
-    auto at = [&](std::size_t i) { return v.size() == 1 ? v[0] : i < v.size() ? v[i] : 0.f; };
-    if (type == "float")
-      out[name] = v[0];
-    else if (type == "int")
-      out[name] = static_cast<int>(v[0]);
-    else if (type == "vec2")
-      out[name] = gfx::Vec2(at(0), at(1));
-    else if (type == "vec3")
-      out[name] = glm::vec3(at(0), at(1), at(2));
-    else
-      out[name] = gfx::Color(at(0), at(1), at(2), at(3));  // vec4 parameters are colours
-  }
-  return out;
+  return gfx::glsl::initialisers(source);
 }
 
 gfx::ShaderPtr shader(std::string_view name) {

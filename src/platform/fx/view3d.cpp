@@ -200,34 +200,8 @@ void main() {
 }
 )";
 
-unsigned compile(const char* vs, const char* fs, const char* what) {
-  auto stage = [&](GLenum type, const char* src) {
-    GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-      char buf[2048];
-      glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
-      log("[fx] ", std::string("no compila el shader 3D ") + what + ": " + buf);
-    }
-    return s;
-  };
-  GLuint v = stage(GL_VERTEX_SHADER, vs), f = stage(GL_FRAGMENT_SHADER, fs);
-  GLuint p = glCreateProgram();
-  glAttachShader(p, v);
-  glAttachShader(p, f);
-  glLinkProgram(p);
-  glDeleteShader(v);
-  glDeleteShader(f);
-  GLint ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    glDeleteProgram(p);
-    return 0;
-  }
-  return p;
+unsigned compile(const char* vs, const std::string& fs, const std::string& what) {
+  return gfx::compile_program(vs, fs, "3D " + what);
 }
 
 void add_face(Mesh& m, glm::vec3 c, glm::vec3 u, glm::vec3 v, glm::vec3 n) {
@@ -240,6 +214,10 @@ void add_face(Mesh& m, glm::vec3 c, glm::vec3 u, glm::vec3 v, glm::vec3 n) {
 }
 
 }  // namespace
+
+std::string surface_fragment_source(std::string_view body) {
+  return std::string(FRAG_COMMON) + "#line 1\n" + std::string(body);
+}
 
 // ---- meshes -------------------------------------------------------------------------------------
 
@@ -391,8 +369,7 @@ struct View3D::Gpu {
     if (it == customs.end()) {
       Program p;
       if (auto body = shader3d_source(name)) {
-        std::string fs = std::string(FRAG_COMMON) + "#line 1\n" + *body;
-        p.id = compile(VERT, fs.c_str(), name.c_str());
+        p.id = compile(VERT, surface_fragment_source(*body), name);
       }
       it = customs.emplace(name, std::move(p)).first;
     }
@@ -482,8 +459,7 @@ struct View3D::Gpu {
     glDisable(GL_BLEND);
   }
   bool init() {
-    std::string fs = std::string(FRAG_COMMON) + FRAG_MAIN;
-    prog = standard.id = compile(VERT, fs.c_str(), "principal");
+    prog = standard.id = compile(VERT, std::string(FRAG_COMMON) + FRAG_MAIN, "principal");
     shadow_prog = compile(SHADOW_VERT, SHADOW_FRAG, "sombras");
     if (!prog || !shadow_prog) return false;
     glGenTextures(1, &white);
@@ -492,7 +468,7 @@ struct View3D::Gpu {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
     glGenTextures(1, &shadow_tex);
     glBindTexture(GL_TEXTURE_2D, shadow_tex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, SHADOW_SIZE, SHADOW_SIZE, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, SHADOW_SIZE, SHADOW_SIZE, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
                  nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -503,7 +479,8 @@ struct View3D::Gpu {
     glGenFramebuffers(1, &shadow_fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_tex, 0);
-    glDrawBuffer(GL_NONE);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
     bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -15,6 +15,8 @@
 #include <glm/vec4.hpp>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/signal.h"
@@ -82,6 +84,9 @@ struct Material3D {
   static std::shared_ptr<Material3D> from_shader(std::string_view name);
 };
 using Material3DPtr = std::shared_ptr<Material3D>;
+
+// The whole desktop fragment source of a surface shader body: the 3D prelude, then the body.
+std::string surface_fragment_source(std::string_view body);
 
 struct Instance {
   MeshPtr mesh;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -153,6 +154,16 @@ class Renderer {
   float proj_[16] = {};
   RenderStats stats_;
 };
+
+// Compiles and links a program from desktop GLSL 3.30 sources, in this build's dialect (see
+// glsl.h); attributes 0, 1, 2 are a_pos, a_uv, a_color unless the source places them. Needs a
+// current context; 0 on failure, logged with the program's name.
+unsigned compile_program(std::string_view vertex, std::string_view fragment, const std::string& name);
+
+// The whole desktop sources of a material's stages (no GL needed): the renderer's prelude with
+// the fragment body, and the vertex source or the default one when it is empty.
+std::string material_fragment_source(std::string_view body);
+std::string material_vertex_source(std::string_view vertex);
 
 // Whether a GL context made by the platform is current (textures free GPU memory only then).
 bool gl_available();

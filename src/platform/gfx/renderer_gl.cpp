@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/core/log.h"
+#include "platform/gfx/glsl.h"
 #include "platform/gfx/renderer.h"
 
 namespace platform::gfx {
@@ -74,8 +75,55 @@ unsigned compile(GLenum type, const std::string& src, const std::string& name) {
   return s;
 }
 
-unsigned link_program(const std::string& vs, const std::string& fs, const std::string& name) {
-  unsigned v = compile(GL_VERTEX_SHADER, vs, name), f = compile(GL_FRAGMENT_SHADER, fs, name);
+void upload_uniform(int l, const UniformValue& v, int& unit) {
+  std::visit(
+      [&](const auto& x) {
+        using T = std::decay_t<decltype(x)>;
+        if constexpr (std::is_same_v<T, float>)
+          glUniform1f(l, x);
+        else if constexpr (std::is_same_v<T, int>)
+          glUniform1i(l, x);
+        else if constexpr (std::is_same_v<T, Vec2>)
+          glUniform2f(l, x.x, x.y);
+        else if constexpr (std::is_same_v<T, glm::vec3>)
+          glUniform3f(l, x.x, x.y, x.z);
+        else if constexpr (std::is_same_v<T, glm::vec4>)
+          glUniform4f(l, x.x, x.y, x.z, x.w);
+        else if constexpr (std::is_same_v<T, Color>)
+          glUniform4f(l, x.r, x.g, x.b, x.a);
+        else if constexpr (std::is_same_v<T, glm::mat4>)
+          glUniformMatrix4fv(l, 1, GL_FALSE, &x[0][0]);
+        else if constexpr (std::is_same_v<T, TexturePtr>) {
+          glActiveTexture(GL_TEXTURE0 + unit);
+          glBindTexture(GL_TEXTURE_2D, x ? x->gl_id() : 0);
+          glUniform1i(l, unit);
+          ++unit;
+          glActiveTexture(GL_TEXTURE0);
+        }
+      },
+      v);
+}
+
+// GLSL ES has no uniform initialisers: their values are set once on the linked program, where
+// desktop GL sets them at link time.
+void set_initialisers(unsigned program, std::string_view source) {
+  auto values = glsl::initialisers(source);
+  if (values.empty()) return;
+  int prev = 0;
+  glGetIntegerv(GL_CURRENT_PROGRAM, &prev);
+  glUseProgram(program);
+  int unit = 0;
+  for (const auto& [name, v] : values) {
+    int l = glGetUniformLocation(program, name.c_str());
+    if (l >= 0) upload_uniform(l, v, unit);
+  }
+  glUseProgram(static_cast<unsigned>(prev));
+}
+}  // namespace
+
+unsigned compile_program(std::string_view vs, std::string_view fs, const std::string& name) {
+  unsigned v = compile(GL_VERTEX_SHADER, glsl::for_build(vs, glsl::Stage::Vertex), name);
+  unsigned f = compile(GL_FRAGMENT_SHADER, glsl::for_build(fs, glsl::Stage::Fragment), name);
   if (!v || !f) {
     if (v) glDeleteShader(v);
     if (f) glDeleteShader(f);
@@ -99,9 +147,22 @@ unsigned link_program(const std::string& vs, const std::string& fs, const std::s
     glDeleteProgram(p);
     return 0;
   }
+  if (glsl::es_build()) {
+    set_initialisers(p, vs);
+    set_initialisers(p, fs);
+  }
   return p;
 }
 
+std::string material_fragment_source(std::string_view body) {
+  return std::string(FRAGMENT_PRELUDE) + std::string(body);
+}
+
+std::string material_vertex_source(std::string_view vertex) {
+  return vertex.empty() ? std::string(VERTEX_SRC) : std::string(vertex);
+}
+
+namespace {
 void ortho(float* m, float w, float h, bool flip_y) {
   std::memset(m, 0, 16 * sizeof(float));
   m[0] = 2.f / w;
@@ -132,32 +193,7 @@ int ShaderProgram::uniform(const std::string& name) {
 bool ShaderProgram::set(const std::string& name, const UniformValue& v, int& unit) {
   int l = uniform(name);
   if (l < 0) return false;
-  std::visit(
-      [&](const auto& x) {
-        using T = std::decay_t<decltype(x)>;
-        if constexpr (std::is_same_v<T, float>)
-          glUniform1f(l, x);
-        else if constexpr (std::is_same_v<T, int>)
-          glUniform1i(l, x);
-        else if constexpr (std::is_same_v<T, Vec2>)
-          glUniform2f(l, x.x, x.y);
-        else if constexpr (std::is_same_v<T, glm::vec3>)
-          glUniform3f(l, x.x, x.y, x.z);
-        else if constexpr (std::is_same_v<T, glm::vec4>)
-          glUniform4f(l, x.x, x.y, x.z, x.w);
-        else if constexpr (std::is_same_v<T, Color>)
-          glUniform4f(l, x.r, x.g, x.b, x.a);
-        else if constexpr (std::is_same_v<T, glm::mat4>)
-          glUniformMatrix4fv(l, 1, GL_FALSE, &x[0][0]);
-        else if constexpr (std::is_same_v<T, TexturePtr>) {
-          glActiveTexture(GL_TEXTURE0 + unit);
-          glBindTexture(GL_TEXTURE_2D, x ? x->gl_id() : 0);
-          glUniform1i(l, unit);
-          ++unit;
-          glActiveTexture(GL_TEXTURE0);
-        }
-      },
-      v);
+  upload_uniform(l, v, unit);
   return true;
 }
 
@@ -264,11 +300,11 @@ bool Renderer::init() {
   }
   g_gl = true;
   set_texture_release_hook(&release_gl_texture);
-  unsigned p = link_program(VERTEX_SRC, std::string(FRAGMENT_PRELUDE) + DEFAULT_FRAGMENT, "default");
+  unsigned p = compile_program(VERTEX_SRC, material_fragment_source(DEFAULT_FRAGMENT), "default");
   if (!p) return false;
   default_prog_.reset(new ShaderProgram());
   default_prog_->id_ = p;
-  if (unsigned ps = link_program(VERTEX_SRC, std::string(FRAGMENT_PRELUDE) + SOLID_FRAGMENT, "solid")) {
+  if (unsigned ps = compile_program(VERTEX_SRC, material_fragment_source(SOLID_FRAGMENT), "solid")) {
     solid_prog_.reset(new ShaderProgram());
     solid_prog_->id_ = ps;
   }
@@ -340,8 +376,7 @@ unsigned Renderer::upload(Texture& tex) {
 ShaderProgram* Renderer::program_for(const Shader& sh) {
   if (auto it = programs_.find(sh.id); it != programs_.end()) return it->second.get();
   if (failed_.count(sh.id)) return nullptr;
-  unsigned p = link_program(sh.vertex.empty() ? std::string(VERTEX_SRC) : sh.vertex,
-                            std::string(FRAGMENT_PRELUDE) + sh.fragment, sh.name);
+  unsigned p = compile_program(material_vertex_source(sh.vertex), material_fragment_source(sh.fragment), sh.name);
   if (!p) {
     failed_[sh.id] = true;
     return nullptr;
