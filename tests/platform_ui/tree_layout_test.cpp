@@ -186,6 +186,17 @@ TEST_F(UiTree, SceneChangeKeepsRootSingletons) {
   EXPECT_EQ(net.find("/root"), &t.root());
 }
 
+TEST_F(UiTree, ScenesChangeByRegisteredPath) {
+  auto& t = SceneTree::get();
+  EXPECT_FALSE(t.change_scene_to("scenes/Nadie"));
+  register_scene("scenes/Prueba", [] { return std::make_unique<Control>("Vieja"); });
+  register_scene("scenes/Prueba", [] { return std::make_unique<Control>("Prueba"); });  // replaces
+  EXPECT_TRUE(t.change_scene_to("scenes/Prueba"));
+  frame();
+  ASSERT_NE(t.current_scene(), nullptr);
+  EXPECT_EQ(t.current_scene()->name, "Prueba");
+}
+
 TEST_F(UiTree, DrawOrderFollowsLayersAndZ) {
   auto& root = SceneTree::get().root();
   std::vector<std::string> order;

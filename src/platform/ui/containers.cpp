@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/theme.h"
 #include "platform/ui/tree.h"
 
 namespace platform::ui {
@@ -403,18 +404,28 @@ void ScrollContainer::input(const InputEvent& ev) {
 void ScrollContainer::draw(DrawList& dl) {
   if (!show_bars) return;
   Vec2 ms = max_scroll();
-  if (vertical && ms.y > 0) {
-    float h = size().y * size().y / content_size_.y;
-    float y = (size().y - h) * scroll_.y / ms.y;
-    dl.style_box(gfx::StyleBox{bar_color}.set_radius(bar_width * 0.5f),
-                 {{size().x - bar_width - 2, y}, {bar_width, h}});
-  }
-  if (horizontal && ms.x > 0) {
-    float w = size().x * size().x / content_size_.x;
-    float x = (size().x - w) * scroll_.x / ms.x;
-    dl.style_box(gfx::StyleBox{bar_color}.set_radius(bar_width * 0.5f),
-                 {{x, size().y - bar_width - 2}, {w, bar_width}});
-  }
+  Vec2 mouse = local_mouse_position();
+  // One bar: the thumb spans view/content of the track, at least `min_len` long.
+  auto bar = [&](bool vert, const std::optional<ScrollBarStyle>& st) {
+    int a = vert ? 1 : 0;
+    float view = size()[a], content = content_size_[a];
+    float thick = st ? st->thickness(vert) : bar_width;
+    float len = view * view / content;
+    if (st) len = std::min(view, std::max(len, st->min_thumb(vert)));
+    float at = (view - len) * scroll_[a] / ms[a];
+    float edge = st ? (vert ? size().x : size().y) - thick : (vert ? size().x : size().y) - bar_width - 2;
+    Rect track = vert ? Rect{{edge, 0}, {thick, view}} : Rect{{0, edge}, {view, thick}};
+    Rect thumb = vert ? Rect{{edge, at}, {thick, len}} : Rect{{at, edge}, {len, thick}};
+    if (!st) {
+      dl.style_box(gfx::StyleBox{bar_color}.set_radius(bar_width * 0.5f), thumb);
+      return;
+    }
+    dl.style_box(st->track, track);
+    bool over = is_hovered() && thumb.has_point(mouse);
+    dl.style_box(drag_active_ ? st->thumb_pressed : over ? st->thumb_hover : st->thumb, thumb);
+  };
+  if (vertical && ms.y > 0) bar(true, theme().scroll_v);
+  if (horizontal && ms.x > 0) bar(false, theme().scroll_h);
 }
 
 }  // namespace platform::ui

@@ -62,6 +62,35 @@ void SceneTree::change_scene(SceneFactory f) {
   scene_change_pending_ = true;
 }
 
+namespace {
+std::vector<std::pair<std::string, SceneTree::SceneFactory>>& scene_registry() {
+  static std::vector<std::pair<std::string, SceneTree::SceneFactory>> r;
+  return r;
+}
+}  // namespace
+
+void register_scene(std::string path, SceneTree::SceneFactory factory) {
+  for (auto& [p, f] : scene_registry())
+    if (p == path) {
+      f = std::move(factory);
+      return;
+    }
+  scene_registry().emplace_back(std::move(path), std::move(factory));
+}
+
+SceneTree::SceneFactory scene_factory(std::string_view path) {
+  for (auto& [p, f] : scene_registry())
+    if (p == path) return f;
+  return {};
+}
+
+bool SceneTree::change_scene_to(std::string_view path) {
+  auto f = scene_factory(path);
+  if (!f) return false;
+  change_scene(std::move(f));
+  return true;
+}
+
 void SceneTree::reload_current_scene() {
   if (factory_) scene_change_pending_ = true;
 }

@@ -52,6 +52,9 @@ class SceneTree {
   using SceneFactory = std::function<std::unique_ptr<Node>()>;
   void change_scene(SceneFactory factory);
   void reload_current_scene();
+  // By path: the factory registered under it (see register_scene); false and nothing changes for
+  // a path nobody registered.
+  bool change_scene_to(std::string_view path);
   Node* current_scene() const { return current_.get(); }
   Signal<> scene_changed;
 
@@ -137,6 +140,12 @@ class SceneTree {
   int drawn_ = 0;
   std::size_t last_vertices_ = 0, last_indices_ = 0;  // what the last frame drew (to reserve for)
 };
+
+// Top-level scenes by path ("scenes/MainMenu"): each screen module registers its factory once, and
+// code that only knows the path (the scene change behind a wipe) builds it from here. Registrations
+// live for the process, apart from any tree.
+void register_scene(std::string path, SceneTree::SceneFactory factory);
+SceneTree::SceneFactory scene_factory(std::string_view path);  // empty when unknown
 
 inline SceneTree& tree() {
   return SceneTree::get();

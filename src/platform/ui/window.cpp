@@ -508,6 +508,18 @@ std::string desktop_dir() {
   return xdg_dir("DESKTOP", "Desktop");
 }
 
+namespace {
+std::function<void(int)>& vibrate_handler() {
+  static std::function<void(int)> h;
+  return h;
+}
+}  // namespace
+
+void vibrate(int ms) {
+  if (auto& h = vibrate_handler()) h(ms);
+}
+void set_vibrate_handler(std::function<void(int)> handler) { vibrate_handler() = std::move(handler); }
+
 }  // namespace os
 
 }  // namespace platform::ui

@@ -119,6 +119,10 @@ bool open_folder(const std::string& path);
 // The user's pictures and desktop folders (XDG user dirs, then ~/Pictures and ~/Desktop, then ~).
 std::string pictures_dir();
 std::string desktop_dir();
+// A short vibration of the device (phones); nothing where the device has no motor. A handler, when
+// set, is called instead (tests, and builds that reach the motor some other way).
+void vibrate(int ms);
+void set_vibrate_handler(std::function<void(int ms)> handler);
 }  // namespace os
 
 }  // namespace platform::ui
