@@ -134,6 +134,7 @@ void Control::apply_anchors(Vec2 ps) {
   pos_ = p;
   if (s != size_) {
     size_ = s;
+    SceneTree::get().note_layout_resize();
     resized.emit();
   }
 }
@@ -169,6 +170,7 @@ void Control::set_rect_raw(Vec2 pos, Vec2 size) {
   offset_bottom = pos.y + s.y - anchor_bottom * ps.y;
   if (s != size_) {
     size_ = s;
+    SceneTree::get().note_layout_resize();
     resized.emit();
   }
 }

@@ -179,9 +179,13 @@ void SceneTree::end_of_frame() {
 
 void SceneTree::update_layout() {
   in_layout_ = true;
-  ++layout_gen_;
-  root_->set_rect_raw({0, 0}, viewport_);
-  layout_node(root_.get());
+  for (int pass = 0; pass < 4; ++pass) {
+    layout_resizes_ = 0;
+    ++layout_gen_;
+    root_->set_rect_raw({0, 0}, viewport_);
+    layout_node(root_.get());
+    if (layout_resizes_ == 0) break;
+  }
   in_layout_ = false;
   layout_dirty_ = false;
 }

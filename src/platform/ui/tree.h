@@ -63,6 +63,11 @@ class SceneTree {
   void update_layout();
   std::uint64_t layout_generation() const { return layout_gen_; }
   void request_layout() { layout_dirty_ = true; }
+  // A control changed size: during layout, the pass runs again (a label that wraps needs its width
+  // before it knows its height), up to a few times, so a frame's layout is settled when it ends.
+  void note_layout_resize() {
+    if (in_layout_) ++layout_resizes_;
+  }
 
   // Tweens owned by the tree (they survive the node they animate; bind them with bind_node).
   std::shared_ptr<Tween> create_tween();
@@ -133,6 +138,7 @@ class SceneTree {
   std::uint64_t layout_gen_ = 0;
   bool layout_dirty_ = true;
   bool in_layout_ = false;
+  int layout_resizes_ = 0;
   Weak<Control> hovered_, focus_, pressed_;
   unsigned buttons_ = 0;
   Vec2 mouse_{-1, -1};
