@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/options.h"
+#include "platform/ui/tree.h"
+#include "ui_kit/ui.h"
+#include "fixture.h"
+
+using namespace platform;
+using namespace platform::gfx;
+using namespace platform::ui;
+
+using Widgets = KitFixture;
+
+TEST_F(Widgets, FontsFollowTheKindAndSize) {
+  struct Caso {
+    const char* fuente;
+    int tam;
+    FontPtr esperado;
+  } casos[] = {{"numero", 16, P::negra()},       {"deco", 14, P::titulo_chico()}, {"deco", 15, P::deco()},
+               {"titulo", 14, P::titulo_chico()}, {"titulo", 36, P::titulo()},    {"texto", 16, P::texto()},
+               {"otra", 16, P::texto()}};
+  for (auto& c : casos) {
+    UI::Etiqueta e("x", c.tam, P::CREMA, c.fuente);
+    EXPECT_EQ(e.font, c.esperado) << c.fuente << " " << c.tam;
+    EXPECT_EQ(e.outline_size, 3);
+  }
+  EXPECT_NE(UI::Etiqueta("x", 16, P::CREMA, "numero").font, P::numero());
+  EXPECT_EQ(UI::Boton("Jugar", false, 14).font, P::titulo_chico());
+  EXPECT_EQ(UI::Boton("Jugar").font, P::titulo());
+}
+
+TEST_F(Widgets, ButtonsColourTheirTextByStateAndClickOnPress) {
+  sonido_listo();
+  auto& root = tree().root();
+  auto& normal = root.add<UI::Boton>("Jugar");
+  auto& oro = root.add<UI::Boton>("Comprar", true);
+  oro.set_position({0, 100});
+  frame();
+  ASSERT_GT(normal.size().x, 0);
+  auto centro = [](Control& c) { return c.global_rect().center(); };
+  tree().input(InputEvent::mouse_motion(centro(normal)));
+  EXPECT_EQ(normal.draw_state(), Button::State::Hover);
+  EXPECT_EQ(*normal.font_hover_color, P::ORO);
+  EXPECT_EQ(*normal.font_color, P::CREMA);
+  EXPECT_EQ(*oro.font_hover_color, P::NOCHE);
+  EXPECT_EQ(oro.style_hover->bg, P::ORO);
+  EXPECT_EQ(normal.font_disabled_color->a, 0.35f);
+
+  // The click sounds when the button goes down, before the press is confirmed on release.
+  double antes = Sonido::since("ui_click");
+  bool pulsado = false;
+  normal.pressed.connect([&] { pulsado = true; });
+  press(centro(normal));
+  EXPECT_LT(Sonido::since("ui_click"), antes);
+  EXPECT_FALSE(pulsado);
+  release(centro(normal));
+  EXPECT_TRUE(pulsado);
+}
+
+TEST_F(Widgets, AuraTagsRoundDown) {
+  EXPECT_EQ(UI::bb_aura(20), "[img=26x26]assets/ui/aura.png[/img]");
+  EXPECT_EQ(UI::bb_aura(22), "[img=28x28]assets/ui/aura.png[/img]");
+  UI::Auras a("120");
+  EXPECT_EQ(a.etiqueta().text(), "120");
+  EXPECT_EQ(a.child(0), &a.etiqueta());
+  EXPECT_FLOAT_EQ(static_cast<Control*>(a.child(1))->custom_minimum_size.x, 1.35f * 16);
+}
+
+TEST_F(Widgets, ScreenFrameMarginsAndStructure) {
+  struct Caso {
+    bool telefono;
+    Vec2 pedido, usado;
+  } casos[] = {{true, {260, 60}, {14, 10}}, {true, {8, 6}, {8, 6}}, {false, {260, 60}, {260, 60}}};
+  for (auto& c : casos) {
+    features::force("mobile", c.telefono);
+    EXPECT_EQ(UI::margen_pantalla(c.pedido), c.usado);
+  }
+  features::force("mobile", false);
+
+  auto& root = tree().root();
+  root.set_anchors_preset(Preset::FullRect);
+  int detras = 0;
+  auto& fondo = root.add<Button>("detrás");
+  fondo.set_anchors_preset(Preset::FullRect);
+  fondo.pressed.connect([&] { ++detras; });
+  auto p = UI::pantalla(root, "Ajustes");
+  ASSERT_TRUE(p.raiz && p.cuerpo && p.cerrar);
+  EXPECT_EQ(p.raiz->head->child(0), p.raiz->titulo);
+  EXPECT_EQ(p.raiz->head->child(p.raiz->head->child_count() - 1), p.cerrar);
+  EXPECT_TRUE(p.raiz->titulo->uppercase);
+  EXPECT_EQ(p.raiz->modulate.a, 0.f);
+  run_for(0.25);
+  EXPECT_EQ(p.raiz->modulate.a, 1.f);
+  EXPECT_EQ(p.raiz->panel->global_rect(), (Rect{{40, 30}, {1600 - 80, 900 - 60}}));
+  EXPECT_GT(p.cuerpo->size().y, 500);
+  press({10, 10});  // on the veil, outside the panel: nothing behind the frame hears it
+  release({10, 10});
+  EXPECT_EQ(detras, 0);
+  // The frame does not close itself.
+  press(p.cerrar->global_rect().center());
+  release(p.cerrar->global_rect().center());
+  frame();
+  EXPECT_TRUE(Weak<Node>(p.raiz).valid());
+}
+
+TEST_F(Widgets, ToastTimelineAndPlace) {
+  auto& root = tree().root();
+  root.set_anchors_preset(Preset::FullRect);
+  Weak<UI::Aviso> a(&UI::aviso(root, "Guardado"));
+  frame(2);
+  Rect r = a->global_rect();
+  EXPECT_NEAR(r.center().x, 800, 1);
+  EXPECT_NEAR(r.top(), 900 - 120, 0.5);
+  run_for(0.2);
+  EXPECT_NEAR(a->modulate.a, 1.f, 0.02);
+  run_for(1.85);
+  ASSERT_TRUE(a.valid());
+  EXPECT_NEAR(a->modulate.a, 1.f, 0.02);
+  run_for(0.55);  // 2.55 s in all, give or take the frame that placed it
+  EXPECT_FALSE(a.valid());
+}
+
+TEST_F(Widgets, ToastsShownTogetherStackInsteadOfOverlapping) {
+  auto& root = tree().root();
+  root.set_anchors_preset(Preset::FullRect);
+  std::vector<Weak<UI::Aviso>> v;
+  for (const char* t : {"Uno", "Dos, más largo que el primero", "Tres"}) v.emplace_back(&UI::aviso(root, t));
+  frame(2);
+  for (std::size_t i = 0; i < v.size(); ++i)
+    for (std::size_t j = i + 1; j < v.size(); ++j)
+      EXPECT_FALSE(v[i]->global_rect().intersects(v[j]->global_rect())) << i << " " << j;
+  EXPECT_NEAR(v[0]->global_rect().top(), 780, 0.5);  // the first keeps its place
+  EXPECT_LT(v[1]->global_rect().bottom(), v[0]->global_rect().top());
+  // Each still runs its own life.
+  run_for(2.6);
+  for (auto& w : v) EXPECT_FALSE(w.valid());
+  // Once they are gone the next one takes the first place again.
+  Weak<UI::Aviso> otro(&UI::aviso(root, "Cuatro"));
+  frame(2);
+  EXPECT_NEAR(otro->global_rect().top(), 780, 0.5);
+}
+
+TEST_F(Widgets, GiftToastsEnterInTurnAndStack) {
+  sonido_listo();
+  auto& root = tree().root();
+  root.set_anchors_preset(Preset::FullRect);
+  Json regalo = {{"carta", "leonhart"}, {"version", "e"}, {"nota", 9.5}, {"para", "Lyra"}, {"fecha", "hoy"}};
+  std::vector<Weak<UI::AvisoRegalo>> v;
+  for (int i = 0; i < 3; ++i) v.emplace_back(&UI::aviso_regalo(root, regalo, i));
+  frame(2);
+  float h = v[0]->size().y;
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(v[i]->position().y, 90 + i * (h + 12), 0.5);
+  EXPECT_NEAR(v[2]->position().x, 1620, 0.5);  // waiting beyond the right edge
+  // The first chimes and slides at once; the others follow 0.35 s apart.
+  EXPECT_LT(Sonido::since("chime"), 0.1);
+  run_for(0.2);
+  EXPECT_LT(v[0]->position().x, 1600);
+  EXPECT_NEAR(v[1]->position().x, 1620, 0.5);
+  run_for(0.3);
+  EXPECT_LT(Sonido::since("chime"), 0.2);
+  run_for(0.5);
+  EXPECT_NEAR(v[0]->global_rect().right(), 1600 - 24, 0.5);
+  run_for(0.5);
+  EXPECT_NEAR(v[2]->global_rect().right(), 1600 - 24, 0.5);
+  run_for(8.5);
+  for (auto& w : v) EXPECT_FALSE(w.valid());
+}
+
+TEST_F(Widgets, GiftToastsOfUnequalHeightDoNotOverlap) {
+  auto& root = tree().root();
+  root.set_anchors_preset(Preset::FullRect);
+  Json corto = {{"carta", "x"}, {"para", "A"}};
+  Json largo = {{"carta", "x"}, {"para", std::string(300, 'n') + " " + std::string(200, 'm')}};
+  Weak<UI::AvisoRegalo> a(&UI::aviso_regalo(root, largo, 0));
+  Weak<UI::AvisoRegalo> b(&UI::aviso_regalo(root, corto, 1));
+  frame(2);
+  ASSERT_GT(a->size().y, b->size().y);
+  EXPECT_NEAR(a->position().y, 90, 0.5);
+  EXPECT_GE(b->position().y, a->global_rect().bottom() + 12 - 0.5);
+}
+
+TEST_F(Widgets, ClickedGiftToastGoesAtOnceAndPlaysNothingMore) {
+  sonido_listo();
+  auto& root = tree().root();
+  root.set_anchors_preset(Preset::FullRect);
+  Weak<UI::AvisoRegalo> a(&UI::aviso_regalo(root, Json::object(), 1));
+  frame(2);
+  run_for(0.5);  // sliding in
+  ASSERT_LT(a->global_rect().left(), 1600);
+  double chime = Sonido::since("chime");
+  press(a->global_rect().center(), MouseButton::Right);
+  frame();
+  EXPECT_FALSE(a.valid());
+  run_for(1);
+  EXPECT_GT(Sonido::since("chime"), chime);
+}
