@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 
 #include "platform/core/json.h"
 #include "platform/core/paths.h"
@@ -19,14 +20,20 @@ TEST(Fmt, FillsPlaceholdersSafely) {
       {"%+d de Fuerza", {3}, "+3 de Fuerza"},
       {"%+d de Fuerza", {-2}, "-2 de Fuerza"},
       {"100%% seguro", {}, "100% seguro"},
-      {"%s y %s", {"uno"}, "uno y "},             // missing values leave nothing
-      {"%d", {"texto"}, "texto"},                  // another kind is printed as it is
+      {"%s y %s", {"uno"}, "uno y "},  // missing values leave nothing
+      {"%d", {"texto"}, "texto"},      // another kind is printed as it is
       {"%s", {4}, "4"},
       {"%.1f s", {2.25}, "2.2 s"},
       {"%02d:%02d", {5, 7}, "05:07"},
-      {"%n %x %", {1}, "%n %x %"},                 // unknown conversions are kept as text
+      {"%n %x %", {1}, "%n %x %"},  // unknown conversions are kept as text
+      {"%d", {2.9}, "2"},           // an integer conversion of a double truncates
+      {"%d", {1e300}, "1e+300"},    // out of range: printed as the number it is
+      {"%d", {-1e19}, "-1e+19"},
+      {"%+d", {std::numeric_limits<double>::quiet_NaN()}, "nan"},
+      {"%i", {std::numeric_limits<double>::infinity()}, "inf"},
   };
   for (auto& c : cases) EXPECT_EQ(fmt_v(c.tmpl, c.args), c.want) << c.tmpl;
+  EXPECT_EQ(fmt("%.2f", {1e300}).size(), 304u) << "301 digits and the decimals, not cut short";
 }
 
 TEST(Translation, LooksUpAndFallsBack) {
@@ -66,6 +73,10 @@ TEST(Json, RejectsBadAndDeepInput) {
   deep += std::string(10000, ']');
   EXPECT_FALSE(json::parse(deep, 64));
   EXPECT_TRUE(json::parse("[[[]]]", 64));
+  // A NUL byte is no JSON: the text is refused, not read up to it.
+  for (std::string_view t :
+       {std::string_view("{}\0x", 4), std::string_view("[1]\0", 4), std::string_view("\"a\0\"", 4)})
+    EXPECT_FALSE(json::parse(t)) << t.size();
 }
 
 TEST(Json, DumpReplacesInvalidUtf8AndKeepsOrder) {

@@ -56,6 +56,9 @@ const Json& get_obj(const Json& j, std::string_view key) {
 }
 
 std::optional<Json> parse(std::string_view text, int max_depth) {
+  // The parser reads a NUL byte as the end of the input and would give the part before it; JSON
+  // text never holds one (not even inside a string), so such text is refused whole.
+  if (text.find('\0') != std::string_view::npos) return std::nullopt;
   bool too_deep = false;
   Json::parser_callback_t cb = [&](int depth, Json::parse_event_t, Json&) {
     if (depth > max_depth) too_deep = true;

@@ -14,7 +14,7 @@ namespace platform {
 namespace {
 
 std::string num_to_text(double d, int prec) {
-  char buf[64];
+  char buf[400];  // room for "%.12f" of the largest double
   if (prec >= 0) {
     std::snprintf(buf, sizeof buf, "%.*f", std::min(prec, 12), d);
   } else if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 1e15) {
@@ -37,7 +37,9 @@ std::string arg_text(const FmtArg& a, char conv, bool plus, int width, bool zero
     if (plus && *i >= 0) out = "+" + out;
   } else {
     double d = std::get<double>(a.v);
-    if (conv == 'd' || conv == 'i')
+    // Only a value inside the integer range converts; anything else (1e300, inf, nan) is printed
+    // as the number it is rather than through an undefined conversion.
+    if ((conv == 'd' || conv == 'i') && d > -9.2e18 && d < 9.2e18)
       out = std::to_string(static_cast<std::int64_t>(d));
     else if (conv == 'f')
       out = num_to_text(d, prec < 0 ? 6 : prec);
