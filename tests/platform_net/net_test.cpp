@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
 #include <chrono>
 #include <thread>
@@ -39,6 +40,32 @@ struct Pair {
       for (auto& c : listener.take_accepted()) server = std::move(c);
       return server && server->open() && client->open();
     }));
+  }
+};
+
+// A peer that completes the upgrade by hand on a raw socket, then reads or answers only when the
+// test says so.
+struct RawPeer {
+  boost::asio::ip::tcp::socket raw{io_context()};
+  std::unique_ptr<WebSocket> srv;
+  explicit RawPeer(WsListener& l) {
+    // A small window, so that a peer that stops reading soon stops the sender too.
+    raw.open(boost::asio::ip::tcp::v4());
+    raw.set_option(boost::asio::socket_base::receive_buffer_size(8192));
+    raw.connect({boost::asio::ip::make_address("127.0.0.1"), l.port()});
+    std::string req =
+        "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+        "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
+    boost::asio::write(raw, boost::asio::buffer(req));
+    poll_until([&] {
+      for (auto& c : l.take_accepted()) srv = std::move(c);
+      return srv && srv->open();
+    });
+    // Skip the upgrade answer so that what follows is frames.
+    std::string head;
+    char ch;
+    while (head.find("\r\n\r\n") == std::string::npos && boost::asio::read(raw, boost::asio::buffer(&ch, 1)) == 1)
+      head += ch;
   }
 };
 
@@ -171,19 +198,61 @@ TEST(WebSocket, PeerThatStopsAnsweringPingsIsDropped) {
   lim.idle_timeout = 0.4;
   WsListener l;
   ASSERT_TRUE(l.listen(0, lim, "127.0.0.1"));
-  // A peer that completes the upgrade by hand and then never reads or answers again.
-  boost::asio::ip::tcp::socket raw(io_context());
-  raw.connect({boost::asio::ip::make_address("127.0.0.1"), l.port()});
-  std::string req =
-      "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-      "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
-  boost::asio::write(raw, boost::asio::buffer(req));
-  std::unique_ptr<WebSocket> srv;
-  ASSERT_TRUE(poll_until([&] {
-    for (auto& c : l.take_accepted()) srv = std::move(c);
-    return srv && srv->open();
-  }));
-  ASSERT_TRUE(poll_until([&] { return srv->state() == WsState::Closed; }));
+  RawPeer peer(l);
+  ASSERT_TRUE(peer.srv && peer.srv->open());
+  ASSERT_TRUE(poll_until([&] { return peer.srv->state() == WsState::Closed; }));
+}
+
+TEST(WebSocket, CloseDuringAWriteFinishesTheMessageInFlight) {
+  WsLimits lim;
+  lim.max_send_queue = 16u << 20;
+  WsListener l;
+  ASSERT_TRUE(l.listen(0, lim, "127.0.0.1"));
+  RawPeer peer(l);
+  ASSERT_TRUE(peer.srv && peer.srv->open());
+  // The peer is not reading: once the kernel's buffers are full one message cannot leave whole,
+  // and the rest wait behind it. Each message is one letter repeated.
+  constexpr std::size_t kSize = 512u << 10;
+  constexpr int kCount = 24;
+  for (int i = 0; i < kCount; ++i) ASSERT_TRUE(peer.srv->send(std::string(kSize, char('a' + i))));
+  for (int i = 0; i < 20; ++i) poll();
+  peer.srv->close();
+  // Whatever memory the dropped messages had is handed out again and written over.
+  std::vector<std::string> reuse;
+  for (int i = 0; i < kCount; ++i) reuse.emplace_back(kSize, 'z');
+  // The peer reads again: whole messages in order, the one in flight among them, then the close.
+  std::string got;
+  std::vector<std::pair<int, std::string>> frames;  // opcode, payload
+  bool eof = false;
+  peer.raw.non_blocking(true);
+  auto close_seen = [&] {
+    char buf[65536];
+    boost::system::error_code ec;
+    while (std::size_t n = peer.raw.read_some(boost::asio::buffer(buf), ec)) got.append(buf, n);
+    eof = ec == boost::asio::error::eof;
+    for (;;) {
+      if (got.size() < 2) break;
+      std::size_t len = static_cast<unsigned char>(got[1]) & 0x7f, head = 2;
+      if (len >= 126) {
+        head = len == 126 ? 4 : 10;
+        if (got.size() < head) break;
+        len = 0;
+        for (std::size_t i = 2; i < head; ++i) len = len << 8 | static_cast<unsigned char>(got[i]);
+      }
+      if (got.size() < head + len) break;
+      frames.emplace_back(static_cast<unsigned char>(got[0]), got.substr(head, len));
+      got.erase(0, head + len);
+    }
+    return eof || (!frames.empty() && frames.back().first == 0x88);
+  };
+  ASSERT_TRUE(poll_until(close_seen, 5.0)) << frames.size() << " frames and " << got.size() << " bytes";
+  ASSERT_FALSE(eof) << "the connection ends with a close frame, not cut in a message";
+  ASSERT_GE(frames.size(), 2u);
+  EXPECT_LT(frames.size(), std::size_t(kCount)) << "messages behind the one in flight are dropped";
+  for (std::size_t i = 0; i + 1 < frames.size(); ++i) {
+    EXPECT_EQ(frames[i].first, 0x81) << i;
+    EXPECT_EQ(frames[i].second, std::string(kSize, char('a' + i))) << "message " << i << " is its own bytes, whole";
+  }
 }
 
 TEST(WebSocket, ConnectionRefusedEndsClosed) {

@@ -68,9 +68,15 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
     if (state == WsState::Closed) return;
     if (error.empty() && ec && ec != websocket::error::closed) error = ec.message();
     state = WsState::Closed;
-    out.clear();
-    out_bytes = 0;
+    drop_unsent();
     abort();
+  }
+  // Forgets the queued messages. The one being written stays until its write completes: the
+  // write still reads from it.
+  void drop_unsent() {
+    std::size_t keep = writing && !out.empty() ? 1 : 0;
+    out.erase(out.begin() + static_cast<std::ptrdiff_t>(keep), out.end());
+    out_bytes = keep ? out.front().size() : 0;
   }
   void opened() {
     if (state != WsState::Connecting) return;
@@ -136,10 +142,9 @@ struct StreamImpl : WebSocket::Impl {
     ws.text(true);
     ws.async_write(asio::buffer(out.front()), [s = self()](error_code ec, std::size_t) {
       s->writing = false;
-      if (ec) return s->fail(ec);
-      if (s->out.empty()) return;
       s->out_bytes -= s->out.front().size();
       s->out.pop_front();
+      if (ec) return s->fail(ec);
       s->start_write();
     });
   }
@@ -148,8 +153,7 @@ struct StreamImpl : WebSocket::Impl {
     if (state == WsState::Closed || closing) return;
     if (state == WsState::Connecting) return fail({});
     closing = true;
-    out.clear();
-    out_bytes = 0;
+    drop_unsent();
     ws.async_close(websocket::close_code::normal, [s = self()](error_code ec) { s->fail(ec); });
   }
 
