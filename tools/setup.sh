@@ -8,7 +8,7 @@ PAQUETES=(
   build-essential cmake ninja-build ccache pkg-config git
   libgtest-dev libgmock-dev nlohmann-json3-dev
   libsdl2-dev libsdl2-image-dev libepoxy-dev libglm-dev
-  libfreetype-dev libharfbuzz-dev libwebp-dev libstb-dev
+  libfreetype-dev libharfbuzz-dev libwebp-dev libpng-dev libjpeg62-turbo-dev
   libopenal-dev libvorbis-dev libtheora-dev libogg-dev
   libcurl4-openssl-dev libboost1.81-dev libssl-dev libsodium-dev libsqlite3-dev sqlite3
   xvfb xauth libgl1-mesa-dri mesa-utils fonts-dejavu-core glslang-tools libgles-dev

@@ -4,10 +4,18 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/core/paths.h"
 #include "platform/gfx/texture.h"
+
+// jpeglib.h expects FILE and size_t to be declared before it.
+// clang-format off
+#include <cstdio>
+#include <jpeglib.h>
+// clang-format on
 
 using namespace platform::gfx;
 
@@ -81,6 +89,126 @@ TEST(UiImage, RefusesAbsurdOrBrokenInput) {
   EXPECT_FALSE(decode_image(""));
   EXPECT_TRUE(Image(MAX_IMAGE_SIDE + 1, 2).empty());
   EXPECT_TRUE(encode_png(Image()).empty());
+}
+
+// Every kind of PNG comes out as 8-bit RGBA: bit depths, grey, palettes with transparency,
+// 16-bit samples and interlacing.
+TEST(UiImage, DecodesEveryPngKindToRgba) {
+  struct Case {
+    const char* file;
+    int w, h;
+    std::vector<std::uint32_t> rgba;  // row by row, as 0xAABBGGRR
+  } cases[] = {
+      {"gray_1bit.png", 2, 2, {0xFF000000, 0xFFFFFFFF, 0xFFFFFFFF, 0xFF000000}},
+      {"gray_alpha.png", 2, 1, {0x140A0A0A, 0x80C8C8C8}},
+      {"rgb_16bit.png", 1, 1, {0xFF9A5612}},
+      {"palette_trns.png", 2, 1, {0xFF0000FF, 0x00FF0000}},
+      {"interlaced.png", 2, 2, {0xFF0B0B0B, 0xFF161616, 0xFF212121, 0xFF2C2C2C}},
+  };
+  for (const Case& c : cases) {
+    auto bytes = platform::paths::read_file(std::string(LMR_SOURCE_ROOT) + "/fuzz/corpus/image/" + c.file);
+    ASSERT_TRUE(bytes) << c.file;
+    auto img = decode_image(*bytes);
+    ASSERT_TRUE(img) << c.file;
+    ASSERT_EQ(std::make_pair(img->width(), img->height()), std::make_pair(c.w, c.h)) << c.file;
+    for (int i = 0; i < c.w * c.h; ++i)
+      EXPECT_EQ(img->get_rgba8(i % c.w, i / c.w), c.rgba[i]) << c.file << " pixel " << i;
+  }
+}
+
+namespace {
+// An 8x8 JPEG of one flat colour given in the colour space's own components.
+std::string flat_jpeg(J_COLOR_SPACE space, std::vector<unsigned char> components) {
+  jpeg_compress_struct ci{};
+  jpeg_error_mgr err{};
+  ci.err = jpeg_std_error(&err);
+  jpeg_create_compress(&ci);
+  unsigned char* buf = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&ci, &buf, &size);
+  ci.image_width = ci.image_height = 8;
+  ci.input_components = static_cast<int>(components.size());
+  ci.in_color_space = space;
+  jpeg_set_defaults(&ci);
+  jpeg_set_quality(&ci, 100, TRUE);
+  jpeg_start_compress(&ci, TRUE);
+  std::vector<unsigned char> row;
+  for (int x = 0; x < 8; ++x) row.insert(row.end(), components.begin(), components.end());
+  JSAMPROW r = row.data();
+  while (ci.next_scanline < 8) jpeg_write_scanlines(&ci, &r, 1);
+  jpeg_finish_compress(&ci);
+  jpeg_destroy_compress(&ci);
+  std::string out(reinterpret_cast<char*>(buf), size);
+  std::free(buf);
+  return out;
+}
+}  // namespace
+
+TEST(UiImage, DecodesGreyAndCmykJpegToRgba) {
+  auto grey = decode_image(flat_jpeg(JCS_GRAYSCALE, {90}));
+  ASSERT_TRUE(grey);
+  EXPECT_NEAR(grey->get_pixel(4, 4).r * 255, 90, 2);
+  EXPECT_NEAR(grey->get_pixel(4, 4).b * 255, 90, 2);
+  // CMYK as Adobe stores it (inverted): full cyan ink (0) under no black (255) is cyan.
+  auto cmyk = decode_image(flat_jpeg(JCS_CMYK, {0, 255, 255, 255}));
+  ASSERT_TRUE(cmyk);
+  Color c = cmyk->get_pixel(4, 4);
+  EXPECT_NEAR(c.r, 0, 0.02);
+  EXPECT_NEAR(c.g, 1, 0.02);
+  EXPECT_NEAR(c.b, 1, 0.02);
+  EXPECT_FLOAT_EQ(c.a, 1);
+}
+
+namespace {
+// Moves a baseline JPEG's second pair of Huffman tables (the colour ones, DC 1 and AC 1) to the
+// slots given, in its table definitions when `define`, and in its scan's choice of tables.
+std::string move_colour_tables(std::string jpeg, int slot, bool define) {
+  for (std::size_t at = 2; at + 4 <= jpeg.size();) {
+    auto marker = static_cast<unsigned char>(jpeg[at + 1]);
+    std::size_t len = static_cast<unsigned char>(jpeg[at + 2]) << 8 | static_cast<unsigned char>(jpeg[at + 3]);
+    if (marker == 0xC4 && define) {
+      for (std::size_t t = at + 4; t < at + 2 + len;) {
+        if ((jpeg[t] & 15) == 1) jpeg[t] = static_cast<char>((jpeg[t] & 0xF0) | slot);
+        std::size_t n = 0;
+        for (int i = 1; i <= 16; ++i) n += static_cast<unsigned char>(jpeg[t + i]);
+        t += 17 + n;
+      }
+    }
+    if (marker == 0xDA) {
+      for (int c = 0; c < jpeg[at + 4]; ++c)
+        if (jpeg[at + 6 + 2 * c] == 0x11) jpeg[at + 6 + 2 * c] = static_cast<char>(slot << 4 | slot);
+      break;
+    }
+    at += 2 + len;
+  }
+  return jpeg;
+}
+}  // namespace
+
+// Small files that reach decoder faults past the header check: each is refused, and decoding
+// takes no more memory than the dimensions in its header allow.
+TEST(UiImage, HostileFilesAreRefused) {
+  // Huffman code counts that add up to more than 256 codes.
+  const std::string counts_overflow("\xFF\xD8\xFF\xC4\x01\xA2\x00\xF3\x8F", 9);
+  // A 1x1 picture whose data chunk claims 2 GiB: the decoder must not reserve what the file
+  // cannot hold.
+  std::string png = encode_png(Image(1, 1, Color(1, 0, 0)));
+  std::string huge_chunk = png.substr(0, 33) + std::string("\x7F\xFF\xFF\xF0IDAT\x78\x9C\x62", 11);
+  EXPECT_FALSE(decode_image(counts_overflow));
+  EXPECT_FALSE(decode_image(huge_chunk));
+  EXPECT_EQ(image_info(huge_chunk), std::make_pair(1, 1));
+
+  // A scan that decodes with tables its file never defines must not pick up the tables of the
+  // file decoded before it.
+  std::string jpeg = encode_jpeg(pattern(16, 16), 90);
+  std::string earlier = move_colour_tables(jpeg, 3, true);
+  std::string undefined = move_colour_tables(jpeg, 3, false);
+  ASSERT_NE(earlier, jpeg);
+  ASSERT_NE(undefined, jpeg);
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(decode_image(earlier)) << "tables in slot 3 are fine when the file defines them";
+    EXPECT_FALSE(decode_image(undefined));
+  }
 }
 
 TEST(UiImage, ResizeKeepsFlatColourAndDoesNotBleedTransparency) {

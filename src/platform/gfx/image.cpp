@@ -1,30 +1,24 @@
 #include "platform/gfx/image.h"
 
+#include <png.h>
 #include <webp/decode.h>
 #include <webp/encode.h>
 
 #include <algorithm>
 #include <cmath>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <numbers>
 
 #include "platform/core/paths.h"
 
-// stb is compiled here with internal linkage so that no other library's copy can clash.
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
-#define STBI_NO_STDIO
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STBI_WRITE_NO_STDIO
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#include <stb/stb_image.h>
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
+// jpeglib.h expects FILE and size_t to be declared before it.
+// clang-format off
+#include <cstdio>
+#include <jpeglib.h>
+// clang-format on
 
 namespace platform::gfx {
 
@@ -337,15 +331,185 @@ ImageFormat detect_format(std::string_view b) {
   return ImageFormat::Unknown;
 }
 
+namespace {
+
+// ---- PNG (libpng) ----
+// libpng reports errors by calling back; the callbacks jump back to the setjmp point of the call
+// that started the work. Only libpng's own C frames lie between, and nothing with a destructor is
+// made after a setjmp in these functions.
+
+struct PngSource {
+  const unsigned char* data;
+  std::size_t size, pos;
+};
+
+void png_read_from(png_structp png, png_bytep out, png_size_t n) {
+  auto* src = static_cast<PngSource*>(png_get_io_ptr(png));
+  if (n > src->size - src->pos) png_error(png, "truncated");
+  std::memcpy(out, src->data + src->pos, n);
+  src->pos += n;
+}
+void png_stop(png_structp png, png_const_charp) {
+  png_longjmp(png, 1);
+}
+void png_quiet(png_structp, png_const_charp) {}
+
+struct PngRead {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, png_stop, png_quiet);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  ~PngRead() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
+};
+
+// Width and height straight from the IHDR chunk, which must come first.
+std::optional<std::pair<int, int>> png_size(std::string_view b) {
+  if (b.size() < 24 || std::memcmp(b.data() + 12, "IHDR", 4) != 0) return std::nullopt;
+  auto be32 = [&](std::size_t at) {
+    const auto* u = reinterpret_cast<const unsigned char*>(b.data() + at);
+    return std::uint32_t(u[0]) << 24 | std::uint32_t(u[1]) << 16 | std::uint32_t(u[2]) << 8 | u[3];
+  };
+  std::uint32_t w = be32(16), h = be32(20);
+  if (be32(8) != 13 || w == 0 || h == 0 || w > 0x7fffffffu || h > 0x7fffffffu) return std::nullopt;
+  return std::pair{static_cast<int>(w), static_cast<int>(h)};
+}
+
+// Decodes into out, already made at the header's size: the pixels land in its rows, and libpng
+// keeps no more than a row of its own besides. Ancillary chunks that could unpack to large
+// buffers (profiles, compressed texts) are skipped.
+bool png_decode_into(png_structp png, png_infop info, PngSource* src, png_bytep* rows, Image& out) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_user_limits(png, MAX_IMAGE_SIDE, MAX_IMAGE_SIDE);
+  png_set_chunk_cache_max(png, 128);
+  png_set_chunk_malloc_max(png, 1u << 20);
+  static const png_byte skipped[] = "iCCP\0zTXt\0iTXt\0tEXt\0sPLT\0eXIf";
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, skipped, 6);
+  png_set_read_fn(png, src, png_read_from);
+  png_read_info(png, info);
+  if (static_cast<int>(png_get_image_width(png, info)) != out.width() ||
+      static_cast<int>(png_get_image_height(png, info)) != out.height())
+    return false;
+  int type = png_get_color_type(png, info), depth = png_get_bit_depth(png, info);
+  bool trns = png_get_valid(png, info, PNG_INFO_tRNS);
+  if (type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
+  if (type == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
+  if (trns) png_set_tRNS_to_alpha(png);
+  if (depth == 16) png_set_strip_16(png);
+  if (type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
+  if (!(type & PNG_COLOR_MASK_ALPHA) && !trns) png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  if (png_get_rowbytes(png, info) != static_cast<std::size_t>(out.width()) * 4) return false;
+  png_read_image(png, rows);
+  return true;
+}
+
+std::optional<Image> decode_png(std::string_view b, int w, int h) {
+  PngRead r;
+  if (!r.info) return std::nullopt;
+  Image out(w, h);
+  std::vector<png_bytep> rows(static_cast<std::size_t>(h));
+  for (int y = 0; y < h; ++y) rows[y] = out.data() + static_cast<std::size_t>(y) * w * 4;
+  PngSource src{reinterpret_cast<const unsigned char*>(b.data()), b.size(), 0};
+  if (!png_decode_into(r.png, r.info, &src, rows.data(), out)) return std::nullopt;
+  return out;
+}
+
+// ---- JPEG (libjpeg-turbo) ----
+
+// Progressive files may hold any number of scans; past this many the file is refused rather
+// than decoded over and over.
+constexpr int MAX_JPEG_SCANS = 256;
+
+struct JpegErrors {
+  jpeg_error_mgr mgr;
+  std::jmp_buf jump;
+};
+[[noreturn]] void jpeg_stop(j_common_ptr c) {
+  std::longjmp(reinterpret_cast<JpegErrors*>(c->err)->jump, 1);
+}
+void jpeg_quiet(j_common_ptr) {}
+void jpeg_scan_limit(j_common_ptr c) {
+  auto* d = reinterpret_cast<j_decompress_ptr>(c);
+  if (d->input_scan_number > MAX_JPEG_SCANS) jpeg_stop(c);
+}
+
+struct JpegRead {
+  jpeg_decompress_struct ci{};
+  JpegErrors err{};
+  jpeg_progress_mgr progress{};
+  bool made = false;
+  JpegRead() {
+    ci.err = jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = jpeg_stop;
+    err.mgr.output_message = jpeg_quiet;  // warnings (damaged data that still decodes) are not logged
+    progress.progress_monitor = jpeg_scan_limit;
+  }
+  ~JpegRead() {
+    if (made) jpeg_destroy_decompress(&ci);
+  }
+};
+
+bool jpeg_open(JpegRead& r, std::string_view b) {
+  if (setjmp(r.err.jump)) return false;
+  jpeg_create_decompress(&r.ci);
+  r.made = true;
+  r.ci.progress = &r.progress;
+  jpeg_mem_src(&r.ci, reinterpret_cast<const unsigned char*>(b.data()), static_cast<unsigned long>(b.size()));
+  return jpeg_read_header(&r.ci, TRUE) == JPEG_HEADER_OK;
+}
+
+// Decodes an opened file into out, already made at the header's size. The decoder's own memory
+// (coefficients of a progressive file, sample rows) is held to a budget set by those dimensions.
+bool jpeg_decode_into(JpegRead& r, Image& out) {
+  if (setjmp(r.err.jump)) return false;
+  jpeg_decompress_struct& ci = r.ci;
+  bool cmyk = ci.jpeg_color_space == JCS_CMYK || ci.jpeg_color_space == JCS_YCCK;
+  ci.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
+  ci.mem->max_memory_to_use = (16l << 20) + static_cast<long>(out.width()) * out.height() * 8;
+  jpeg_start_decompress(&ci);
+  if (static_cast<int>(ci.output_width) != out.width() || static_cast<int>(ci.output_height) != out.height() ||
+      ci.output_components != 4)
+    return false;
+  while (ci.output_scanline < ci.output_height) {
+    JSAMPROW row = out.data() + static_cast<std::size_t>(ci.output_scanline) * out.width() * 4;
+    if (jpeg_read_scanlines(&ci, &row, 1) != 1) return false;
+  }
+  if (cmyk) {
+    // Adobe writes CMYK inverted, which is what every such file in use is.
+    std::uint8_t* p = out.data();
+    for (std::size_t i = 0; i < out.byte_size(); i += 4) {
+      unsigned k = p[i + 3];
+      for (int ch = 0; ch < 3; ++ch) p[i + ch] = static_cast<std::uint8_t>((p[i + ch] * k + 127) / 255);
+      p[i + 3] = 255;
+    }
+  }
+  jpeg_abort_decompress(&ci);
+  return true;
+}
+
+std::optional<std::pair<int, int>> jpeg_size(std::string_view b) {
+  JpegRead r;
+  if (!jpeg_open(r, b)) return std::nullopt;
+  return std::pair{static_cast<int>(r.ci.image_width), static_cast<int>(r.ci.image_height)};
+}
+
+std::optional<Image> decode_jpeg(std::string_view b, int w, int h) {
+  JpegRead r;
+  if (!jpeg_open(r, b)) return std::nullopt;
+  if (static_cast<int>(r.ci.image_width) != w || static_cast<int>(r.ci.image_height) != h) return std::nullopt;
+  Image out(w, h);
+  if (!jpeg_decode_into(r, out)) return std::nullopt;
+  return out;
+}
+
+}  // namespace
+
 std::optional<std::pair<int, int>> image_info(std::string_view b) {
-  int w = 0, h = 0, comp = 0;
+  int w = 0, h = 0;
   switch (detect_format(b)) {
     case ImageFormat::Png:
+      return png_size(b);
     case ImageFormat::Jpeg:
-      if (b.size() > 0x7fffffff) return std::nullopt;
-      if (!stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(b.data()), static_cast<int>(b.size()), &w, &h, &comp))
-        return std::nullopt;
-      return std::pair{w, h};
+      return jpeg_size(b);
     case ImageFormat::Webp:
       if (!WebPGetInfo(reinterpret_cast<const uint8_t*>(b.data()), b.size(), &w, &h)) return std::nullopt;
       return std::pair{w, h};
@@ -358,20 +522,18 @@ std::optional<Image> decode_image(std::string_view b) {
   auto info = image_info(b);
   if (!info || !sane(info->first, info->second)) return std::nullopt;
   auto [w, h] = *info;
-  if (detect_format(b) == ImageFormat::Webp) {
-    Image out(w, h);
-    if (!WebPDecodeRGBAInto(reinterpret_cast<const uint8_t*>(b.data()), b.size(), out.data(), out.byte_size(), w * 4))
-      return std::nullopt;
-    return out;
+  switch (detect_format(b)) {
+    case ImageFormat::Png:
+      return decode_png(b, w, h);
+    case ImageFormat::Jpeg:
+      return decode_jpeg(b, w, h);
+    default: {
+      Image out(w, h);
+      if (!WebPDecodeRGBAInto(reinterpret_cast<const uint8_t*>(b.data()), b.size(), out.data(), out.byte_size(), w * 4))
+        return std::nullopt;
+      return out;
+    }
   }
-  int rw = 0, rh = 0, comp = 0;
-  stbi_uc* px =
-      stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(b.data()), static_cast<int>(b.size()), &rw, &rh, &comp, 4);
-  if (!px) return std::nullopt;
-  std::optional<Image> out;
-  if (rw == w && rh == h) out = Image::from_rgba8(w, h, px);
-  stbi_image_free(px);
-  return out;
 }
 
 std::optional<Image> load_image_file(const std::string& path) {
@@ -387,26 +549,80 @@ std::optional<Image> load_image_resource(std::string_view rel) {
 }
 
 namespace {
-void append_bytes(void* ctx, void* data, int size) {
-  static_cast<std::string*>(ctx)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
+
+void png_write_to(png_structp png, png_bytep data, png_size_t n) {
+  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), n);
 }
+void png_flush_none(png_structp) {}
+
+bool png_encode_into(png_structp png, png_infop info, const Image& img, png_bytep* rows, std::string* out) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_set_write_fn(png, out, png_write_to, png_flush_none);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(img.width()), static_cast<png_uint_32>(img.height()), 8,
+               PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  png_write_image(png, rows);
+  png_write_end(png, nullptr);
+  return true;
+}
+
+struct JpegWrite {
+  jpeg_compress_struct ci{};
+  JpegErrors err{};
+  unsigned char* buf = nullptr;
+  unsigned long size = 0;
+  bool made = false;
+  JpegWrite() {
+    ci.err = jpeg_std_error(&err.mgr);
+    err.mgr.error_exit = jpeg_stop;
+    err.mgr.output_message = jpeg_quiet;
+  }
+  ~JpegWrite() {
+    if (made) jpeg_destroy_compress(&ci);
+    std::free(buf);
+  }
+};
+
+bool jpeg_encode(JpegWrite& w, const Image& img, int quality) {
+  if (setjmp(w.err.jump)) return false;
+  jpeg_create_compress(&w.ci);
+  w.made = true;
+  jpeg_mem_dest(&w.ci, &w.buf, &w.size);
+  w.ci.image_width = static_cast<JDIMENSION>(img.width());
+  w.ci.image_height = static_cast<JDIMENSION>(img.height());
+  w.ci.input_components = 4;
+  w.ci.in_color_space = JCS_EXT_RGBA;  // the alpha byte is skipped
+  jpeg_set_defaults(&w.ci);
+  jpeg_set_quality(&w.ci, std::clamp(quality, 1, 100), TRUE);
+  jpeg_start_compress(&w.ci, TRUE);
+  while (w.ci.next_scanline < w.ci.image_height) {
+    JSAMPROW row = const_cast<JSAMPROW>(img.data() + static_cast<std::size_t>(w.ci.next_scanline) * img.width() * 4);
+    jpeg_write_scanlines(&w.ci, &row, 1);
+  }
+  jpeg_finish_compress(&w.ci);
+  return true;
+}
+
 }  // namespace
 
 std::string encode_png(const Image& img) {
   if (img.empty()) return {};
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, png_stop, png_quiet);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  std::vector<png_bytep> rows(static_cast<std::size_t>(img.height()));
+  for (int y = 0; y < img.height(); ++y)
+    rows[y] = const_cast<png_bytep>(img.data() + static_cast<std::size_t>(y) * img.width() * 4);
   std::string out;
-  if (!stbi_write_png_to_func(append_bytes, &out, img.width(), img.height(), 4, img.data(), img.width() * 4)) return {};
-  return out;
+  bool ok = info && png_encode_into(png, info, img, rows.data(), &out);
+  png_destroy_write_struct(&png, info ? &info : nullptr);
+  return ok ? out : std::string();
 }
 
 std::string encode_jpeg(const Image& img, int quality) {
   if (img.empty()) return {};
-  std::string out;
-  auto rgb = img.to_rgb8();
-  if (!stbi_write_jpg_to_func(append_bytes, &out, img.width(), img.height(), 3, rgb.data(),
-                              std::clamp(quality, 1, 100)))
-    return {};
-  return out;
+  JpegWrite w;
+  if (!jpeg_encode(w, img, quality) || !w.buf) return {};
+  return std::string(reinterpret_cast<const char*>(w.buf), w.size);
 }
 
 std::string encode_webp(const Image& img, float quality, bool lossless) {

@@ -1,9 +1,10 @@
 // Pictures in memory: RGBA8 pixels, decoding (PNG, JPEG, WebP), encoding, cropping, resizing,
 // masks, blending, mipmaps and code-made gradients. Pure CPU: works headless.
 //
-// Decoding reads the header first and refuses absurd dimensions (either side above
-// `MAX_IMAGE_SIDE` or more than `MAX_IMAGE_PIXELS`) before any pixel is decoded. Every failure
-// gives nullopt or an empty string; nothing throws.
+// Decoding (libpng, libjpeg-turbo, libwebp) reads the header first and refuses absurd dimensions
+// (either side above `MAX_IMAGE_SIDE` or more than `MAX_IMAGE_PIXELS`) before any pixel is
+// decoded; the memory it takes is bounded by the dimensions so checked. Every failure gives
+// nullopt or an empty string; nothing throws.
 #pragma once
 
 #include <cstdint>
