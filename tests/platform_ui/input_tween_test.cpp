@@ -268,6 +268,22 @@ TEST_F(UiInputTween, TweenStepsRunInOrderWithExactTiming) {
   EXPECT_FALSE(tw->is_valid());
 }
 
+TEST_F(UiInputTween, ParallelStepDueAtTheGroupsEndStillRuns) {
+  // Frames of 1/60 s add up to a hair under 0.5 s: the callback at 0.5 must not be skipped when
+  // the group counts as over, and the fade must land on its target.
+  auto& n = SceneTree::get().root().add<Control>();
+  float a = 1;
+  bool hecho = false;
+  auto tw = n.create_tween();
+  tw->set_parallel(true);
+  tw->tween_property(&a, 0.f, 0.35).set_delay(0.15);
+  tw->tween_callback([&] { hecho = true; }).set_delay(0.5);
+  UiFixture::frame(30, 1.0 / 60.0);
+  EXPECT_TRUE(hecho);
+  EXPECT_EQ(a, 0.f);
+  EXPECT_FALSE(tw->is_valid());
+}
+
 TEST_F(UiInputTween, TweenLoopsScaleAndPause) {
   auto& t = SceneTree::get();
   float a = 0, b = 0, r = 0;

@@ -155,20 +155,23 @@ bool Tween::step(double dt) {
     step_time_ += add_time;
     add_time = 0;
     double group_total = 0;
+    for (auto& t : group) group_total = std::max(group_total, t->total());
+    // Within rounding of the group's end, every step of it ends now: a step due exactly at the end
+    // (a callback after the longest delay) is never skipped, and every value lands on its target.
+    const bool group_ends = step_time_ + 1e-12 >= group_total;
     for (auto& t : group) {
-      group_total = std::max(group_total, t->total());
-      if (t->finished || step_time_ < t->delay) continue;
+      if (t->finished || (!group_ends && step_time_ < t->delay)) continue;
       if (!t->started) {
         t->started = true;
         t->start();
         if (dead()) return false;
       }
-      double k = t->duration > 0 ? std::min(1.0, (step_time_ - t->delay) / t->duration) : 1.0;
+      double k = t->duration > 0 && !group_ends ? std::min(1.0, (step_time_ - t->delay) / t->duration) : 1.0;
       t->apply(ease(k, t->trans_set ? t->trans : trans_, t->ease_set ? t->ease_type : ease_));
       if (k >= 1) t->finished = true;
     }
     if (dead()) return false;
-    if (step_time_ + 1e-12 < group_total) return true;
+    if (!group_ends) return true;
     add_time = std::max(0.0, step_time_ - group_total);
     step_time_ = 0;
     ++cur_;
