@@ -60,6 +60,8 @@ struct Particle {
 class Particles {
  public:
   explicit Particles(std::uint64_t seed = 1);
+  // Draws the particles' randomness from a new seed (bursts that should not all look alike).
+  void reseed(std::uint64_t seed) { rng_.seed_with(seed); }
 
   // Settings (change them before or while emitting).
   int amount = 8;
