@@ -219,6 +219,41 @@ TEST_F(UiTree, DrawOrderFollowsLayersAndZ) {
   EXPECT_EQ(order, (std::vector<std::string>{"b", "a", "a_child", "c", "overlay"}));
 }
 
+TEST_F(UiTree, OffscreenChildrenAreDrawnOnlyByTheirHolder) {
+  auto& root = SceneTree::get().root();
+  std::vector<std::string> order;
+  auto make = [&](Node& parent, const std::string& name, int z) -> Control& {
+    auto& c = parent.add<Control>(name);
+    c.z_index = z;
+    c.on_draw = [&order](Control& self, DrawList&) { order.push_back(self.name); };
+    return c;
+  };
+  auto& holder = make(root, "holder", 0);
+  holder.offscreen_children = true;
+  holder.set_rect({{100, 100}, {200, 200}});
+  auto& inner = make(holder, "inner", 2);
+  inner.set_anchors_preset(Preset::FullRect);
+  make(inner, "deep", 0);
+  make(holder, "under", -1);
+  make(root, "beside", 0);
+  frame();
+  DrawList screen;
+  SceneTree::get().draw(screen);
+  EXPECT_EQ(order, (std::vector<std::string>{"holder", "beside"})) << "the screen skips the held subtree";
+  EXPECT_EQ(SceneTree::get().control_at({150, 150}), &holder) << "the pointer never reaches it";
+  EXPECT_EQ(inner.size(), Vec2(200, 200)) << "laid out against the holder all the same";
+
+  order.clear();
+  DrawList own;
+  SceneTree::get().draw_subtree(holder, own);
+  EXPECT_EQ(order, (std::vector<std::string>{"under", "inner", "deep"}));
+  inner.on_draw = [](Control&, DrawList& dl) { dl.rect({{0, 0}, {1, 1}}, Color(1, 0, 0, 1)); };
+  DrawList placed;
+  SceneTree::get().draw_subtree(holder, placed);
+  ASSERT_FALSE(placed.vertices().empty());
+  EXPECT_EQ(placed.vertices()[0].pos, Vec2(0, 0)) << "in the holder's own coordinates, not the screen's";
+}
+
 TEST_F(UiTree, HeadlessMainLoopRunsUntilQuit) {
   int frames = 0;
   auto& n = SceneTree::get().root().add<Node>();

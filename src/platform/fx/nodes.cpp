@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/tree.h"
+
 namespace platform::fx {
 
 ParticlesNode::ParticlesNode() {
@@ -60,6 +62,37 @@ void LitPictureNode::draw(gfx::DrawList& dl) {
     l.height *= scale;
   }
   draw_lit(dl, picture, {{0, 0}, size()}, lights, ambient);
+}
+
+CanvasViewNode::CanvasViewNode(int width, int height, int msaa) : view(width, height, msaa) {
+  mouse_filter = ui::MouseFilter::Ignore;
+  offscreen_children = true;
+  set_size({float(width), float(height)});
+  view.content = [this](gfx::DrawList& dl) {
+    if (tree()) tree()->draw_subtree(*this, dl);
+  };
+}
+
+void CanvasViewNode::render(gfx::Renderer& r) {
+  std::uint64_t frame = Loop::get().frame();
+  if (rendered_frame_ == frame) return;
+  int w = std::max(1, int(std::lround(size().x))), h = std::max(1, int(std::lround(size().y)));
+  if (w != view.width() || h != view.height()) view.resize(w, h);
+  if (!view.wants_render() && capture_in_ == 0) return;
+  rendered_frame_ = frame;
+  view.render_now(r);
+  if (view.update_mode == UpdateMode::Once) view.update_mode = UpdateMode::Disabled;
+  if (auto t = view.texture()) shown_->set_external(r.upload(*t), view.width(), view.height());
+  if (capture_in_ > 0 && --capture_in_ == 0) captured.emit(view.read_back(r));
+}
+
+void CanvasViewNode::capture_after(int renders) {
+  capture_in_ = std::max(1, renders);
+}
+
+void CanvasViewNode::draw(gfx::DrawList& dl) {
+  dl.callback([this](gfx::Renderer& r) { render(r); });
+  if (shown) dl.texture_rect(shown_, {{0, 0}, size()});
 }
 
 }  // namespace platform::fx

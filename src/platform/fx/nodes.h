@@ -45,6 +45,31 @@ class ViewNode : public ui::Control {
 using View3DNode = ViewNode<View3D>;
 using View2DNode = ViewNode<View2D>;
 
+// Interface elements drawn off-screen: the node's children are laid out against its size and drawn,
+// in their z order, into a 2D view of the node's size (in pixels) instead of onto the screen, and
+// the pointer never reaches them. The view renders by its update mode when the frame is drawn, or
+// earlier when an owner calls `render` (at most once per frame either way). The node shows the
+// picture over its own rectangle only when `shown`.
+class CanvasViewNode : public ui::Control {
+ public:
+  CanvasViewNode(int width, int height, int msaa = 1);
+  View2D view;
+  bool shown = false;
+  // The picture as a texture, the same object for the node's whole life (1 x 1 and empty until the
+  // first render): materials can be given it before anything is drawn.
+  const gfx::TexturePtr& texture() const { return shown_; }
+  void render(gfx::Renderer& r);
+  // Reads the picture back after the n-th render from now (n >= 1) and emits `captured` with it.
+  void capture_after(int renders);
+  Signal<const gfx::Image&> captured;
+  void draw(gfx::DrawList& dl) override;
+
+ private:
+  gfx::TexturePtr shown_ = gfx::Texture::external(0, 1, 1);
+  std::uint64_t rendered_frame_ = ~0ull;
+  int capture_in_ = 0;
+};
+
 // A 2D point light at the node's origin, shining on lit pictures whose mask shares a bit with
 // its layer, while it is in the tree.
 class Light2DNode : public ui::Control {

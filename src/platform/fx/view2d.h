@@ -26,8 +26,9 @@ class View2D {
   gfx::Color clear{0, 0, 0, 0};
   UpdateMode update_mode = UpdateMode::Always;
 
+  bool wants_render() const { return update_mode != UpdateMode::Disabled; }
   void render(gfx::Renderer& r) {
-    if (update_mode == UpdateMode::Disabled) return;
+    if (!wants_render()) return;
     render_now(r);
     if (update_mode == UpdateMode::Once) update_mode = UpdateMode::Disabled;
   }

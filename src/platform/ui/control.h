@@ -119,6 +119,10 @@ class Control : public Node {
   bool z_relative = true;
   // Ignores the parent's transform and clip: placed against the viewport.
   bool top_level = false;
+  // The children are drawn by this control itself (into an off-screen view, with
+  // SceneTree::draw_subtree), not onto the screen, and the pointer never reaches them. They are
+  // still laid out and processed like any others.
+  bool offscreen_children = false;
 
   MouseFilter mouse_filter = MouseFilter::Stop;
   std::string tooltip;

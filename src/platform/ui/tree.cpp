@@ -237,25 +237,26 @@ void SceneTree::collect(Node* n, const Transform2D& xf, std::optional<Rect> clip
   } else if (n != root_.get()) {
     cxf = Transform2D{};  // a plain node breaks the chain of transforms
   }
+  if (Control* c = n->as_control(); c && c->offscreen_children) return;
   for (auto& ch : n->children_) collect(ch.get(), cxf, clip, mod, layer, z, out);
 }
 
-void SceneTree::build_items() {
-  items_.clear();
-  collect(root_.get(), Transform2D{}, std::nullopt, Color(), 0, 0, items_);
-  std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+void SceneTree::sort_items(std::vector<Item>& items) {
+  std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
     if (a.layer != b.layer) return a.layer < b.layer;
     return a.z < b.z;
   });
 }
 
-void SceneTree::draw(DrawList& dl) {
-  if (layout_dirty_) update_layout();
-  build_items();
-  drawn_ = 0;
-  std::size_t v0 = dl.vertices().size(), i0 = dl.indices().size();
-  dl.reserve(last_vertices_, last_indices_);
-  for (const Item& it : items_) {
+void SceneTree::build_items() {
+  items_.clear();
+  collect(root_.get(), Transform2D{}, std::nullopt, Color(), 0, 0, items_);
+  sort_items(items_);
+}
+
+int SceneTree::draw_items(const std::vector<Item>& items, DrawList& dl) {
+  int drawn = 0;
+  for (const Item& it : items) {
     if (!it.c->on_draw && typeid(*it.c) == typeid(Control)) continue;  // nothing of its own to draw
     if (it.clip && it.clip->empty()) continue;
     if (it.clip) {
@@ -278,8 +279,24 @@ void SceneTree::draw(DrawList& dl) {
     dl.pop_modulate();
     dl.pop_transform();
     if (it.clip) dl.pop_clip();
-    ++drawn_;
+    ++drawn;
   }
+  return drawn;
+}
+
+void SceneTree::draw_subtree(Control& c, DrawList& dl) {
+  std::vector<Item> items;
+  for (auto& ch : c.children_) collect(ch.get(), Transform2D{}, std::nullopt, Color(), 0, 0, items);
+  sort_items(items);
+  draw_items(items, dl);
+}
+
+void SceneTree::draw(DrawList& dl) {
+  if (layout_dirty_) update_layout();
+  build_items();
+  std::size_t v0 = dl.vertices().size(), i0 = dl.indices().size();
+  dl.reserve(last_vertices_, last_indices_);
+  drawn_ = draw_items(items_, dl);
   std::string tip = active_tooltip();
   if (!tip.empty() && !tooltip_font) tooltip_font = theme().default_font();
   if (!tip.empty() && tooltip_font) {

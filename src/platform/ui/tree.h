@@ -92,6 +92,9 @@ class SceneTree {
 
   // Drawing: records the whole tree into dl in layer and z order.
   void draw(DrawList& dl);
+  // Records the children of c (not c itself) into dl the same way, in c's local coordinates: what a
+  // control with `offscreen_children` draws into its view. The tooltip is not drawn.
+  void draw_subtree(Control& c, DrawList& dl);
   int drawn_controls() const { return drawn_; }
   // Emitted by the window once a frame is fully drawn and shown (never in a headless run).
   Signal<> frame_drawn;
@@ -118,6 +121,8 @@ class SceneTree {
   void collect(Node* n, const Transform2D& xf, std::optional<Rect> clip, Color mod, int layer, int z,
                std::vector<Item>& out);
   void build_items();
+  int draw_items(const std::vector<Item>& items, DrawList& dl);  // how many drew
+  static void sort_items(std::vector<Item>& items);
   void layout_node(Node* n);
   void process_nodes(Node* n, double gdt, double rdt, bool paused);
   void dispatch_gui(const InputEvent& ev);

@@ -1,5 +1,10 @@
 #include "platform/ui/window.h"
 
+#include <optional>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <SDL.h>
 #include <epoxy/gl.h>
 
@@ -497,7 +502,7 @@ std::string xdg_dir(const std::string& key, const std::string& fallback) {
     if (!v.empty() && paths::exists(v)) return v;
   }
   std::string f = home() + "/" + fallback;
-  return paths::exists(f) ? f : home();
+  return paths::exists(f) ? f : std::string();
 }
 }  // namespace
 
@@ -519,6 +524,54 @@ void vibrate(int ms) {
   if (auto& h = vibrate_handler()) h(ms);
 }
 void set_vibrate_handler(std::function<void(int)> handler) { vibrate_handler() = std::move(handler); }
+
+namespace {
+struct Download {
+  std::string name, mime, bytes;
+};
+std::optional<Download>& kept_download() {
+  static std::optional<Download> d;
+  return d;
+}
+}  // namespace
+
+bool offer_download(const std::string& file_name, std::string_view bytes, const std::string& mime) {
+#ifdef __EMSCRIPTEN__
+  // A Blob handed to a temporary link: the browser saves it under the name.
+  int ok = EM_ASM_INT(
+      {
+        try {
+          var data = HEAPU8.slice($0, $0 + $1);
+          var blob = new Blob([data], {type : UTF8ToString($3)});
+          var a = document.createElement('a');
+          a.href = URL.createObjectURL(blob);
+          a.download = UTF8ToString($2);
+          document.body.appendChild(a);
+          a.click();
+          setTimeout(function() {
+            URL.revokeObjectURL(a.href);
+            a.remove();
+          }, 1000);
+          return 1;
+        } catch (e) {
+          return 0;
+        }
+      },
+      bytes.data(), bytes.size(), file_name.c_str(), mime.c_str());
+  return ok == 1;
+#else
+  kept_download() = Download{file_name, mime, std::string(bytes)};
+  return true;
+#endif
+}
+
+std::optional<std::string> last_download(std::string* file_name, std::string* mime) {
+  auto& d = kept_download();
+  if (!d) return std::nullopt;
+  if (file_name) *file_name = d->name;
+  if (mime) *mime = d->mime;
+  return d->bytes;
+}
 
 }  // namespace os
 

@@ -116,13 +116,18 @@ std::string clipboard();
 // Opens an address in the browser or a folder in the file manager; false when refused.
 bool open_url(const std::string& url);
 bool open_folder(const std::string& path);
-// The user's pictures and desktop folders (XDG user dirs, then ~/Pictures and ~/Desktop, then ~).
+// The user's pictures and desktop folders (XDG user dirs, then ~/Pictures and ~/Desktop); empty
+// when the system has none.
 std::string pictures_dir();
 std::string desktop_dir();
 // A short vibration of the device (phones); nothing where the device has no motor. A handler, when
 // set, is called instead (tests, and builds that reach the motor some other way).
 void vibrate(int ms);
 void set_vibrate_handler(std::function<void(int ms)> handler);
+// Hands a file to the browser to save as a download (the web build). Outside a browser there is
+// nothing to start: the file is kept in memory instead, where `last_download` gives it back.
+bool offer_download(const std::string& file_name, std::string_view bytes, const std::string& mime);
+std::optional<std::string> last_download(std::string* file_name = nullptr, std::string* mime = nullptr);
 }  // namespace os
 
 }  // namespace platform::ui
