@@ -25,6 +25,8 @@ class View2D {
   std::function<void(gfx::DrawList&)> content;
   gfx::Color clear{0, 0, 0, 0};
   UpdateMode update_mode = UpdateMode::Always;
+  // The picture keeps mipmaps (made again after each render), for drawing it much smaller.
+  bool mipmaps = false;
 
   bool wants_render() const { return update_mode != UpdateMode::Disabled; }
   void render(gfx::Renderer& r) {
@@ -34,7 +36,7 @@ class View2D {
   }
   void render_now(gfx::Renderer& r) {
     if (!r.ready()) return;
-    if (!target_ || target_->width() != w_ || target_->height() != h_) target_ = r.create_target(w_, h_, msaa_);
+    if (!target_ || target_->width() != w_ || target_->height() != h_) target_ = r.create_target(w_, h_, msaa_, false, mipmaps);
     if (!target_) return;
     list_.clear();
     if (content) content(list_);
