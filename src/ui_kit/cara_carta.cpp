@@ -109,8 +109,8 @@ void dibujar(DrawList& dl, const Rect& r, const std::string& id, const std::stri
   y += franja.size.y + 0.02f * w;
 
   std::string lugar = str(c, "lugar");
-  std::string clase = tipo == "dominio" ? platform::tr("Dominio")
-                      : tipo == "adalid" ? platform::tr("Adalid")
+  std::string clase = tipo == "dominio"   ? platform::tr("Dominio")
+                      : tipo == "adalid"  ? platform::tr("Adalid")
                       : es_elite(version) ? platform::tr("Élite")
                                           : platform::tr("Básica");
   if (tipo != "dominio" && !lugar.empty()) clase += " · " + lugar;
@@ -122,8 +122,8 @@ void dibujar(DrawList& dl, const Rect& r, const std::string& id, const std::stri
   // The strength orb.
   float radio = 0.15f * w;
   Vec2 centro{r.center().x, y + radio};
-  Color orbe = tipo == "dominio" ? Color::hex("#e8e4d8")
-               : tipo == "adalid" ? Color::hex("#7a2f8f")
+  Color orbe = tipo == "dominio"   ? Color::hex("#e8e4d8")
+               : tipo == "adalid"  ? Color::hex("#7a2f8f")
                : es_elite(version) ? Color::hex("#b8862b")
                                    : Color::hex("#6d7380");
   dl.circle(centro, radio * 1.25f, principal.with_alpha(0.18f));

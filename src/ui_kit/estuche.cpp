@@ -75,14 +75,12 @@ Colores colores(const std::string& estilo, const std::string& version) {
   auto h = [](const char* s) { return Color::hex(s); };
   auto ac = Estuche::acento(version);
   if (estilo == "perfecta")
-    return {h("#ffd75e"), h("#e8c46a"), h("#f6efd9"), ac ? ac->lightened(0.2f) : h("#e8c46a"), h("#a9aec2"),
-            h("#c9a24a")};
-  if (estilo == "campeon")
-    return {h("#3a2405"), h("#5a3a08"), h("#2a1a04"), h("#5a3a08"), h("#4a3008"), h("#7a5214")};
-  if (estilo == "promo")
-    return {h("#141a33"), h("#3a2a6e"), h("#1a1f33"), h("#3a2a6e"), h("#2c3350"), h("#4a3f86")};
-  return {h("#1a1f33"), h("#8a6420"), h("#1a1f33"), ac ? ac->darkened(0.35f) : h("#8a6420"), h("#4a4f63"),
-          h("#b8913e")};
+    return {h("#ffd75e"), h("#e8c46a"), h("#f6efd9"), ac ? ac->lightened(0.2f) : h("#e8c46a"),
+            h("#a9aec2"), h("#c9a24a")};
+  if (estilo == "campeon") return {h("#3a2405"), h("#5a3a08"), h("#2a1a04"), h("#5a3a08"), h("#4a3008"), h("#7a5214")};
+  if (estilo == "promo") return {h("#141a33"), h("#3a2a6e"), h("#1a1f33"), h("#3a2a6e"), h("#2c3350"), h("#4a3f86")};
+  return {h("#1a1f33"), h("#8a6420"), h("#1a1f33"), ac ? ac->darkened(0.35f) : h("#8a6420"),
+          h("#4a4f63"), h("#b8913e")};
 }
 
 // The champion style's black base with gold lines, a slow sweep and sparkles.
@@ -315,12 +313,9 @@ void Estuche::fondo_etiqueta(DrawList& dl, const Geometria& g) {
       dl.rect({{x, L.top() + in}, {ancho, L.size.y - 2 * in}}, c);
     }
     float bx = L.left() + L.size.x * (fmod_pos(0.35f * t, 1.4f) - 0.2f);
-    cuadrilatero(dl,
-                 {{bx, L.top()},
-                  {bx + 0.18f * L.size.x, L.top()},
-                  {bx, L.bottom()},
-                  {bx - 0.18f * L.size.x, L.bottom()}},
-                 L, Color(1, 1, 1, 0.35f));
+    cuadrilatero(
+        dl, {{bx, L.top()}, {bx + 0.18f * L.size.x, L.top()}, {bx, L.bottom()}, {bx - 0.18f * L.size.x, L.bottom()}}, L,
+        Color(1, 1, 1, 0.35f));
     contorno(dl, L, Color::hex("#8a7fd6"), std::max(1.f, std::floor(0.005f * w)), std::floor(0.014f * w));
   } else if (estilo == "campeon") {
     float s = std::max(2.f, L.size.y / 40.f);
@@ -338,15 +333,13 @@ void Estuche::fondo_etiqueta(DrawList& dl, const Geometria& g) {
       float u = (x - inicio) / recorrido;
       float o = 0.5f + 0.5f * std::sin(5 * u - 0.9f * t);
       Color c = trazos::hsv(fmod_pos(2.5f * u + 0.07f * t, 1.f), 0.8f, 1, 0.1f + 0.3f * o * o);
-      cuadrilatero(dl,
-                   {{x, L.bottom()}, {x + f + 0.5f, L.bottom()}, {x + f + 0.5f + inclina, L.top()},
-                    {x + inclina, L.top()}},
-                   dentro, c);
+      cuadrilatero(
+          dl, {{x, L.bottom()}, {x + f + 0.5f, L.bottom()}, {x + f + 0.5f + inclina, L.top()}, {x + inclina, L.top()}},
+          dentro, c);
     }
     contorno(dl, L, Color::hex("#6b4510"), std::max(1.f, std::floor(0.005f * w)), std::floor(0.014f * w));
   } else if (auto ac = acento(version)) {
-    contorno(dl, encoger(g.etiqueta, 0.002f * w), *ac, std::max(1.f, std::floor(0.006f * w)),
-             std::floor(0.012f * w));
+    contorno(dl, encoger(g.etiqueta, 0.002f * w), *ac, std::max(1.f, std::floor(0.006f * w)), std::floor(0.012f * w));
   }
 }
 
@@ -384,8 +377,7 @@ void Estuche::textos(DrawList& dl, const Geometria& g) {
   trazos::en_linea(dl, fxb, tn, tam_n, base_n, col.nota, trazos::Alinear::Centro);
   std::string nn = platform::utf8_upper(platform::tr(Calif::nombre_nota(nota)));
   auto fb = f_etiqueta("b"), fm = f_etiqueta("m");
-  int tam_nn =
-      trazos::tam_que_cabe(fb, nn, std::max(6, int(std::floor(0.12f * il.size.y))), nw + 0.6f * pad, 5);
+  int tam_nn = trazos::tam_que_cabe(fb, nn, std::max(6, int(std::floor(0.12f * il.size.y))), nw + 0.6f * pad, 5);
   trazos::en_linea(dl, fb, nn, tam_nn, {nb.center().x, nb.bottom() - 0.15f * pad}, col.nombre_nota,
                    trazos::Alinear::Centro);
 

@@ -45,11 +45,11 @@ class Estuche : public platform::ui::Control {
 
   // Parts of a slab of width w (pixels); every size follows from w.
   struct Geometria {
-    float m = 0;        // outer margin
-    Rect banda;         // the label band
-    Rect etiqueta;      // the inner label
-    float pad = 0;      // a tenth of the inner label's height
-    Rect ventana;       // the art window
+    float m = 0;    // outer margin
+    Rect banda;     // the label band
+    Rect etiqueta;  // the inner label
+    float pad = 0;  // a tenth of the inner label's height
+    Rect ventana;   // the art window
   };
   static Geometria geometria(float w);
   // The height that holds the whole slab at width w (1.635067 w).
@@ -70,18 +70,18 @@ class Estuche : public platform::ui::Control {
   // and origin texts, the catalogue name and the art.
   void poner(const platform::Json& d);
 
-  TexturePtr tex;             // the art in the window
-  bool ventana_dorso = false; // the window shows the card's back (drawn when `tex` is null)
-  std::string carta;          // card id
-  std::string nombre;         // card name
+  TexturePtr tex;              // the art in the window
+  bool ventana_dorso = false;  // the window shows the card's back (drawn when `tex` is null)
+  std::string carta;           // card id
+  std::string nombre;          // card name
   std::string version = "b";
-  double nota = 0;            // 1 to 10 in halves; 11 stands for S
+  double nota = 0;  // 1 to 10 in halves; 11 stands for S
   std::string codigo;
   bool mostrar_codigo = false;
-  float brillo = 0;           // 0..1: where the glint sweeping the case is
+  float brillo = 0;  // 0..1: where the glint sweeping the case is
   std::string promo;
   std::string estilo = "normal";
-  std::string campeon;        // the champion text (only in the champion style)
+  std::string campeon;  // the champion text (only in the champion style)
   std::string origen;
 
   double tiempo() const { return tiempo_; }

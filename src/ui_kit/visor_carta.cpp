@@ -6,13 +6,19 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/options.h"
+#include "platform/core/text.h"
 #include "platform/ui/tree.h"
+#include "platform/ui/tween.h"
 #include "player_data/calif.h"
 #include "player_data/cartas.h"
 #include "player_data/perfil.h"
 #include "ui_kit/cara_carta.h"
 #include "ui_kit/estuche.h"
+#include "ui_kit/movil.h"
+#include "ui_kit/paleta.h"
 #include "ui_kit/recursos.h"
+#include "ui_kit/sonido.h"
+#include "ui_kit/ui.h"
 
 using platform::Json;
 using platform::fx::CanvasViewNode;
@@ -65,10 +71,6 @@ glm::vec4 v4(Color c) {
   return {c.r, c.g, c.b, c.a};
 }
 
-bool en_telefono() {
-  return platform::features::has("mobile") || !platform::env("LMR_CELULAR").value_or("").empty();
-}
-
 // The profile's chosen card back, or null when its picture is not packaged.
 TexturePtr dorso_perfil() {
   return recursos::textura(Perfil::tex_dorso());
@@ -78,7 +80,8 @@ TexturePtr dorso_perfil() {
 // by its vertex colours.
 std::shared_ptr<Mesh> banda(float w, float h, float g, float r, Color base) {
   auto m = std::make_shared<Mesh>();
-  Vec2 centros[4] = {{w / 2 - r, h / 2 - r}, {-w / 2 + r, h / 2 - r}, {-w / 2 + r, -h / 2 + r}, {w / 2 - r, -h / 2 + r}};
+  Vec2 centros[4] = {
+      {w / 2 - r, h / 2 - r}, {-w / 2 + r, h / 2 - r}, {-w / 2 + r, -h / 2 + r}, {w / 2 - r, -h / 2 + r}};
   glm::vec2 luz = glm::normalize(glm::vec2(-0.45f, 0.9f));
   std::vector<std::pair<Vec2, Vec2>> puntos;  // point, normal
   for (int k = 0; k < 4; ++k)
@@ -189,8 +192,7 @@ void VisorCarta3D::centrar_vertical(ui::Control& pc) {
   pc.call_deferred(paso);
 }
 
-VisorCarta3D::VisorCarta3D()
-    : Control("VisorCarta3D"), vista_(64, 64, en_telefono() ? 2 : 4) {
+VisorCarta3D::VisorCarta3D() : Control("VisorCarta3D"), vista_(64, 64, Movil::activo() ? 2 : 4) {
   mouse_filter = ui::MouseFilter::Stop;
   set_process(true);
   vista_.camera.fov = 24;
@@ -494,4 +496,103 @@ int VisorCarta3D::lienzos() const {
   int n = 0;
   for (auto& l : lienzos_) n += l.valid();
   return n;
+}
+
+// ---- the modal -------------------------------------------------------------------------------------
+
+VisorModal& VisorModal::abrir(ui::Control& padre, const DatosVisor& d, const std::string& titulo,
+                              const std::string& sub) {
+  auto& m = padre.add<VisorModal>(d, titulo, sub);
+  m.set_anchors_preset(ui::Preset::FullRect);
+  m.set_rect({{0, 0}, padre.size()});
+  return m;
+}
+
+VisorModal::VisorModal(const DatosVisor& d, std::string titulo_, std::string sub_)
+    : Control("VisorModal"), datos(d), titulo(std::move(titulo_)), sub(std::move(sub_)) {
+  mouse_filter = ui::MouseFilter::Stop;
+  set_process_input(true);
+  auto& marco = add<ui::Control>("Marco");
+  marco.mouse_filter = ui::MouseFilter::Ignore;
+  marco_ = ui::Weak<ui::Control>(&marco);
+
+  auto& v = static_cast<VisorCarta3D&>(add_child(VisorCarta3D::crear(datos)));
+  v.seguir = ui::Weak<ui::Control>(&marco);
+  v.mouse_filter = ui::MouseFilter::Pass;
+  v.set_anchors_preset(ui::Preset::FullRect);
+  visor_ = ui::Weak<VisorCarta3D>(&v);
+
+  auto& cab = add<ui::VBoxContainer>();
+  cab.alignment = ui::Alignment::Center;
+  cab.mouse_filter = ui::MouseFilter::Ignore;
+  cab.separation = 2;
+  if (!titulo.empty()) {
+    auto& t = cab.add<UI::Etiqueta>(titulo, 30, P::ORO, "titulo");
+    UI::mayus(t);
+    t.h_align = ui::HAlign::Center;
+  }
+  if (!sub.empty()) {
+    auto& s = cab.add<UI::Etiqueta>(sub, 17, P::CREMA.with_alpha(0.8f));
+    s.h_align = ui::HAlign::Center;
+  }
+  cabecera_ = ui::Weak<ui::Control>(&cab);
+  auto& pista = add<UI::Etiqueta>("Arrastra para girar la carta", 15, P::CREMA.with_alpha(0.55f));
+  pista.h_align = ui::HAlign::Center;
+  pista_ = ui::Weak<ui::Control>(&pista);
+  auto& x = add<UI::Boton>("✕", false, 22, Vec2(52, 52));
+  x.pressed.connect([this] { cerrar(); });
+  cierre_ = ui::Weak<ui::Control>(&x);
+
+  modulate.a = 0;
+  v.scale = {0.85f, 0.85f};
+  auto tw = create_tween();
+  tw->set_parallel();
+  tw->tween_property(&modulate.a, 1.f, 0.18);
+  tw->tween_property(&v.scale, Vec2(1, 1), 0.3).set_trans(ui::Trans::Back).set_ease(ui::Ease::Out);
+  apertura_ = tw;
+  Sonido::play("card_draw");
+}
+
+void VisorModal::layout_children() {
+  Control::layout_children();
+  float W = size().x, H = size().y;
+  if (auto* m = marco_.get()) {
+    float alto = 0.7f * H, ancho = alto / 1.3956f;
+    m->set_rect({{(W - ancho) / 2, 0.15f * H}, {ancho, alto}});
+  }
+  if (auto* v = visor_.get()) v->pivot = marco_ ? marco_->rect().center() : Vec2(W / 2, H / 2);
+  if (auto* c = cabecera_.get()) c->set_rect({{0, 0.015f * H}, {W, 0.1f * H}});
+  if (auto* p = pista_.get()) p->set_rect({{0, 0.9f * H + 6}, {W, 24}});
+  if (auto* x = cierre_.get()) {
+    float derecho = Movil::margen_seguro(W).second;
+    x->set_position({W - 70 - derecho, 18});
+  }
+}
+
+void VisorModal::draw(platform::gfx::DrawList& dl) {
+  dl.rect({{0, 0}, size()}, Color(0.01f, 0.015f, 0.04f, 0.92f));
+}
+
+void VisorModal::gui_input(const InputEvent& ev) {
+  bool pulsa = ev.is_press(MouseButton::Left) || (ev.type == InputEvent::Type::Touch && ev.pressed);
+  if (!pulsa || !marco_) return;
+  if (marco_->rect().grown(40).has_point(ev.position)) return;
+  ev.accept();
+  cerrar();
+}
+
+void VisorModal::input(const InputEvent& ev) {
+  if (!ev.is_action_pressed("ui_cancel")) return;
+  ev.accept();
+  cerrar();
+}
+
+void VisorModal::cerrar() {
+  if (cerrando_) return;
+  cerrando_ = true;
+  if (apertura_) apertura_->kill();
+  if (auto* v = visor_.get()) v->automatico = true;
+  auto tw = create_tween();
+  tw->tween_property(&modulate.a, 0.f, 0.15);
+  tw->tween_callback([this] { queue_free(); });
 }

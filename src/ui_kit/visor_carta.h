@@ -26,12 +26,12 @@ class Estuche;
 
 // What the viewer shows.
 struct DatosVisor {
-  platform::gfx::TexturePtr tex;          // front picture of the card version (null: its drawn face)
-  std::string version = "b";              // version key of the copy
-  std::vector<std::string> ideales;       // the card's Ideals, as the catalogue names them
-  platform::gfx::TexturePtr dorso;        // back picture; null: the profile's chosen back
+  platform::gfx::TexturePtr tex;                    // front picture of the card version (null: its drawn face)
+  std::string version = "b";                        // version key of the copy
+  std::vector<std::string> ideales;                 // the card's Ideals, as the catalogue names them
+  platform::gfx::TexturePtr dorso;                  // back picture; null: the profile's chosen back
   platform::Json calif = platform::Json::object();  // a graded card record; not empty: slab mode
-  std::string id;                         // card id
+  std::string id;                                   // card id
 };
 
 class VisorCarta3D : public platform::ui::Control {
@@ -79,8 +79,7 @@ class VisorCarta3D : public platform::ui::Control {
   void configurar(const DatosVisor& d);
   void poner_version(const TexturePtr& frente, const TexturePtr& dorso, const std::vector<std::string>& ideales,
                      const std::string& version);
-  void poner(const TexturePtr& frente, const TexturePtr& dorso, const std::vector<std::string>& ideales,
-             float fuerza);
+  void poner(const TexturePtr& frente, const TexturePtr& dorso, const std::vector<std::string>& ideales, float fuerza);
   void poner_estuche(const platform::Json& calif, const std::vector<std::string>& ideales, const TexturePtr& dorso);
   // A push of d degrees (turn, tilt), read as a fling of d per frame at 60 frames a second.
   void empujar(Vec2 d);
@@ -97,8 +96,8 @@ class VisorCarta3D : public platform::ui::Control {
   bool automatico = false;  // ignores the pointer while on
   float margen = 0.1f;
   Vec2 pieza{ANCHO, ALTO};
-  bool tactil = false;    // a touch came: mouse events are ignored from then on
-  float recorrido = 0;    // pointer travel since the last press, in pixels
+  bool tactil = false;  // a touch came: mouse events are ignored from then on
+  float recorrido = 0;  // pointer travel since the last press, in pixels
   platform::ui::Weak<platform::ui::Control> seguir;
   Rect zona_toque;
 
@@ -164,12 +163,13 @@ class VisorModal : public platform::ui::Control {
   bool cerrando() const { return cerrando_; }
 
   void gui_input(const platform::ui::InputEvent& ev) override;
-  void unhandled_input(const platform::ui::InputEvent& ev) override;
+  void input(const platform::ui::InputEvent& ev) override;
   void layout_children() override;
   void draw(platform::gfx::DrawList& dl) override;
 
  private:
   platform::ui::Weak<VisorCarta3D> visor_;
   platform::ui::Weak<platform::ui::Control> marco_, cabecera_, pista_, cierre_;
+  std::shared_ptr<platform::ui::Tween> apertura_;
   bool cerrando_ = false;
 };
