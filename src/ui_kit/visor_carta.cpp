@@ -475,14 +475,14 @@ void VisorCarta3D::colocar() {
 }
 
 void VisorCarta3D::paso(double dt) {
+  int w = std::max(1, int(std::lround(size().x))), h = std::max(1, int(std::lround(size().y)));
+  if (w != vista_.width() || h != vista_.height()) vista_.resize(w, h);
   encuadrar();
   mover(dt);
 }
 
 void VisorCarta3D::draw(platform::gfx::DrawList& dl) {
-  int w = std::max(1, int(std::lround(size().x))), h = std::max(1, int(std::lround(size().y)));
-  if (w < 2 || h < 2) return;
-  if (w != vista_.width() || h != vista_.height()) vista_.resize(w, h);
+  if (size().x < 2 || size().y < 2) return;
   dl.callback([this](platform::gfx::Renderer& r) {
     for (auto& l : lienzos_)
       if (CanvasViewNode* n = l.get()) n->render(r);

@@ -36,7 +36,8 @@ class View2D {
   }
   void render_now(gfx::Renderer& r) {
     if (!r.ready()) return;
-    if (!target_ || target_->width() != w_ || target_->height() != h_) target_ = r.create_target(w_, h_, msaa_, false, mipmaps);
+    if (!target_ || target_->width() != w_ || target_->height() != h_)
+      target_ = r.create_target(w_, h_, msaa_, false, mipmaps);
     if (!target_) return;
     list_.clear();
     if (content) content(list_);

@@ -462,10 +462,25 @@ std::string clipboard() {
   return g_fallback_clipboard;
 }
 
+namespace {
+std::function<bool(const std::string&)>& open_handler() {
+  static std::function<bool(const std::string&)> h;
+  return h;
+}
+bool open_address(const std::string& url) {
+  if (auto& h = open_handler()) return h(url);
+  return SDL_OpenURL(url.c_str()) == 0;
+}
+}  // namespace
+
+void set_open_handler(std::function<bool(const std::string& url)> handler) {
+  open_handler() = std::move(handler);
+}
+
 bool open_url(const std::string& url) {
   // Only web and mail addresses: never hand the shell or the browser anything else.
   if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0 && url.rfind("mailto:", 0) != 0) return false;
-  return SDL_OpenURL(url.c_str()) == 0;
+  return open_address(url);
 }
 
 bool open_folder(const std::string& path) {
@@ -481,7 +496,7 @@ bool open_folder(const std::string& path) {
       url += hex[c & 15];
     }
   }
-  return SDL_OpenURL(url.c_str()) == 0;
+  return open_address(url);
 }
 
 namespace {

@@ -116,6 +116,9 @@ std::string clipboard();
 // Opens an address in the browser or a folder in the file manager; false when refused.
 bool open_url(const std::string& url);
 bool open_folder(const std::string& path);
+// A handler, when set, is asked instead of the desktop (tests, which must not start programs); it
+// gets the address ("file://..." for a folder) and answers whether it was opened.
+void set_open_handler(std::function<bool(const std::string& url)> handler);
 // The user's pictures and desktop folders (XDG user dirs, then ~/Pictures and ~/Desktop); empty
 // when the system has none.
 std::string pictures_dir();
