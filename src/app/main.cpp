@@ -14,6 +14,12 @@
 #ifdef LMR_CON_RED
 #include "red/servidor.h"
 #endif
+#ifdef LMR_CON_PARTIDA
+#include "match/main_screen.h"
+#include "platform/ui/tree.h"
+#include "platform/ui/window.h"
+#include "player_data/ajustes.h"
+#endif
 
 namespace {
 
@@ -47,6 +53,23 @@ int servidor() {
 }
 #endif
 
+#ifdef LMR_CON_PARTIDA
+// The client role: a window (or, without a display, a headless run) showing the match table.
+// Until the menus exist the program opens the match screen straight away.
+int cliente() {
+  Ajustes::cargar();
+  Ajustes::aplicar_idioma();
+  platform::ui::WindowSettings ws;
+  ws.fullscreen = Ajustes::pantalla_completa;
+  ws.vsync = Ajustes::vsync;
+  auto win = platform::ui::Window::open(ws);
+  if (!win) platform::features::force("headless", true);
+  if (win) win->set_max_fps(Ajustes::limite_fps());
+  platform::ui::tree().change_scene([] { return std::make_unique<match::Main>(); });
+  return platform::ui::run_main_loop(win.get());
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -55,5 +78,9 @@ int main(int argc, char** argv) {
   if (platform::options::has("--servidor")) return servidor();
 #endif
   platform::log("[arranque] ", "Lumarest");
+#ifdef LMR_CON_PARTIDA
+  return cliente();
+#else
   return 0;
+#endif
 }

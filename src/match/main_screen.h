@@ -1,0 +1,367 @@
+// The match screen `Main`: one full-window element that is at once the view of one match
+// (`game`), the pacer the match awaits between steps, and the controller of seat 0 (`human`, always
+// shown at the bottom; the rival is seat 1 at the top).
+//
+// Start-up (when it enters the tree): sound and the phone layout are prepared, a battle song
+// starts, the table is built once (`_build_ui`, with a random table theme), the post-processing
+// layer goes on with its bloom off, the card backs are set, and the first mode that applies
+// starts: the computer-versus-computer run ("--autoplay"), the online match (`MainMenu::modo_red`),
+// the tutorial (`MainMenu::tutorial_mode`) or a match against the computer with
+// `MainMenu::chosen_deck` ("Alba" when empty). Each mode is a coroutine owned by the screen.
+//
+// The table (mesa.h for its geometry) is built once; during a match only contents change: the
+// rebuild `_refresh` frees and remakes every card view of the hands, the field rows and the zone
+// slots from the match state, fills the labels, piles, hearts and domain backdrops, and hands the
+// views to the effects layer. Elements that never show are still built, hidden and 1 x 1.
+//
+// Members, by role (the names other parts of the client read):
+// - engine link: `game`, `human`, `anim_speed` (every pacer wait and effect duration is
+//   multiplied by it; -1 until the table is built, 0.02 in the autoplay run);
+// - table: `bg`/`bg_mat`, `fondo_tex`, `mesa_relleno`, `mesa_arte`, `board` (only the shake moves
+//   it), `mesa` (1600 x 900, centred, never scaled), the rows `my_hand_row`, `opp_hand_row`,
+//   `my_field_row`, `opp_field_row`, `battle_zone_panel`, `zone_boxes[z][side]`,
+//   `dom_boxes[z][side]`, `dom_fondos[z][side]`, `deck_piles`/`pile_labels`, `grave_btns`,
+//   `agot_btns`, the corners (`my_avatar`, `my_name`, `my_info`, `my_life_orb`, ...),
+//   `boton_listo`, `reloj`, `ciclo_meds`, `brillos`, the prompt panel, the drawer, the zoom, the
+//   modal host and the tutorial panel;
+// - themes and lights: `brillo_mesa`, `mesa_nueva`, `luz_mesa`, `luz_fichas`, `seguir_temblor`;
+// - layers made through `fabricas()` (capas.h): `efx`, `ambiente`, `cere`, `reac`,
+//   `ajustes_rapidos`, `postfx` (each may be null).
+//
+// Extension points: the human seat's decisions (the Controller operations below answer through
+// the signals; until the table input exists they hand seat 0's questions to a computer opponent),
+// the pacer's `fx` and `battle_fx` (present no effect yet), `_on_evento` and `_on_log`, and the
+// mode starts `_start_red` and `_start_tutorial`.
+#pragma once
+
+#include <array>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/ai.h"
+#include "engine/game.h"
+#include "engine/tutorial.h"
+#include "match/capas.h"
+#include "match/card_view.h"
+#include "match/mesa.h"
+#include "match/widgets.h"
+#include "platform/core/json.h"
+#include "platform/core/signal.h"
+#include "platform/core/task.h"
+#include "platform/fx/nodes.h"
+#include "platform/ui/button.h"
+#include "platform/ui/containers.h"
+#include "platform/ui/label.h"
+#include "platform/ui/line_edit.h"
+#include "platform/ui/rich_text.h"
+#include "platform/ui/widgets.h"
+
+namespace match {
+
+using platform::Json;
+using platform::Task;
+
+// Brightness of each table theme; any other theme 1.0.
+float brillo_de_tema(const std::string& tema);
+
+class Main : public ui::Control, public engine::Controller, public engine::Pacer {
+ public:
+  Main();
+  ~Main() override;
+
+  // ---- signals (answered from the table, the dialogs, the ceremonies and the clock) ----
+  Signal<engine::Action> action_chosen;
+  Signal<Json> choice_made;
+  Signal<> tutor_next;
+  Signal<int> end_choice;  // 1 play again, 2 back to the menu
+  Signal<> defensa_lista;
+  Signal<int> desafio_elegido;  // a uid, 0 for none
+
+  // ---- engine link ----
+  std::unique_ptr<engine::Game> game_owner;
+  engine::Game* game = nullptr;
+  int human = 0;
+  double anim_speed = -1.0;
+
+  // ---- human controller ----
+  std::string mode = "idle";  // "idle", "action", "select_attack", "defend", "desafio"
+  std::vector<int> attack_sel;
+  std::map<int, int> attack_zona;
+  std::vector<int> defensa_atacantes, defensa_sel;
+  std::vector<int> desafio_opts;
+  int desafio_fuente = 0;
+  bool desafio_omitible = false;
+  int drag_card = 0;
+  ui::Weak<CardView> drag_view;
+  std::string drag_origen;
+  bool drag_activo = false;
+  std::string _drag_dest;
+
+  // ---- turn clock ----
+  double tiempo_turno = 60.0;
+  bool temporizador = true;
+  int turno_de = -1;
+  double turno_fin = 0.0;
+  bool auto_turno = false;
+  int _ultimo_tic = -1;
+
+  // ---- choice dialog ----
+  Json ask_auto;
+  bool ask_tiene_auto = false;
+  Json ask_opciones = Json::array();
+
+  // ---- match and result ----
+  bool partida_real = false;
+  bool surrendered = false;
+  std::string torre;
+  int piso_torre = 0;
+  std::string rival_avatar;
+  Json mazo_rival;
+  bool mazo_rival_importado = false;
+  std::vector<int> _last_life;
+
+  // ---- online ----
+  bool en_red = false;
+  bool red_pidiendo = false;
+  std::string red_mi_nombre;
+  bool modo_espectador = false;
+
+  // ---- tutorial ----
+  bool tutorial = false;
+  std::vector<engine::tutorial::Paso> tut_actions;
+  std::vector<std::pair<std::string, std::string>> tut_notes;
+  std::deque<std::string> tut_pending;
+  engine::tutorial::Paso tut_expect;
+
+  // ---- last rival play, chat, platform ----
+  int ultima_carta = 0;
+  double ultima_t = 0.0;
+  int chat_sin_leer = 0;
+  std::string cajon_actual;
+  bool movil = false;
+
+  // ---- layers ----
+  CapaEfectos* efx = nullptr;
+  CapaAmbiente* ambiente = nullptr;
+  ui::Control* cere = nullptr;
+  PanelConBoton* reac = nullptr;
+  PanelConBoton* ajustes_rapidos = nullptr;
+  ui::Control* postfx = nullptr;
+
+  // ---- table (built by _build_ui) ----
+  ui::ColorRect* bg = nullptr;
+  platform::gfx::MaterialPtr bg_mat;
+  ui::TextureRect* fondo_tex = nullptr;
+  ui::TextureRect* mesa_relleno = nullptr;
+  ui::TextureRect* mesa_arte = nullptr;
+  ui::TextureRect* _vineta = nullptr;
+  ui::Control* board = nullptr;
+  ui::Control* mesa = nullptr;
+  std::vector<ui::Control*> _mesa_plana;
+  std::array<ui::TextureRect*, 2> playmat_tex{};  // rival half, player half
+  ui::Control* opp_hand_row = nullptr;
+  ui::Control* my_hand_row = nullptr;
+  ui::HBoxContainer* opp_field_row = nullptr;
+  ui::HBoxContainer* my_field_row = nullptr;
+  ui::Control* battle_zone_panel = nullptr;
+  std::array<ui::Panel*, 2> _zonas_sb{};
+  std::array<std::array<DomFondo*, 2>, 2> dom_fondos{};
+  std::array<std::array<ui::CenterContainer*, 2>, 2> zone_boxes{};
+  std::array<std::array<ui::CenterContainer*, 2>, 2> dom_boxes{};
+  ui::Control* emblema = nullptr;
+  ui::Label* round_label = nullptr;
+  std::array<PilaMazo*, 2> deck_piles{};
+  std::array<PilaMazo*, 2> pile_labels{};
+  std::array<ui::Button*, 2> grave_btns{};
+  std::array<ui::Button*, 2> agot_btns{};
+  CorazonVida* my_life_orb = nullptr;
+  CorazonVida* opp_life_orb = nullptr;
+  ui::Label* my_life = nullptr;
+  ui::Label* opp_life = nullptr;
+  Medallon* my_avatar = nullptr;
+  Medallon* opp_avatar = nullptr;
+  ui::Label* my_name = nullptr;
+  ui::Label* opp_name = nullptr;
+  ui::Label* my_info = nullptr;
+  ui::Label* opp_info = nullptr;
+  std::array<Placa*, 2> placas{};  // rival, player
+  ui::VBoxContainer* historial_mini = nullptr;
+  IconoRedondo* hist_btn = nullptr;
+  IconoRedondo* chat_btn = nullptr;
+  ui::Label* chat_badge = nullptr;
+  ui::Label* ultima_linea = nullptr;
+  ui::TextureRect* preview = nullptr;
+  ui::RichTextLabel* detail = nullptr;
+  ui::TextureRect* ultima_tex = nullptr;
+  ui::RichTextLabel* ultima_info = nullptr;
+  ui::PanelContainer* prompt_panel = nullptr;
+  ui::Label* prompt = nullptr;
+  ui::ColorRect* mini_log_sep = nullptr;
+  ui::Label* mini_log_tit = nullptr;
+  ui::VBoxContainer* mini_log = nullptr;
+  ui::Control* turn_pill = nullptr;
+  RelojTurno* reloj = nullptr;
+  ui::Button* btn_attack = nullptr;
+  ui::Button* btn_pass = nullptr;
+  ui::Button* btn_confirm = nullptr;
+  ui::Button* btn_cancel = nullptr;
+  ui::Button* btn_rendirse = nullptr;
+  ui::Control* _caja_atacar = nullptr;
+  BotonListo* boton_listo = nullptr;
+  std::array<EmblemaCiclo*, 2> ciclo_meds{};
+  std::map<std::string, BrilloZona*> brillos;
+  ui::TextureRect* zoom_tex = nullptr;
+  ui::Label* zoom_cap = nullptr;
+  ui::PanelContainer* zoom_kw = nullptr;
+  ui::RichTextLabel* zoom_kw_txt = nullptr;
+  ui::Control* zoom_holo = nullptr;
+  ui::Control* modal = nullptr;
+  ui::ColorRect* _modal_fondo = nullptr;
+  ui::PanelContainer* _modal_panel = nullptr;
+  ui::VBoxContainer* modal_box = nullptr;
+  ui::PanelContainer* tut_panel = nullptr;
+  ui::RichTextLabel* tut_text = nullptr;
+  ui::Button* tut_btn = nullptr;
+
+  // ---- drawer and phone preview ----
+  ui::PanelContainer* cajon = nullptr;
+  std::map<std::string, ui::Button*> cajon_tabs;
+  ui::RichTextLabel* log_text = nullptr;
+  ui::Control* chat_box = nullptr;
+  ui::RichTextLabel* chat_text = nullptr;
+  ui::LineEdit* chat_input = nullptr;
+  ui::Slider* velocidad = nullptr;
+  ui::Weak<ui::Control> _vista_mov;
+  int _movil_ok = 0;
+
+  // ---- themes and lights ----
+  std::string tema;
+  float brillo_mesa = 1.0f;
+  bool mesa_nueva = false;
+  platform::gfx::MaterialPtr _mesa_viva_mat;
+  std::array<ui::TweenPtr, 4> _luces{};
+  std::array<glm::vec4, 4> _luz_pos{};
+  std::array<Color, 4> _luz_col{Color(1, 1, 1, 1), Color(1, 1, 1, 1), Color(1, 1, 1, 1), Color(1, 1, 1, 1)};
+  std::vector<ui::Weak<platform::fx::Light2DNode>> _luces_vivas;
+  TexturePtr _tex_luz;
+
+  // ---- start-up and modes ----
+  void ready() override;
+  void exit_tree() override;
+  // The start-up before the mode (sound, table, post-processing, card backs), then the mode.
+  void preparar();
+  void arrancar(const std::string& modo);
+  Task<void> _autoplay();
+  Task<void> _start_game(std::string deck);
+  Task<void> _start_tutorial();
+  Task<void> _start_red();
+  // Which mode the start-up takes: "autoplay", "red", "tutorial" or "partida" (clearing the
+  // hand-off flag it consumes).
+  static std::string elegir_modo();
+  // Installs a match: the screen as pacer, the engine's signals connected, a new landed set.
+  void _instalar(engine::Game& g);
+
+  // ---- the table ----
+  void _build_ui();
+  void _poner(ui::Control& c, Vec2 pos, Vec2 size);
+  static platform::gfx::StyleBox _panel_style(Color c, float radio = 10);
+  ui::Label& _etq_mesa(const std::string& text, int size, Color color);
+  ui::HBoxContainer& _fila_campo(Vec2 pos);
+  ui::RichTextLabel& _caja_info(Vec2 pos, Vec2 size, Color borde);
+  std::array<ui::Control*, 3> _jugador_lado(Vec2 p, CorazonVida& corazon, int lado);
+  PilaMazo& _deck_pile(int seat, Vec2 pos);
+  CorazonVida& _life_orb();
+  ui::Button& _game_btn(const std::string& text, Color color, std::function<void()> cb, ui::Control& parent);
+  BrilloZona& _brillo(Vec2 pos, Vec2 size, Color color);
+  void _set_buttons(bool attack, bool confirm, bool cancel, bool pass);
+  void _centrar_mesa();
+  void _centrar_movil(Vec2 ventana);
+  // The phone columns, taken once: each element with its built position.
+  std::vector<std::pair<ui::Weak<ui::Control>, Vec2>> _col_izq, _col_der;
+  bool _columnas_hechas = false;
+  float _dx_movil = 0;
+
+  // ---- the rebuild ----
+  void _refresh();
+  CardView& _add_card(ui::Control& parent, const engine::CardInst& c, OpcionesCarta o = {}, const std::string& where = "");
+  static void _clear(ui::Node& n);
+  static void _abanico(ui::Control& row, float w, float h, float curva);
+  void _nombre_ajustado(ui::Label& l, const std::string& text);
+  std::string _deck_adalid(int seat) const;
+  Color _deck_color(int seat) const;
+  EstadoListo _estado_listo() const;
+  void _on_listo_pressed();
+
+  // ---- themes, lights, domains (temas.cpp) ----
+  void poner_fondo(const std::string& tema);
+  void _poner_mesa_nueva(bool viva);
+  void _alinear_fondo(Vec2 ventana);
+  void _mesa_playmats();
+  void poner_playmat_rival(const TexturePtr& t);
+  void _ajustar_dom_fondos();
+  void _dom_fondo(int z, int k, const engine::CardInst* dom);
+  void luz_mesa(Vec2 pos, Color col, float fuerza = 1.f, float radio = 0.35f, float dur = 0.9f);
+  void luz_fichas(Vec2 pos, Color col, float fuerza = 1.f, float radio = 360.f, float dur = 0.9f);
+  void seguir_temblor();
+  int luces_fichas_vivas();
+  // The slot a new table light takes: the first idle one, else the weakest.
+  int _slot_luz() const;
+
+  // ---- drawer, chat and phone preview (cajon.cpp) ----
+  void _build_cajon();
+  void _abrir_cajon(const std::string& tab);
+  void _cerrar_cajon();
+  void _badge_chat();
+  void _send_chat();
+  void registrar_chat(const std::string& who, const std::string& text, const std::string& color = "#8fd3ff");
+  void _vista_movil(const engine::CardInst& card, bool jugable, const std::string& motivo);
+  ui::Button& _boton_movil(const std::string& text, bool oro);
+  IconoRedondo& _icono_redondo(const std::string& cual, const std::string& tooltip);
+
+  // ---- event handlers ----
+  void _on_evento(const engine::Event& e);
+  void _on_log(const std::string& line);
+  void _mini_log(const std::string& line, const std::string& color);
+
+  // ---- placeholders for the rest of the screen ----
+  virtual void _on_card_clicked(int) {}
+  virtual void _on_drag_pressed(int, CardView*) {}
+  virtual void _show_detail(int) {}
+  virtual void _zoom_mostrar(int, CardView*) {}
+  virtual void _zoom_ocultar() {}
+  virtual void _inspect_card(int, CardView*) {}
+  virtual void _show_grave(int, bool) {}
+
+  // ---- engine::Pacer ----
+  Task<void> pause(engine::Game& g, double t) override;
+  // ---- engine::Controller: seat 0's questions ----
+  Task<bool> choose_parity(engine::Game& g, int p) override;
+  Task<bool> choose_cycle(engine::Game& g, int p) override;
+  Task<engine::Action> choose_action(engine::Game& g, int p) override;
+  Task<int> choose_veloz_attack(engine::Game& g, int p, int card) override;
+  Task<std::vector<int>> choose_defenders(engine::Game& g, int p, const std::vector<int>& attackers) override;
+  Task<int> choose_card(engine::Game& g, int p, const std::string& prompt, const std::vector<int>& options,
+                        bool can_skip, engine::ChoiceKind kind, int source) override;
+  Task<bool> choose_yes_no(engine::Game& g, int p, const std::string& prompt, int source) override;
+
+  // Capture option: pictures taken so far.
+  int _shots = 0;
+  // How many rebuilds have run (tests and the benchmark read it).
+  std::uint64_t rebuilds = 0;
+
+ private:
+  void on_resize();
+  std::vector<std::unique_ptr<engine::AI>> ias_;
+  engine::AI* sustituto_ = nullptr;  // answers seat 0 until the table input exists
+  std::vector<platform::ScopedConnection> conexiones_;
+  platform::ScopedConnection resize_;
+  bool postfx_bloom_apagado_ = false;
+  // The mode coroutines, declared last so that they are destroyed first, before the match and the
+  // table they hold references into.
+  platform::TaskScope modos_;
+};
+
+}  // namespace match

@@ -1,0 +1,156 @@
+// The match table drawn under a private X server (Xvfb, Mesa) in the middle of a seeded match,
+// once per table theme: pixels of the ready button, the deck pile, the tokens, the hand, the life
+// heart and the zones are sampled from a saved picture.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <coroutine>
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/ai.h"
+#include "fixture.h"
+#include "match/main_screen.h"
+#include "platform/ui/virtual_display.h"
+#include "platform/ui/window.h"
+
+using namespace match;
+using namespace platform::ui;
+using platform::gfx::Color;
+using platform::Loop;
+
+namespace {
+
+// Holds the match at its first pause in a battle from the fourth round on.
+class Detener : public engine::Pacer {
+ public:
+  platform::Task<void> pause(engine::Game& g, double) override {
+    if (g.round_num >= 4 && !g.combat.empty()) {
+      detenida = true;
+      co_await std::suspend_always{};
+    }
+  }
+  bool detenida = false;
+};
+
+class Quieta : public Main {
+ public:
+  void ready() override { preparar(); }
+};
+
+class MesaRender : public MesaTest {
+ protected:
+  static void SetUpTestSuite() {
+    if (!VirtualDisplay::available()) return;
+    display_ = VirtualDisplay::start(1600, 900).release();
+    if (!display_) return;
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    WindowSettings ws;
+    ws.width = 1600;
+    ws.height = 900;
+    ws.resizable = false;
+    ws.vsync = false;
+    window_ = Window::open(ws).release();
+  }
+  static void TearDownTestSuite() {
+    SceneTree::reset();
+    delete window_;
+    window_ = nullptr;
+  }
+  void SetUp() override {
+    if (!VirtualDisplay::available()) GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_NE(display_, nullptr) << "Xvfb did not start";
+    ASSERT_NE(window_, nullptr) << "no GL window on the virtual display";
+    MesaTest::SetUp();
+    SceneTree::get().set_viewport_size(window_->size());
+  }
+  static VirtualDisplay* display_;
+  static Window* window_;
+};
+VirtualDisplay* MesaRender::display_ = nullptr;
+Window* MesaRender::window_ = nullptr;
+
+float dist(Color a, Color b) {
+  return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+}
+
+}  // namespace
+
+TEST_F(MesaRender, TableMidMatchOnEveryTheme) {
+  engine::Game g;
+  ASSERT_TRUE(g.load_data(std::string(LMR_SOURCE_ROOT) + "/data/cartas.json"));
+  ASSERT_TRUE(g.setup("Alba", "Crepúsculo", "Ana", "Bruno", 11));
+  engine::AI a(engine::AI::NORMAL, 3), b(engine::AI::NORMAL, 4);
+  Detener detener;
+  g.controllers = {&a, &b};
+  g.pacer = &detener;
+  auto partida = g.run();
+  partida.start();
+  ASSERT_TRUE(detener.detenida) << "the seeded match reaches a battle from round 4 on";
+
+  auto& m = SceneTree::get().root().add<Quieta>();
+  Loop::get().step(1.0 / 60);
+  m.game = &g;
+  auto dir = std::filesystem::temp_directory_path() / ("lmr_mesa_render_" + std::to_string(getpid()));
+  for (const std::string tema : {"praderas", "desierto", "bahia", "bosque"}) {
+    SCOPED_TRACE(tema);
+    m.poner_fondo(tema);
+    m._refresh();
+    for (int i = 0; i < 3; ++i) Loop::get().step(1.0 / 60);
+    EXPECT_FLOAT_EQ(m.brillo_mesa, brillo_de_tema(tema));
+    std::string shot = (dir / ("mesa_" + tema + ".png")).string();
+    ASSERT_TRUE(window_->save_screenshot(shot, Color(0, 0, 0, 1)));
+    std::filesystem::copy_file(shot, "render_mesa_" + tema + ".png", std::filesystem::copy_options::overwrite_existing);
+    auto img = platform::gfx::load_image_file(shot);
+    ASSERT_TRUE(img);
+    ASSERT_EQ(img->width(), 1600);
+    auto px = [&](Vec2 p) { return img->get_pixel(int(p.x), int(p.y)); };
+    Vec2 o = m.mesa->global_position();
+
+    // The ready button: its gold rim, and the white label on the liquid.
+    Color rim = px(o + Vec2(800, MESA_MEDIO - BotonListo::R - 9));
+    EXPECT_GT(rim.r, 0.7f);
+    EXPECT_GT(rim.r, rim.b + 0.3f) << "gold";
+    int blancos = 0;
+    for (int y = 395; y < 440; ++y)
+      for (int x = 700; x < 900; ++x)
+        if (Color c = img->get_pixel(int(o.x) + x, int(o.y) + y); c.r > 0.6f && c.b > 0.6f && c.r - c.b < 0.1f) ++blancos;
+    EXPECT_GT(blancos, 40) << "the label is written";
+    // The deck pile's count badge: a night-blue disc in a gold ring.
+    Vec2 badge = o + Vec2(1424 + 108 - 4, 610 + 150 - 4);
+    EXPECT_LT(dist(px(badge + Vec2(-9, -9)), Color::rgb8(0x1d, 0x22, 0x38)), 0.25f);
+    EXPECT_GT(px(badge + Vec2(17, 0)).r, 0.7f);
+    // Every own token on the field: its frame over the dark art box.
+    ASSERT_GT(m.my_field_row->child_count(), 0) << "the match has own units on the field";
+    for (auto& ch : m.my_field_row->children()) {
+      auto* v = dynamic_cast<CardView*>(ch.get());
+      if (!v || v->is_queued_for_deletion() || !v->ficha()) continue;
+      Rect r = v->global_rect();
+      Color centro = px(r.center() + Vec2(0, -10));
+      Color borde = px({r.left() + 1.5f, r.center().y});
+      EXPECT_LT(centro.r + centro.g + centro.b, 0.9f) << "the art box without art is dark";
+      EXPECT_GT(borde.r + borde.g + borde.b, centro.r + centro.g + centro.b + 0.6f) << "the frame stands out";
+    }
+    // The middle hand card: the text face tinted toward its Ideal's colour.
+    ASSERT_GT(m.my_hand_row->child_count(), 0);
+    if (auto* v = dynamic_cast<CardView*>(m.my_hand_row->child(m.my_hand_row->child_count() / 2)); v && v->cara_de_texto()) {
+      Rect r = v->global_rect();
+      Color esperado = Color::rgb8(0x1b, 0x1a, 0x24).lerp(color_principal(v->card()), 0.16f);
+      EXPECT_LT(dist(px(r.center() + Vec2(-40, 0)), esperado), 0.12f);
+    }
+    // The life heart is red inside, around its number.
+    Rect h = m.my_life_orb->global_rect();
+    int rojos = 0;
+    for (int y = int(h.top()); y < int(h.bottom()); ++y)
+      for (int x = int(h.left()); x < int(h.right()); ++x)
+        if (Color c = img->get_pixel(x, y); c.r > 0.35f && c.g < 0.5f * c.r) ++rojos;
+    EXPECT_GT(rojos, 120);
+    // On the flat table the battle zones are tinted panels; on the living table the picture shows.
+    if (!m.mesa_nueva) {
+      Color zona = px(o + Vec2(ZONAS_R[1].left() + 30, ZONAS_R[1].bottom() - 20));
+      Color fuera = px(o + Vec2(ZONAS_R[1].right() + 30, ZONAS_R[1].bottom() - 20));
+      EXPECT_GT(zona.r - zona.b, fuera.r - fuera.b + 0.02f) << "the zone panel's red tint";
+    }
+  }
+  m.game = nullptr;
+}
