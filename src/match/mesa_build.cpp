@@ -239,13 +239,13 @@ void Main::_build_ui() {
   lleno(*bg);
   bg->mouse_filter = ui::MouseFilter::Ignore;
   bg_mat = platform::fx::material("tablero_fondo");
-  bg->material = bg_mat;
+  bg->draw_material = bg_mat;
   fondo_tex = &add<ui::TextureRect>();
   lleno(*fondo_tex);
   fondo_tex->stretch = ui::Stretch::KeepAspectCovered;
   fondo_tex->self_modulate = Color(0.78f, 0.76f, 0.74f, 1);
   fondo_tex->mouse_filter = ui::MouseFilter::Ignore;
-  if (Ajustes::efectos_completos) fondo_tex->material = platform::fx::material("fondo_rio");
+  if (Ajustes::efectos_completos) fondo_tex->draw_material = platform::fx::material("fondo_rio");
   mesa_relleno = &add<ui::TextureRect>();
   lleno(*mesa_relleno);
   mesa_relleno->stretch = ui::Stretch::KeepAspectCovered;
@@ -302,7 +302,7 @@ void Main::_build_ui() {
       m->set("radio", 30.f);
       m->set("esquinas", Color(0, 0, 1, 1));
       m->set("brillo", 1.f);
-      pm.material = m;
+      pm.draw_material = m;
     }
     if (i == 0) {
       pm.flip_h = pm.flip_v = true;
@@ -359,7 +359,7 @@ void Main::_build_ui() {
     for (int k = 0; k < 2; ++k) {
       auto& df = mesa->add<DomFondo>();
       df.stretch = ui::Stretch::Scale;
-      df.material = platform::fx::material("dominio_fondo");
+      df.draw_material = platform::fx::material("dominio_fondo");
       df.hide();
       dom_fondos[std::size_t(z)][std::size_t(k)] = &df;
     }
@@ -559,7 +559,7 @@ void Main::_build_ui() {
   zoom_tex->set_size({250, 349});
   zoom_tex->z_index = 15;
   zoom_tex->hide();
-  if (platform::fx::material("arte_vivo") && Ajustes::efectos_completos) zoom_tex->material = platform::fx::material("arte_vivo");
+  if (platform::fx::material("arte_vivo") && Ajustes::efectos_completos) zoom_tex->draw_material = platform::fx::material("arte_vivo");
   {
     auto& sombra = zoom_tex->add<ui::TextureRect>(degradado_sombra_zoom());
     sombra.name = "SombraFondo";
@@ -591,7 +591,7 @@ void Main::_build_ui() {
     auto& banda = zoom_holo->add<ui::TextureRect>(degradado_banda());
     banda.name = "Banda";
     banda.set_rect({{-520, 0}, {520, 349}});
-    banda.material = platform::fx::shared_additive();
+    banda.draw_material = platform::fx::shared_additive();
     zoom_kw = &zoom_tex->add<ui::PanelContainer>();
     zoom_kw->style.bg = Color(0.03f, 0.04f, 0.07f, 0.94f);
     zoom_kw->style.set_border(1).set_radius(8);
@@ -637,7 +637,7 @@ void Main::_build_ui() {
   modal->hide();
   _modal_fondo = &modal->add<ui::ColorRect>(Color(0, 0, 0, 0.5f));
   lleno(*_modal_fondo);
-  if (Ajustes::efectos_completos) _modal_fondo->material = platform::fx::material("fondo_modal");
+  if (Ajustes::efectos_completos) _modal_fondo->draw_material = platform::fx::material("fondo_modal");
   auto& centro = modal->add<ui::CenterContainer>();
   lleno(centro);
   _modal_panel = &centro.add<ui::PanelContainer>();

@@ -79,7 +79,7 @@ void Main::poner_fondo(const std::string& t) {
         _mesa_viva_mat->set("rayos", 0.f);
       }
     }
-    mesa_arte->material = _mesa_viva_mat;
+    mesa_arte->draw_material = _mesa_viva_mat;
     _poner_mesa_nueva(true);
     if (ambiente) {
       ambiente->poner_escenario(t);
@@ -165,7 +165,7 @@ void Main::_ajustar_dom_fondos() {
       if (!df) continue;
       Rect r = dom_fondo_rect(z, k, mesa_nueva);
       df->set_rect(r);
-      if (auto& m = df->material) {
+      if (auto& m = df->draw_material) {
         m->set("tam", r.size);
         m->set("radio", mesa_nueva ? 10.f : 22.f);
         m->set("borde", mesa_nueva ? 12.f : 30.f);

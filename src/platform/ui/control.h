@@ -142,7 +142,7 @@ class Control : public Node {
   std::function<void(Control&, DrawList&)> on_draw;
   // Everything this control draws itself (not its children) goes through this material; null:
   // the default shader. Each control that wants its own parameters holds its own copy.
-  gfx::MaterialPtr material;
+  gfx::MaterialPtr draw_material;
   void queue_redraw() {}  // drawn every frame: kept for callers that ask
 
   // Pointer and key events that reached this control. Accept them to stop propagation.

@@ -274,10 +274,10 @@ int SceneTree::draw_items(const std::vector<Item>& items, DrawList& dl) {
     if (it.clip) dl.push_clip(*it.clip);
     dl.push_transform(it.xf);
     dl.push_modulate(it.mod);
-    if (it.c->material) dl.push_material(it.c->material);
+    if (it.c->draw_material) dl.push_material(it.c->draw_material);
     it.c->draw(dl);
     if (it.c->on_draw) it.c->on_draw(*it.c, dl);
-    if (it.c->material) dl.pop_material();
+    if (it.c->draw_material) dl.pop_material();
     dl.pop_modulate();
     dl.pop_transform();
     if (it.clip) dl.pop_clip();
