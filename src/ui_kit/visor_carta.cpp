@@ -247,23 +247,24 @@ void VisorCarta3D::borde(float w, float h, float g, float r, Color c) {
 
 void VisorCarta3D::soltar_lienzos() {
   for (auto& l : lienzos_)
-    if (CanvasViewNode* n = l.get())
+    if (CanvasViewNode* n = l.nodo.get())
       if (auto owned = remove_child(n)) owned.reset();
   lienzos_.clear();
   estuche_frente_.reset();
   estuche_dorso_.reset();
 }
 
-CanvasViewNode& VisorCarta3D::lienzo(int w, int h, bool siempre) {
+CanvasViewNode& VisorCarta3D::lienzo(int w, int h, int cara) {
+  // The viewer decides when each render is drawn (see draw): never by the node itself.
   auto& l = add<CanvasViewNode>(w, h);
-  l.view.update_mode = siempre ? platform::fx::UpdateMode::Always : platform::fx::UpdateMode::Once;
+  l.view.update_mode = platform::fx::UpdateMode::Disabled;
   l.view.mipmaps = true;
-  lienzos_.push_back(ui::Weak<CanvasViewNode>(&l));
+  lienzos_.push_back({ui::Weak<CanvasViewNode>(&l), cara});
   return l;
 }
 
 TexturePtr VisorCarta3D::cara_de_texto(const std::string& id, const std::string& version) {
-  auto& l = lienzo(600, 838, false);
+  auto& l = lienzo(600, 838, id.empty() ? 1 : 0);
   auto& cara = l.add<CaraTexto>(id, version);
   cara.set_anchors_preset(ui::Preset::FullRect);
   return l.texture();
@@ -317,10 +318,11 @@ void VisorCarta3D::poner_estuche(const Json& calif, const std::vector<std::strin
   const int h = int(hf);
   TexturePtr texturas[2];
   for (int i = 0; i < 2; ++i) {
-    auto& l = lienzo(w, h, true);
+    auto& l = lienzo(w, h, i);
     auto& e = l.add<Estuche>();
     e.set_rect({{0, 0}, {float(w), hf}});
     e.poner(calif);
+    lienzos_.back().anima = e.anima();
     if (i == 1) {
       e.tex = dorso;
       e.ventana_dorso = true;
@@ -472,29 +474,61 @@ void VisorCarta3D::colocar() {
   vista_.instances[0].transform = glm::translate(cuerpo, {0, 0, z});
   vista_.instances[1].transform = glm::rotate(glm::translate(cuerpo, {0, 0, -z}), glm::radians(180.f), {0, 1, 0});
   vista_.instances[2].transform = cuerpo;
+  // Which faces the camera can see (a little past edge-on counts, for the edge band's sake).
+  glm::vec3 normal = glm::normalize(glm::vec3(cuerpo * glm::vec4(0, 0, 1, 0)));
+  glm::vec3 hacia = vista_.camera.position - glm::vec3(cuerpo[3]);
+  float k = glm::dot(normal, hacia) / std::max(1e-4f, glm::length(hacia));
+  cara_visible_[0] = k > -0.05f;
+  cara_visible_[1] = k < 0.05f;
 }
 
 void VisorCarta3D::paso(double dt) {
-  int w = std::max(1, int(std::lround(size().x))), h = std::max(1, int(std::lround(size().y)));
-  if (w != vista_.width() || h != vista_.height()) vista_.resize(w, h);
   encuadrar();
   mover(dt);
+  recortar();
+}
+
+void VisorCarta3D::recortar() {
+  // The card, however it turns and bobs, stays inside a sphere around the pivot: only the square
+  // that sphere covers on screen is drawn (the rest of the widget is always empty).
+  Vec2 W = glm::max(glm::round(size()), Vec2(1));
+  Rect todo{{0, 0}, W};
+  if (vista_.whole() != W) vista_.set_part(W, todo);
+  float radio = 0.5f * std::sqrt(pieza.x * pieza.x + pieza.y * pieza.y + grosor_ * grosor_) + 0.013f;
+  float d = glm::length(vista_.camera.position - pivote_);
+  auto c = vista_.project(pivote_);
+  Rect parte = todo;
+  if (c && d > radio) {
+    float ang = std::asin(std::min(radio / d, 0.99f));
+    float px = std::tan(ang) / TV * (W.y / 2) * 1.08f + 4;
+    Rect caja = Rect{*c - Vec2(px), Vec2(2 * px)}.intersection(todo);
+    Vec2 a = glm::floor(caja.pos), b = glm::min(glm::ceil(caja.end() / 8.f) * 8.f, W);
+    if (b.x - a.x >= 1 && b.y - a.y >= 1) parte = {a, b - a};
+  }
+  if (parte != vista_.part()) vista_.set_part(W, parte);
 }
 
 void VisorCarta3D::draw(platform::gfx::DrawList& dl) {
   if (size().x < 2 || size().y < 2) return;
   dl.callback([this](platform::gfx::Renderer& r) {
-    for (auto& l : lienzos_)
-      if (CanvasViewNode* n = l.get()) n->render(r);
+    // A face's render is drawn while that face can be seen: every frame when its slab animates,
+    // else once. A face turned away keeps its last picture.
+    for (auto& l : lienzos_) {
+      CanvasViewNode* n = l.nodo.get();
+      if (!n || !cara_visible_[l.cara] || (l.hecho && !l.anima)) continue;
+      n->view.update_mode = platform::fx::UpdateMode::Once;
+      n->render(r);
+      l.hecho = true;
+    }
     vista_.render(r);
     if (auto t = vista_.texture()) mostrada_->set_external(r.upload(*t), vista_.width(), vista_.height());
   });
-  dl.texture_rect(mostrada_, {{0, 0}, size()});
+  dl.texture_rect(mostrada_, vista_.part());
 }
 
 int VisorCarta3D::lienzos() const {
   int n = 0;
-  for (auto& l : lienzos_) n += l.valid();
+  for (auto& l : lienzos_) n += l.nodo.valid();
   return n;
 }
 

@@ -124,13 +124,14 @@ class VisorCarta3D : public platform::ui::Control {
   void plano();
   void encuadrar();
   void mover(double dt);
+  void recortar();
   void pulsar(bool pulsado);
   void desplazar(Vec2 rel);
   void colocar();
   void borde(float w, float h, float g, float r, Color c);
   void caras(float grosor);
   void soltar_lienzos();
-  platform::fx::CanvasViewNode& lienzo(int w, int h, bool siempre);
+  platform::fx::CanvasViewNode& lienzo(int w, int h, int cara);
   TexturePtr cara_de_texto(const std::string& id, const std::string& version);
 
   platform::fx::View3D vista_;
@@ -139,7 +140,14 @@ class VisorCarta3D : public platform::ui::Control {
   glm::vec3 pivote_{0};
   float grosor_ = GROSOR;
   std::string id_, version_;
-  std::vector<platform::ui::Weak<platform::fx::CanvasViewNode>> lienzos_;
+  struct Lienzo {
+    platform::ui::Weak<platform::fx::CanvasViewNode> nodo;
+    int cara = 0;        // 0 the front's picture, 1 the back's
+    bool anima = false;  // drawn again every frame while its face shows
+    bool hecho = false;
+  };
+  std::vector<Lienzo> lienzos_;
+  bool cara_visible_[2] = {true, false};
   platform::ui::Weak<Estuche> estuche_frente_, estuche_dorso_;
   TexturePtr mostrada_ = platform::gfx::Texture::external(0, 1, 1);
 };

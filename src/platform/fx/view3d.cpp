@@ -283,24 +283,56 @@ glm::mat4 Camera::projection(float aspect) const {
   return glm::perspective(f, aspect, near, far);
 }
 
-View3D::View3D(int width, int height, int msaa) : w_(std::max(1, width)), h_(std::max(1, height)), msaa_(msaa) {}
+View3D::View3D(int width, int height, int msaa)
+    : w_(std::max(1, width)), h_(std::max(1, height)), msaa_(msaa), whole_(float(w_), float(h_)) {}
 
 void View3D::resize(int width, int height) {
   w_ = std::max(1, width);
   h_ = std::max(1, height);
-  if (target_) target_->resize(w_, h_);
+  if (target_ && (target_->width() != w_ || target_->height() != h_)) target_->resize(w_, h_);
+  if (!part_) whole_ = {float(w_), float(h_)};
+}
+
+void View3D::set_part(glm::vec2 whole, gfx::Rect part) {
+  part_ = true;
+  whole_ = glm::max(whole, glm::vec2(1));
+  part_rect_ = part;
+  resize(int(std::lround(part.size.x)), int(std::lround(part.size.y)));
+}
+
+void View3D::clear_part() {
+  part_ = false;
+  resize(int(std::lround(whole_.x)), int(std::lround(whole_.y)));
+}
+
+gfx::Rect View3D::part() const {
+  return part_ ? part_rect_ : gfx::Rect{{0, 0}, whole_};
+}
+
+glm::mat4 View3D::part_projection() const {
+  glm::mat4 p = camera.projection(whole_.x / whole_.y);
+  if (!part_) return p;
+  // The part's edges in the whole picture's clip space, stretched to the view's own.
+  float x0 = part_rect_.left() / whole_.x * 2 - 1, x1 = part_rect_.right() / whole_.x * 2 - 1;
+  float y0 = 1 - part_rect_.bottom() / whole_.y * 2, y1 = 1 - part_rect_.top() / whole_.y * 2;
+  glm::mat4 cut(1);
+  cut[0][0] = 2 / (x1 - x0);
+  cut[1][1] = 2 / (y1 - y0);
+  cut[3][0] = -(x0 + x1) / (x1 - x0);
+  cut[3][1] = -(y0 + y1) / (y1 - y0);
+  return cut * p;
 }
 
 std::optional<glm::vec2> View3D::project(glm::vec3 world) const {
-  glm::vec4 clip = camera.projection(float(w_) / h_) * camera.view() * glm::vec4(world, 1);
+  glm::vec4 clip = camera.projection(whole_.x / whole_.y) * camera.view() * glm::vec4(world, 1);
   if (clip.w <= 0.f) return std::nullopt;
   glm::vec3 ndc = glm::vec3(clip) / clip.w;
-  return glm::vec2((ndc.x * 0.5f + 0.5f) * w_, (0.5f - ndc.y * 0.5f) * h_);
+  return glm::vec2((ndc.x * 0.5f + 0.5f) * whole_.x, (0.5f - ndc.y * 0.5f) * whole_.y);
 }
 
 Ray View3D::ray(glm::vec2 pixel) const {
-  glm::mat4 inv = glm::inverse(camera.projection(float(w_) / h_) * camera.view());
-  float x = pixel.x / w_ * 2.f - 1.f, y = 1.f - pixel.y / h_ * 2.f;
+  glm::mat4 inv = glm::inverse(camera.projection(whole_.x / whole_.y) * camera.view());
+  float x = pixel.x / whole_.x * 2.f - 1.f, y = 1.f - pixel.y / whole_.y * 2.f;
   glm::vec4 a = inv * glm::vec4(x, y, -1, 1), b = inv * glm::vec4(x, y, 1, 1);
   glm::vec3 p0 = glm::vec3(a) / a.w, p1 = glm::vec3(b) / b.w;
   return {camera.position, glm::normalize(p1 - p0)};
@@ -468,8 +500,8 @@ struct View3D::Gpu {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
     glGenTextures(1, &shadow_tex);
     glBindTexture(GL_TEXTURE_2D, shadow_tex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, SHADOW_SIZE, SHADOW_SIZE, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
-                 nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, SHADOW_SIZE, SHADOW_SIZE, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -536,7 +568,7 @@ void View3D::render_now(gfx::Renderer& r) {
 
   // Render targets keep the top row first: draw upside down, so the winding turns too.
   glm::mat4 flip = glm::scale(glm::mat4(1), glm::vec3(1, -1, 1));
-  glm::mat4 vp = flip * camera.projection(float(w_) / h_) * camera.view();
+  glm::mat4 vp = flip * part_projection() * camera.view();
 
   glm::mat4 light_vp(1);
   bool shadows = sun.enabled && sun.shadows;

@@ -156,6 +156,14 @@ class View3D {
   int height() const { return h_; }
   int msaa() const { return msaa_; }
   void resize(int width, int height);
+  // Draws only a part (pixels, y down) of a picture of size `whole`, exactly as those pixels of the
+  // whole picture would be: the view's own size becomes the part's. project, unproject and ray keep
+  // answering in the whole picture's pixels. A scene that covers a small part of a large widget
+  // draws only where it can be.
+  void set_part(glm::vec2 whole, gfx::Rect part);
+  void clear_part();
+  gfx::Rect part() const;  // the whole picture when no part is set
+  glm::vec2 whole() const { return whole_; }
 
   std::vector<Instance> instances;
   DirectionalLight sun;
@@ -186,7 +194,11 @@ class View3D {
   struct Gpu;
 
  private:
+  glm::mat4 part_projection() const;
   int w_, h_, msaa_;
+  glm::vec2 whole_;
+  bool part_ = false;
+  gfx::Rect part_rect_;
   std::uint64_t frames_ = 0;
   gfx::RenderTargetPtr target_;
   std::unique_ptr<Gpu> gpu_;
