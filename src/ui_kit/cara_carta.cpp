@@ -26,35 +26,31 @@ const Color TEXTO_CLARO = Color::hex("#f3ead2");
 const Color TEXTO_TENUE = Color::hex("#b9b2a0");
 const Color SIN_IDEAL = Color::hex("#e8e4d8");
 
-std::string str(const Json& j, const char* k) {
-  auto it = j.find(k);
-  return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
-
 // Effect texts wrapped in the width, at the largest size (down to a floor) whose lines fit the height.
 void efectos(DrawList& dl, const Json& lista, const Rect& caja, int tam_max) {
   auto f = P::texto(), fb = P::titulo_chico();
   if (!lista.is_array() || lista.empty() || caja.empty()) return;
   for (int tam = tam_max; tam >= 7; --tam) {
     float y = 0, salto = f->line_height(tam);
+    int tam_tipo = std::max(6, int(tam * 0.8f));
+    float sangria = fb->width("AUTO", tam_tipo) + 0.5f * tam;
     std::vector<std::pair<float, std::vector<platform::ui::TextLine>>> bloques;
     for (const Json& e : lista) {
-      std::string t = str(e, "texto");
-      std::string h = str(e, "habilidad");
+      std::string t = platform::json::get_str(e, "texto");
+      std::string h = platform::json::get_str(e, "habilidad");
       if (!h.empty()) t = h + ". " + t;
-      auto lineas = platform::ui::layout_text(*f, t, tam, caja.size.x - tam * 2.2f);
+      auto lineas = platform::ui::layout_text(*f, t, tam, caja.size.x - sangria);
       bloques.push_back({y, std::move(lineas)});
       y += salto * float(bloques.back().second.size()) + salto * 0.45f;
     }
     if (y > caja.size.y && tam > 7) continue;
     std::size_t i = 0;
     for (const auto& [y0, lineas] : bloques) {
-      std::string tipo = str(lista[i++], "tipo");
+      std::string tipo = platform::json::get_str(lista[i++], "tipo");
       Vec2 p = caja.pos + Vec2(0, y0);
-      trazos::en_linea(dl, fb, tipo.substr(0, 3), std::max(6, int(tam * 0.8f)), p + Vec2(0, f->ascent(tam)),
-                       P::ORO_MEDIO);
+      trazos::en_linea(dl, fb, tipo, tam_tipo, p + Vec2(0, f->ascent(tam)), P::ORO_MEDIO);
       for (std::size_t k = 0; k < lineas.size(); ++k)
-        f->draw_shaped(dl, p + Vec2(tam * 2.2f, f->ascent(tam) + salto * float(k)), lineas[k].shaped, TEXTO_CLARO);
+        f->draw_shaped(dl, p + Vec2(sangria, f->ascent(tam) + salto * float(k)), lineas[k].shaped, TEXTO_CLARO);
     }
     return;
   }
@@ -72,7 +68,7 @@ void dibujar(DrawList& dl, const Rect& r, const std::string& id, const std::stri
   if (w < 4 || r.size.y < 4) return;
   auto ideales = Cartas::ideales_de(id);
   Color principal = ideales.empty() ? Color::hex("#c9c3b0") : P::color_ideal(ideales[0]);
-  std::string tipo = str(c, "tipo");
+  std::string tipo = platform::json::get_str(c, "tipo");
 
   StyleBox sb;
   sb.bg = Color::hex("#1b1a24").lerp(principal, 0.16f);
@@ -108,7 +104,7 @@ void dibujar(DrawList& dl, const Rect& r, const std::string& id, const std::stri
   }
   y += franja.size.y + 0.02f * w;
 
-  std::string lugar = str(c, "lugar");
+  std::string lugar = platform::json::get_str(c, "lugar");
   std::string clase = tipo == "dominio"   ? platform::tr("Dominio")
                       : tipo == "adalid"  ? platform::tr("Adalid")
                       : es_elite(version) ? platform::tr("Élite")

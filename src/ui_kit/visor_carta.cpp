@@ -5,11 +5,9 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/core/options.h"
 #include "platform/core/text.h"
 #include "platform/ui/tree.h"
 #include "platform/ui/tween.h"
-#include "player_data/calif.h"
 #include "player_data/cartas.h"
 #include "player_data/perfil.h"
 #include "ui_kit/cara_carta.h"
@@ -56,14 +54,10 @@ const FilaFoil FOIL[] = {
     {"alt_f", {3, 1.0f, Color(1, 1, 1, 1)}},
 };
 
-const std::pair<const char*, Color> COLORES_IDEAL[] = {
-    {"Ímpetu", Color::rgb8(0xd6, 0x40, 0x3a)},   {"Sabiduría", Color::rgb8(0x3f, 0x7f, 0xe0)},
-    {"Armonía", Color::rgb8(0x3f, 0xae, 0x5a)},  {"Audacia", Color::rgb8(0xe7, 0xc3, 0x3c)},
-    {"Ambición", Color::rgb8(0x9a, 0x4f, 0xd6)},
-};
+// The palette's Ideal colours; nothing for a name it lacks.
 std::optional<Color> color_de(const std::string& ideal) {
-  for (const auto& [n, c] : COLORES_IDEAL)
-    if (ideal == n) return c;
+  for (const auto& i : P::IDEALES)
+    if (ideal == i.nombre) return i.color;
   return std::nullopt;
 }
 
