@@ -197,6 +197,27 @@ TEST_F(UiTree, ScenesChangeByRegisteredPath) {
   EXPECT_EQ(t.current_scene()->name, "Prueba");
 }
 
+TEST_F(UiTree, DrawingSkipsWhatCannotShowAndKeepsChildrenOfNoSize) {
+  auto& caja = SceneTree::get().root().add<Control>();
+  caja.set_rect({{100, 100}, {400, 300}});
+  caja.clip_contents = true;
+  std::vector<std::string> drawn;
+  auto punto = [&](const char* name, Vec2 at) {
+    auto& c = caja.add<Control>(name);
+    c.set_position(at);
+    c.on_draw = [&drawn](Control& self, DrawList&) { drawn.push_back(self.name); };
+  };
+  punto("dentro", {200, 150});
+  punto("borde", {-20, 0});
+  punto("fuera", {900, 150});
+  punto("transparente", {200, 150});
+  static_cast<Control*>(caja.find("transparente"))->modulate.a = 0;  // draws nothing that would show
+  frame();
+  DrawList dl;
+  SceneTree::get().draw(dl);
+  EXPECT_EQ(drawn, (std::vector<std::string>{"dentro", "borde"}));
+}
+
 TEST_F(UiTree, DrawOrderFollowsLayersAndZ) {
   auto& root = SceneTree::get().root();
   std::vector<std::string> order;

@@ -258,6 +258,7 @@ int SceneTree::draw_items(const std::vector<Item>& items, DrawList& dl) {
   int drawn = 0;
   for (const Item& it : items) {
     if (!it.c->on_draw && typeid(*it.c) == typeid(Control)) continue;  // nothing of its own to draw
+    if (it.mod.a <= 0) continue;  // fully transparent: nothing of it would show
     if (it.clip && it.clip->empty()) continue;
     if (it.clip) {
       // Inside a clipping parent, a control far outside the clip cannot show: skip it (the margin
@@ -269,7 +270,10 @@ int SceneTree::draw_items(const std::vector<Item>& items, DrawList& dl) {
         lo = glm::min(lo, q);
         hi = glm::max(hi, q);
       }
-      if (!it.clip->grown(32).intersects(Rect{lo, hi - lo})) continue;
+      // Edges count as touching: a control of no size that draws around its origin (particles, a
+      // fan of light) is kept when its origin lies within the margin.
+      Rect near = it.clip->grown(32);
+      if (hi.x < near.left() || lo.x > near.right() || hi.y < near.top() || lo.y > near.bottom()) continue;
     }
     if (it.clip) dl.push_clip(*it.clip);
     dl.push_transform(it.xf);
