@@ -178,6 +178,7 @@ TEST_F(RenderFx, BloomPassSpreadsBrightParts) {
   auto scene = [](DrawList& dl) {
     dl.rect({{0, 0}, {320, 240}}, Color(0.05f, 0.05f, 0.05f, 1));
     dl.rect({{150, 110}, {20, 20}}, Color(1, 1, 1, 1));
+    dl.rect({{60, 30}, {20, 20}}, Color(1, 1, 1, 1));  // off the middle: the glow must land on it
   };
   DrawList plain;
   scene(plain);
@@ -193,6 +194,8 @@ TEST_F(RenderFx, BloomPassSpreadsBrightParts) {
   EXPECT_LT(before, 0.06f);
   EXPECT_GT(after, before + 0.05f) << "light spills past the bright square";
   EXPECT_LT(lum(bloomed.get_pixel(10, 10)), 0.1f) << "dark parts stay dark";
+  EXPECT_GT(lum(bloomed.get_pixel(82, 40)), lum(without.get_pixel(82, 40)) + 0.05f) << "glow beside the top square";
+  EXPECT_LT(lum(bloomed.get_pixel(82, 200)), lum(without.get_pixel(82, 200)) + 0.02f) << "and not mirrored below";
 
   // Saturation and contrast.
   DrawList colour;

@@ -119,8 +119,33 @@ TEST(PostPass, BloomSwitchKeepsParametersAndOffDrawsNothing) {
   pp.enabled = false;
   pp.draw(list, {1600, 900});
   EXPECT_TRUE(list.empty());
-  pp.enabled = true;
-  pp.draw(list, {1600, 900});
-  ASSERT_EQ(list.commands().size(), 1u);
-  EXPECT_EQ(list.commands()[0].material, pp.material());
+}
+
+TEST(PostPass, CopiesTheScreenOnlyWhenGradingNeedsIt) {
+  PostPass pp;
+  auto draw = [&] {
+    gfx::DrawList list;
+    pp.draw(list, {1600, 900});
+    return list;
+  };
+  // At rest: the glow is made from small copies inside the frame and added; nothing reads the screen.
+  auto rest = draw();
+  ASSERT_EQ(rest.commands().size(), 2u);
+  EXPECT_TRUE(rest.commands()[0].callback);
+  EXPECT_EQ(rest.commands()[1].blend, gfx::BlendMode::Add);
+  EXPECT_FALSE(rest.commands()[1].material->reads_screen);
+  // A tint multiplies the screen after the glow.
+  pp.material()->set("tinte", glm::vec3(1, 0.5f, 0.5f));
+  auto tinted = draw();
+  ASSERT_EQ(tinted.commands().size(), 3u);
+  EXPECT_EQ(tinted.commands()[2].blend, gfx::BlendMode::Multiply);
+  // Without bloom and tint there is nothing to do.
+  pp.material()->set("tinte", glm::vec3(1, 1, 1));
+  pp.use_bloom(false);
+  EXPECT_TRUE(draw().empty());
+  // Saturation or contrast need the whole picture: the full shader runs over a copy of the screen.
+  pp.material()->set("contraste", 1.2f);
+  auto graded = draw();
+  ASSERT_EQ(graded.commands().size(), 1u);
+  EXPECT_EQ(graded.commands()[0].material, pp.material());
 }

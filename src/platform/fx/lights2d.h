@@ -4,6 +4,7 @@
 // four strongest lights that reach it, plus an ambient light.
 #pragma once
 
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -39,9 +40,18 @@ void draw_lit(gfx::DrawList& list, LitPicture& pic, const gfx::Rect& dst, std::s
 
 // The full-screen post-processing pass ("postfx", or "postfx_sin_bloom" without bloom), on or off
 // per scene. Draw it last: it reads the screen behind it.
+//
+// Its parameters live on `material()`: bloom, umbral, tinte, saturacion, contraste. With saturation
+// and contrast at 1 (the usual case) the screen is not copied at all: the glow is made from small
+// copies of the screen (a quarter and a sixteenth of its size, as the mip levels the full shader
+// samples) and added in one pass, and a tint other than white multiplies the screen. Otherwise the
+// full shader runs over a copy of the screen.
 class PostPass {
  public:
   PostPass();
+  ~PostPass();
+  PostPass(const PostPass&) = delete;
+  PostPass& operator=(const PostPass&) = delete;
   bool enabled = true;
   void use_bloom(bool on);
   bool bloom() const { return bloom_; }
@@ -49,9 +59,12 @@ class PostPass {
   const gfx::MaterialPtr& material() const { return mat_; }
   void draw(gfx::DrawList& list, gfx::Vec2 size) const;
 
+  struct Glow;
+
  private:
   bool bloom_ = true;
   gfx::MaterialPtr mat_;
+  std::unique_ptr<Glow> glow_;
 };
 
 }  // namespace platform::fx

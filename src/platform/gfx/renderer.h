@@ -105,6 +105,13 @@ class Renderer {
   // Binds the renderer's state again (after raw GL in a callback).
   void restore_state();
 
+  // Copies what is being drawn now into a target (not multisampled), scaled with linear filtering
+  // and upright like any target's picture; a multisampled picture is resolved first. For effects
+  // that work on a small copy of the screen (bloom). Valid inside callbacks.
+  void copy_current_to(RenderTarget& dst);
+  // Copies one target's picture into another (not multisampled), scaled with linear filtering.
+  void blit(RenderTarget& src, RenderTarget& dst);
+
   // What is being drawn now (valid inside callbacks).
   unsigned current_framebuffer() const { return cur_fbo_; }
   int target_width() const { return cur_w_; }
@@ -146,6 +153,7 @@ class Renderer {
   std::unordered_map<std::uint64_t, std::unique_ptr<ShaderProgram>> programs_;
   std::unordered_map<std::uint64_t, bool> failed_;
   unsigned screen_tex_ = 0, screen_fbo_ = 0;
+  RenderTargetPtr resolve_tmp_;  // copy_current_to of a multisampled picture
   int screen_w_ = 0, screen_h_ = 0;
   bool screen_has_mips_ = false;
   unsigned cur_fbo_ = 0;

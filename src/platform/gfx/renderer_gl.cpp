@@ -451,6 +451,42 @@ void Renderer::copy_screen(bool mipmaps) {
   ++stats_.screen_copies;
 }
 
+void Renderer::copy_current_to(RenderTarget& dst) {
+  if (!ready_ || cur_w_ <= 0 || cur_h_ <= 0) return;
+  glDisable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_FRAMEBUFFER, cur_fbo_);
+  GLint samples = 0;
+  glGetIntegerv(GL_SAMPLES, &samples);
+  unsigned src = cur_fbo_;
+  if (samples > 1) {
+    // A scaled copy cannot read a multisampled buffer: resolve it at full size first.
+    if (!resolve_tmp_) resolve_tmp_ = create_target(cur_w_, cur_h_);
+    resolve_tmp_->resize(cur_w_, cur_h_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, cur_fbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve_tmp_->framebuffer());
+    glBlitFramebuffer(0, 0, cur_w_, cur_h_, 0, 0, cur_w_, cur_h_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    src = resolve_tmp_->framebuffer();
+  }
+  // Targets keep the top row first; the window's buffer keeps it last.
+  bool flip = !cur_flip_;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, src);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dst.framebuffer());
+  glBlitFramebuffer(0, 0, cur_w_, cur_h_, 0, flip ? dst.height() : 0, dst.width(), flip ? 0 : dst.height(),
+                    GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, cur_fbo_);
+  ++stats_.screen_copies;
+}
+
+void Renderer::blit(RenderTarget& src, RenderTarget& dst) {
+  if (!ready_) return;
+  glDisable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, src.resolve_framebuffer());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dst.framebuffer());
+  glBlitFramebuffer(0, 0, src.width(), src.height(), 0, 0, dst.width(), dst.height(), GL_COLOR_BUFFER_BIT,
+                    GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, cur_fbo_);
+}
+
 void Renderer::restore_state() {
   glBindFramebuffer(GL_FRAMEBUFFER, cur_fbo_);
   glViewport(0, 0, cur_w_, cur_h_);
