@@ -22,22 +22,12 @@ using namespace platform::ui;
 
 int main() {
   if (!paths::exists(paths::res("assets/fonts/albert-sans-wght.woff2"))) paths::set_resource_root(LMR_SOURCE_ROOT);
-  auto display = VirtualDisplay::start(1600, 900);
-  if (!display) {
-    std::printf("error: Xvfb is not available\n");
+  auto vw = open_virtual_window(1600, 900);
+  if (!vw.window) {
+    std::printf("error: %s\n", vw.error.c_str());
     return 1;
   }
-  setenv("SDL_VIDEODRIVER", "x11", 1);
-  WindowSettings ws;
-  ws.width = 1600;
-  ws.height = 900;
-  ws.vsync = false;
-  ws.resizable = false;
-  auto win = Window::open(ws);
-  if (!win) {
-    std::printf("error: no GL window\n");
-    return 1;
-  }
+  auto& win = vw.window;
   Loop::get().set_manual_clock(true);
   auto& root = tree().root();
   auto& margin = root.add<MarginContainer>();

@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include "platform/ui/programs.h"
+#include "platform/ui/window.h"
 
 namespace platform::ui {
 
@@ -102,6 +103,28 @@ VirtualDisplay::~VirtualDisplay() {
     setenv("DISPLAY", old_display_.c_str(), 1);
   else
     unsetenv("DISPLAY");
+}
+
+VirtualWindow::VirtualWindow() = default;
+VirtualWindow::VirtualWindow(VirtualWindow&&) noexcept = default;
+VirtualWindow::~VirtualWindow() = default;
+
+VirtualWindow open_virtual_window(int width, int height) {
+  VirtualWindow v;
+  v.display = VirtualDisplay::start(width, height);
+  if (!v.display) {
+    v.error = VirtualDisplay::available() ? "Xvfb did not start" : "Xvfb is not installed";
+    return v;
+  }
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  WindowSettings ws;
+  ws.width = width;
+  ws.height = height;
+  ws.vsync = false;
+  ws.resizable = false;
+  v.window = Window::open(ws);
+  if (!v.window) v.error = "no GL window on the virtual display";
+  return v;
 }
 
 }  // namespace platform::ui

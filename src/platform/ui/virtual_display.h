@@ -26,4 +26,19 @@ class VirtualDisplay {
   bool had_display_ = false;
 };
 
+class Window;
+
+// A window of a fixed size on a private Xvfb, for render tests, benchmarks and screenshot tools:
+// the display first (SDL is pointed at it), then a window without vsync that cannot be resized.
+// `window` is null when either cannot be made, and `error` says which.
+struct VirtualWindow {
+  std::unique_ptr<VirtualDisplay> display;
+  std::unique_ptr<Window> window;
+  std::string error;
+  VirtualWindow();
+  VirtualWindow(VirtualWindow&&) noexcept;
+  ~VirtualWindow();
+};
+VirtualWindow open_virtual_window(int width, int height);
+
 }  // namespace platform::ui
