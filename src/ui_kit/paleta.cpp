@@ -1,5 +1,6 @@
 #include "ui_kit/paleta.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -82,8 +83,15 @@ std::vector<Vec2> cerrar(std::span<const Vec2> puntos) {
   return out;
 }
 
+// A soft halo disc: faint and blurry by nature, so it needs no feathered edge and few segments
+// (software GL pays for every pixel and triangle); a disc that would not show is not drawn.
+void halo(DrawList& dl, Vec2 c, float r, Color col) {
+  if (col.a * dl.modulate().a < 0.004f || r <= 0) return;
+  dl.circle(c, r, col, false, std::clamp(static_cast<int>(r * 0.4f), 12, 48));
+}
+
 void gema(DrawList& dl, Vec2 c, float r, Color col, float brillo) {
-  for (int i = 0; i < 4; ++i) dl.circle(c, r * (2.6f - 0.4f * i), col.with_alpha(0.05f * brillo * (i + 1)));
+  for (int i = 0; i < 4; ++i) halo(dl, c, r * (2.6f - 0.4f * i), col.with_alpha(0.05f * brillo * (i + 1)));
   auto d = rombo(c, r);
   dl.polygon(d, col.darkened(0.35f));
   const Vec2 cara[4] = {d[0], d[1], c, d[3]};
@@ -97,7 +105,7 @@ void gema(DrawList& dl, Vec2 c, float r, Color col, float brillo) {
 
 void medallon(DrawList& dl, Vec2 c, float r, std::string_view ideal, float brillo) {
   Color col = color_ideal(ideal);
-  for (int i = 0; i < 4; ++i) dl.circle(c, r * (1.9f - 0.2f * i), col.with_alpha(0.05f * brillo * (i + 1)));
+  for (int i = 0; i < 4; ++i) halo(dl, c, r * (1.9f - 0.2f * i), col.with_alpha(0.05f * brillo * (i + 1)));
   dl.circle(c, r, Color(0.04f, 0.04f, 0.09f, 0.95f));
   dl.circle(c, 0.82f * r, col.darkened(0.7f).with_alpha(0.95f));
   Color tinte = col.lightened(0.5f + 0.3f * brillo);

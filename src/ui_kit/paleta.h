@@ -86,6 +86,8 @@ FontPtr albert(int peso);
 std::array<Vec2, 4> rombo(Vec2 c, float r);
 // The outline closed: the first point appended.
 std::vector<Vec2> cerrar(std::span<const Vec2> puntos);
+// A faint disc of glow (no feathered edge, few segments; nothing when it would not show).
+void halo(DrawList& dl, Vec2 c, float r, Color col);
 // A glowing gem: halo, dark body, light upper facet, highlight and a gold rim.
 void gema(DrawList& dl, Vec2 c, float r, Color col, float brillo = 0.5f);
 // An Ideal medallion: halo, dark discs, the tinted icon and two gold rings.

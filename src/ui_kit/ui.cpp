@@ -191,20 +191,49 @@ Etiqueta::Etiqueta(std::string_view texto, int tam, Color col, std::string_view 
   outline_color = Color(0, 0, 0, 0.6f);
 }
 
+namespace {
+// A faceted cyan gem with a gold rim, 64 pixels square, sampled four times per pixel.
+platform::gfx::Image gema_aura() {
+  constexpr int N = 64, S = 4;
+  platform::gfx::Image img(N, N);
+  const Vec2 c{32, 32};
+  const float r = 27, w = 0.78f * r;
+  auto dentro = [&](Vec2 p, float k) { return std::abs(p.x - c.x) / (w * k) + std::abs(p.y - c.y) / (r * k) <= 1; };
+  for (int y = 0; y < N; ++y)
+    for (int x = 0; x < N; ++x) {
+      Color suma(0, 0, 0, 0);
+      for (int sy = 0; sy < S; ++sy)
+        for (int sx = 0; sx < S; ++sx) {
+          Vec2 p{x + (sx + 0.5f) / S, y + (sy + 0.5f) / S};
+          if (!dentro(p, 1)) continue;
+          Color col = P::CIAN.darkened(0.35f);
+          if (p.y < c.y) col = P::CIAN.lightened(0.15f);
+          if (p.y < c.y && p.x < c.x && (c.y - p.y) > 1.6f * (c.x - p.x)) col = col.lightened(0.35f);
+          if (!dentro(p, 0.84f)) col = P::ORO;
+          suma = suma + Color(col.r, col.g, col.b, 1);
+        }
+      float a = suma.a / (S * S);
+      if (a > 0) img.set_pixel(x, y, Color(suma.r / suma.a, suma.g / suma.a, suma.b / suma.a, a));
+    }
+  return img;
+}
+}  // namespace
+
+platform::gfx::TexturePtr textura_aura() {
+  if (auto t = recursos::textura(AURA_ICONO)) return t;
+  auto t = platform::gfx::Texture::from_image(gema_aura());
+  platform::gfx::texture_cache::put(AURA_ICONO, t);
+  return t;
+}
+
 IconoAura::IconoAura(int tam) {
   name = "IconoAura";
-  texture = recursos::textura(AURA_ICONO);
+  texture = textura_aura();
   stretch = ui::Stretch::KeepAspectCentered;
   float lado = 1.35f * tam;
   custom_minimum_size = {lado, lado};
   size_flags_v = ui::SIZE_SHRINK_CENTER;
   mouse_filter = ui::MouseFilter::Ignore;
-}
-
-void IconoAura::draw(DrawList& dl) {
-  if (texture) return TextureRect::draw(dl);
-  Vec2 s = size();
-  P::gema(dl, s * 0.5f, std::min(s.x, s.y) * 0.3f, P::CIAN, 0.3f);
 }
 
 Auras::Auras(std::string_view texto, int tam, Color col) {
@@ -228,6 +257,7 @@ std::unique_ptr<Auras> auras(std::string_view texto, int tam, Color col) {
 std::unique_ptr<IconoAura> icono_aura(int tam) { return std::make_unique<IconoAura>(tam); }
 
 std::string bb_aura(int tam) {
+  textura_aura();
   int n = static_cast<int>(1.3 * tam);
   return platform::fmt("[img=%dx%d]%s[/img]", {n, n, AURA_ICONO});
 }
@@ -296,7 +326,7 @@ void BotonCerrar::brillar(float a, double dur) {
 void BotonCerrar::draw(DrawList& dl) {
   Vec2 c = size() * 0.5f;
   float r = std::min(size().x, size().y) * 0.5f - 3, b = brillo;
-  for (int i = 0; i < 3; ++i) dl.circle(c, r + 4 + 4 * i, P::ORO.with_alpha(0.08f * b * (3 - i)));
+  for (int i = 0; i < 3; ++i) P::halo(dl, c, r + 4 + 4 * i, P::ORO.with_alpha(0.08f * b * (3 - i)));
   dl.circle(c + Vec2(2, 3), r, Color(0, 0, 0, 0.45f));
   dl.circle(c, r, Color::rgb8(0x1c, 0x1d, 0x3a).lerp(Color::rgb8(0x4a, 0x2a, 0x3a), b));
   dl.arc(c, r, 0, TAU, 40, P::ORO_MEDIO.lerp(P::ORO, b), 2.5f, true);
@@ -315,7 +345,7 @@ void Avatar::draw(DrawList& dl) {
   float r = std::min(size().x, size().y) * 0.5f - 6;
   if (r <= 0) return;
   auto t = static_cast<float>(platform::Loop::get().real_time());
-  for (int i = 0; i < 3; ++i) dl.circle(c, r + 4 + 3 * i, P::ORO.with_alpha(0.05f + 0.05f * brillo));
+  for (int i = 0; i < 3; ++i) P::halo(dl, c, r + 4 + 3 * i, P::ORO.with_alpha(0.05f + 0.05f * brillo));
   dl.circle(c + Vec2(2, 4), r + 2, Color(0, 0, 0, 0.5f));
   dl.circle(c, r, P::NOCHE);
   if (tex) {
@@ -342,6 +372,30 @@ void Avatar::draw(DrawList& dl) {
 
 // ---- The standard screen frame
 
+namespace {
+// The frame's veil over the whole root. The panel covers all of it but the margins and lets only
+// 3 % through, so the veil is laid where it shows: around the panel (one full-screen layer less to
+// fill, by a difference of under one percent of light behind the panel).
+class Velo : public ui::Control {
+ public:
+  Velo(Color c, Vec2 m) : Control("Velo"), color(c), margen(m) { mouse_filter = ui::MouseFilter::Ignore; }
+  Color color;
+  Vec2 margen;
+  void draw(DrawList& dl) override {
+    Vec2 s = size();
+    // Corners of the panel are rounded by 6: the strips reach 6 pixels under it.
+    float mx = std::min(s.x * 0.5f, margen.x + 6), my = std::min(s.y * 0.5f, margen.y + 6);
+    dl.rect({{0, 0}, {s.x, my}}, color);
+    dl.rect({{0, s.y - my}, {s.x, my}}, color);
+    dl.rect({{0, my}, {mx, s.y - 2 * my}}, color);
+    dl.rect({{s.x - mx, my}, {mx, s.y - 2 * my}}, color);
+    // Under the rest of the panel's rounded corners, so that no seam of the backdrop shows there.
+    for (Vec2 o : {Vec2(mx, my), Vec2(s.x - mx - 6, my), Vec2(mx, s.y - my - 6), Vec2(s.x - mx - 6, s.y - my - 6)})
+      dl.rect({o, {6, 6}}, color);
+  }
+};
+}  // namespace
+
 Vec2 margen_pantalla(Vec2 margen) {
   if (!Movil::activo()) return margen;
   return {std::min(margen.x, 14.f), std::min(margen.y, 10.f)};
@@ -352,9 +406,8 @@ Pantalla pantalla(ui::Control& padre, std::string_view titulo, Vec2 margen) {
   auto& raiz = padre.add<RaizPantalla>();
   raiz.set_anchors_preset(ui::Preset::FullRect);
   raiz.mouse_filter = ui::MouseFilter::Stop;
-  auto& velo = raiz.add<ui::ColorRect>(Color(0.02f, 0.02f, 0.06f, 0.82f));
+  auto& velo = raiz.add<Velo>(Color(0.02f, 0.02f, 0.06f, 0.82f), m);
   velo.set_anchors_preset(ui::Preset::FullRect);
-  velo.mouse_filter = ui::MouseFilter::Ignore;
   auto& panel = raiz.add<PanelOrnado>();
   panel.set_anchors_preset(ui::Preset::FullRect);
   panel.set_offsets(m.x, m.y, -m.x, -m.y);

@@ -37,6 +37,9 @@ using platform::gfx::StyleBox;
 using platform::gfx::Vec2;
 
 inline constexpr const char* AURA_ICONO = "assets/ui/aura.png";
+// The aura icon; when the picture is not packaged, a cyan gem drawn in code stands in for it under
+// the same path (so rich text showing `bb_aura` finds it too).
+platform::gfx::TexturePtr textura_aura();
 
 // ---- Styles
 // st: "normal" (any other text), "hover", "pressed", "activo" (the chosen entry of a row of
@@ -59,12 +62,10 @@ class Etiqueta : public ui::Label {
  public:
   explicit Etiqueta(std::string_view texto, int tam = 16, Color col = P::CREMA, std::string_view fuente = "texto");
 };
-// The aura icon, scaled to fit and centred, at least 1.35 x tam square; a drawn cyan gem when the
-// picture is not packaged.
+// The aura icon, scaled to fit and centred, at least 1.35 x tam square.
 class IconoAura : public ui::TextureRect {
  public:
   explicit IconoAura(int tam = 16);
-  void draw(DrawList& dl) override;
 };
 // An amount of Auras: the amount in the title font, then the icon. The label is the first child.
 class Auras : public ui::HBoxContainer {

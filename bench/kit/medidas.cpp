@@ -1,0 +1,55 @@
+#include "medidas.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+#include "platform/core/loop.h"
+#include "platform/ui/tree.h"
+
+namespace {
+std::vector<std::pair<std::string, Medida>>& registro() {
+  static std::vector<std::pair<std::string, Medida>> r;
+  return r;
+}
+constexpr platform::gfx::Color FONDO{0.035f, 0.043f, 0.086f, 1.f};
+using Reloj = std::chrono::steady_clock;
+double ms_desde(Reloj::time_point t0) {
+  return std::chrono::duration<double, std::milli>(Reloj::now() - t0).count();
+}
+}  // namespace
+
+bool registrar_medida(std::string nombre, Medida m) {
+  registro().emplace_back(std::move(nombre), std::move(m));
+  return true;
+}
+
+const std::vector<std::pair<std::string, Medida>>& medidas_registradas() { return registro(); }
+
+double MedidaKit::cuadro() {
+  auto t0 = Reloj::now();
+  ventana.poll_events();
+  platform::Loop::get().step(1.0 / 60.0);
+  platform::gfx::DrawList dl;
+  platform::ui::tree().draw(dl);
+  ventana.render(dl, FONDO);
+  ventana.present();
+  return ms_desde(t0);
+}
+
+double MedidaKit::cuadro_vacio() {
+  auto t0 = Reloj::now();
+  ventana.poll_events();
+  platform::gfx::DrawList dl;
+  ventana.render(dl, FONDO);
+  ventana.present();
+  return ms_desde(t0);
+}
+
+void MedidaKit::imprimir(const std::string& clave, double valor) { std::printf("%s: %.3f\n", clave.c_str(), valor); }
+
+double MedidaKit::percentil(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<std::size_t>(p * v.size()))];
+}
