@@ -47,8 +47,12 @@ SombraElevar& poner(ui::Control& b, float cuanto) {
   b.mouse_exited.connect([w] {
     if (auto* x = w.get()) x->ir_a(0);
   });
+  // A finger: raw touches, or the clicks the touch node makes of them (after a tap the pointer
+  // stays where the finger was, so the tile settles when the finger lifts, not when it leaves).
   b.gui_event.connect([w](const ui::InputEvent& ev) {
-    if (ev.type != ui::InputEvent::Type::Touch) return;
+    bool toque = ev.type == ui::InputEvent::Type::Touch ||
+                 (ev.emulated && ev.type == ui::InputEvent::Type::MouseButton && ev.button == ui::MouseButton::Left);
+    if (!toque) return;
     if (auto* x = w.get()) x->ir_a(ev.pressed ? 1 : 0);
   });
   return s;

@@ -214,6 +214,20 @@ TEST_F(Efectos, LiftedTileGrowsCastsAShadowAndSettles) {
   EXPECT_FLOAT_EQ(carta.scale.x, 1.f);
   EXPECT_EQ(carta.z_index, 0);
   EXPECT_EQ(sombra.style.shadow_size, 6);
+
+  // A finger (through the touch node's clicks) lifts it while down and settles it when it lifts,
+  // though the pointer stays on the tile.
+  InputEvent abajo = InputEvent::mouse_button({160, 180}, MouseButton::Left, true, 1);
+  abajo.emulated = true;
+  tree().input(InputEvent::mouse_motion({160, 180}));
+  tree().input(abajo);
+  run_for(0.15);
+  EXPECT_FLOAT_EQ(carta.scale.x, 1.07f);
+  InputEvent arriba = InputEvent::mouse_button({160, 180}, MouseButton::Left, false, 0);
+  arriba.emulated = true;
+  tree().input(arriba);
+  run_for(0.25);
+  EXPECT_FLOAT_EQ(carta.scale.x, 1.f);
 }
 
 TEST_F(Efectos, JitterStepsAndComesBack) {
