@@ -21,17 +21,6 @@ std::string digest(const EVP_MD* md, std::string_view data) {
 }
 }  // namespace
 
-std::string to_hex(std::string_view raw) {
-  static const char* d = "0123456789abcdef";
-  std::string s;
-  s.reserve(raw.size() * 2);
-  for (unsigned char c : raw) {
-    s += d[c >> 4];
-    s += d[c & 15];
-  }
-  return s;
-}
-
 std::string sha256_raw(std::string_view data) { return digest(EVP_sha256(), data); }
 std::string sha256_hex(std::string_view data) { return to_hex(sha256_raw(data)); }
 std::string md5_hex(std::string_view data) { return to_hex(digest(EVP_md5(), data)); }
@@ -81,24 +70,6 @@ std::string random_bytes(std::size_t n) {
   return s;
 }
 
-std::string random_hex(std::size_t n) {
-  std::string h = to_hex(random_bytes((n + 1) / 2));
-  h.resize(n);
-  return h;
-}
-
-std::uint64_t random_below(std::uint64_t n) {
-  if (n <= 1) return 0;
-  std::uint64_t limit = UINT64_MAX - UINT64_MAX % n;
-  for (;;) {
-    std::string b = random_bytes(8);
-    if (b.size() != 8) return 0;
-    std::uint64_t v = 0;
-    for (unsigned char c : b) v = (v << 8) | c;
-    if (v < limit) return v % n;
-  }
-}
-
 std::string base64_encode(std::string_view raw) {
   std::string out(4 * ((raw.size() + 2) / 3), '\0');
   int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
@@ -133,15 +104,6 @@ std::optional<std::string> base64_decode(std::string_view text) {
 bool constant_time_equal(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   return CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
-}
-
-std::uint32_t fnv1a(std::string_view data) {
-  std::uint32_t h = 2166136261u;
-  for (unsigned char c : data) {
-    h ^= c;
-    h *= 16777619u;
-  }
-  return h;
 }
 
 }  // namespace platform::crypto

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <map>
 
+#include "platform/core/page.h"
+
 namespace platform {
 
 namespace {
@@ -79,12 +81,18 @@ namespace features {
 
 bool has(std::string_view tag) {
   if (auto it = forced().find(tag); it != forced().end()) return it->second;
+#ifdef __EMSCRIPTEN__
+  if (tag == "web") return true;
+  if (tag == "mobile_browser") return page::mobile_browser();
+  if (tag == "touchscreen") return page::touch_screen();
+  if (tag == "desktop") return false;
+#endif
   if (tag == "desktop") return true;
   if (tag == "headless") return options::has("--servidor") || options::has("--headless");
 #ifdef LMR_EXPORTED_BUILD
   if (tag == "exported") return true;
 #endif
-  return false;  // mobile, android, web: not this build
+  return false;  // mobile, android (and web outside the web build): not this build
 }
 
 void force(std::string_view tag, bool on) { forced()[std::string(tag)] = on; }

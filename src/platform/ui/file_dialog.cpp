@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "platform/core/log.h"
+#include "platform/core/page.h"
 #include "platform/ui/programs.h"
 
 extern char** environ;

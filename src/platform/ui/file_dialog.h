@@ -1,6 +1,7 @@
 // The system's file-open dialog. SDL has none, so the dialog of the desktop is run as a separate
 // program (zenity, or kdialog on KDE) and watched from the frame loop; the program's arguments
-// are passed directly, never through a shell.
+// are passed directly, never through a shell. In the web build it is the browser's file picker:
+// the chosen file is copied into the page's memory file system and its path handed over.
 #pragma once
 
 #include <functional>
@@ -9,6 +10,10 @@
 #include <vector>
 
 #include "platform/core/loop.h"
+
+namespace platform::page {
+class Callback;
+}
 
 namespace platform::ui {
 
@@ -41,6 +46,7 @@ class FileDialog {
   std::string out_;
   Done done_;
   Loop::Process proc_;
+  std::unique_ptr<page::Callback> picked_;  // the web build's picker answers through it
 };
 
 }  // namespace platform::ui

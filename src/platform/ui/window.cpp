@@ -106,9 +106,10 @@ std::unique_ptr<Window> Window::open(const WindowSettings& s) {
     log("[ventana] ", std::string("no hay pantalla: ") + SDL_GetError());
     return nullptr;
   }
+  bool web = features::has("web");  // WebGL 2: OpenGL ES 3.0
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, web ? 0 : 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, web ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
@@ -391,7 +392,9 @@ void Window::draw_frame(const gfx::Color& clear) {
 
 void Window::present() {
   SDL_GL_SwapWindow(W(win_));
-  if (max_fps_ > 0) {
+  // In the browser the page's animation frames pace the loop (run_main_loop); waiting here would
+  // only stall the page.
+  if (max_fps_ > 0 && !features::has("web")) {
     double frame = 1.0 / max_fps_;
     double now = ticks_ms() / 1000.0;
     double wait = last_present_ + frame - now;
@@ -413,6 +416,7 @@ bool Window::save_screenshot(const std::string& path, const gfx::Color& clear) {
   return g_shot_ok;
 }
 
+#ifndef __EMSCRIPTEN__  // the browser's frame loop is in window_web.cpp
 int run_main_loop(Window* w, const MainLoopOptions& o) {
   Loop& L = Loop::get();
   ScopedConnection close;
@@ -439,6 +443,7 @@ int run_main_loop(Window* w, const MainLoopOptions& o) {
   }
   return L.exit_code();
 }
+#endif
 
 bool save_screenshot(const std::string& path) {
   Window* w = Window::current();
@@ -484,7 +489,7 @@ bool open_url(const std::string& url) {
 }
 
 bool open_folder(const std::string& path) {
-  if (path.empty() || path[0] != '/') return false;
+  if (path.empty() || path[0] != '/' || features::has("web")) return false;  // a page has no file manager
   std::string url = "file://";
   for (unsigned char c : path) {
     if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
