@@ -13,6 +13,10 @@
 #include <sstream>
 #include <vector>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace fs = std::filesystem;
 
 namespace platform::paths {
@@ -146,6 +150,10 @@ bool write_atomic(const std::string& path, std::string_view data) {
     ::fsync(dfd);
     ::close(dfd);
   }
+#ifdef __EMSCRIPTEN__
+  // The web build's user folder lives in IndexedDB: the page writes it back shortly after.
+  EM_ASM({ if (Module.lmrGuardar) Module.lmrGuardar(); });
+#endif
   return true;
 }
 

@@ -17,11 +17,13 @@ struct WebLoop {
   MainLoopOptions options;
   ScopedConnection close;
   int interval = 0;  // animation frames per frame
+  bool drawn = false;
 };
 
 void frame(void* p) {
   auto& st = *static_cast<WebLoop*>(p);
   Loop& L = Loop::get();
+  double t0 = emscripten_get_now();
   if (st.window) {
     // A frame cap becomes a number of animation frames per frame (60 Hz screens: 30 -> 2).
     int cap = st.window->max_fps();
@@ -33,7 +35,13 @@ void frame(void* p) {
     st.window->poll_events();
   }
   if (!L.quit_requested()) L.step();
-  if (!L.quit_requested() && st.window) st.window->draw_frame(st.options.clear);
+  if (!L.quit_requested() && st.window) {
+    st.window->draw_frame(st.options.clear);
+    // The page keeps the time of the first frame and each frame's work (see tools/web/pre.js).
+    if (!st.drawn) EM_ASM({ if (Module.lmrPrimerCuadro) Module.lmrPrimerCuadro(); });
+    st.drawn = true;
+    EM_ASM({ if (Module.lmrCuadro) Module.lmrCuadro($0); }, emscripten_get_now() - t0);
+  }
   if (L.quit_requested()) {
     emscripten_cancel_main_loop();
     log("[arranque] ", "fin (" + std::to_string(L.exit_code()) + ")");
