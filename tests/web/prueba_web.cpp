@@ -35,24 +35,28 @@ class Escena : public ui::Control {
   Escena() : ui::Control("Escena") {
     set_anchors_preset(ui::Preset::FullRect);
     anillo_ = fx::material("anillo");
+    gfx::Image blanco(4, 4);
+    blanco.fill(gfx::Color(1, 1, 1, 1));
+    blanco_ = gfx::Texture::from_image(std::move(blanco));  // the ring's shader reads uv of a texture
     auto& t = add<ui::Label>("Lumarest en el navegador");
     t.set_font_size(40);
     t.set_anchors_preset(ui::Preset::BottomRight, true, 24);
   }
   void draw(gfx::DrawList& dl) override {
     gfx::Vec2 s = size();
-    dl.rect({0, 0, s.x, s.y}, gfx::Color(0.03f, 0.02f, 0.05f, 1));
-    dl.rect({0, 0, s.x * 0.5f, s.y * 0.5f}, gfx::Color(1.0f, 0.84f, 0.37f, 1));
-    dl.rect({0, s.y * 0.5f, s.x * 0.5f, s.y * 0.5f}, gfx::Color(0.2f, 0.4f, 0.9f, 1));
+    dl.rect({{0, 0}, s}, gfx::Color(0.03f, 0.02f, 0.05f, 1));
+    dl.rect({{0, 0}, s * 0.5f}, gfx::Color(1.0f, 0.84f, 0.37f, 1));
+    dl.rect({{0, s.y * 0.5f}, s * 0.5f}, gfx::Color(0.2f, 0.4f, 0.9f, 1));
     if (anillo_) {
       dl.push_material(anillo_);
-      dl.rect({s.x * 0.5f, 0, s.x * 0.5f, s.y * 0.5f}, gfx::Color(1, 1, 1, 1));
+      dl.texture_rect(blanco_, {{s.x * 0.5f, 0}, s * 0.5f});
       dl.push_material(nullptr);
     }
   }
 
  private:
   gfx::MaterialPtr anillo_;
+  gfx::TexturePtr blanco_;
 };
 
 Task<void> comprobar() {

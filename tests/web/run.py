@@ -207,14 +207,19 @@ class Suite:
             frames = await b.evaluate("Module.lmrCuadros || []")
             self.figures["page_load_ms"] = round(load)
             self.figures["frame_p99_ms_prueba"] = round(p99(frames), 2)
-            w, h, rows = png_pixels(await b.screenshot())
+            shot = await b.screenshot()
+            with open(os.path.join(self.args.out, "prueba.png"), "wb") as f:
+                f.write(shot)
+            w, h, rows = png_pixels(shot)
             at = lambda fx, fy: rows[int(h * fy)][int(w * fx)]
             gold, blue = at(0.25, 0.25), at(0.25, 0.75)
             self.check("prueba: the gold quadrant is drawn", gold[0] > 200 and gold[1] > 170 and gold[2] < 140, gold)
             self.check("prueba: the blue quadrant is drawn", blue[2] > 180 and blue[0] < 90, blue)
-            ring = [rows[int(h * y / 20)][int(w * (0.5 + x / 40))] for y in range(1, 10) for x in range(1, 20)]
+            # shaders/anillo at rest: a ring of radius 0.3 crossing the quadrant's middle row twice.
+            row = rows[int(h * 0.25)][int(w * 0.5):]
+            lit = [x for x, p in enumerate(row) if sum(p) > 200]
             self.check("prueba: the shader of shaders/ draws with its rest values",
-                       any(sum(p) > 120 for p in ring), ring[:5])
+                       lit and lit[0] > len(row) * 0.05 and lit[-1] - lit[0] > len(row) * 0.4, lit[:3] + lit[-3:])
             text = [rows[y][x] for y in range(int(h * 0.75), h - 5, 2) for x in range(int(w * 0.55), w - 5, 3)]
             self.check("prueba: text is drawn", any(sum(p) > 300 for p in text), "no light pixel in the text corner")
             # The user folder lives in IndexedDB: a second visit finds what the first one wrote.
@@ -225,7 +230,9 @@ class Suite:
 
     async def run(self):
         web = os.path.abspath(self.args.web)
-        self.figures["wasm_mb"] = round(os.path.getsize(os.path.join(web, "index.wasm")) / 1e6, 2)
+        client = os.path.join(web, "index.wasm")
+        if os.path.exists(client):
+            self.figures["wasm_mb"] = round(os.path.getsize(client) / 1e6, 2)
         httpd = serve.server(web, 0)
         threading.Thread(target=httpd.serve_forever, daemon=True).start()
         base = f"http://127.0.0.1:{httpd.server_address[1]}"
@@ -246,6 +253,7 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--web", default=os.path.join(ROOT, "build-web", "web"))
     ap.add_argument("--desktop", default=os.path.join(ROOT, "build"))
+    ap.add_argument("--out", default=os.path.join(ROOT, "build-web"), help="where screenshots are saved")
     ok = asyncio.run(Suite(ap.parse_args()).run())
     sys.exit(0 if ok else 1)
 

@@ -37,3 +37,9 @@ set(PKG_CONFIG_USE_CMAKE_PREFIX_PATH OFF)
 include_directories(BEFORE SYSTEM "${CMAKE_SOURCE_DIR}/src/platform/core/web")
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
+# Coroutines hand control to each other by tail calls (a long match would otherwise grow the stack
+# without bound): WebAssembly's tail-call instructions, which current browsers run.
+add_compile_options(-mtail-call)
+add_link_options(-mtail-call)
+# Static libraries' own dependencies that pkg-config lists only as private ones.
+add_link_options("-L${LMR_WEB_PREFIX}/lib" -lbrotlicommon)

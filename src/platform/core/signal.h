@@ -130,7 +130,7 @@ class Signal {
           got.emplace(a...);
         }
         conn.disconnect();
-        h.resume();
+        std::coroutine_handle<>(h).resume();  // a copy: libc++ 13's resume() is not const
       });
     }
     auto await_resume() {

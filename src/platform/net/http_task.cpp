@@ -15,7 +15,7 @@ struct HttpAwaiter {
     id = Http::get().start(std::move(req), [this, h](HttpResult r) {
       id = 0;
       result = std::move(r);
-      h.resume();
+      std::coroutine_handle<>(h).resume();  // a copy: libc++ 13's resume() is not const
     });
     if (id == 0) {
       result.error = "no se pudo iniciar la petición";

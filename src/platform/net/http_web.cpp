@@ -38,16 +38,13 @@ struct Finished {
   HttpResult result;
 };
 
-}  // namespace
-
-struct Http::Impl {
-  Id next_id = 1;
-  std::map<Id, std::unique_ptr<Transfer>> transfers;
+// What the fetch callbacks reach: the transfers in flight and those finished since the last poll.
+struct Transfers {
+  Http::Id next_id = 1;
+  std::map<Http::Id, std::unique_ptr<Transfer>> transfers;
   std::deque<Finished> finished;
 };
-
-namespace {
-Http::Impl* g_impl = nullptr;
+Transfers* g_impl = nullptr;
 
 void finish(emscripten_fetch_t* f, bool succeeded) {
   auto id = static_cast<Http::Id>(reinterpret_cast<std::uintptr_t>(f->userData));
@@ -90,6 +87,8 @@ void on_progress(emscripten_fetch_t* f) {
     it->second->req.on_progress(f->dataOffset + f->numBytes);
 }
 }  // namespace
+
+struct Http::Impl : Transfers {};
 
 Http& Http::get() {
   static Http h;
