@@ -228,6 +228,33 @@ class Suite:
             again = await b.wait_line(r"carpeta previa", 60)
             self.check("prueba: the user folder survives a reload", again and again.endswith("visto"), again)
 
+    async def autoplay(self, b, base):
+        """The client's autoplay match (two computer seats on the match table) to its end line."""
+        await b.navigate(f"{base}/index.html?--autoplay")
+        first = await b.wait_line(r"primer cuadro|EXCEPCION|Aborted", 90)
+        self.check("autoplay: the client starts and draws", first and "primer cuadro" in first,
+                   "\n".join(b.console[-15:]))
+        if not first or "primer cuadro" not in first:
+            return
+        self.figures["page_load_ms"] = round(await b.evaluate("window.lmrPrimerCuadroMs || 0"))
+        await asyncio.sleep(6)
+        shot = await b.screenshot()
+        with open(os.path.join(self.args.out, "autoplay.png"), "wb") as f:
+            f.write(shot)
+        w, h, rows = png_pixels(shot)
+        # Mid-match the table shows its cloth, cards and panels: many colours, little black.
+        grid = [rows[int(h * (y + 0.5) / 24)][int(w * (x + 0.5) / 32)] for y in range(24) for x in range(32)]
+        colours = len({(r // 16, g // 16, b_ // 16) for r, g, b_ in grid})
+        dark = sum(1 for p in grid if sum(p) < 24) / len(grid)
+        self.check("autoplay: the table is drawn mid-match", colours >= 12 and dark < 0.5,
+                   f"{colours} colours, {dark:.0%} black")
+        fin = await b.wait_line(r"AUTOPLAY FIN|EXCEPCION|Aborted", self.args.match_seconds)
+        self.check("autoplay: the match plays to its end", fin and "AUTOPLAY FIN" in fin,
+                   fin or "no end within the time limit; last lines:\n" + "\n".join(b.console[-10:]))
+        frames = await b.evaluate("Module.lmrCuadros || []")
+        self.figures["frame_p99_ms"] = round(p99(frames), 2)
+        self.figures["frames"] = len(frames)
+
     async def run(self):
         web = os.path.abspath(self.args.web)
         client = os.path.join(web, "index.wasm")
@@ -240,6 +267,7 @@ class Suite:
         try:
             await b.open()
             await self.platform_page(b, base)
+            await self.autoplay(b, base)
         finally:
             await b.close()
             httpd.shutdown()
@@ -253,6 +281,7 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--web", default=os.path.join(ROOT, "build-web", "web"))
     ap.add_argument("--desktop", default=os.path.join(ROOT, "build"))
+    ap.add_argument("--match-seconds", type=int, default=600, help="time limit of one match")
     ap.add_argument("--out", default=os.path.join(ROOT, "build-web"), help="where screenshots are saved")
     ok = asyncio.run(Suite(ap.parse_args()).run())
     sys.exit(0 if ok else 1)

@@ -120,7 +120,7 @@ std::unique_ptr<Window> Window::open(const WindowSettings& s) {
   }
   Uint32 flags = SDL_WINDOW_OPENGL;  // window units are framebuffer pixels (no high-DPI backing)
   if (s.resizable) flags |= SDL_WINDOW_RESIZABLE;
-  if (s.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (s.fullscreen && !web) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;  // the page's canvas fills its window
   if (s.maximized) flags |= SDL_WINDOW_MAXIMIZED;
   if (s.hidden) flags |= SDL_WINDOW_HIDDEN;
   std::unique_ptr<Window> w(new Window());
