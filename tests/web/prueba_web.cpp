@@ -1,10 +1,12 @@
 // The platform's own page for the browser tests: a window on WebGL 2 drawing shapes, text and an
 // effect shader of shaders/, the user folder on IndexedDB, and, when the address names them, an
-// HTTP request and a WebSocket echo. It reports on the console:
+// HTTP request, a WebSocket echo, and a quick match against a bot on a real game server
+// ("--servidor-red ws://..."), played to its "fin" by a plain seat. It reports on the console:
 //   "PRUEBA WEB: <what> ok" or "PRUEBA WEB: <what> FALLO <why>" per check, then "PRUEBA WEB FIN".
 #include <memory>
 #include <string>
 
+#include "platform/core/json.h"
 #include "platform/core/log.h"
 #include "platform/core/loop.h"
 #include "platform/core/options.h"
@@ -21,6 +23,7 @@
 #include "platform/ui/window.h"
 
 using namespace platform;
+using platform::Json;
 
 namespace {
 
@@ -59,6 +62,72 @@ class Escena : public ui::Control {
   gfx::TexturePtr blanco_;
 };
 
+// A plain seat's answer to a request of the room: the first hand card for an action (the room
+// decides when it is not playable), the first option of a choice, no defence, no early attack.
+Json responder(const Json& pide, const Json& mano) {
+  std::string m = json::get_str(pide, "m");
+  const Json& args = json::at(json::at(pide, "args"), "v");
+  if (m == "choose_parity" || m == "choose_cycle") return true;
+  if (m == "choose_yes_no") return false;
+  if (m == "choose_veloz_attack") return -1;
+  if (m == "choose_card") return args.is_array() && args.size() > 1 && args[1].is_array() && !args[1].empty()
+                                     ? args[1][0]
+                                     : Json();
+  if (m == "choose_defenders") {
+    Json l = Json::array();
+    if (args.is_array() && !args.empty() && args[0].is_array())
+      for (std::size_t i = 0; i < args[0].size(); ++i) l.push_back(nullptr);
+    return l;
+  }
+  if (mano.is_array() && !mano.empty()) return Json{{"type", "play"}, {"card", mano[0]}};
+  return Json{{"type", "pass"}};
+}
+
+// hola, buscar, then every request answered until the room sends "fin".
+Task<void> partida_red(std::string url) {
+  auto& L = Loop::get();
+  auto ws = net::ws_connect(url);
+  for (int i = 0; ws && ws->state() == net::WsState::Connecting && i < 600; ++i) co_await L.next_frame();
+  if (!ws || !ws->open()) {
+    report("servidor", false, ws ? ws->error() : "dirección mala");
+    co_return;
+  }
+  ws->send(json::dump(Json{{"t", "hola"}, {"p", 2}, {"pl", "web:" + page::host_name()}, {"nombre", "Navegador"},
+                           {"mazo", {{"nombre", "Alba"}, {"fijo", true}}}}));
+  bool buscando = false, inicio = false;
+  int pedidos = 0;
+  Json mano = Json::array();
+  double hasta = L.real_time() + 300;
+  while (L.real_time() < hasta && ws->open()) {
+    co_await L.next_frame();
+    while (auto texto = ws->receive()) {
+      auto m = json::parse(*texto);
+      if (!m) continue;
+      std::string t = json::get_str(*m, "t");
+      if (!buscando && (t == "bienvenido" || t == "online")) {
+        buscando = true;
+        ws->send(R"({"t":"buscar"})");
+      } else if (t == "inicio") {
+        inicio = true;
+        log("", "PRUEBA WEB: servidor inicio");
+      } else if (t == "fx" && json::get_str(*m, "k") == "dialogo") {
+        ws->send(R"({"t":"intro_listo"})");
+      } else if (t == "estado") {
+        const Json& jug = json::at(json::at(*m, "s"), "jug");
+        if (jug.is_array() && !jug.empty()) mano = json::at(jug[0], "hand");
+      } else if (t == "pide") {
+        ++pedidos;
+        ws->send(json::dump(Json{{"t", "resp"}, {"id", (*m)["id"]}, {"v", responder(*m, mano)}}));
+      } else if (t == "fin") {
+        report("servidor", inicio && pedidos > 0, "sin inicio o sin pedidos");
+        log("", "PRUEBA WEB: servidor fin tras " + std::to_string(pedidos) + " pedidos");
+        co_return;
+      }
+    }
+  }
+  report("servidor", false, ws->open() ? "sin fin a tiempo" : "conexión cerrada: " + ws->error());
+}
+
 Task<void> comprobar() {
   auto& L = Loop::get();
   co_await L.next_frame(3);
@@ -87,6 +156,7 @@ Task<void> comprobar() {
     }
     report("websocket", got == "hola navegador", ws ? ws->error() : "dirección mala");
   }
+  if (auto url = options::value("--servidor-red"); !url.empty()) co_await partida_red(url);
   co_await L.next_frame(30);
   log("", "PRUEBA WEB FIN");
 }

@@ -255,6 +255,40 @@ class Suite:
         self.figures["frame_p99_ms"] = round(p99(frames), 2)
         self.figures["frames"] = len(frames)
 
+    async def server_match(self, b, base):
+        """The page's WebSocket against the real game server (desktop build) on loopback: a quick
+        match against a bot, every request answered by the page, to the room's "fin"."""
+        exe = os.path.join(os.path.abspath(self.args.desktop), "lumarest")
+        if not os.path.exists(exe):
+            self.check("servidor: the desktop build has the game server", False, exe + " is missing")
+            return
+        port = free_port()
+        data = tempfile.mkdtemp(prefix="lmr_servidor_web_")
+        env = dict(os.environ, LUMAREST_DATOS=data, LUMAREST_RECURSOS=ROOT)
+        srv = subprocess.Popen([exe, "--servidor", "--puerto", str(port), "--espera-bot", "0"], env=env,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            deadline = time.time() + 30
+            while time.time() < deadline:
+                with socket.socket() as s:
+                    if s.connect_ex(("127.0.0.1", port)) == 0:
+                        break
+                await asyncio.sleep(0.2)
+            await b.navigate(f"{base}/prueba.html?--servidor-red=ws://127.0.0.1:{port}")
+            fin = await b.wait_line(r"PRUEBA WEB: servidor (ok|FALLO)|EXCEPCION|Aborted", self.args.match_seconds)
+            self.check("servidor: a quick match against a bot plays to its end", fin and "servidor ok" in fin,
+                       fin or "\n".join(b.console[-10:]))
+            got = [l for l in b.console if "servidor inicio" in l or "servidor fin" in l]
+            if got:
+                print("   " + " / ".join(got), flush=True)
+        finally:
+            srv.terminate()
+            try:
+                srv.wait(10)
+            except subprocess.TimeoutExpired:
+                srv.kill()
+            shutil.rmtree(data, ignore_errors=True)
+
     async def run(self):
         web = os.path.abspath(self.args.web)
         client = os.path.join(web, "index.wasm")
@@ -268,6 +302,7 @@ class Suite:
             await b.open()
             await self.platform_page(b, base)
             await self.autoplay(b, base)
+            await self.server_match(b, base)
         finally:
             await b.close()
             httpd.shutdown()

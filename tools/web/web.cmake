@@ -35,6 +35,7 @@ set(PKG_CONFIG_USE_CMAKE_PREFIX_PATH OFF)
 
 # libc++ 13 keeps the coroutine library under <experimental/coroutine>: a header maps it.
 include_directories(BEFORE SYSTEM "${CMAKE_SOURCE_DIR}/src/platform/core/web")
+add_compile_options(-Wno-deprecated-experimental-coroutine)
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 # Coroutines hand control to each other by tail calls (a long match would otherwise grow the stack

@@ -83,7 +83,7 @@ bool has(std::string_view tag) {
   if (auto it = forced().find(tag); it != forced().end()) return it->second;
 #ifdef __EMSCRIPTEN__
   if (tag == "web") return true;
-  if (tag == "mobile_browser") return page::mobile_browser();
+  if (tag == "mobile") return page::mobile_browser();
   if (tag == "touchscreen") return page::touch_screen();
   if (tag == "desktop") return false;
 #endif

@@ -27,8 +27,8 @@ long long int_value(std::string_view flag, long long def);
 std::optional<std::string> env(const char* name);
 
 // Feature tags: "mobile", "android", "web", "headless", "exported", "desktop". Tests force them.
-// In the web build, "web" holds (not "desktop"), and the browser answers "mobile_browser" (it runs
-// on Android or iOS) and "touchscreen" (the device has a touch screen).
+// In the web build "web" holds (not "desktop"); "mobile" holds when the browser runs on a phone or
+// tablet (Android, iOS), and "touchscreen" when the device has a touch screen.
 namespace features {
 bool has(std::string_view tag);
 void force(std::string_view tag, bool on);

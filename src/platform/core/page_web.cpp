@@ -17,7 +17,7 @@ EM_JS(int, lmr_run_script, (const char* src), {
     (0, eval)(UTF8ToString(src));  // indirect eval: global scope
     return 1;
   } catch (e) {
-    console.error('[pagina] ' + e);
+    console.error("[pagina] " + e);
     return 0;
   }
 });
@@ -25,7 +25,7 @@ EM_JS(int, lmr_run_script, (const char* src), {
 // The page function of a callback: its arguments go to the program as a JSON array of texts.
 EM_JS(int, lmr_call_with_callback, (const char* name, int id), {
   var f = window[UTF8ToString(name)];
-  if (typeof f !== 'function') return 0;
+  if (typeof f !== "function") return 0;
   var cb = function() {
     var args = Array.prototype.map.call(arguments, function(a) { return String(a); });
     var text = JSON.stringify(args);
@@ -39,7 +39,7 @@ EM_JS(int, lmr_call_with_callback, (const char* name, int id), {
     f(cb);
     return 1;
   } catch (e) {
-    console.error('[pagina] ' + e);
+    console.error("[pagina] " + e);
     return 0;
   }
 });
@@ -47,7 +47,7 @@ EM_JS(int, lmr_call_with_callback, (const char* name, int id), {
 EM_JS(int, lmr_download, (const char* name, const char* bytes, int size, const char* mime), {
   try {
     var blob = new Blob([HEAPU8.slice(bytes, bytes + size)], {type: UTF8ToString(mime)});
-    var a = document.createElement('a');
+    var a = document.createElement("a");
     a.href = URL.createObjectURL(blob);
     a.download = UTF8ToString(name);
     document.body.appendChild(a);
@@ -55,13 +55,13 @@ EM_JS(int, lmr_download, (const char* name, const char* bytes, int size, const c
     setTimeout(function() { URL.revokeObjectURL(a.href); a.remove(); }, 1000);
     return 1;
   } catch (e) {
-    console.error('[pagina] ' + e);
+    console.error("[pagina] " + e);
     return 0;
   }
 });
 
 EM_JS(char*, lmr_host_name, (), {
-  var h = (typeof location !== 'undefined' && location.hostname) || '';
+  var h = (typeof location !== "undefined" && location.hostname) || "";
   var n = lengthBytesUTF8(h) + 1;
   var p = _malloc(n);
   stringToUTF8(h, p, n);
@@ -69,15 +69,15 @@ EM_JS(char*, lmr_host_name, (), {
 });
 
 EM_JS(int, lmr_mobile_browser, (), {
-  var ua = (typeof navigator !== 'undefined' && navigator.userAgent) || '';
+  var ua = (typeof navigator !== "undefined" && navigator.userAgent) || "";
   // iPadOS reports itself as a Mac: a Mac with a touch screen is an iPad.
   var ipad = /Macintosh/.test(ua) && navigator.maxTouchPoints > 1;
   return /Android|iPhone|iPad|iPod/i.test(ua) || ipad ? 1 : 0;
 });
 
 EM_JS(int, lmr_touch_screen, (), {
-  return (typeof navigator !== 'undefined' && navigator.maxTouchPoints > 0) ||
-         (typeof window !== 'undefined' && 'ontouchstart' in window) ? 1 : 0;
+  return (typeof navigator !== "undefined" && navigator.maxTouchPoints > 0) ||
+         (typeof window !== "undefined" && "ontouchstart" in window) ? 1 : 0;
 });
 // clang-format on
 

@@ -11,10 +11,10 @@ namespace platform::ui {
 namespace {
 // clang-format off
 EM_JS(void, lmr_pick_file, (const char* accept, int callback_id), {
-  var input = document.createElement('input');
-  input.type = 'file';
+  var input = document.createElement("input");
+  input.type = "file";
   input.accept = UTF8ToString(accept);
-  input.style.display = 'none';
+  input.style.display = "none";
   var answer = function(path) {
     var text = JSON.stringify([path]);
     var n = lengthBytesUTF8(text) + 1;
@@ -24,16 +24,16 @@ EM_JS(void, lmr_pick_file, (const char* accept, int callback_id), {
     _free(p);
     input.remove();
   };
-  input.addEventListener('cancel', function() { answer(''); });
-  input.addEventListener('change', function() {
+  input.addEventListener("cancel", function() { answer(""); });
+  input.addEventListener("change", function() {
     var f = input.files && input.files[0];
-    if (!f) { answer(''); return; }
+    if (!f) { answer(""); return; }
     f.arrayBuffer().then(function(buf) {
-      try { FS.mkdir('/tmp/elegidos'); } catch (e) {}
-      var path = '/tmp/elegidos/' + f.name.replace(/[\/\\]/g, '_');
+      try { FS.mkdir("/tmp/elegidos"); } catch (e) {}
+      var path = "/tmp/elegidos/" + f.name.split("/").join("_");
       FS.writeFile(path, new Uint8Array(buf));
       answer(path);
-    }, function() { answer(''); });
+    }, function() { answer(""); });
   });
   document.body.appendChild(input);
   input.click();

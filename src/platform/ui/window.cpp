@@ -1,14 +1,10 @@
 #include "platform/ui/window.h"
 
-#include <optional>
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-#endif
-
 #include <SDL.h>
 #include <epoxy/gl.h>
 
 #include <chrono>
+#include <optional>
 #include <cstdlib>
 #include <fstream>
 #include <thread>
@@ -16,6 +12,7 @@
 #include "platform/core/log.h"
 #include "platform/core/loop.h"
 #include "platform/core/options.h"
+#include "platform/core/page.h"
 #include "platform/core/paths.h"
 #include "platform/ui/tree.h"
 
@@ -556,33 +553,9 @@ std::optional<Download>& kept_download() {
 }  // namespace
 
 bool offer_download(const std::string& file_name, std::string_view bytes, const std::string& mime) {
-#ifdef __EMSCRIPTEN__
-  // A Blob handed to a temporary link: the browser saves it under the name.
-  int ok = EM_ASM_INT(
-      {
-        try {
-          var data = HEAPU8.slice($0, $0 + $1);
-          var blob = new Blob([data], {type : UTF8ToString($3)});
-          var a = document.createElement('a');
-          a.href = URL.createObjectURL(blob);
-          a.download = UTF8ToString($2);
-          document.body.appendChild(a);
-          a.click();
-          setTimeout(function() {
-            URL.revokeObjectURL(a.href);
-            a.remove();
-          }, 1000);
-          return 1;
-        } catch (e) {
-          return 0;
-        }
-      },
-      bytes.data(), bytes.size(), file_name.c_str(), mime.c_str());
-  return ok == 1;
-#else
+  if (page::available()) return page::download(file_name, bytes, mime);  // the web build
   kept_download() = Download{file_name, mime, std::string(bytes)};
   return true;
-#endif
 }
 
 std::optional<std::string> last_download(std::string* file_name, std::string* mime) {
