@@ -6,12 +6,13 @@
 #include "engine/glosario.h"
 #include "match/dibujo.h"
 #include "match/main_screen.h"
-#include "match/servicios.h"
 #include "platform/core/text.h"
 #include "platform/ui/tree.h"
 #include "platform/ui/tween.h"
 #include "player_data/ajustes.h"
 #include "ui_kit/paleta.h"
+#include "ui_kit/ui.h"
+#include "ui_kit/sonido.h"
 
 namespace match {
 
@@ -50,10 +51,7 @@ void Main::_build_cajon() {
     b.pressed.connect([this, tab] { _abrir_cajon(tab); });
     cajon_tabs[tab] = &b;
   }
-  auto& cerrar = tabs.add<ui::Button>("\u2715");
-  cerrar.set_custom_minimum_size({38, 38});
-  cerrar.focus_mode = ui::FocusMode::None;
-  cerrar.tooltip = tr("Cerrar");
+  auto& cerrar = tabs.add<UI::BotonCerrar>();
   cerrar.pressed.connect([this] { _cerrar_cajon(); });
 
   log_text = &col.add<ui::RichTextLabel>();
@@ -135,7 +133,7 @@ void Main::_abrir_cajon(const std::string& tab) {
         .set_trans(ui::Trans::Cubic)
         .set_ease(ui::Ease::Out);
   }
-  sonar("ui_click", -6.f);
+  Sonido::play("ui_click", -6.f);
 }
 
 void Main::_cerrar_cajon() {
@@ -223,8 +221,20 @@ void Main::_vista_movil(const engine::CardInst& card, bool jugable, const std::s
       }
   });
   float h = std::min(vs.y - 190, 640.f), w = h * 600.f / 838.f;
-  auto& img = capa.add<ui::TextureRect>(CardView::art_texture(card, game));
-  img.stretch = ui::Stretch::KeepAspectCentered;
+  // The card's art, or without a picture its face drawn in code at the same size.
+  ui::Control* img_p;
+  if (auto arte = CardView::art_texture(card, game)) {
+    auto& t = capa.add<ui::TextureRect>(arte);
+    t.stretch = ui::Stretch::KeepAspectCentered;
+    img_p = &t;
+  } else {
+    auto& cv = capa.add<CardView>();
+    OpcionesCarta o;
+    o.w = int(w);
+    cv.setup(card, game, o);
+    img_p = &cv;
+  }
+  ui::Control& img = *img_p;
   img.mouse_filter = ui::MouseFilter::Ignore;
   img.set_rect({{(vs.x - w) / 2, 24}, {w, h}});
   CardView::poner_placa(img, card, w);
@@ -301,7 +311,7 @@ void Main::_vista_movil(const engine::CardInst& card, bool jugable, const std::s
   tw->set_parallel(true);
   tw->tween_property(&img.scale, Vec2(1, 1), 0.18).set_trans(ui::Trans::Back).set_ease(ui::Ease::Out);
   tw->tween_property(&img.modulate.a, 1.f, 0.12);
-  sonar("ui_click", -6.f);
+  Sonido::play("ui_click", -6.f);
 }
 
 }  // namespace match

@@ -1,6 +1,6 @@
 // The layers that other parts of the client lay over the match table: the effects layer (the
 // board animator), the ambience, the ceremonies, the reactions, the quick settings, the day and
-// night medallions and the post-processing pass. They live above this library, so the screen
+// night medallions. They live above this library, so the screen
 // knows them only by these bases and makes them through factories that the program wires in at
 // start-up. A factory left empty means the table runs without that layer (every call the screen
 // makes on a missing layer is skipped).
@@ -86,10 +86,6 @@ struct Fabricas {
   std::function<std::unique_ptr<ui::Control>(Main&)> ceremonias;
   std::function<std::unique_ptr<PanelConBoton>(Main&)> reacciones;
   std::function<std::unique_ptr<PanelConBoton>(Main&)> ajustes_rapidos;
-  // The post-processing layer placed on the screen (null below the highest effects quality), and
-  // the switch of its bloom.
-  std::function<ui::Control*(ui::Control&)> postfx;
-  std::function<void(ui::Control*, bool)> usar_bloom;
 };
 Fabricas& fabricas();
 

@@ -7,7 +7,6 @@
 #include "match/dibujo.h"
 #include "match/ficha.h"
 #include "match/mesa.h"
-#include "match/servicios.h"
 #include "platform/core/text.h"
 #include "platform/fx/shaders.h"
 #include "platform/ui/text_layout.h"
@@ -16,6 +15,7 @@
 #include "player_data/perfil.h"
 #include "ui_kit/paleta.h"
 #include "ui_kit/recursos.h"
+#include "ui_kit/sprites.h"
 
 namespace match {
 
@@ -369,6 +369,12 @@ void CardView::build_art_face() {
 
 void CardView::draw(DrawList& dl) {
   if (ficha_) return;  // the holder draws nothing
+  // The lift shadow, behind everything the widget draws.
+  if (sombra_alfa_ > 0.001f)
+    if (auto sombra = sprites::tex_sombra_carta()) {
+      Vec2 s = size() * 1.08f;
+      dl.texture_rect(sombra, {size() / 2.f - s / 2.f + sombra_off_, s}, Color(1, 1, 1, sombra_alfa_));
+    }
   if (!picture_) {
     if (face_down_)
       draw_back_letter(dl);
@@ -382,13 +388,6 @@ void CardView::draw(DrawList& dl) {
 void CardView::draw_art_face(DrawList& dl) {
   Vec2 sz = size();
   float w = sz.x;
-  // The lift shadow, behind everything the widget draws.
-  if (sombra_alfa_ > 0.001f)
-    if (auto sombra = textura_sombra()) {
-      Vec2 s = sz * 1.08f;
-      Rect r{sz / 2.f - s / 2.f + sombra_off_, s};
-      dl.texture_rect(sombra, r, Color(1, 1, 1, sombra_alfa_));
-    }
   StyleBox sb;
   sb.draw_center = false;
   float borde = 0;
@@ -474,58 +473,62 @@ void CardView::draw_back_letter(DrawList& dl) {
 
 void CardView::draw_text_face(DrawList& dl) {
   Vec2 sz = size();
+  // Laid out for the hand's sizes; a larger face (the phone preview) scales every measure, so that
+  // its text is drawn at its own size and stays sharp.
+  const float k = sz.x > 150 ? sz.x / 124.f : 1.f;
+  auto S = [k](int n) { return int(std::lround(float(n) * k)); };
   Color main = color_principal(card_);
   StyleBox sb;
   sb.bg = hex("#1b1a24").lerp(main, 0.16f);
-  sb.set_radius(8).set_border(2);
+  sb.set_radius(8 * k).set_border(2 * k);
   sb.border_color = main.darkened(0.25f);
   sb.shadow_size = 0;
   if (opts_.highlight) {
-    sb.set_border(3);
+    sb.set_border(3 * k);
     sb.border_color = P::ORO;
     sb.shadow_color = Color(1, 0.84f, 0.35f, 0.45f);
-    sb.shadow_size = 6;
+    sb.shadow_size = 6 * k;
   }
   if (opts_.selected) {
-    sb.set_border(4);
+    sb.set_border(4 * k);
     sb.border_color = Color(1, 1, 1, 1);
     sb.shadow_color = Color(1, 1, 1, 0.6f);
-    sb.shadow_size = 8;
+    sb.shadow_size = 8 * k;
   }
   dl.style_box(sb, {{0, 0}, sz});
   auto& f = texto();
-  Rect c{{5, 4}, {sz.x - 10, sz.y - 8}};
+  Rect c{{5 * k, 4 * k}, {sz.x - 10 * k, sz.y - 8 * k}};
   dl.push_clip(c);
   float y = c.top();
-  const float sep = 1;
+  const float sep = k;
   std::string nombre(card_.nombre());
   Color crema = hex("#f3ead2");
   if (opts_.small) {
-    auto lineas = ui::layout_text(f, nombre, 9, std::max(54.f, c.size.x));
-    float lh = f.line_height(9);
+    auto lineas = ui::layout_text(f, nombre, S(9), std::max(54.f * k, c.size.x));
+    float lh = f.line_height(S(9));
     for (auto& l : lineas) {
-      texto_en(dl, f, std::string_view(nombre.data() + l.begin, l.end - l.begin), 9, crema, {{c.left(), y}, {c.size.x, lh}},
+      texto_en(dl, f, std::string_view(nombre.data() + l.begin, l.end - l.begin), S(9), crema, {{c.left(), y}, {c.size.x, lh}},
                false);
       y += lh;
     }
   } else {
-    texto_en(dl, f, nombre, 12, crema, {{c.left(), y}, {c.size.x, f.line_height(12)}}, false);
-    y += f.line_height(12);
+    texto_en(dl, f, nombre, S(12), crema, {{c.left(), y}, {c.size.x, f.line_height(S(12))}}, false);
+    y += f.line_height(S(12));
   }
   y += sep;
   // The Ideal stripe.
   const auto& ideales = card_.data ? card_.data->ideales : std::vector<std::string>{};
   if (ideales.empty()) {
-    dl.rect({{c.left(), y}, {c.size.x, 4}}, hex("#e8e4d8"));
+    dl.rect({{c.left(), y}, {c.size.x, 4 * k}}, hex("#e8e4d8"));
   } else {
     float bw = c.size.x / float(ideales.size());
     for (std::size_t i = 0; i < ideales.size(); ++i)
-      dl.rect({{c.left() + bw * float(i), y}, {bw, 4}}, ideal_color(ideales[i]));
+      dl.rect({{c.left() + bw * float(i), y}, {bw, 4 * k}}, ideal_color(ideales[i]));
   }
-  y += 4 + sep;
+  y += 4 * k + sep;
   if (opts_.small) {
     std::string linea = card_.is_dominio() ? "DOM" : std::to_string(fuerza_);
-    texto_en(dl, f, linea, 16, Color(1, 1, 1, 1), {{c.left(), y}, {c.size.x, f.line_height(16)}}, false);
+    texto_en(dl, f, linea, S(16), Color(1, 1, 1, 1), {{c.left(), y}, {c.size.x, f.line_height(S(16))}}, false);
     dl.pop_clip();
     return;
   }
@@ -534,33 +537,33 @@ void CardView::draw_text_face(DrawList& dl) {
                      : card_.is_adalid() ? tr("Adalid") + " · " + lugar
                      : card_.elite       ? tr("Élite") + " · " + lugar
                                          : tr("Básica") + " · " + lugar;
-  texto_en(dl, f, tipo, 9, hex("#b9b2a0"), {{c.left(), y}, {c.size.x, f.line_height(9)}}, false);
-  y += f.line_height(9) + sep;
+  texto_en(dl, f, tipo, S(9), hex("#b9b2a0"), {{c.left(), y}, {c.size.x, f.line_height(S(9))}}, false);
+  y += f.line_height(S(9)) + sep;
   // The lines below the orb, measured first so that the orb row takes what is left.
   std::string kws, efs;
   for (engine::Kw k : card_.keywords()) kws += (kws.empty() ? "" : " · ") + tr(engine::kw_name(k));
   for (engine::EffType t : card_.effect_types()) efs += (efs.empty() ? "" : " / ") + std::string(engine::eff_name(t));
-  float abajo = f.line_height(10) + f.line_height(9) * 2 + 3 * sep;
-  float orb_h = std::max(42.f, c.bottom() - abajo - y);
+  float abajo = f.line_height(S(10)) + f.line_height(S(9)) * 2 + 3 * sep;
+  float orb_h = std::max(42.f * k, c.bottom() - abajo - y);
   Vec2 oc{c.center().x, y + orb_h / 2};
   Color fill = card_.is_dominio() ? hex("#e8e4d8")
                : card_.is_adalid() ? hex("#7a2f8f")
                : card_.elite       ? hex("#b8862b")
                                    : hex("#6d7380");
-  dl.circle(oc, 21, Color(0, 0, 0, 0.5f));
-  dl.circle(oc, 19, fill);
+  dl.circle(oc, 21 * k, Color(0, 0, 0, 0.5f));
+  dl.circle(oc, 19 * k, fill);
   if (card_.is_dominio()) {
-    texto_en(dl, f, "D", 20, hex("#333333"), {oc - Vec2(21, 21), {42, 42}});
+    texto_en(dl, f, "D", S(20), hex("#333333"), {oc - Vec2(21, 21) * k, Vec2(42, 42) * k});
   } else {
     Color col = fuerza_ > card_.base ? hex("#8dff9a") : fuerza_ < card_.base ? hex("#ff8a80") : Color(1, 1, 1, 1);
-    texto_en(dl, f, std::to_string(fuerza_), 20, col, {oc - Vec2(21, 21), {42, 42}}, true, 4);
+    texto_en(dl, f, std::to_string(fuerza_), S(20), col, {oc - Vec2(21, 21) * k, Vec2(42, 42) * k}, true, std::min(4 * k, 6.f));
   }
   y += orb_h + sep;
-  texto_en(dl, f, kws, 10, KW_COLOR, {{c.left(), y}, {c.size.x, f.line_height(10)}}, false);
-  y += f.line_height(10) + sep;
-  texto_en(dl, f, efs, 9, hex("#9fb4d8"), {{c.left(), y}, {c.size.x, f.line_height(9)}}, false);
-  y += f.line_height(9) + sep;
-  texto_en(dl, f, status_, 9, hex("#ff8a80"), {{c.left(), y}, {c.size.x, f.line_height(9)}}, false);
+  texto_en(dl, f, kws, S(10), KW_COLOR, {{c.left(), y}, {c.size.x, f.line_height(S(10))}}, false);
+  y += f.line_height(S(10)) + sep;
+  texto_en(dl, f, efs, S(9), hex("#9fb4d8"), {{c.left(), y}, {c.size.x, f.line_height(S(9))}}, false);
+  y += f.line_height(S(9)) + sep;
+  texto_en(dl, f, status_, S(9), hex("#ff8a80"), {{c.left(), y}, {c.size.x, f.line_height(S(9))}}, false);
   dl.pop_clip();
 }
 

@@ -8,7 +8,6 @@
 
 #include "match/card_view.h"
 #include "match/dibujo.h"
-#include "match/servicios.h"
 #include "platform/core/loop.h"
 #include "platform/core/text.h"
 #include "platform/fx/nodes.h"
@@ -16,6 +15,7 @@
 #include "platform/ui/tween.h"
 #include "ui_kit/paleta.h"
 #include "ui_kit/recursos.h"
+#include "ui_kit/sonido.h"
 
 namespace match {
 
@@ -611,7 +611,7 @@ void CardView::_build_ficha(float lado, bool highlight, bool selected, bool dim,
 }
 
 void CardView::_levantar_ficha(float h) {
-  if (h > 0) sonar("ficha_levanta", -14.f, 0.08f, 0.25f);
+  if (h > 0) Sonido::play("ficha_levanta", -14.f, 0.08f, 0.25f);
   for (auto& ch : children()) {
     auto* f = dynamic_cast<Ficha*>(ch.get());
     if (!f) continue;

@@ -6,7 +6,6 @@
 #include "engine/mazos.h"
 #include "match/entrega.h"
 #include "match/ficha.h"
-#include "match/servicios.h"
 #include "platform/core/log.h"
 #include "platform/core/loop.h"
 #include "platform/core/options.h"
@@ -16,6 +15,9 @@
 #include "platform/ui/tree.h"
 #include "platform/ui/window.h"
 #include "player_data/perfil.h"
+#include "ui_kit/movil.h"
+#include "ui_kit/postfx.h"
+#include "ui_kit/sonido.h"
 
 namespace match {
 
@@ -31,10 +33,7 @@ Fabricas& fabricas() {
 Main::Main() : ui::Control("Main") {
   set_anchors_preset(ui::Preset::FullRect);
   mouse_filter = ui::MouseFilter::Ignore;
-  if (auto& f = servicios().es_movil)
-    movil = f();
-  else
-    movil = platform::features::has("mobile") || platform::env("LMR_CELULAR").has_value();
+  movil = Movil::activo();
 }
 
 Main::~Main() {
@@ -62,17 +61,17 @@ void Main::ready() {
 }
 
 void Main::preparar() {
-  auto& sv = servicios();
-  if (sv.preparar_sonido) sv.preparar_sonido();
-  if (sv.preparar_movil) sv.preparar_movil();
-  if (sv.musica && sv.cancion_partida) sv.musica(sv.cancion_partida());
-  _build_ui();
-  auto& fab = fabricas();
-  if (fab.postfx) postfx = fab.postfx(*this);
-  if (postfx && fab.usar_bloom) {
-    fab.usar_bloom(postfx, false);
-    postfx_bloom_apagado_ = true;
+  Sonido::preparar();
+  Movil::preparar(ui::tree());
+  if (auto* w = ui::Window::current()) {
+    // Back in full screen (and in the touch theme) whenever the application returns.
+    foco_ = w->focus_gained.connect([] { Movil::preparar(ui::tree()); });
+    vuelta_ = w->resumed.connect([] { Movil::preparar(ui::tree()); });
   }
+  Sonido::play_music(Sonido::cancion_partida());
+  _build_ui();
+  postfx = postfx::poner(*this);
+  if (postfx) postfx->usar_bloom(false);
   CardView::dorso_rival.clear();
   CardView::dorso_propio = Perfil::dorso_mazo(platform::json::as_str(Perfil::g("mazo_activo"), "Alba"));
   if (deck_piles[human]) deck_piles[human]->dorso = CardView::back_texture(nullptr);
@@ -92,9 +91,8 @@ void Main::arrancar(const std::string& m) {
 }
 
 void Main::exit_tree() {
-  auto& fab = fabricas();
-  if (postfx_bloom_apagado_ && postfx && fab.usar_bloom) fab.usar_bloom(postfx, true);
-  if (auto& f = servicios().parar_ambiente) f(0.6f);
+  if (postfx) postfx->usar_bloom(true);
+  Sonido::parar_ambiente(0.6);
 }
 
 void Main::on_resize() {

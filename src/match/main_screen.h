@@ -58,6 +58,7 @@
 #include "platform/ui/line_edit.h"
 #include "platform/ui/rich_text.h"
 #include "platform/ui/widgets.h"
+#include "ui_kit/postfx.h"
 
 namespace match {
 
@@ -149,7 +150,7 @@ class Main : public ui::Control, public engine::Controller, public engine::Pacer
   ui::Control* cere = nullptr;
   PanelConBoton* reac = nullptr;
   PanelConBoton* ajustes_rapidos = nullptr;
-  ui::Control* postfx = nullptr;
+  postfx::PostFX* postfx = nullptr;
 
   // ---- table (built by _build_ui) ----
   ui::ColorRect* bg = nullptr;
@@ -357,8 +358,7 @@ class Main : public ui::Control, public engine::Controller, public engine::Pacer
   std::vector<std::unique_ptr<engine::AI>> ias_;
   engine::AI* sustituto_ = nullptr;  // answers seat 0 until the table input exists
   std::vector<platform::ScopedConnection> conexiones_;
-  platform::ScopedConnection resize_;
-  bool postfx_bloom_apagado_ = false;
+  platform::ScopedConnection resize_, foco_, vuelta_;
   // The mode coroutines, declared last so that they are destroyed first, before the match and the
   // table they hold references into.
   platform::TaskScope modos_;

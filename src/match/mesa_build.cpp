@@ -5,7 +5,6 @@
 
 #include "match/dibujo.h"
 #include "match/main_screen.h"
-#include "match/servicios.h"
 #include "platform/core/rng.h"
 #include "platform/core/text.h"
 #include "platform/fx/shaders.h"
@@ -15,7 +14,9 @@
 #include "player_data/ajustes.h"
 #include "player_data/perfil.h"
 #include "player_data/ui/perfil_imagenes.h"
+#include "ui_kit/movil.h"
 #include "ui_kit/paleta.h"
+#include "ui_kit/sprites.h"
 
 namespace match {
 
@@ -565,7 +566,7 @@ void Main::_build_ui() {
     sombra.name = "SombraFondo";
     sombra.mouse_filter = ui::MouseFilter::Ignore;
     sombra.set_rect({{-110, -100}, {470, 549}});
-    auto& sc = zoom_tex->add<ui::TextureRect>(textura_sombra());
+    auto& sc = zoom_tex->add<ui::TextureRect>(sprites::tex_sombra_carta());
     sc.name = "SombraCarta";
     sc.mouse_filter = ui::MouseFilter::Ignore;
     sc.set_rect({{14, 23}, {275, 383.9f}});
@@ -724,15 +725,15 @@ void Main::_centrar_movil(Vec2 ventana) {
       if (col > 0) _col_der.push_back({ui::Weak<ui::Control>(c), c->position()});
     }
     // The phone icons (the drawn buttons stay when a picture is missing).
-    for (auto [b, n] : {std::pair{chat_btn, "assets/ui/iconos/chat.png"}, std::pair{hist_btn, "assets/ui/iconos/historial.png"}}) {
-      if (auto t = platform::gfx::texture_cache::get(n)) b->icono_tex = t;
+    for (auto [b, n] : {std::pair{chat_btn, "chat"}, std::pair{hist_btn, "historial"}}) {
+      if (auto t = Movil::icono(n)) b->icono_tex = t;
       b->modulate.a = 1.f;
       b->mouse_entered.disconnect_all();
       b->mouse_exited.disconnect_all();
     }
   }
-  auto seguro = ui::tree().safe_area;
-  float margen = std::max(seguro.left, seguro.right);
+  auto [izq, der] = Movil::margen_seguro(ventana.x);
+  float margen = std::max(izq, der);
   float dx = separacion_movil(ventana.x, margen);
   _dx_movil = dx;
   for (auto& [w, p] : _col_izq)
@@ -752,13 +753,13 @@ void Main::_centrar_movil(Vec2 ventana) {
   boton(hist_btn, 2);
   if (reac && reac->boton) {
     reac->boton->set_size({58, 58});
-    reac->poner_icono(platform::gfx::texture_cache::get("assets/ui/iconos/reacciones.png"));
+    reac->poner_icono(Movil::icono("reacciones"));
     reac->pos_fija = o + Vec2(x0, 704);
     reac->_ubicar();
   }
   if (ajustes_rapidos && ajustes_rapidos->boton) {
     ajustes_rapidos->boton->set_size({58, 58});
-    ajustes_rapidos->poner_icono(platform::gfx::texture_cache::get("assets/ui/iconos/ajustes.png"));
+    ajustes_rapidos->poner_icono(Movil::icono("ajustes"));
     ajustes_rapidos->pos_fija = o + Vec2(x0 + 192, 704);
     ajustes_rapidos->_ubicar();
   }

@@ -7,12 +7,12 @@
 
 #include "match/dibujo.h"
 #include "match/main_screen.h"
-#include "match/servicios.h"
 #include "platform/core/loop.h"
 #include "platform/core/text.h"
 #include "player_data/perfil.h"
 #include "player_data/ui/perfil_imagenes.h"
 #include "ui_kit/paleta.h"
+#include "ui_kit/sonido.h"
 
 namespace match {
 
@@ -342,10 +342,10 @@ EstadoListo Main::_estado_listo() const {
 void Main::_on_listo_pressed() {
   if (!game || (modal && modal->visible())) return;
   if (mode == "desafio" && desafio_omitible) {
-    sonar("ui_click");
+    Sonido::play("ui_click");
     desafio_elegido.emit(0);
   } else if (mode == "defend") {
-    sonar("ui_click");
+    Sonido::play("ui_click");
     defensa_lista.emit();
   } else if (mode == "action" && btn_pass && btn_pass->visible() && !btn_pass->disabled) {
     action_chosen.emit(engine::Action{});

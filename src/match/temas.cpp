@@ -8,7 +8,6 @@
 
 #include "match/dibujo.h"
 #include "match/main_screen.h"
-#include "match/servicios.h"
 #include "platform/core/loop.h"
 #include "platform/core/text.h"
 #include "platform/fx/shaders.h"
@@ -19,6 +18,8 @@
 #include "player_data/ui/perfil_imagenes.h"
 #include "ui_kit/paleta.h"
 #include "ui_kit/recursos.h"
+#include "ui_kit/sonido.h"
+#include "ui_kit/postfx.h"
 
 namespace match {
 
@@ -56,7 +57,7 @@ void Main::poner_fondo(const std::string& t) {
   if (boton_listo) boton_listo->poner_piezas(t);
   for (auto* m : ciclo_meds)
     if (m) m->poner_piezas(t);
-  if (auto& amb = servicios().ambiente) amb(t);
+  Sonido::play_ambiente(t);
   std::string ruta = "assets/mesa/mesas/" + t + ".webp";
   if (mesa_arte && recursos::existe(ruta)) {
     auto tex = recursos::textura(ruta);
@@ -207,7 +208,7 @@ void Main::_dom_fondo(int z, int k, const engine::CardInst* dom) {
         });
       } else if (d->sello) {
         d->sello = 0;
-        sonar("ui_click", -6.f);
+        Sonido::play("ui_click", -6.f);
         _show_detail(d->dominio);
         auto tw = d->create_tween();
         tw->tween_property(&d->self_modulate, Color(1.35f, 1.3f, 1.2f, 1), 0.08);
@@ -273,7 +274,7 @@ void Main::_dom_fondo(int z, int k, const engine::CardInst* dom) {
   df->add_timer().start(0.4 * v, [this, w, col, nombre] {
     DomFondo* d = w.get();
     if (!d || !is_visible_in_tree()) return;
-    sonar("dominio", 1.f);
+    Sonido::play("dominio", 1.f);
     Rect g = d->global_rect();
     if (efx) {
       efx->shake(4.f, 0.25f);
@@ -292,7 +293,7 @@ int Main::luces_fichas_vivas() {
 }
 
 void Main::luz_fichas(Vec2 pos, Color col, float fuerza, float radio, float dur) {
-  if (!_tex_luz || calidad() < 1) return;
+  if (!_tex_luz || postfx::calidad() < 1) return;
   if (luces_fichas_vivas() >= 2) return;
   auto& luz = add<platform::fx::Light2DNode>();
   luz.set_position(pos);

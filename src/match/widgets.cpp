@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "match/dibujo.h"
-#include "match/servicios.h"
 #include "platform/core/text.h"
 #include "platform/fx/shaders.h"
 #include "platform/gfx/stylebox.h"
@@ -13,6 +12,7 @@
 #include "platform/ui/tween.h"
 #include "ui_kit/paleta.h"
 #include "ui_kit/recursos.h"
+#include "ui_kit/sonido.h"
 
 namespace match {
 
@@ -243,7 +243,7 @@ void CorazonVida::process(double dt) {
   if (vida < prev_) {
     _golpe = 1;
     if (vida == 1) {
-      sonar("latido", 2.f, 0.f, 0.f);
+      Sonido::play("latido", 2.f, 0.f, 0.f);
       ultimo_latido_ = t_;
     }
   }
@@ -254,7 +254,7 @@ void CorazonVida::process(double dt) {
     float f = float(std::fmod(t_, 0.6) / 0.6);
     s = 1 + 0.14f * std::exp(-std::pow((f - 0.12f) / 0.06f, 2.f)) + 0.09f * std::exp(-std::pow((f - 0.38f) / 0.06f, 2.f));
     if (t_ - ultimo_latido_ > 4.0) {
-      sonar("latido", -4.f, 0.f, 0.f);
+      Sonido::play("latido", -4.f, 0.f, 0.f);
       ultimo_latido_ = t_;
     }
   } else {
@@ -443,7 +443,24 @@ void BotonListo::draw(DrawList& dl) {
   float k = urgente ? 0.55f + 0.45f * std::sin(6 * tt) : estado_.activo ? 0.55f + 0.45f * std::sin(3 * tt) : 0.35f;
   if (encima_ > 0 && estado_.activo) k += 0.5f;
   k += 1.2f * destello_;
-  for (int i = 0; i < 7; ++i) dl.circle(c, R + 16 + 5.f * float(i), glow.with_alpha(0.05f * k * float(7 - i) / 7.f));
+  // The halo of seven discs, from R + 16 to R + 46, faintest outside: drawn as one picture of the
+  // same discs, so that the large area is filled once instead of seven times.
+  static TexturePtr halo = [] {
+    const int L = 2 * int(R + 47);
+    platform::gfx::Image img(L, L);
+    for (int y = 0; y < L; ++y)
+      for (int x = 0; x < L; ++x) {
+        float d = std::hypot(x + 0.5f - L / 2.f, y + 0.5f - L / 2.f), t = 1;
+        for (int i = 0; i < 7; ++i) {
+          float a = std::clamp(R + 16 + 5.f * float(i) + 0.5f - d, 0.f, 1.f) * 0.05f * float(7 - i) / 7.f;
+          t *= 1 - a;
+        }
+        img.set_pixel(x, y, Color(1, 1, 1, 1 - t));
+      }
+    return platform::gfx::Texture::from_image(std::move(img));
+  }();
+  float lado = float(halo->width());
+  dl.texture_rect(halo, {c - Vec2(lado, lado) / 2.f, {lado, lado}}, glow.with_alpha(std::min(k, 4.f)));
   Rect pieza{c - Vec2(LADO_PIEZA, LADO_PIEZA) / 2.f, {LADO_PIEZA, LADO_PIEZA}};
   if (base_tex_) {
     dl.texture_rect(base_tex_, pieza);

@@ -70,6 +70,10 @@ class MesaRender : public MesaTest {
 VirtualDisplay* MesaRender::display_ = nullptr;
 Window* MesaRender::window_ = nullptr;
 
+engine::CardInst carta_de(engine::Game& g, const std::string& id) {
+  return g.card(g.new_card(id, 0, false));
+}
+
 float dist(Color a, Color b) {
   return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
 }
@@ -153,4 +157,91 @@ TEST_F(MesaRender, TableMidMatchOnEveryTheme) {
     }
   }
   m.game = nullptr;
+}
+
+namespace {
+// A pentagon silhouette of side 128: alpha 1 inside the five corners below, 0 outside.
+const Vec2 PENTA[5] = {{64, 6}, {122, 50}, {100, 122}, {28, 122}, {6, 50}};
+bool dentro_penta(Vec2 p) {
+  bool in = false;
+  for (int i = 0, j = 4; i < 5; j = i++)
+    if ((PENTA[i].y > p.y) != (PENTA[j].y > p.y) &&
+        p.x < (PENTA[j].x - PENTA[i].x) * (p.y - PENTA[i].y) / (PENTA[j].y - PENTA[i].y) + PENTA[i].x)
+      in = !in;
+  return in;
+}
+float dist_borde(Vec2 p) {
+  float d = 1e9f;
+  for (int i = 0, j = 4; i < 5; j = i++) {
+    Vec2 a = PENTA[j], b = PENTA[i], ab = b - a;
+    float t = std::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.f, 1.f);
+    d = std::min(d, glm::length(p - (a + ab * t)));
+  }
+  return d;
+}
+void guardar(const std::filesystem::path& p, const platform::gfx::Image& img) {
+  std::filesystem::create_directories(p.parent_path());
+  ASSERT_TRUE(platform::gfx::save_image(img, p.string()));
+}
+}  // namespace
+
+TEST_F(MesaRender, PentagonTokenShowsTheCutArtInsideItsFrame) {
+  namespace fs = std::filesystem;
+  fs::path r = base_ / "penta";
+  for (const char* d : {"shaders", "data"}) {
+    fs::create_directories(r);
+    fs::create_directory_symlink(fs::path(LMR_SOURCE_ROOT) / d, r / d);
+  }
+  fs::create_directories(r / "assets");
+  fs::create_directory_symlink(fs::path(LMR_SOURCE_ROOT) / "assets/fonts", r / "assets/fonts");
+  platform::gfx::Image mascara(128, 128), marco(128, 128);
+  for (int y = 0; y < 128; ++y)
+    for (int x = 0; x < 128; ++x) {
+      Vec2 p{x + 0.5f, y + 0.5f};
+      bool in = dentro_penta(p);
+      mascara.set_pixel(x, y, Color(1, 1, 1, in ? 1.f : 0.f));
+      if (in && dist_borde(p) < 6) marco.set_pixel(x, y, Color(0.95f, 0.95f, 0.95f, 1));
+    }
+  fs::path penta = r / "assets/fichas_pentagono";
+  guardar(penta / "mascara.png", mascara);
+  for (const char* k : {"b", "e", "a"})
+    for (int n = 1; n <= 4; ++n) guardar(penta / (std::string(k) + std::to_string(n) + ".png"), marco);
+  // A card picture whose art window is green and whose frame and text area are red.
+  platform::gfx::Image carta(600, 838, Color(0.9f, 0.1f, 0.1f));
+  for (int y = int(0.045f * 838); y < int(0.62f * 838); ++y)
+    for (int x = int(0.05f * 600); x < int(0.95f * 600); ++x) carta.set_pixel(x, y, Color(0.1f, 0.8f, 0.2f));
+  guardar(r / "assets/cards/ealdred_b.webp", carta);
+  platform::paths::set_resource_root(r.string());
+  olvidar();
+  ASSERT_TRUE(Ficha::pentagono_listo());
+
+  auto& fondo = SceneTree::get().root().add<ColorRect>(Color(0.1f, 0.1f, 0.3f));
+  fondo.set_rect({{0, 0}, {1600, 900}});
+  auto& v = SceneTree::get().root().add<CardView>();
+  OpcionesCarta o;
+  o.ficha = true;
+  v.setup(carta_de(*game_, "ealdred"), game_.get(), o);
+  v.set_position({400, 300});
+  ASSERT_NE(v.ficha(), nullptr);
+  EXPECT_FLOAT_EQ(v.ficha()->altura, 1.f) << "a new card's token lands";
+  for (int i = 0; i < 40; ++i) Loop::get().step(1.0 / 60);
+  EXPECT_FLOAT_EQ(v.ficha()->altura, 0.f);
+  std::string shot = (std::filesystem::temp_directory_path() / ("lmr_penta_" + std::to_string(getpid()) + ".png")).string();
+  ASSERT_TRUE(window_->save_screenshot(shot, Color(0, 0, 0, 1)));
+  std::filesystem::copy_file(shot, "render_ficha_pentagono.png", std::filesystem::copy_options::overwrite_existing);
+  auto img = platform::gfx::load_image_file(shot);
+  ASSERT_TRUE(img);
+  // A point of the silhouette (in its 128 px picture) on the screen: the 104 px box drawn 1.15
+  // times its size about its centre.
+  auto en = [&](Vec2 q) {
+    Vec2 p = Vec2(400, 300) + Vec2(52, 52) + (q / 128.f * 104.f - Vec2(52, 52)) * Ficha::ESCALA_MESA;
+    return img->get_pixel(int(p.x), int(p.y));
+  };
+  Color arte = en({64, 58});
+  EXPECT_GT(arte.g, 0.45f) << "the art window's green, cut out of the picture";
+  EXPECT_GT(arte.g, arte.r + 0.2f) << "not the card's red frame";
+  Color esquina = en({8, 10});
+  EXPECT_LT(dist(esquina, Color(0.1f, 0.1f, 0.3f)), 0.2f) << "outside the silhouette the table shows";
+  Color filo = en({64, 9});
+  EXPECT_GT(filo.r + filo.g + filo.b, 2.0f) << "the frame picture along the edge";
 }

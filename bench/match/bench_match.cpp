@@ -1,0 +1,249 @@
+// The match table at 1600x900 under a private Xvfb, drawn by Mesa's software renderer: a seeded
+// match between two computer opponents with the screen as their pacer, at full effects.
+//
+// Prints frame_p50_ms and frame_p99_ms (events, one loop step, recording the tree, rendering and
+// presenting), present_floor_ms (a bare clear and present at the same size, measured in the same
+// run), frame_over_floor (frame_p50_ms / present_floor_ms), rebuild_p99_ms (one full rebuild of a
+// table with every card and token: full field rows, full hands, both battle zones and the four
+// domains, with the layout it causes), rebuild_match_p99_ms (the rebuilds during the match) and
+// rss_mb (resident memory at the end). LMR_BENCH_SHOT=<file.png> keeps a picture of the match,
+// LMR_BENCH_SHOT_LLENA=<file.png> one of the full table.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/ai.h"
+#include "match/main_screen.h"
+#include "platform/core/log.h"
+#include "platform/core/loop.h"
+#include "platform/core/paths.h"
+#include "platform/ui/tree.h"
+#include "platform/ui/virtual_display.h"
+#include "platform/ui/window.h"
+#include "player_data/ajustes.h"
+
+using namespace platform;
+using namespace platform::ui;
+using clk = std::chrono::steady_clock;
+
+namespace {
+
+double ms_desde(clk::time_point a, clk::time_point b) {
+  return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+double pct(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<std::size_t>(p * v.size()))];
+}
+
+double rss_mb() {
+  std::ifstream f("/proc/self/status");
+  std::string k;
+  while (f >> k)
+    if (k == "VmRSS:") {
+      double kb = 0;
+      f >> kb;
+      return kb / 1024.0;
+    }
+  return 0;
+}
+
+// The screen of the benchmark: its own seeded match, the screen as pacer, rebuilds timed.
+class Banco : public match::Main {
+ public:
+  engine::AI a{engine::AI::NORMAL, 5}, b{engine::AI::NORMAL, 6};
+  std::unique_ptr<engine::Game> g;
+  platform::TaskScope partida;
+  std::vector<double> reconstrucciones;
+  void ready() override {
+    preparar();
+    g = std::make_unique<engine::Game>();
+    if (!g->load_data(paths::res("data/cartas.json")) || !g->setup("Alba", "Crepúsculo", "IA Alba", "IA Crepúsculo", 17))
+      return;
+    game = g.get();
+    g->controllers = {&a, &b};
+    _instalar(*g);
+    partida.spawn(g->run());
+  }
+  void medir() {
+    auto t0 = clk::now();
+    _refresh();
+    platform::ui::tree().update_layout();
+    reconstrucciones.push_back(ms_desde(t0, clk::now()));
+  }
+};
+
+// Moves cards of a seat from its deck into a place until it holds n.
+void llenar(engine::Game& g, int seat, std::vector<int> engine::PlayerState::*lugar, std::size_t n) {
+  auto& ps = g.players[std::size_t(seat)];
+  while ((ps.*lugar).size() < n && !ps.deck.empty()) {
+    int uid = ps.deck.back();
+    ps.deck.pop_back();
+    if (g.card(uid).is_dominio()) continue;
+    (ps.*lugar).push_back(uid);
+  }
+}
+
+// A table with everything on it: seven tokens a side, eight cards in each hand, a battle in each
+// zone, a domain in every slot, damage, curses and marks here and there.
+void mesa_llena(engine::Game& g) {
+  for (int s = 0; s < 2; ++s) {
+    llenar(g, s, &engine::PlayerState::field, engine::MAX_FIELD);
+    llenar(g, s, &engine::PlayerState::hand, 8);
+    auto& ps = g.players[std::size_t(s)];
+    for (std::size_t i = 0; i < ps.field.size(); ++i) {
+      auto& c = g.card(ps.field[i]);
+      c.controller = s;
+      c.en_zona = -1;
+      c.damage = int(i % 3 == 0);
+      c.curse = int(i % 4 == 1);
+      c.marcada = i == 5;
+    }
+    for (int z = 0; z < 2; ++z)
+      if (!g.valid(ps.dominios[std::size_t(z)])) {
+        int d = g.new_card("templo_de_luminaria", s, false);
+        ps.dominios[std::size_t(z)] = d;
+      }
+  }
+  g.combat = {};
+  g.combat.active = true;
+  g.combat.side = 0;
+  for (int z = 0; z < 2; ++z) {
+    g.combat.slots[std::size_t(z)] = {g.players[0].field[std::size_t(z)], g.players[1].field[std::size_t(z)], z, false};
+    ++g.combat.n;
+  }
+}
+
+}  // namespace
+
+int main() {
+  if (!paths::exists(paths::res("data/cartas.json"))) paths::set_resource_root(LMR_SOURCE_ROOT);
+  paths::set_user_dir("/tmp/lmr_bench_match_" + std::to_string(::getpid()));
+  set_log_quiet(true);
+  auto display = VirtualDisplay::start(1600, 900);
+  if (!display) {
+    std::printf("error: Xvfb is not available\n");
+    return 1;
+  }
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  WindowSettings ws;
+  ws.width = 1600;
+  ws.height = 900;
+  ws.vsync = false;
+  ws.resizable = false;
+  auto win = Window::open(ws);
+  if (!win) {
+    std::printf("error: no GL window\n");
+    return 1;
+  }
+  Loop::get().set_manual_clock(true);
+  Ajustes::cargar();
+  Ajustes::efectos_completos = true;
+  const gfx::Color negro(0, 0, 0, 1);
+
+  auto vacio = [&] {
+    auto t0 = clk::now();
+    win->poll_events();
+    gfx::DrawList nada;
+    win->render(nada, negro);
+    win->present();
+    return ms_desde(t0, clk::now());
+  };
+  for (int f = 0; f < 30; ++f) vacio();
+
+  auto& banco = tree().root().add<Banco>();
+  Loop::get().step(1.0 / 60.0);
+  // LMR_BENCH_SIN=postfx,fondo,mesa,listo leaves those layers out, to see what each costs.
+  std::string sin = std::getenv("LMR_BENCH_SIN") ? std::getenv("LMR_BENCH_SIN") : "";
+  if (sin.find("postfx") != std::string::npos && banco.postfx) banco.postfx->visible = false;
+  if (sin.find("fondo") != std::string::npos) banco.bg->hide(), banco._vineta->hide();
+  if (sin.find("mesa") != std::string::npos) banco.board->hide();
+  if (sin.find("listo") != std::string::npos) banco.boton_listo->hide();
+  // The floor, a bare clear and present at the same size, is measured in blocks between the
+  // table's, so that both see the same load of the shared machine.
+  std::vector<double> ms, suelo;
+  double paso_ms = 0, grabar_ms = 0, pintar_ms = 0, mostrar_ms = 0;
+  const int calentar = 30, bloques = 20, por_bloque = 45, cuadros = bloques * por_bloque;
+  auto cuadro = [&](bool medir) {
+    auto t0 = clk::now();
+    win->poll_events();
+    Loop::get().step(1.0 / 60.0);
+    auto t1 = clk::now();
+    gfx::DrawList dl;
+    tree().draw(dl);
+    auto t2 = clk::now();
+    win->renderer().reset_stats();
+    win->render(dl, negro);
+    auto t3 = clk::now();
+    win->present();
+    auto t4 = clk::now();
+    if (!medir) return;
+    ms.push_back(ms_desde(t0, t4));
+    paso_ms += ms_desde(t0, t1);
+    grabar_ms += ms_desde(t1, t2);
+    pintar_ms += ms_desde(t2, t3);
+    mostrar_ms += ms_desde(t3, t4);
+  };
+  for (int f = 0; f < calentar; ++f) cuadro(false);
+  for (int b = 0; b < bloques; ++b) {
+    for (int i = 0; i < por_bloque / 3; ++i) suelo.push_back(vacio());
+    for (int i = 0; i < por_bloque; ++i) cuadro(true);
+  }
+  std::printf("step_ms_mean: %.2f\n", paso_ms / cuadros);
+  std::printf("record_ms_mean: %.2f\n", grabar_ms / cuadros);
+  std::printf("render_ms_mean: %.2f\n", pintar_ms / cuadros);
+  std::printf("present_ms_mean: %.2f\n", mostrar_ms / cuadros);
+  std::printf("draw_calls: %d\n", win->renderer().stats().draw_calls);
+  std::printf("vertices: %d\n", win->renderer().stats().vertices);
+  std::printf("screen_copies: %d\n", win->renderer().stats().screen_copies);
+  if (const char* shot = std::getenv("LMR_BENCH_SHOT")) win->save_screenshot(shot, negro);
+  std::printf("match_round: %d\n", banco.game ? banco.game->round_num : 0);
+  std::printf("match_rebuilds: %llu\n", static_cast<unsigned long long>(banco.rebuilds));
+
+  // Rebuilds during the match, timed one by one on the same state.
+  std::vector<double> en_partida;
+  for (int i = 0; i < 100 && banco.game; ++i) {
+    auto t0 = clk::now();
+    banco._refresh();
+    tree().update_layout();
+    en_partida.push_back(ms_desde(t0, clk::now()));
+    Loop::get().step(1.0 / 60.0);
+  }
+  // The full table.
+  int vistas = 0;
+  if (banco.game) {
+    banco.partida.clear();
+    banco.game->pacer = nullptr;
+    mesa_llena(*banco.game);
+    for (int i = 0; i < 200; ++i) {
+      banco.medir();
+      Loop::get().step(1.0 / 60.0);
+    }
+    for (auto* fila : {banco.my_field_row, banco.opp_field_row}) vistas += fila->child_count();
+    vistas += banco.my_hand_row->child_count() + banco.opp_hand_row->child_count();
+    gfx::DrawList dl;
+    tree().draw(dl);
+    win->render(dl, negro);
+    win->present();
+    if (const char* shot = std::getenv("LMR_BENCH_SHOT_LLENA")) win->save_screenshot(shot, negro);
+  }
+  double p50 = pct(ms, 0.50), piso = pct(suelo, 0.50);
+  std::printf("table_views: %d\n", vistas);
+  std::printf("frame_p50_ms: %.2f\n", p50);
+  std::printf("frame_p99_ms: %.2f\n", pct(ms, 0.99));
+  std::printf("present_floor_ms: %.2f\n", piso);
+  std::printf("frame_over_floor: %.2f\n", piso > 0 ? p50 / piso : 0.0);
+  std::printf("rebuild_p99_ms: %.2f\n", pct(banco.reconstrucciones, 0.99));
+  std::printf("rebuild_p50_ms: %.2f\n", pct(banco.reconstrucciones, 0.50));
+  std::printf("rebuild_match_p99_ms: %.2f\n", pct(en_partida, 0.99));
+  std::printf("rss_mb: %.1f\n", rss_mb());
+  SceneTree::reset();
+  win.reset();
+  return 0;
+}
