@@ -30,7 +30,7 @@ void en_caja(DrawList& dl, const FontPtr& f, std::string_view t, int tam, const 
 
 void hacia_arriba(DrawList& dl, const FontPtr& f, std::string_view t, int tam, Vec2 base, Color c) {
   if (!f || t.empty()) return;
-  dl.push_transform(Transform2D::translation(base) * Transform2D::rotation(-static_cast<float>(M_PI) * 0.5f));
+  dl.push_transform(Transform2D::translation(base) * Transform2D::rotation(-1.5707963f));  // a quarter turn
   en_linea(dl, f, t, tam, {0, 0}, c);
   dl.pop_transform();
 }
