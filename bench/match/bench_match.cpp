@@ -79,13 +79,14 @@ class Banco : public match::Main {
   }
 };
 
-// Moves cards of a seat from its deck into a place until it holds n.
+// Fills a place of a seat up to n cards, with new copies of the seat's deck units (elite copies
+// every other card, so that frames, glows and badges of both versions are drawn).
 void llenar(engine::Game& g, int seat, std::vector<int> engine::PlayerState::*lugar, std::size_t n) {
+  static const char* ids[] = {"kael", "granvar", "tyra", "marina", "orbrok", "ealdred", "elara", "kaelor", "mire"};
   auto& ps = g.players[std::size_t(seat)];
-  while ((ps.*lugar).size() < n && !ps.deck.empty()) {
-    int uid = ps.deck.back();
-    ps.deck.pop_back();
-    if (g.card(uid).is_dominio()) continue;
+  for (std::size_t i = 0; (ps.*lugar).size() < n; ++i) {
+    int uid = g.new_card(ids[i % std::size(ids)], seat, i % 2 == 1);
+    if (!uid) break;
     (ps.*lugar).push_back(uid);
   }
 }

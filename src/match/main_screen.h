@@ -299,6 +299,8 @@ class Main : public ui::Control, public engine::Controller, public engine::Pacer
   // ---- themes, lights, domains (temas.cpp) ----
   void poner_fondo(const std::string& tema);
   void _poner_mesa_nueva(bool viva);
+  // Which of the plain background and the vignette draw (see temas.cpp).
+  void _capas_fondo();
   void _alinear_fondo(Vec2 ventana);
   void _mesa_playmats();
   void poner_playmat_rival(const TexturePtr& t);

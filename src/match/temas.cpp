@@ -91,7 +91,18 @@ void Main::poner_fondo(const std::string& t) {
   _poner_mesa_nueva(false);
   std::string fondo = "assets/mesa/fondos/" + t + ".webp";
   if (fondo_tex && recursos::existe(fondo)) fondo_tex->texture = recursos::textura(fondo);
+  _capas_fondo();
   if (ambiente) ambiente->poner_escenario(t);
+}
+
+void Main::_capas_fondo() {
+  // A picture covering the window hides the plain background; with nothing over it, the plain
+  // background draws the vignette itself, so the window is filled once instead of twice.
+  if (!bg || !_vineta || !fondo_tex) return;
+  bool cubierto = mesa_nueva || fondo_tex->texture != nullptr;
+  bg->set_visible(!cubierto);
+  _vineta->set_visible(cubierto);
+  if (bg_mat) bg_mat->set("vineta", cubierto ? 0.f : 1.f);
 }
 
 void Main::_poner_mesa_nueva(bool viva) {
@@ -118,6 +129,7 @@ void Main::_poner_mesa_nueva(bool viva) {
     }
   }
   if (_vineta) _vineta->modulate.a = viva ? 0.55f : 1.f;
+  _capas_fondo();
   if (viva) _mesa_playmats();
   if (size().x > 0) _alinear_fondo(size());
 }
