@@ -5,6 +5,7 @@
 //   "PRUEBA WEB: <what> ok" or "PRUEBA WEB: <what> FALLO <why>" per check, then "PRUEBA WEB FIN".
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/json.h"
 #include "platform/core/log.h"
@@ -138,6 +139,24 @@ Task<void> comprobar() {
   report("carpeta", paths::write_atomic(paths::user("prueba_web.txt"), "visto"), paths::user_dir());
   log("", std::string("PRUEBA WEB: carpeta previa ") + (previa ? *previa : "ninguna"));
   report("pagina", page::run_script("window.lmrPruebaPagina = 1;") && !page::host_name().empty());
+  // The page bridge the playmat picker uses: a page function that calls back with its arguments,
+  // and does nothing once the program's side of the callback is gone.
+  {
+    std::vector<std::string> got;
+    int calls = 0;
+    page::run_script("window.lmrEco = function(cb) { window.lmrEcoCb = cb; cb('aGk=', 'image/png'); };");
+    {
+      page::Callback cb([&](const std::vector<std::string>& args) {
+        got = args;
+        ++calls;
+      });
+      page::call_with_callback("lmrEco", cb);
+    }
+    page::run_script("window.lmrEcoCb('otra', 'vez');");
+    bool missing = !page::call_with_callback("noExiste", page::Callback([](const std::vector<std::string>&) {}));
+    report("puente", calls == 1 && got == std::vector<std::string>{"aGk=", "image/png"} && missing,
+           std::to_string(calls) + " llamadas");
+  }
 
   if (auto url = options::value("--http"); !url.empty()) {
     net::HttpRequest rq;

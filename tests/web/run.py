@@ -200,7 +200,7 @@ class Suite:
             fin = await b.wait_line(r"PRUEBA WEB FIN|FALLO|EXCEPCION|Aborted", 60)
             lines = [l for l in b.console if "PRUEBA WEB" in l or "EXCEPCION" in l or "Aborted" in l]
             self.check("prueba: the page runs every check to its end", fin and "FIN" in fin, "\n".join(b.console[-15:]))
-            for what in ("webgl2", "datos", "carpeta", "pagina", "http", "websocket"):
+            for what in ("webgl2", "datos", "carpeta", "pagina", "puente", "http", "websocket"):
                 ok = any(f"PRUEBA WEB: {what} ok" in l for l in lines)
                 self.check(f"prueba: {what}", ok, "\n".join(lines))
             load = await b.evaluate("window.lmrPrimerCuadroMs || 0")
