@@ -3,6 +3,7 @@
 // HTTP request, a WebSocket echo, and a quick match against a bot on a real game server
 // ("--servidor-red ws://..."), played to its "fin" by a plain seat. It reports on the console:
 //   "PRUEBA WEB: <what> ok" or "PRUEBA WEB: <what> FALLO <why>" per check, then "PRUEBA WEB FIN".
+#include <glm/gtc/matrix_transform.hpp>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "platform/core/page.h"
 #include "platform/core/paths.h"
 #include "platform/core/task.h"
+#include "platform/fx/nodes.h"
 #include "platform/fx/shaders.h"
 #include "platform/gfx/glsl.h"
 #include "platform/net/http.h"
@@ -33,7 +35,8 @@ void report(const std::string& what, bool ok, const std::string& why = "") {
 }
 
 // Quadrants the test samples: gold top left, an additive ring of shaders/anillo top right, blue
-// bottom left, text bottom right.
+// bottom left with a lit red box of a 3D view (sun with shadows, on a floor) in its middle, text
+// bottom right.
 class Escena : public ui::Control {
  public:
   Escena() : ui::Control("Escena") {
@@ -42,12 +45,26 @@ class Escena : public ui::Control {
     gfx::Image blanco(4, 4);
     blanco.fill(gfx::Color(1, 1, 1, 1));
     blanco_ = gfx::Texture::from_image(std::move(blanco));  // the ring's shader reads uv of a texture
+    auto& v = add<fx::View3DNode>(480, 270);
+    v.set_anchors_preset(ui::Preset::BottomLeft);
+    vista_ = &v;
+    auto caja = std::make_shared<fx::Material3D>();
+    caja->albedo = {0.9f, 0.15f, 0.1f, 1};
+    auto suelo = std::make_shared<fx::Material3D>();
+    suelo->albedo = {0.8f, 0.8f, 0.8f, 1};
+    v.view.instances.push_back({fx::Mesh::box({1.4f, 1.4f, 1.4f}), caja, glm::mat4(1)});
+    v.view.instances.push_back(
+        {fx::Mesh::plane({8, 8}), suelo, glm::translate(glm::mat4(1), glm::vec3(0, -0.7f, 0))});
+    v.view.sun.shadows = true;
+    v.view.camera.position = {2.5f, 2.5f, 3.5f};
     auto& t = add<ui::Label>("Lumarest en el navegador");
     t.set_font_size(40);
     t.set_anchors_preset(ui::Preset::BottomRight, true, 24);
   }
   void draw(gfx::DrawList& dl) override {
     gfx::Vec2 s = size();
+    vista_->set_position({s.x * 0.25f - 120, s.y * 0.75f - 67});
+    vista_->set_size({240, 135});
     dl.rect({{0, 0}, s}, gfx::Color(0.03f, 0.02f, 0.05f, 1));
     dl.rect({{0, 0}, s * 0.5f}, gfx::Color(1.0f, 0.84f, 0.37f, 1));
     dl.rect({{0, s.y * 0.5f}, s * 0.5f}, gfx::Color(0.2f, 0.4f, 0.9f, 1));
@@ -61,6 +78,7 @@ class Escena : public ui::Control {
  private:
   gfx::MaterialPtr anillo_;
   gfx::TexturePtr blanco_;
+  fx::View3DNode* vista_ = nullptr;
 };
 
 // A plain seat's answer to a request of the room: the first hand card for an action (the room

@@ -106,6 +106,7 @@ class Browser:
         self.session = att["sessionId"]
         await self.call("Runtime.enable")
         await self.call("Page.enable")
+        await self.call("Log.enable")  # the browser's own messages: WebGL errors among them
         await self.call("Emulation.setDeviceMetricsOverride",
                         {"width": 1280, "height": 720, "deviceScaleFactor": 1, "mobile": False})
 
@@ -117,6 +118,8 @@ class Browser:
             elif m.get("method") == "Runtime.consoleAPICalled":
                 args = m["params"]["args"]
                 self.console.append(" ".join(str(a.get("value", a.get("description", ""))) for a in args))
+            elif m.get("method") == "Log.entryAdded":
+                self.console.append("NAVEGADOR " + m["params"]["entry"].get("text", ""))
             elif m.get("method") == "Runtime.exceptionThrown":
                 d = m["params"]["exceptionDetails"]
                 self.console.append("EXCEPCION " + d.get("exception", {}).get("description", d.get("text", "")))
@@ -207,14 +210,18 @@ class Suite:
             frames = await b.evaluate("Module.lmrCuadros || []")
             self.figures["page_load_ms"] = round(load)
             self.figures["frame_p99_ms_prueba"] = round(p99(frames), 2)
+            gl_errors = [l for l in b.console if "GL_INVALID" in l or "WebGL:" in l]
+            self.check("prueba: WebGL reports no error", not gl_errors, "\n".join(gl_errors[:5]))
             shot = await b.screenshot()
             with open(os.path.join(self.args.out, "prueba.png"), "wb") as f:
                 f.write(shot)
             w, h, rows = png_pixels(shot)
             at = lambda fx, fy: rows[int(h * fy)][int(w * fx)]
-            gold, blue = at(0.25, 0.25), at(0.25, 0.75)
+            gold, blue, box = at(0.25, 0.25), at(0.08, 0.95), at(0.25, 0.75)
             self.check("prueba: the gold quadrant is drawn", gold[0] > 200 and gold[1] > 170 and gold[2] < 140, gold)
             self.check("prueba: the blue quadrant is drawn", blue[2] > 180 and blue[0] < 90, blue)
+            self.check("prueba: the 3D view draws its lit box over the quadrant",
+                       box[0] > 90 and box[0] > box[1] * 2 and box[0] > box[2] * 2, box)
             # shaders/anillo at rest: a ring of radius 0.3 crossing the quadrant's middle row twice.
             row = rows[int(h * 0.25)][int(w * 0.5):]
             lit = [x for x, p in enumerate(row) if sum(p) > 200]
@@ -251,6 +258,8 @@ class Suite:
         fin = await b.wait_line(r"AUTOPLAY FIN|EXCEPCION|Aborted", self.args.match_seconds)
         self.check("autoplay: the match plays to its end", fin and "AUTOPLAY FIN" in fin,
                    fin or "no end within the time limit; last lines:\n" + "\n".join(b.console[-10:]))
+        gl_errors = [l for l in b.console if "GL_INVALID" in l or "WebGL:" in l]
+        self.check("autoplay: WebGL reports no error", not gl_errors, "\n".join(gl_errors[:5]))
         frames = await b.evaluate("Module.lmrCuadros || []")
         self.figures["frame_p99_ms"] = round(p99(frames), 2)
         self.figures["frames"] = len(frames)
