@@ -30,8 +30,14 @@
 //
 // Extension points: the human seat's decisions (the Controller operations below answer through
 // the signals; until the table input exists they hand seat 0's questions to a computer opponent),
-// the pacer's `fx` and `battle_fx` (present no effect yet), `_on_evento` and `_on_log`, and the
-// mode starts `_start_red` and `_start_tutorial`.
+// the pacer's `fx` and `battle_fx` (present no effect yet), `_on_evento` and `_on_log` (colour and
+// log only), the mode starts `_start_red` and `_start_tutorial` (a watched match for now), the end
+// of a match (nothing is recorded yet), and the virtual placeholders below (card clicks, drags,
+// details, zoom, inspector, graveyard). Already here for them: the full rebuild with every mode's
+// options, the fan and name fitting, `_add_card`, `_deck_color`, the life heart, the deck piles,
+// the turn clock's record, the LISTO button with `_estado_listo` and `_on_listo_pressed`, the
+// domain borders, the chat lines and the phone preview. Outside text that goes into rich text
+// (names, chat, log lines, deck names) passes through `escape_bbcode` first.
 #pragma once
 
 #include <array>

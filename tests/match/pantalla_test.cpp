@@ -216,3 +216,65 @@ TEST_F(PantallaTest, DomainBackdropsChangeOnlyWithTheDomain) {
   EXPECT_FALSE(df->visible());
   EXPECT_EQ(df->mouse_filter, ui::MouseFilter::Ignore);
 }
+
+namespace {
+// A screen that counts what a domain backdrop's presses ask for.
+class Contadora : public Quieta {
+ public:
+  int inspecciones = 0, detalles = 0;
+  void _inspect_card(int, CardView*) override { ++inspecciones; }
+  void _show_detail(int) override { ++detalles; }
+};
+}  // namespace
+
+TEST_F(PantallaTest, DomainBackdropTapShowsDetailsAndHoldInspects) {
+  auto& m = pantalla<Contadora>();
+  engine::Game g;
+  ASSERT_TRUE(g.load_data(std::string(LMR_SOURCE_ROOT) + "/data/cartas.json"));
+  ASSERT_TRUE(g.setup("Alba", "Crepúsculo", "Ana", "Bruno", 3));
+  m.game = &g;
+  raiz_con({"assets/cards/yunhae_d.webp"}, 120, 168);
+  int d = g.new_card("yunhae", 0, false);
+  m.anim_speed = 0.005;
+  m._dom_fondo(1, 1, &g.card(d));
+  frame(2);
+  Vec2 c = m.dom_fondos[1][1]->global_rect().center();
+  auto pulsar = [&](ui::MouseButton b, bool abajo) { ui::tree().input(ui::InputEvent::mouse_button(c, b, abajo)); };
+  // A tap shorter than 0.4 s shows the details.
+  pulsar(ui::MouseButton::Left, true);
+  frame(10);
+  pulsar(ui::MouseButton::Left, false);
+  EXPECT_EQ(m.detalles, 1);
+  EXPECT_EQ(m.inspecciones, 0);
+  // A hold opens the inspector once, and its release shows nothing more.
+  pulsar(ui::MouseButton::Left, true);
+  frame(30);
+  EXPECT_EQ(m.inspecciones, 1);
+  pulsar(ui::MouseButton::Left, false);
+  frame(30);
+  EXPECT_EQ(m.inspecciones, 1);
+  EXPECT_EQ(m.detalles, 1);
+  pulsar(ui::MouseButton::Right, true);
+  EXPECT_EQ(m.inspecciones, 2) << "a right press inspects at once";
+  pulsar(ui::MouseButton::Right, false);
+  m.game = nullptr;
+}
+
+TEST_F(PantallaTest, LivingTableFillShowsWhereThePictureDoesNotCover) {
+  auto& m = pantalla();
+  m.mesa_nueva = true;
+  struct Caso {
+    Vec2 ventana;
+    bool relleno;
+  } casos[] = {{{1600, 900}, false}, {{2100, 900}, false}, {{2200, 900}, true}, {{1600, 1000}, true}};
+  for (auto& k : casos) {
+    ui::tree().set_viewport_size(k.ventana);
+    frame();
+    m._alinear_fondo(k.ventana);
+    EXPECT_EQ(m.mesa_relleno->visible(), k.relleno) << k.ventana.x << " x " << k.ventana.y;
+    EXPECT_EQ(m.mesa_arte->rect(), (Rect{m.mesa->position() + Vec2(-250, 0), MESA_ARTE}));
+    Rect f = m.fondo_tex->rect();
+    EXPECT_LE(f.top(), 0);
+    EXPECT_GE(f.bottom(), k.ventana.y) << "the flat background always covers the window";
+  }
+}
