@@ -63,13 +63,11 @@ void Insignia::draw(platform::gfx::DrawList& dl) {
   if (auto tex = textura(geo.rango)) {
     dl.texture_rect(tex, geo.imagen);
   } else {
-    // Without the picture: a drawn medal in the rank's colours with its number of rank.
+    // Without the picture: a drawn medal in the rank's colours.
     Vec2 c = geo.imagen.center();
     float r = geo.imagen.size.x * 0.36f;
-    dl.circle(c, r * 1.12f, Color(0, 0, 0, 0.35f));
     dl.circle(c, r, oscuro.darkened(0.3f));
-    dl.arc(c, r, 0, 6.2831853f, 48, P::ORO_MEDIO, std::max(1.5f, r * 0.07f), true);
-    dl.arc(c, r * 0.8f, 0, 6.2831853f, 48, encendido.with_alpha(0.6f), std::max(1.f, r * 0.03f), true);
+    P::anillo(dl, c, r, std::max(1.5f, r * 0.07f), P::ORO_MEDIO, 48);
     P::gema(dl, c, r * 0.5f, encendido, 0.6f);
   }
   float ancho = std::max(1.f, 0.16f * geo.g);

@@ -83,6 +83,15 @@ std::vector<Vec2> cerrar(std::span<const Vec2> puntos) {
   return out;
 }
 
+void anillo(DrawList& dl, Vec2 c, float r, float ancho, Color col, int segmentos) {
+  if (r <= 0 || col.a * dl.modulate().a < 0.004f) return;
+  // Local units per target pixel, from the list's transform.
+  const auto& xf = dl.transform();
+  float escala = std::sqrt(std::abs(xf.determinant()));
+  int n = std::clamp(static_cast<int>(r * escala * 0.7f), 12, std::max(12, segmentos));
+  dl.arc(c, r, 0, 6.2831853f, n, col, ancho, true);
+}
+
 // A soft halo disc: faint and blurry by nature, so it needs no feathered edge and few segments
 // (software GL pays for every pixel and triangle); a disc that would not show is not drawn.
 void halo(DrawList& dl, Vec2 c, float r, Color col) {
@@ -120,8 +129,8 @@ void medallon(DrawList& dl, Vec2 c, float r, std::string_view ideal, float brill
     Vec2 m = f->measure(letra, tam);
     f->draw(dl, c - m * 0.5f, letra, tam, tinte);
   }
-  dl.arc(c, r, 0, 6.2831853f, 48, ORO_MEDIO.lerp(ORO, 0.6f * brillo), 2.5f, true);
-  dl.arc(c, 0.82f * r, 0, 6.2831853f, 48, ORO.with_alpha(0.35f), 1.f, true);
+  anillo(dl, c, r, 2.5f, ORO_MEDIO.lerp(ORO, 0.6f * brillo), 48);
+  anillo(dl, c, 0.82f * r, 1.f, ORO.with_alpha(0.35f), 48);
 }
 
 }  // namespace P

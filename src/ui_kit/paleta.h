@@ -86,6 +86,10 @@ FontPtr albert(int peso);
 std::array<Vec2, 4> rombo(Vec2 c, float r);
 // The outline closed: the first point appended.
 std::vector<Vec2> cerrar(std::span<const Vec2> puntos);
+// A full antialiased ring of radius r, `ancho` pixels wide, with as many segments as its size on
+// screen needs (at most `segmentos`): a small ring looks the same with fewer, and software GL pays
+// for every triangle.
+void anillo(DrawList& dl, Vec2 c, float r, float ancho, Color col, int segmentos = 48);
 // A faint disc of glow (no feathered edge, few segments; nothing when it would not show).
 void halo(DrawList& dl, Vec2 c, float r, Color col);
 // A glowing gem: halo, dark body, light upper facet, highlight and a gold rim.

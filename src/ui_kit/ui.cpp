@@ -329,7 +329,7 @@ void BotonCerrar::draw(DrawList& dl) {
   for (int i = 0; i < 3; ++i) P::halo(dl, c, r + 4 + 4 * i, P::ORO.with_alpha(0.08f * b * (3 - i)));
   dl.circle(c + Vec2(2, 3), r, Color(0, 0, 0, 0.45f));
   dl.circle(c, r, Color::rgb8(0x1c, 0x1d, 0x3a).lerp(Color::rgb8(0x4a, 0x2a, 0x3a), b));
-  dl.arc(c, r, 0, TAU, 40, P::ORO_MEDIO.lerp(P::ORO, b), 2.5f, true);
+  P::anillo(dl, c, r, 2.5f, P::ORO_MEDIO.lerp(P::ORO, b), 40);
   float k = 0.38f * r;
   Color x = P::ORO.lerp(Color(1, 1, 1, 1), 0.4f * b);
   dl.line(c + Vec2(-k, -k), c + Vec2(k, k), x, 3.5f, true);
@@ -361,8 +361,8 @@ void Avatar::draw(DrawList& dl) {
     const Color blanco(1, 1, 1, 1);
     dl.polygon(pts, std::span(&blanco, 1), uvs, tex, false);
   }
-  dl.arc(c, r, 0, TAU, 56, P::ORO, 4.f, true);
-  dl.arc(c, r + 4, 0, TAU, 56, P::ORO_OSCURO, 2.f, true);
+  P::anillo(dl, c, r, 4.f, P::ORO, 56);
+  P::anillo(dl, c, r + 4, 2.f, P::ORO_OSCURO, 56);
   if (marco != "fundador") return;
   for (int i = 0; i < 4; ++i) {
     float a = TAU / 8 + i * TAU / 4 + 0.2f * t;
