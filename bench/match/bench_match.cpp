@@ -209,7 +209,7 @@ int main() {
 
   // Rebuilds during the match, timed one by one on the same state.
   std::vector<double> en_partida;
-  for (int i = 0; i < 100 && banco.game; ++i) {
+  for (int i = 0; i < 400 && banco.game; ++i) {
     auto t0 = clk::now();
     banco._refresh();
     tree().update_layout();
@@ -222,7 +222,8 @@ int main() {
     banco.partida.clear();
     banco.game->pacer = nullptr;
     mesa_llena(*banco.game);
-    for (int i = 0; i < 200; ++i) {
+    // Enough rebuilds that the 99th percentile is not one preemption of the shared machine.
+    for (int i = 0; i < 1000; ++i) {
       banco.medir();
       Loop::get().step(1.0 / 60.0);
     }
