@@ -13,6 +13,7 @@
 #include "platform/ui/tree.h"
 #include "player_data/calif.h"
 #include "player_data/perfil.h"
+#include "ui_kit/estuche.h"
 #include "ui_kit/paleta.h"
 #include "ui_kit/recursos.h"
 #include "ui_kit/sprites.h"
@@ -270,7 +271,7 @@ class MarcaBadge : public ui::Control {
 void CardView::poner_placa(ui::Control& parent, const engine::CardInst& card, float width) {
   if (!card.data || card.nota <= 0) return;
   auto& c = cache();
-  if (!c.placa) c.placa = P::albert(800);
+  if (!c.placa) c.placa = Estuche::f_etiqueta("xb");
   float h = std::clamp(0.19f * width, 13.f, 40.f);
   std::string texto = Calif::texto_nota(card.nota);
   float w = std::max(c.placa->width(texto, int(0.74f * h)) + 0.7f * h, 1.15f * h);

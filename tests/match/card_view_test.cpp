@@ -163,3 +163,24 @@ TEST_F(CardViewTest, OnlyPlainPicturesTilt) {
     frame();
   }
 }
+
+TEST_F(CardViewTest, GradePlateOnlyForGradedCopiesSizedByWidth) {
+  platform::ui::Control padre;
+  auto c = carta("kael");
+  CardView::poner_placa(padre, c, 124);
+  EXPECT_EQ(padre.child_count(), 0) << "no grade, no plate";
+  c.nota = 10.5f;
+  struct Caso {
+    float w, alto;
+  } casos[] = {{50, 13}, {124, 0.19f * 124}, {250, 40}};
+  for (auto& k : casos) {
+    platform::ui::Control p;
+    CardView::poner_placa(p, c, k.w);
+    auto* placa = p.find_as<platform::ui::Control>("PlacaNota");
+    ASSERT_NE(placa, nullptr);
+    EXPECT_FLOAT_EQ(placa->size().y, k.alto);
+    EXPECT_GE(placa->size().x, 1.15f * k.alto);
+    EXPECT_EQ(placa->position(), Vec2(0.06f * k.w, 0.06f * k.w));
+    EXPECT_EQ(placa->mouse_filter, platform::ui::MouseFilter::Ignore);
+  }
+}
