@@ -9,5 +9,5 @@ if [ ! -f build/.preparado ] || [ tools/setup.sh -nt build/.preparado ]; then
   mkdir -p build && touch build/.preparado
 fi
 [ -f build/build.ninja ] || cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build --target lumarest lumarest-cuentas
+cmake --build build --target lumarest lumarest-cuentas assets
 exec ./build/lumarest "$@"
