@@ -10,6 +10,7 @@
 
 #include "engine/ai.h"
 #include "fixture.h"
+#include "../recursos_sin_arte.h"
 #include "match/main_screen.h"
 #include "platform/ui/virtual_display.h"
 #include "platform/ui/window.h"
@@ -81,6 +82,9 @@ float dist(Color a, Color b) {
 }  // namespace
 
 TEST_F(MesaRender, TableMidMatchOnEveryTheme) {
+  // The drawn stand-ins of the table: no generated picture is packaged here.
+  RaizSinArte sin_arte(base_ / "sin_arte");
+  olvidar();
   engine::Game g;
   ASSERT_TRUE(g.load_data(std::string(LMR_SOURCE_ROOT) + "/data/cartas.json"));
   ASSERT_TRUE(g.setup("Alba", "Crepúsculo", "Ana", "Bruno", 11));

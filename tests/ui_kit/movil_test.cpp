@@ -46,7 +46,8 @@ TEST_F(MovilTest, PhoneTestAndSafeAreaInsets) {
   EXPECT_FLOAT_EQ(m.second, 32);
   tree().safe_area = {};
   EXPECT_EQ(Movil::margen_seguro(1600), std::make_pair(0.f, 0.f));
-  EXPECT_EQ(Movil::icono("ajustes"), nullptr);  // not packaged in the source tree
+  EXPECT_NE(Movil::icono("ajustes"), nullptr);
+  EXPECT_EQ(Movil::icono("no_empaquetado"), nullptr);
 }
 
 TEST_F(MovilTest, TouchThemeIsInstalledOnceOnPhones) {

@@ -8,9 +8,11 @@
 #include "engine/mazos.h"
 #include "fixture.h"
 #include "render_fixture.h"
+#include "../recursos_sin_arte.h"
 #include "ui_kit/caja_mazo.h"
 #include "ui_kit/estuche.h"
 #include "ui_kit/imagen_mazo.h"
+#include "ui_kit/recursos.h"
 #include "ui_kit/visor_carta.h"
 
 using platform::Json;
@@ -153,6 +155,9 @@ platform::Task<void> exportar_en(ui::Control& host, Json mazo, std::string* out)
 TEST_F(RenderVitrina, TheDeckPictureIsWrittenAtFullSize) {
   fs::path base = fs::temp_directory_path() / ("lmr_vitrina_render_" + std::to_string(::getpid()));
   fs::remove_all(base);
+  // The picture's drawn ground: no generated background or logo is packaged here.
+  RaizSinArte sin_arte(base / "sin_arte");
+  recursos::olvidar_para_pruebas();
   CarpetaFotos carpeta(base, base / "fotos");
   platform::paths::set_user_dir((base / "user").string());
   auto& host = raiz().add<ui::Control>();
