@@ -138,14 +138,14 @@ void brillo(Ctx& c, V2 p_px, float r_px, Col col, float fuerza) {
 void emisivo(Ctx& c, const Forma& fpx, Col col, float resplandor_px) {
   if (fpx.vacia()) return;
   Caja b = fpx.limite().crecer(resplandor_px + 2);
-  Col nucleo = aclarar(col, 0.55f);
+  Col nucleo = aclarar(col, 0.4f);
   auto dist = [&](V2 p) { return fpx.d(p); };
   c.l.pintar_sdf(b, 1.f, dist, [&](V2, float d) { return mezcla(col, nucleo, clamp01(-d / 3.f)).con_a(cob(d)); });
   c.luz.pintar_sdf(
       b, resplandor_px, dist,
       [&](V2, float d) {
         float k = d <= 0 ? 1.f : std::exp(-d / (resplandor_px * 0.35f));
-        return col.con_a(k * 0.8f);
+        return col.con_a(k * 0.55f);
       },
       true);
 }
@@ -879,7 +879,7 @@ void pintar_figura(Ctx& c, const Figura& f) {
         });
   };
   sombrear(f.capa, mezcla(tela, sombra, 0.25f), 0, 1, 0.012f);
-  sombrear(f.cuerpo, piel, 0, 0.3f, f.ancha ? 0.008f : 0.003f);
+  sombrear(f.cuerpo, piel, 0, 0.3f, f.ancha ? 0.004f : 0.003f);
   sombrear(f.tela, tela, 0, 1, 0.007f);
   sombrear(f.metal, acero, 1, 0, 0);
   if (!f.trazo.vacia()) {
@@ -889,10 +889,10 @@ void pintar_figura(Ctx& c, const Figura& f) {
         tr.limite().crecer(2), 1.2f, [&](V2 q) { return tr.d(q); },
         [&](V2, float d) { return oscuro.con_a(cob(d) * 0.8f); });
   }
-  emisivo(c, a_px(f.emisivo, c.v), mezcla(p.borde, Col(1, 1, 1), 0.2f), escala * 0.045f);
+  emisivo(c, a_px(f.emisivo, c.v), saturar(p.borde, 1.2f), escala * 0.04f);
   for (const Destello& d : f.destellos) {
     Col col = d.tono == 1 ? aclarar(p.luz, 0.5f) : (d.tono == 2 ? p.borde2 : p.borde);
-    brillo(c, c.v.px(d.p), d.r * c.v.esc, col, 0.4f * d.fuerza * e.intensidad);
+    brillo(c, c.v.px(d.p), d.r * c.v.esc, col, 0.26f * d.fuerza * e.intensidad);
   }
 }
 
@@ -969,10 +969,12 @@ Paleta paleta_de(Hora h, const Ideal* i1, const Ideal* i2, Region r) {
   p.medio = mezcla(p.medio, mezcla(p.medio, t, 0.5f), 0.35f);
   p.niebla = mezcla(p.niebla, t, 0.12f);
   if (i1) {
-    // The Ideal colours the sky's middle band and the light, and gives the rim light.
-    p.cenit = mezcla(p.cenit, oscurecer(i1->k1, 0.55f), 0.25f);
-    p.medio = mezcla(p.medio, i1->k1, 0.22f);
-    p.horizonte = mezcla(p.horizonte, i1->k0, 0.18f);
+    // The Ideal colours the sky's middle band and the light, and gives the rim light (more on the
+    // grey skies of storms, which have little colour of their own).
+    float k = h == Hora::TORMENTA ? 1.8f : 1.f;
+    p.cenit = mezcla(p.cenit, oscurecer(i1->k1, 0.55f), 0.25f * k);
+    p.medio = mezcla(p.medio, i1->k1, 0.22f * k);
+    p.horizonte = mezcla(p.horizonte, i1->k0, 0.18f * k);
     p.luz = mezcla(p.luz, i1->k0, 0.2f);
     p.niebla = mezcla(p.niebla, i1->k1, 0.12f);
     p.sombra = mezcla(p.sombra, i1->k2, 0.35f);

@@ -528,22 +528,34 @@ void bestia(Figura& f, Azar& az) {
   float largo = az.f(0.36f, 0.44f), alto = az.f(0.17f, 0.22f), pata = az.f(0.28f, 0.38f);
   if (tipo == 1 || tipo == 6) alto *= 1.25f, pata *= 0.75f;  // bear, rhino: heavy
   float y = -pata - alto * 0.6f;
-  f.cuerpo.elipse({0, y}, {largo, alto});
-  f.cuerpo.circulo({largo * 0.7f, y - alto * 0.15f}, alto * 1.15f, 0.05f);
-  f.cuerpo.circulo({-largo * 0.7f, y + alto * 0.05f}, alto * 0.95f, 0.05f);
-  for (float x : {largo * 0.72f, largo * 0.5f, -largo * 0.62f, -largo * 0.8f}) {
-    float r0 = alto * 0.42f;
-    miembro(f.cuerpo, {x, y + alto * 0.3f}, {x + 0.02f, -0.015f}, (x > 0 ? 0.08f : -0.1f), r0, r0 * 0.7f, r0 * 0.55f);
+  // The torso: high withers, a deep chest, a tucked belly and a rounded rump.
+  f.cuerpo.poligono({{-largo * 1.02f, y - alto * 0.55f},
+                     {-largo * 0.3f, y - alto * 0.85f},
+                     {largo * 0.55f, y - alto * 1.1f},
+                     {largo * 0.95f, y - alto * 0.55f},
+                     {largo * 1.0f, y + alto * 0.15f},
+                     {largo * 0.6f, y + alto * 0.85f},
+                     {largo * 0.05f, y + alto * 0.55f},
+                     {-largo * 0.55f, y + alto * 0.7f},
+                     {-largo * 1.08f, y + alto * 0.1f}},
+                    alto * 0.35f);
+  for (float x : {largo * 0.72f, largo * 0.45f, -largo * 0.6f, -largo * 0.85f}) {
+    float r0 = alto * (x > 0 ? 0.34f : 0.42f);
+    V2 a{x, y + alto * 0.35f}, b{x + (x > 0 ? 0.03f : -0.01f), -0.02f};
+    miembro(f.cuerpo, a, b, (x > 0 ? 0.1f : -0.14f), r0, r0 * 0.55f, r0 * 0.4f);
+    f.cuerpo.elipse(b + V2{0.012f, 0.004f}, {r0 * 0.55f, r0 * 0.3f});
   }
-  // Neck and head.
-  V2 cuello0{largo * 0.85f, y - alto * 0.4f};
-  float alza = (tipo == 4) ? 0.05f : az.f(0.12f, 0.26f);
-  V2 cab{largo + 0.16f, y - alto * 0.4f - alza};
-  float rc = alto * 0.62f;
-  f.cuerpo.capsula(cuello0, cab, alto * 0.75f, rc * 0.8f, 0.03f);
-  f.cuerpo.circulo(cab, rc);
-  V2 hocico = cab + V2{rc * 1.3f, rc * 0.3f};
-  f.cuerpo.capsula(cab, hocico, rc * 0.7f, rc * 0.42f);
+  // Neck and head: a wedge with a brow and a jaw.
+  V2 cuello0{largo * 0.8f, y - alto * 0.6f};
+  float alza = (tipo == 4) ? 0.04f : az.f(0.1f, 0.24f);
+  V2 cab{largo + 0.14f, y - alto * 0.5f - alza};
+  float rc = alto * 0.55f;
+  f.cuerpo.capsula(cuello0, cab, alto * 0.62f, rc * 0.7f, 0.03f);
+  V2 hocico = cab + V2{rc * 1.6f, rc * 0.55f};
+  f.cuerpo.poligono(
+      {cab + V2{-rc * 0.7f, -rc * 0.8f}, cab + V2{rc * 0.4f, -rc * 0.75f}, hocico + V2{0, -rc * 0.25f},
+       hocico + V2{rc * 0.1f, rc * 0.2f}, cab + V2{rc * 0.5f, rc * 0.8f}, cab + V2{-rc * 0.7f, rc * 0.6f}},
+      rc * 0.25f);
   f.cabeza = cab;
   f.r_cabeza = rc;
   ojos(f, cab + V2{rc * 0.35f, -rc * 0.2f}, rc * 0.16f, 0);
