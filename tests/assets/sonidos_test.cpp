@@ -8,6 +8,7 @@
 
 #include "catalogo.h"
 #include "platform/audio/audio.h"
+#include "ui_kit/sonido.h"
 
 namespace {
 
@@ -98,15 +99,19 @@ TEST(Sonidos, AmbiencesLoopSeamlessly) {
   }
 }
 
-TEST(Sonidos, MusicLoopsFromItsLoopPointSeamlessly) {
-  for (const std::string& p : MUSICA()) {
+TEST(Sonidos, MusicLoopsFromTheClientsLoopPointSeamlessly) {
+  // The tracks the client plays (the menu's and the battle songs), looped where it loops them.
+  std::vector<std::string> pistas = {"menu"};
+  for (const char* c : Sonido::CANCIONES_PARTIDA) pistas.push_back(c);
+  for (const std::string& p : pistas) {
     SCOPED_TRACE(p);
+    EXPECT_DOUBLE_EQ(bucle_musica(p), Sonido::loop_de(p));
     Medida m = medir("assets/musica/" + p + ".ogg");
     ASSERT_GT(m.tasa, 0);
-    EXPECT_GE(m.segundos, bucle_musica(p) + 30.0);
+    EXPECT_GE(m.segundos, Sonido::loop_de(p) + 30.0);
     EXPECT_LT(m.pico, 0.98f);
     EXPECT_GT(db(m.rms), -40.f);
-    sin_costura(m, bucle_musica(p));
+    sin_costura(m, Sonido::loop_de(p));
   }
 }
 
