@@ -1,0 +1,270 @@
+// Every text the program shows goes through the catalogues of data/traducciones: this suite
+// gathers the Spanish source texts (the literals that the code hands to tr and trf, to the log
+// macro and to the kit's text widgets, and the tables the screens translate when they show
+// them) and lists those missing from the English or the Portuguese catalogue. A new text passed
+// through tr needs its two translations here; a new widget that translates its argument needs a
+// line in LLAMADAS below.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "engine/card_data.h"
+#include "engine/glosario.h"
+#include "engine/mazos.h"
+#include "platform/core/json.h"
+#include "platform/core/paths.h"
+#include "player_data/calif.h"
+#include "player_data/clasificatoria.h"
+#include "player_data/coleccion.h"
+#include "player_data/misiones.h"
+#include "player_data/perfil.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Json;
+
+// Calls whose argument at that position is a Spanish text the callee translates.
+struct Llamada {
+  const char* nombre;
+  int argumento;
+};
+const Llamada LLAMADAS[] = {
+    {"tr", 0},    {"trf", 0},       {"LMR_LOGF", 0},       {"Boton", 0},    {"Etiqueta", 0},
+    {"boton", 0}, {"etiqueta", 0},  {"seccion", 0},        {"pantalla", 1}, {"aviso", 1},
+    {"Aviso", 0}, {"_game_btn", 0}, {"_icono_redondo", 1},
+};
+
+int argumento_de(const std::string& nombre) {
+  for (const Llamada& l : LLAMADAS)
+    if (nombre == l.nombre) return l.argumento;
+  return -1;
+}
+
+// The texts a source file hands to the calls above: string literals (adjacent ones joined)
+// that stand directly in the argument, not inside a nested call.
+void textos_de_fuente(const std::string& s, std::set<std::string>& out) {
+  std::size_t i = 0, n = s.size();
+  auto es_id = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+  // Reads a literal starting at the quote at j; returns its text and moves j past it.
+  auto literal = [&](std::size_t& j) {
+    std::string t;
+    ++j;
+    while (j < n && s[j] != '"') {
+      if (s[j] == '\\' && j + 1 < n) {
+        char e = s[++j];
+        t += e == 'n' ? '\n' : e == 't' ? '\t' : e;
+      } else {
+        t += s[j];
+      }
+      ++j;
+    }
+    ++j;
+    return t;
+  };
+  auto saltar_comentario = [&](std::size_t& j) {
+    if (s.compare(j, 2, "//") == 0) {
+      while (j < n && s[j] != '\n') ++j;
+      return true;
+    }
+    if (s.compare(j, 2, "/*") == 0) {
+      std::size_t e = s.find("*/", j + 2);
+      j = e == std::string::npos ? n : e + 2;
+      return true;
+    }
+    return false;
+  };
+  while (i < n) {
+    if (saltar_comentario(i)) continue;
+    if (s[i] == '"') {
+      literal(i);
+      continue;
+    }
+    if (s[i] == '\'') {  // a character literal
+      i += (i + 2 < n && s[i + 1] == '\\') ? 4 : 3;
+      continue;
+    }
+    if (!es_id(s[i]) || (i > 0 && es_id(s[i - 1]))) {
+      ++i;
+      continue;
+    }
+    std::size_t a = i;
+    while (i < n && es_id(s[i])) ++i;
+    std::string nombre = s.substr(a, i - a);
+    // add<UI::Boton>("..."): the widget's constructor.
+    std::size_t j = i;
+    if (nombre == "add" && j < n && s[j] == '<') {
+      std::size_t c = s.find('>', j);
+      if (c == std::string::npos) continue;
+      std::string t = s.substr(j + 1, c - j - 1);
+      nombre = t.substr(t.rfind(':') == std::string::npos ? 0 : t.rfind(':') + 1);
+      j = c + 1;
+    }
+    while (j < n && std::isspace(static_cast<unsigned char>(s[j]))) ++j;
+    int arg = argumento_de(nombre);
+    if (arg < 0 || j >= n || s[j] != '(') continue;
+    // Walk the argument list to the wanted argument and gather its top-level literals.
+    int prof = 0, actual = 0;
+    std::string junto;
+    bool en_literal = false;
+    for (++j; j < n; ++j) {
+      if (saltar_comentario(j)) {
+        --j;
+        continue;
+      }
+      char c = s[j];
+      if (c == '"') {
+        std::string t = literal(j);
+        --j;
+        if (prof == 0 && actual == arg) {
+          junto += t;
+          en_literal = true;
+        }
+        continue;
+      }
+      if (!std::isspace(static_cast<unsigned char>(c)) && en_literal) {
+        out.insert(junto);
+        junto.clear();
+        en_literal = false;
+      }
+      if (c == '(' || c == '{' || c == '[') ++prof;
+      if (c == ')' || c == '}' || c == ']') {
+        if (prof == 0) break;
+        --prof;
+      }
+      if (c == ',' && prof == 0) ++actual;
+    }
+    if (en_literal) out.insert(junto);
+  }
+}
+
+std::string leer(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+// Texts that reach tr through a variable, with where they come from.
+const char* DE_VARIABLES[] = {
+    // The kit's and the table's tabs, buttons and the ready button's states.
+    "HISTORIAL",
+    "CHAT",
+    // Deck rules messages translated by the lobby when it refuses a deck.
+    "El mazo trae una carta desconocida.",
+    "Falta el Adalid.",
+    "Falta el Dominio.",
+    // Copy counts in the deck rules.
+    "copia",
+    "copias",
+    "Básicas",
+    "Élite",
+};
+
+std::set<std::string> textos_del_programa() {
+  std::set<std::string> t;
+  fs::path src = fs::path(LMR_SOURCE_ROOT) / "src";
+  for (const auto& e : fs::recursive_directory_iterator(src)) {
+    auto ext = e.path().extension();
+    if (ext == ".cpp" || ext == ".h") textos_de_fuente(leer(e.path()), t);
+  }
+  for (const char* x : DE_VARIABLES) t.insert(x);
+  // Tables the screens translate when they show them.
+  for (const auto& h : Glosario::HABILIDADES) t.insert(h.nombre), t.insert(h.explicacion);
+  for (const auto& h : Glosario::TERMINOS) t.insert(h.nombre), t.insert(h.explicacion);
+  for (engine::Kw k : {engine::Kw::Letal, engine::Kw::Aguante, engine::Kw::Furia, engine::Kw::Sigilo,
+                       engine::Kw::Dominante, engine::Kw::Desafio, engine::Kw::Veloz})
+    t.insert(std::string(engine::kw_name(k)));
+  for (const char* c : {"Básica", "Élite", "Adalid", "Dominio"}) t.insert(c);
+  for (const std::string& v : Coleccion::VERSIONES)
+    t.insert(Coleccion::nombre_version(v)), t.insert(Calif::nombre_version(v));
+  for (double n = 1; n <= 11; n += 0.5) t.insert(Calif::nombre_nota(n));
+  for (int d = 0; d <= Clasificatoria::GRAN_MAESTRO; ++d) t.insert(Clasificatoria::nombre_rango(d));
+  for (const std::string& dif : Misiones::DIFS) {
+    t.insert(Misiones::NOMBRE_DIF(dif));
+    for (const auto& m : Misiones::LISTA(dif)) t.insert(m.texto);
+  }
+  for (const auto& f : Misiones::coleccion_todas()) t.insert(f.texto);
+  for (const auto& [id, nombre] : Perfil::DORSOS) t.insert(nombre);
+  for (const auto& [id, pista] : Perfil::DORSOS_EXCLUSIVOS) t.insert(pista), t.insert(Perfil::NOMBRE_DORSO(id));
+  for (const auto& [id, nombre] : Perfil::PLAYMATS) t.insert(nombre);
+  for (const auto& [id, nombre] : Perfil::AVATARES) t.insert(nombre);
+  for (const auto& [id, nombre] : Perfil::MARCOS) t.insert(nombre);
+  for (const std::string& x : Perfil::TITULOS) t.insert(x);
+  // Starter decks (their names are shown translated on the table) and the reactions.
+  Json cartas = platform::json::parse(leer(fs::path(LMR_SOURCE_ROOT) / "data/cartas.json")).value_or(Json());
+  if (cartas.contains("mazos"))
+    for (auto it = cartas["mazos"].begin(); it != cartas["mazos"].end(); ++it) t.insert(it.key());
+  Json reac = platform::json::parse(leer(fs::path(LMR_SOURCE_ROOT) / "data/reacciones.json")).value_or(Json());
+  for (const Json& p : reac.value("pegatinas", Json::array())) {
+    if (p.contains("nombre")) t.insert(p["nombre"].get<std::string>());
+    if (p.contains("expresa")) t.insert(p["expresa"].get<std::string>());
+  }
+  for (const Json& f : reac.value("frases", Json::array()))
+    if (f.is_string()) t.insert(f.get<std::string>());
+  t.erase("");
+  // Texts without a letter (numbers, symbols, placeholders alone) need no translation.
+  for (auto it = t.begin(); it != t.end();) {
+    bool letra = false;
+    std::string sin = std::regex_replace(*it, std::regex("%[-+0-9.]*[sdif]|\\[/?[a-z_]+[^\\]]*\\]"), "");
+    for (unsigned char c : sin) letra = letra || std::isalpha(c);
+    it = letra ? std::next(it) : t.erase(it);
+  }
+  return t;
+}
+
+Json catalogo(const std::string& lang) {
+  return platform::json::parse(leer(fs::path(LMR_SOURCE_ROOT) / "data/traducciones" / (lang + ".json")))
+      .value_or(Json());
+}
+
+std::multiset<std::string> marcas(const std::string& s) {
+  std::multiset<std::string> m;
+  static const std::regex RE("%[-+0-9.]*[sdif%]|\\[/?[a-z_]+(=[^\\]]*)?\\]");
+  for (auto it = std::sregex_iterator(s.begin(), s.end(), RE); it != std::sregex_iterator(); ++it) {
+    std::string x = it->str();
+    // A colour tag keeps its kind, whatever its value.
+    if (x.rfind("[color=", 0) == 0) x = "[color]";
+    m.insert(x);
+  }
+  return m;
+}
+
+TEST(Traducciones, EveryTextOfTheProgramHasItsEnglishAndPortuguese) {
+  std::set<std::string> textos = textos_del_programa();
+  ASSERT_GT(textos.size(), 100u);
+  for (const char* lang : {"en", "pt"}) {
+    Json c = catalogo(lang);
+    ASSERT_TRUE(c.is_object()) << lang;
+    std::vector<std::string> faltan;
+    for (const std::string& t : textos)
+      if (!c.contains(t) || !c[t].is_string() || c[t].get<std::string>().empty()) faltan.push_back(t);
+    std::string lista;
+    for (const std::string& f : faltan) lista += "\n  " + Json(f).dump();
+    EXPECT_TRUE(faltan.empty()) << faltan.size() << " texts missing from data/traducciones/" << lang
+                                << ".json:" << lista;
+  }
+}
+
+TEST(Traducciones, TranslationsKeepPlaceholdersMarkupAndLineBreaks) {
+  for (const char* lang : {"en", "pt"}) {
+    Json c = catalogo(lang);
+    ASSERT_TRUE(c.is_object()) << lang;
+    for (auto it = c.begin(); it != c.end(); ++it) {
+      SCOPED_TRACE(std::string(lang) + ": " + it.key());
+      ASSERT_TRUE(it->is_string());
+      std::string v = it->get<std::string>();
+      EXPECT_FALSE(v.empty());
+      EXPECT_EQ(marcas(v), marcas(it.key()));
+      EXPECT_EQ(std::count(v.begin(), v.end(), '\n'), std::count(it.key().begin(), it.key().end(), '\n'));
+    }
+  }
+}
+
+}  // namespace
