@@ -183,16 +183,24 @@ void cuerpo_humano(Figura& f, const Rasgos& r) {
   f.cuerpo.circulo({hw, -0.772f}, 0.045f * r.corpulencia, 0.04f);
   f.cuerpo.elipse({0, -0.49f}, {ww + 0.018f, 0.055f}, 0.03f);
   if (r.tunica) {
+    // A robe that follows the torso, is belted at the waist and flares from the hips to a
+    // waving hem.
     float rw = r.vuelo;
-    std::vector<V2> p = {{-hw * 0.85f, -0.76f}, {hw * 0.85f, -0.76f}, {ww + 0.04f, -0.5f}};
-    // The hem, waved, from right to left.
+    float v = r.viento * 0.08f;
+    std::vector<V2> p = {{-hw * 0.85f, -0.765f},
+                         {hw * 0.85f, -0.765f},
+                         {ww + 0.012f, -0.54f},
+                         {ww + 0.05f, -0.42f},
+                         {rw * 0.72f + v * 0.5f, -0.22f}};
     for (int i = 0; i <= 8; ++i) {
       float t = float(i) / 8.f;
-      float x = lerp(rw, -rw * 0.92f, t) + r.viento * 0.08f;
+      float x = lerp(rw, -rw * 0.92f, t) + v;
       float y = -0.005f - 0.025f * std::sin(t * PI * 3.f);
       p.push_back({x, y});
     }
-    p.push_back({-ww - 0.04f, -0.5f});
+    p.push_back({-rw * 0.7f + v * 0.5f, -0.22f});
+    p.push_back({-ww - 0.05f, -0.42f});
+    p.push_back({-ww - 0.012f, -0.54f});
     f.tela.poligono(p, 0.02f);
   } else {
     for (float k : {-1.f, 1.f}) {
@@ -224,6 +232,21 @@ void brazos(Figura& f, const Rasgos& r, V2 mano_d, V2 mano_i, float dobla_d = 0.
   miembro(f.cuerpo, {-hw, -0.765f}, mano_i, dobla_i, 0.037f * k, 0.03f * k, 0.026f * k);
   f.cuerpo.circulo(mano_d, 0.03f * k);
   f.cuerpo.circulo(mano_i, 0.03f * k);
+}
+
+// Wide sleeves hanging from the forearms: bell shapes from the elbow to past the wrist.
+void mangas(Figura& f, const Rasgos& r, V2 mano_d, V2 mano_i, float dobla_d, float dobla_i, float ancho) {
+  float hw = r.hombro * r.corpulencia;
+  for (int k = 0; k < 2; ++k) {
+    V2 hombro{k ? -hw : hw, -0.765f}, mano = k ? mano_i : mano_d;
+    V2 c = codo(hombro, mano, k ? dobla_i : dobla_d);
+    V2 d = norm(mano - c), p{-d.y, d.x};
+    // The sleeve hangs: its lower edge drops along gravity from the forearm.
+    V2 caida{0, ancho * 1.4f};
+    f.tela.poligono({c + p * 0.03f, c - p * 0.03f, mano - d * 0.02f - p * ancho * 0.6f + caida * 0.6f,
+                     mano + d * 0.01f + caida, mano + d * 0.02f + p * ancho * 0.5f},
+                    0.012f);
+  }
 }
 
 void casco(Figura& f, int tipo, Azar& az) {
@@ -355,25 +378,30 @@ void sacerdote(Figura& f, Azar& az) {
   cuerpo_humano(f, r);
   int pose = az.i(3);
   float alto = az.f(1.15f, 1.3f);
+  float manga = az.f(0.07f, 0.1f);
   if (pose == 0) {  // staff and an open palm
-    brazos(f, r, {0.22f, -0.72f}, {-0.24f, -0.9f}, 0.12f, 0.2f);
+    brazos(f, r, {0.22f, -0.72f}, {-0.26f, -0.92f}, 0.12f, 0.2f);
+    mangas(f, r, {0.22f, -0.72f}, {-0.26f, -0.92f}, 0.12f, 0.2f, manga);
     baston(f, {0.24f, -0.02f}, {0.22f, -alto}, az.i(3), 0.05f);
-    f.emisivo.circulo({-0.25f, -0.95f}, 0.03f);
-    f.destellos.push_back({{-0.25f, -0.95f}, 0.16f, 0, 0.9f});
+    f.emisivo.circulo({-0.27f, -0.97f}, 0.028f);
+    f.destellos.push_back({{-0.27f, -0.97f}, 0.14f, 0, 0.8f});
   } else if (pose == 1) {  // both hands raised to the light
-    brazos(f, r, {0.2f, -1.08f}, {-0.2f, -1.08f}, -0.1f, 0.1f);
-    f.emisivo.circulo({0, -1.2f}, 0.07f);
-    f.destellos.push_back({{0, -1.2f}, 0.35f, 0, 1.3f});
+    brazos(f, r, {0.24f, -1.06f}, {-0.24f, -1.06f}, -0.1f, 0.1f);
+    mangas(f, r, {0.24f, -1.06f}, {-0.24f, -1.06f}, -0.1f, 0.1f, manga);
+    f.emisivo.circulo({0, -1.2f}, 0.06f);
+    f.destellos.push_back({{0, -1.2f}, 0.3f, 0, 1.1f});
   } else {  // staff held in both hands before the body
-    brazos(f, r, {0.05f, -0.66f}, {0.02f, -0.5f}, 0.25f, -0.2f);
-    baston(f, {0.06f, 0.0f}, {0.06f, -alto}, az.i(3), 0.055f);
+    brazos(f, r, {0.07f, -0.66f}, {0.03f, -0.52f}, 0.25f, -0.2f);
+    mangas(f, r, {0.07f, -0.66f}, {0.03f, -0.52f}, 0.25f, -0.2f, manga);
+    baston(f, {0.08f, 0.0f}, {0.08f, -alto}, az.i(3), 0.055f);
   }
   if (az.si(0.5f))
     halo(f, 0.12f);
   else
-    capucha(f, az.f(0.2f, 0.8f));
-  f.metal.capsula({-0.1f, -0.52f}, {0.1f, -0.52f}, 0.015f, 0.015f);
-  f.metal.poligono({{-0.02f, -0.78f}, {0.02f, -0.78f}, {0.03f, -0.1f}, {-0.03f, -0.1f}}, 0.005f);
+    capucha(f, az.f(0.0f, 0.35f));
+  // A belt with a hanging cord.
+  f.metal.capsula({-0.095f, -0.53f}, {0.095f, -0.53f}, 0.012f, 0.012f);
+  f.metal.capsula({0.03f, -0.53f}, {0.045f, -0.36f}, 0.006f, 0.004f);
 }
 
 void explorador(Figura& f, Azar& az) {
