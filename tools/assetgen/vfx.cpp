@@ -104,11 +104,11 @@ void hoja_vfx(Salida& s, const std::string& ruta_imagen, const std::string& ruta
     if (momento == "golpe") {
       float flash = std::exp(-t * 14);
       punto(l, c, 50 + 30 * u, k[0], flash);
-      anillo(l, c, 20 + 190 * (1 - std::exp(-t * 8)), 6 * (1 - u) + 1, k[1], (1 - u) * 0.9f);
+      anillo(l, c, 20 + 92 * (1 - std::exp(-t * 8)), 6 * (1 - u) + 1, k[1], (1 - u) * 0.9f);
       Azar ar(clave + "rayos");
       for (int i = 0; i < 10; ++i) {
         float a = ar.f(0, 2 * PI);
-        float l0 = 20 + 160 * (1 - std::exp(-t * 10)), l1 = l0 + 40 * (1 - u);
+        float l0 = 20 + 70 * (1 - std::exp(-t * 10)), l1 = l0 + 30 * (1 - u);
         if (clave == "audacia" && f < 10)
           rayo(l, c, c + polar(a, l1), Azar(clave + std::to_string(i * 40 + f)), k[0], 1 - u, 2.5f);
         else
@@ -153,6 +153,12 @@ void hoja_vfx(Salida& s, const std::string& ruta_imagen, const std::string& ruta
       float a = std::sin(PI * edad);
       punto(l, pos, p.tam * (1 - edad * 0.5f), k[p.tono], a * 0.9f);
     }
+    // Everything fades out before the cell's edge, so that no frame shows a cut.
+    l.cada([&](V2 q, Px& px) {
+      float r = len(q - c) / (LADO * 0.5f);
+      float k2 = 1 - smooth(0.78f, 0.98f, r);
+      px.r *= k2, px.g *= k2, px.b *= k2, px.a *= k2;
+    });
     hoja.componer(l, (f % COLS) * LADO, (f / COLS) * LADO);
   }
   s.imagen(ruta_imagen, hoja, 85);
