@@ -10,8 +10,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/game.h"
+#include "platform/core/json.h"
 #include "platform/core/task.h"
 #include "platform/ui/control.h"
 
@@ -20,6 +22,16 @@ namespace match {
 class Main;
 class CardView;
 namespace ui = platform::ui;
+
+// The room of an online match as the table's effects see it: the online client hands the layer
+// one (`CapaEfectos::canal`) for the match's life. `enviar` may drop the message when the
+// connection is not open.
+class CanalSala {
+ public:
+  virtual ~CanalSala() = default;
+  virtual bool puede_enviar() const = 0;
+  virtual void enviar(const platform::Json& msg) = 0;
+};
 
 // The board animator: it keeps the card views of the last rebuild, compares the match with its
 // previous snapshot after each rebuild and plays the differences.
@@ -45,6 +57,30 @@ class CapaEfectos : public ui::Control {
   virtual void shake(float, float) {}
   virtual void ring(ui::Vec2, platform::gfx::Color, float, float, float, float) {}
   virtual void float_text(ui::Vec2, const std::string&, platform::gfx::Color, int) {}
+
+  // The pacer's staged effects and battles, presented on the table (the screen forwards its
+  // `fx`, and its `battle_fx` after the rebuild). They return when the presentation is over.
+  virtual platform::Task<void> fx(engine::Game&, const engine::Fx&) { co_return; }
+  virtual platform::Task<void> battle_fx(engine::Game&, int /*a*/, int /*d*/) { co_return; }
+  // Engine events the screen hands on: an ability that fires, the deck and graveyard swap of a
+  // seat, a card saved from falling (and the card that saved it, 0 for none).
+  virtual void habilidad(int /*uid*/, engine::EffType) {}
+  virtual void intercambio_mazo(int /*p*/) {}
+  virtual void escudo(int /*uid*/, int /*fuente*/) {}
+  // A card effect's log line shown as a bubble beside the card, with the field cards it names.
+  virtual void aviso_efecto(int /*uid*/, const std::string& /*texto*/, const std::vector<int>& /*objetivos*/) {}
+  // The targeting line while the player picks among cards (source 0: from `origen`, a point in the
+  // screen's coordinates).
+  virtual void start_energia(int /*fuente*/, const std::vector<int>& /*opciones*/, ui::Vec2 /*origen*/) {}
+  virtual void stop_energia() {}
+  // The player let this card go at a screen point (onto the field, a domain slot or a zone).
+  virtual void marcar_soltada(int /*uid*/, ui::Vec2 /*global*/) {}
+  // A rune circle and a glint at a point of `parent` (null: the layer), for the drag feedback
+  // and other screens' flourishes.
+  virtual void runa(ui::Vec2, platform::gfx::Color, float /*lado*/, double /*dur*/, ui::Control* /*parent*/) {}
+  virtual void destello(ui::Vec2, platform::gfx::Color, float /*lado*/, double /*dur*/, ui::Control* /*parent*/) {}
+  // The online room, when there is one.
+  std::weak_ptr<CanalSala> canal;
 };
 
 // The ambience over the table art: scenery per theme and the day and night tint.
@@ -55,6 +91,8 @@ class CapaAmbiente : public ui::Control {
   virtual void poner_escenario(const std::string&) {}
   virtual float dia_v() const { return 1.f; }
   virtual void _aplicar(float) {}
+  // Day (true) or night, moving there when animated.
+  virtual void poner_dia(bool, bool) {}
 };
 
 // A day and night medallion: lit from 0 to 1, with its theme's pieces.
@@ -86,6 +124,8 @@ struct Fabricas {
   std::function<std::unique_ptr<ui::Control>(Main&)> ceremonias;
   std::function<std::unique_ptr<PanelConBoton>(Main&)> reacciones;
   std::function<std::unique_ptr<PanelConBoton>(Main&)> ajustes_rapidos;
+  // The hover and press animation of a button (grows to the amount under the pointer).
+  std::function<void(ui::Control&, float)> animar_boton;
 };
 Fabricas& fabricas();
 

@@ -240,6 +240,16 @@ Task<void> Main::pause(engine::Game& g, double t) {
   if (t > 0) co_await platform::loop().seconds(t * anim_speed);
 }
 
+Task<void> Main::fx(engine::Game& g, const engine::Fx& f) {
+  if (efx) co_await efx->fx(g, f);
+}
+
+Task<void> Main::battle_fx(engine::Game& g, int a, int d) {
+  _refresh();
+  if (anim_speed <= 0.01 || !battle_zone_panel || !efx || !efx->on()) co_return;
+  co_await efx->battle_fx(g, a, d);
+}
+
 // ---- seat 0: a computer opponent answers until the table input answers ----
 
 Task<bool> Main::choose_parity(engine::Game& g, int p) {
@@ -272,6 +282,10 @@ void Main::_on_evento(const engine::Event& e) {
     ultima_carta = e.c;
     ultima_t = double(platform::ticks_ms()) / 1000.0;
   }
+  if (!efx) return;
+  if (e.type == engine::EventType::habilidad) efx->habilidad(e.c, e.tipo);
+  if (e.type == engine::EventType::intercambio) efx->intercambio_mazo(e.p);
+  if (e.type == engine::EventType::salvada) efx->escudo(e.c, e.f);
 }
 
 void Main::_on_log(const std::string& t) {

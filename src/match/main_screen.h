@@ -346,6 +346,12 @@ class Main : public ui::Control, public engine::Controller, public engine::Pacer
 
   // ---- engine::Pacer ----
   Task<void> pause(engine::Game& g, double t) override;
+  // Staged effects go to the effects layer (nothing without one); a battle first rebuilds the
+  // table, then the layer clashes the two tokens while effects play.
+  bool has_fx() const override { return true; }
+  Task<void> fx(engine::Game& g, const engine::Fx& f) override;
+  bool has_battle_fx() const override { return true; }
+  Task<void> battle_fx(engine::Game& g, int a, int d) override;
   // ---- engine::Controller: seat 0's questions ----
   Task<bool> choose_parity(engine::Game& g, int p) override;
   Task<bool> choose_cycle(engine::Game& g, int p) override;
