@@ -20,7 +20,7 @@ SUDO=""
 export DEBIAN_FRONTEND=noninteractive
 # Debian's source packages: the same archive as the binary packages, as deb-src.
 SRC_LIST=/etc/apt/sources.list.d/lumarest-src.sources
-if ! apt-cache showsrc libwebp 2>/dev/null | grep -q '^Version:'; then
+if [ -z "$(apt-cache showsrc libwebp 2>/dev/null | awk '/^Version:/{print $2}')" ]; then
   echo "[web] adding Debian's source packages to apt"
   $SUDO tee "$SRC_LIST" >/dev/null <<'SRC'
 Types: deb-src
@@ -50,10 +50,11 @@ fi
 
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 prefix=$(bash tools/web/libs.sh | tail -1)
+# The configuration remembers where it found each library: new libraries mean a new configuration.
+if [ "$(cat build-web/.prefijo 2>/dev/null)" != "$prefix" ]; then rm -rf build-web; fi
 if [ ! -f build-web/build.ninja ]; then
   emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release -DLMR_WEB_PREFIX="$prefix" >/dev/null
-else
-  cmake -S . -B build-web -DLMR_WEB_PREFIX="$prefix" >/dev/null
+  echo "$prefix" >build-web/.prefijo
 fi
 cmake --build build-web --target lumarest prueba_web
 echo "[web] page in build-web/web/ ($(du -h build-web/web/index.wasm | cut -f1) of wasm)"

@@ -148,5 +148,7 @@ wait "$sdl_pid" || { log "SDL2 failed"; tail -30 "$WORK/sdl2.log" >&2; exit 1; }
 trap - EXIT
 rm -rf "$WORK"
 touch "$PREFIX/.listo"
+# Builds of other keys (older versions, failed attempts) are of no more use.
+find "$CACHE" -maxdepth 1 \( -name 'libs-*' -o -name 'obra-*' \) ! -name "libs-$key" -exec rm -rf {} +
 log "libraries ready in $PREFIX"
 echo "$PREFIX"

@@ -43,4 +43,4 @@ add_link_options(-fexceptions)
 add_compile_options(-mtail-call)
 add_link_options(-mtail-call)
 # Static libraries' own dependencies that pkg-config lists only as private ones.
-add_link_options("-L${LMR_WEB_PREFIX}/lib" -lbrotlicommon)
+add_link_options("-L${LMR_WEB_PREFIX}/lib" -lbrotlicommon -lvorbis -logg)
