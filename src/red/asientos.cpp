@@ -21,10 +21,10 @@ bool contiene(const std::vector<int>& v, int x) {
   return x > 0 && std::find(v.begin(), v.end(), x) != v.end();
 }
 
-// A whole number of the answer, when it is one.
+// A whole number of the answer, when it is one within int range.
 std::optional<int> entero(const Json& v) {
-  if (v.is_number_integer()) return static_cast<int>(v.get<std::int64_t>());
-  return std::nullopt;
+  if (!v.is_number_integer()) return std::nullopt;
+  return Estado::entero(v);
 }
 
 Json lista_cartas(const std::vector<int>& uids) {

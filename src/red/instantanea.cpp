@@ -29,7 +29,7 @@ const Json& en(const Json& j, std::string_view k) {
 }
 
 // A whole number in int range, from an integer or a whole float below 10^15.
-bool entero(const Json& x, int& out) {
+bool entero_en(const Json& x, int& out) {
   if (x.is_number_integer()) {
     std::int64_t n = x.get<std::int64_t>();
     if (x.is_number_unsigned() && x.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<int>::max()))
@@ -191,6 +191,12 @@ int Estado::uid_de(const Json& x) {
   const auto& b = x.get_binary();
   std::uint32_t u = std::uint32_t(b[0]) << 24 | std::uint32_t(b[1]) << 16 | std::uint32_t(b[2]) << 8 | b[3];
   return u > std::uint32_t(std::numeric_limits<int>::max()) ? 0 : int(u);
+}
+
+std::optional<int> Estado::entero(const Json& x) {
+  int n = 0;
+  if (!red::entero_en(x, n)) return std::nullopt;
+  return n;
 }
 
 Json Estado::valor_evento(const engine::Event& e) {
@@ -496,7 +502,7 @@ Json respuesta_en(const Game& g, const Json& x, int depth) {
   if (x.is_object()) {
     if (x.size() == 1 && x.begin().key() == "_c") {
       int id = 0;
-      if (!entero(x.begin().value(), id)) return nullptr;
+      if (!entero_en(x.begin().value(), id)) return nullptr;
       return Estado::carta(Estado::buscar(g, id));
     }
     Json o = Json::object();
@@ -531,7 +537,7 @@ int Estado::leer_ref(const Json& x) const {
   auto it = x.find("_c");
   if (it == x.end()) return 0;
   int id = 0;
-  if (!entero(*it, id) || id == 0) return 0;
+  if (!entero_en(*it, id) || id == 0) return 0;
   int u = local(id);
   return g_cli_ && g_cli_->valid(u) ? u : 0;
 }
@@ -549,7 +555,7 @@ void Estado::vincular(Game& g) {
 void Estado::leer_carta(Game& g, CardInst& c, const Json& e) {
   if (json_oculta(e)) {
     int o = 0;
-    if (!entero(en(e, "owner"), o) || (o != 0 && o != 1)) o = 0;
+    if (!entero_en(en(e, "owner"), o) || (o != 0 && o != 1)) o = 0;
     c.data = &OCULTA();
     c.owner = c.controller = o;
     return;
@@ -570,13 +576,13 @@ void Estado::leer_carta(Game& g, CardInst& c, const Json& e) {
     const Json& x = *it;
     int n = 0;
     auto ent = [&](int& f) {
-      if (entero(x, n)) f = n;
+      if (entero_en(x, n)) f = n;
     };
     auto bol = [&](bool& f) {
       if (x.is_boolean()) f = x.get<bool>();
     };
     if (k == "owner" || k == "controller") {
-      if (entero(x, n) && (n == 0 || n == 1)) (k == "owner" ? c.owner : c.controller) = n;
+      if (entero_en(x, n) && (n == 0 || n == 1)) (k == "owner" ? c.owner : c.controller) = n;
     } else if (k == "elite") bol(c.elite);
     else if (k == "base") ent(c.base);
     else if (k == "bonus_perm") ent(c.bonus_perm);
@@ -627,8 +633,8 @@ void Estado::leer_carta(Game& g, CardInst& c, const Json& e) {
       if (x.is_object()) {
         if (en(x, "pyro").is_boolean()) c.flags.pyro = en(x, "pyro").get<bool>();
         if (en(x, "meleste").is_boolean()) c.flags.meleste = en(x, "meleste").get<bool>();
-        if (entero(en(x, "eolith_t"), n)) c.flags.eolith_t = n;
-        if (entero(en(x, "valkar_t"), n)) c.flags.valkar_t = n;
+        if (entero_en(en(x, "eolith_t"), n)) c.flags.eolith_t = n;
+        if (entero_en(en(x, "valkar_t"), n)) c.flags.valkar_t = n;
       }
     }
     // "uid" stays the display uid; "id", "copy_data_id", "copy_id" and unknown keys are read above
@@ -721,15 +727,15 @@ void Estado::aplicar(Game& g, const Json& s) {
   vincular(g);
   if (s.contains("cartas")) cargar_tabla(g, s["cartas"]);
   int n = 0;
-  if (entero(en(s, "r"), n)) g.round_num = n;
+  if (entero_en(en(s, "r"), n)) g.round_num = n;
   if (en(s, "sd").is_boolean()) g.start_day = en(s, "sd").get<bool>();
   if (en(s, "dia").is_boolean()) g.is_day = en(s, "dia").get<bool>();
-  if (entero(en(s, "cur"), n) && (n == 0 || n == 1)) g.current = n;
-  if (entero(en(s, "first"), n) && (n == 0 || n == 1)) g.first = n;
-  if (entero(en(s, "tc"), n)) g.turn_count = n;
-  if (entero(en(s, "win"), n) && n >= -1 && n <= 2) g.winner = n;
-  if (entero(en(s, "venursh"), n)) g.venursh_turn = n;
-  if (entero(en(s, "dado"), n) && n >= 0 && n <= 6) g.last_roll = n;
+  if (entero_en(en(s, "cur"), n) && (n == 0 || n == 1)) g.current = n;
+  if (entero_en(en(s, "first"), n) && (n == 0 || n == 1)) g.first = n;
+  if (entero_en(en(s, "tc"), n)) g.turn_count = n;
+  if (entero_en(en(s, "win"), n) && n >= -1 && n <= 2) g.winner = n;
+  if (entero_en(en(s, "venursh"), n)) g.venursh_turn = n;
+  if (entero_en(en(s, "dado"), n) && n >= 0 && n <= 6) g.last_roll = n;
 
   const Json& mazos = en(s, "mazos");
   if (mazos.is_object() && !mazos.empty() && mazos.size() <= 4) {
@@ -773,7 +779,7 @@ void Estado::aplicar(Game& g, const Json& s) {
       std::string t;
       if (texto(en(j, "nombre"), t)) pl.nombre = t;
       if (texto(en(j, "deck_name"), t)) pl.deck_name = t;
-      if (entero(en(j, "life"), n)) pl.life = n;
+      if (entero_en(en(j, "life"), n)) pl.life = n;
       lista_de("deck", pl.deck);
       lista_de("hand", pl.hand);
       lista_de("field", pl.field);
@@ -785,8 +791,8 @@ void Estado::aplicar(Game& g, const Json& s) {
       if (j.contains("last_entered")) pl.last_entered = leer_ref(j["last_entered"]);
       if (j.contains("last_destroyed_battle")) pl.last_destroyed_battle = leer_ref(j["last_destroyed_battle"]);
       if (en(j, "next_ally_veloz").is_boolean()) pl.next_ally_veloz = en(j, "next_ally_veloz").get<bool>();
-      if (entero(en(j, "restrict6"), n)) pl.restrict6 = n;
-      if (entero(en(j, "plus1_turn"), n)) pl.plus1_turn = n;
+      if (entero_en(en(j, "restrict6"), n)) pl.restrict6 = n;
+      if (entero_en(en(j, "plus1_turn"), n)) pl.plus1_turn = n;
       if (en(j, "meleste_hecho").is_boolean()) pl.meleste_hecho = en(j, "meleste_hecho").get<bool>();
       pl.idx = k;
     }
@@ -795,7 +801,7 @@ void Estado::aplicar(Game& g, const Json& s) {
   const Json& c = en(s, "combate");
   if (c.is_object() && !c.empty()) {
     cb.active = true;
-    if (entero(en(c, "side"), n) && (n == 0 || n == 1)) cb.side = n;
+    if (entero_en(en(c, "side"), n) && (n == 0 || n == 1)) cb.side = n;
     const Json& slots = en(c, "slots");
     if (slots.is_array())
       for (std::size_t i = 0; i < slots.size() && cb.n < int(cb.slots.size()); ++i) {
@@ -803,7 +809,7 @@ void Estado::aplicar(Game& g, const Json& s) {
         engine::CombatSlot sl;
         sl.a = leer_ref(en(o, "a"));
         sl.d = leer_ref(en(o, "d"));
-        if (!entero(en(o, "zone"), n) || (n != 0 && n != 1) || sl.a == 0) continue;
+        if (!entero_en(en(o, "zone"), n) || (n != 0 && n != 1) || sl.a == 0) continue;
         sl.zone = n;
         if (en(o, "forced").is_boolean()) sl.forced = en(o, "forced").get<bool>();
         cb.slots[std::size_t(cb.n++)] = sl;

@@ -19,6 +19,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -71,6 +72,11 @@ class Estado {
   static bool es_carta(const Json& x);
   // Every declared card field but `SALTAR`, with a fresh card's value, in wire order.
   static const Json& defectos();
+
+  // A whole number a peer sent where an int is meant: an integer or a whole float within int range;
+  // nothing for anything else (1e300, 2^32, 2.5, "3"), so no peer number is ever converted out of
+  // range.
+  static std::optional<int> entero(const Json& x);
 
   // Card markers.
   static Json carta(int uid);         // null for uid <= 0

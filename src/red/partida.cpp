@@ -414,13 +414,9 @@ void SalaPartida::mensaje(Conexion& c, const Json& m) {
   int yo = c.asiento;
   std::string t = json::get_str(m, "t");
   if (t == "resp") {
-    const Json& idv = json::at(m, "id");
-    if (!idv.is_number()) return;
-    double d = idv.get<double>();
-    if (d != static_cast<double>(static_cast<std::int64_t>(d))) return;
-    int id = static_cast<int>(d);
-    if (id <= 0 || id != esperando_[yo]) return;  // late, foreign or another seat's request
-    respuestas_[id] = Respuesta{yo, json::at(m, "v")};
+    auto id = Estado::entero(json::at(m, "id"));
+    if (!id || *id <= 0 || *id != esperando_[yo]) return;  // late, foreign or another seat's request
+    respuestas_[*id] = Respuesta{yo, json::at(m, "v")};
     esperando_[yo] = 0;
     return;
   }

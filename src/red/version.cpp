@@ -21,8 +21,9 @@ bool compatible(std::string_view v, const platform::Json& p) {
     // The protocol number decides alone, whatever the version text.
     char* end = nullptr;
     double d = std::strtod(ptext.c_str(), &end);
+    // Compared as a number, never converted: a peer's 1e300 must not reach an integer cast.
     if (end == ptext.c_str() || !std::isfinite(d)) return false;
-    return static_cast<long long>(d) == PROTOCOLO;
+    return std::trunc(d) == static_cast<double>(PROTOCOLO);
   }
   if (v == TEXTO) return true;
   const auto& c = COMPATIBLES();

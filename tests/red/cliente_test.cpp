@@ -25,6 +25,12 @@ TEST(Direcciones, AUrlAndCompatibility) {
   EXPECT_TRUE(red::version::compatible("0.23.3", Json()));
   EXPECT_FALSE(red::version::compatible("0.23.2", Json()));
   EXPECT_TRUE(red::version::compatible("0.23.3", Json("")));
+  // A protocol number out of any integer's range is simply not ours.
+  for (const char* p : {"1e300", "-1e300", "9.3e18"}) {
+    EXPECT_FALSE(red::version::compatible("0.23.3", Json(std::strtod(p, nullptr)))) << p;
+    EXPECT_FALSE(red::version::compatible("0.23.3", Json(p))) << p;
+  }
+  EXPECT_TRUE(red::version::compatible("", Json(2.0)));
 }
 
 class ClienteTest : public ServidorTest {

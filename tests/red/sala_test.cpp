@@ -264,6 +264,13 @@ TEST_F(SalaTest, AnswersThatDoNotCountFallBackToTheRoomsOpponent) {
     EXPECT_EQ(a.pides.size(), 1u) << c.nombre;
     EXPECT_EQ(sustituidas(sala, 0), 0) << c.nombre;
   }
+  // Ids far outside any request number, written as the peer wants: never converted, never taken.
+  for (const char* idtexto : {"1e300", "-1e300", "1e10", "4294967297", "18446744073709551617", "1e-300"}) {
+    a.par->send_text(std::string("{\"t\":\"resp\",\"id\":") + idtexto + ",\"v\":true}");
+    paso(3);
+    EXPECT_EQ(a.pides.size(), 1u) << idtexto;
+    EXPECT_EQ(sustituidas(sala, 0), 0) << idtexto;
+  }
   // A number where a boolean is asked: the room's opponent chooses at once.
   a.par->send(Json{{"t", "resp"}, {"id", id}, {"v", 1}});
   ASSERT_TRUE(hasta([&] { return sustituidas(sala, 0) == 1; }, 10));

@@ -2,6 +2,8 @@
 // peer can (not) do to that copy.
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -337,6 +339,23 @@ TEST(Codec, AnswersDecodedAgainstTheLiveMatch) {
   // A marker cannot be forged from text.
   auto t = platform::json::parse(platform::json::dump(Estado::carta(mano)));
   EXPECT_FALSE(t && Estado::es_carta(*t));
+}
+
+// Numbers a peer writes where a count, an id, a seat or a zone is meant.
+TEST(Codec, PeerNumbersConvertOnlyWithinRange) {
+  const std::vector<std::pair<const char*, std::optional<int>>> casos = {
+      {"7", 7},          {"7.0", 7},           {"-3", -3},          {"2147483647", 2147483647},
+      {"-2147483648", std::numeric_limits<int>::min()},             {"2147483648", std::nullopt},
+      {"4294967296", std::nullopt},            {"18446744073709551615", std::nullopt},
+      {"1e10", std::nullopt},                  {"1e300", std::nullopt}, {"-1e300", std::nullopt},
+      {"2.5", std::nullopt},                   {"\"3\"", std::nullopt}, {"true", std::nullopt},
+      {"null", std::nullopt},
+  };
+  for (auto& [texto, esperado] : casos) {
+    auto j = platform::json::parse(texto);
+    ASSERT_TRUE(j) << texto;
+    EXPECT_EQ(Estado::entero(*j), esperado) << texto;
+  }
 }
 
 // The display copy stays sound whatever arrives.
