@@ -61,6 +61,7 @@ bool cargar_ajustes(Ajustes& a, std::string& error) {
     a.argon_ops = std::uint64_t(pj::get_int(*j, "argon_ops", std::int64_t(a.argon_ops)));
     a.argon_mem = std::size_t(pj::get_int(*j, "argon_mem", std::int64_t(a.argon_mem)));
     a.intentos_cuenta = int(pj::get_int(*j, "intentos_cuenta", a.intentos_cuenta));
+    a.intentos_cuenta_total = int(pj::get_int(*j, "intentos_cuenta_total", a.intentos_cuenta_total));
     a.intentos_direccion = int(pj::get_int(*j, "intentos_direccion", a.intentos_direccion));
     a.ventana_intentos = int(pj::get_int(*j, "ventana_intentos", a.ventana_intentos));
     a.max_referidos_mes = int(pj::get_int(*j, "max_referidos_mes", a.max_referidos_mes));

@@ -54,8 +54,9 @@ struct Ajustes {
   AjustesSmtp smtp;
   std::uint64_t argon_ops = 0;  // 0: libsodium's interactive limits (the minimum accepted)
   std::size_t argon_mem = 0;
-  int intentos_cuenta = 5;      // failed sign-ins per account in the window
-  int intentos_direccion = 30;  // failed sign-ins per address in the window
+  int intentos_cuenta = 5;         // failed sign-ins per account from one address in the window
+  int intentos_cuenta_total = 50;  // failed sign-ins per account from every address in the window
+  int intentos_direccion = 30;     // failed sign-ins per address in the window
   int ventana_intentos = 900;   // seconds
   int max_referidos_mes = 10;
 };

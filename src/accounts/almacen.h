@@ -102,6 +102,10 @@ class Almacen {
   virtual ~Almacen() = default;
 
   virtual bool transaccion(const std::function<bool()>& fn) = 0;
+  // Whether the last failure since the current (or last) transaction began was the storage's own
+  // (disk full, an I/O error) rather than a refused change (a unique field taken): callers report
+  // the first as a failure to save, never as a conflict.
+  virtual bool fallo_de_almacen() const = 0;
 
   // Accounts.
   virtual std::optional<CuentaFila> cuenta(std::int64_t id) = 0;
@@ -192,8 +196,9 @@ class Almacen {
   virtual std::string origen(std::int64_t cuenta_id, const std::string& carta) = 0;
 };
 
-// The SQLite store: one file "cuentas.db" in the folder, created and migrated on opening.
-// Null when the folder or the database cannot be opened.
+// The SQLite store: one file "cuentas.db" in the folder, created and migrated on opening. The
+// folder, the database and its journal files are readable by the owner only. Null when the folder
+// or the database cannot be opened.
 std::unique_ptr<Almacen> abrir_sqlite(const std::string& carpeta);
 
 }  // namespace cuentas

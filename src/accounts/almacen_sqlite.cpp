@@ -1,6 +1,9 @@
 // SQLite store of the accounts service: one database file, WAL journal, prepared statements kept
 // per query text.
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -74,7 +77,8 @@ CREATE TABLE origenes (cuenta_id INTEGER NOT NULL, carta TEXT NOT NULL, lugar TE
 
 class Consulta {
  public:
-  explicit Consulta(sqlite3_stmt* s) : s_(s) { sqlite3_reset(s_), sqlite3_clear_bindings(s_); }
+  // `fallo` receives the result code of a step that fails.
+  Consulta(sqlite3_stmt* s, int* fallo) : s_(s), fallo_(fallo) { sqlite3_reset(s_), sqlite3_clear_bindings(s_); }
   ~Consulta() {
     if (s_) sqlite3_reset(s_);
   }
@@ -94,11 +98,17 @@ class Consulta {
     }
     return (*this)(v);
   }
-  bool fila() { return sqlite3_step(s_) == SQLITE_ROW; }
+  bool fila() {
+    int rc = sqlite3_step(s_);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) *fallo_ = rc;
+    return rc == SQLITE_ROW;
+  }
   // Runs a statement without rows; false on a constraint or any other failure.
   bool hacer() {
     int rc = sqlite3_step(s_);
-    return rc == SQLITE_DONE || rc == SQLITE_ROW;
+    if (rc == SQLITE_DONE || rc == SQLITE_ROW) return true;
+    *fallo_ = rc;
+    return false;
   }
   std::int64_t i(int c) const { return sqlite3_column_int64(s_, c); }
   std::string t(int c) const {
@@ -108,6 +118,7 @@ class Consulta {
 
  private:
   sqlite3_stmt* s_;
+  int* fallo_;
   int i_ = 0;
 };
 
@@ -209,13 +220,20 @@ class AlmacenSqlite final : public Almacen {
 
   bool transaccion(const std::function<bool()>& fn) override {
     if (en_transaccion_) return fn();  // nested: part of the outer one
+    fallo_ = SQLITE_OK;
     if (!exec("BEGIN IMMEDIATE")) return false;
     en_transaccion_ = true;
     bool ok = fn();
     en_transaccion_ = false;
     if (ok && exec("COMMIT")) return true;
-    exec("ROLLBACK");
+    // A failed write or commit may already have ended the transaction (SQLite rolls back by
+    // itself on a full disk or an I/O error): roll back only what is still open.
+    if (!sqlite3_get_autocommit(db_)) exec("ROLLBACK");
     return false;
+  }
+  bool fallo_de_almacen() const override {
+    int primario = fallo_ & 0xff;
+    return primario != SQLITE_OK && primario != SQLITE_CONSTRAINT;
   }
 
   std::optional<CuentaFila> cuenta(std::int64_t id) override {
@@ -552,6 +570,7 @@ class AlmacenSqlite final : public Almacen {
     char* err = nullptr;
     int rc = sqlite3_exec(db_, s.c_str(), nullptr, nullptr, &err);
     if (rc != SQLITE_OK) {
+      fallo_ = rc;
       platform::log("[cuentas] ", std::string("Error de la base de datos: ") + (err ? err : "?"));
       sqlite3_free(err);
       return false;
@@ -568,7 +587,7 @@ class AlmacenSqlite final : public Almacen {
       }
       it = stmts_.emplace(s, st).first;
     }
-    return Consulta(it->second);
+    return Consulta(it->second, &fallo_);
   }
   template <typename T>
   std::optional<CuentaFila> una_cuenta(const std::string& s, const T& v) {
@@ -588,6 +607,7 @@ class AlmacenSqlite final : public Almacen {
   sqlite3* db_;
   std::map<std::string, sqlite3_stmt*> stmts_;
   bool en_transaccion_ = false;
+  int fallo_ = SQLITE_OK;  // result code of the last failure
 };
 
 }  // namespace
@@ -597,6 +617,13 @@ std::unique_ptr<Almacen> abrir_sqlite(const std::string& carpeta) {
   std::filesystem::create_directories(carpeta, ec);
   std::filesystem::permissions(carpeta, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace, ec);
   std::string ruta = (std::filesystem::path(carpeta) / "cuentas.db").string();
+  // SQLite gives the journal files the database file's own mode: the file is made owner-only
+  // before SQLite first opens it, and an older one readable by others is closed to them.
+  if (int fd = ::open(ruta.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600); fd >= 0) {
+    ::fchmod(fd, 0600);
+    ::close(fd);
+  }
+  for (const char* extra : {"-wal", "-shm", "-journal"}) ::chmod((ruta + extra).c_str(), 0600);
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(ruta.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
       SQLITE_OK) {

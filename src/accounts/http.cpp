@@ -2,6 +2,7 @@
 
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/co_spawn.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/this_coro.hpp>
@@ -11,6 +12,7 @@
 #include <boost/beast/ssl.hpp>
 #include <cctype>
 #include <chrono>
+#include <limits>
 #include <list>
 
 #include "platform/core/json.h"
@@ -26,6 +28,9 @@ constexpr auto sin_excepcion = asio::as_tuple(asio::use_awaitable);
 
 namespace {
 
+// At most this much of a refused body is read and dropped before the connection closes.
+constexpr std::size_t LIMITE_DESCARTE = 64u << 20;
+
 std::string json_error(const std::string& msg) {
   platform::Json j;
   j["ok"] = false;
@@ -40,7 +45,7 @@ struct ServidorHttp::Estado {
   Manejador manejador;
   LimiteCuerpo limite;
   tcp::acceptor aceptor;
-  std::list<std::weak_ptr<beast::tcp_stream>> conexiones;
+  std::list<std::weak_ptr<tcp::socket>> conexiones;
   bool cerrado = false;
   Estado(asio::io_context& i, Manejador m, LimiteCuerpo l)
       : io(i), manejador(std::move(m)), limite(std::move(l)), aceptor(i) {}
@@ -48,7 +53,7 @@ struct ServidorHttp::Estado {
 
 namespace {
 
-http::response<http::string_body> armar(const Respuesta& r, unsigned version, bool keep) {
+http::response<http::string_body> armar(Respuesta&& r, unsigned version, bool keep) {
   http::response<http::string_body> res{http::status(r.estado), version};
   res.set(http::field::server, "lumarest-cuentas");
   res.set(http::field::content_type, r.tipo);
@@ -56,39 +61,123 @@ http::response<http::string_body> armar(const Respuesta& r, unsigned version, bo
   res.set("X-Content-Type-Options", "nosniff");
   for (auto& [k, v] : r.cabeceras) res.set(k, v);
   res.keep_alive(keep);
-  res.body() = r.cuerpo;
+  res.body() = std::move(r.cuerpo);
   res.prepare_payload();
   return res;
 }
 
-asio::awaitable<void> atender(std::shared_ptr<ServidorHttp::Estado> e, std::shared_ptr<beast::tcp_stream> stream) {
+// A connection's clock: each read and write restarts it, and a watchdog closes a connection that
+// has made no progress for the limit (one timer per connection, not one per operation).
+struct Enlace {
+  tcp::socket s;
+  asio::steady_timer perro;
+  std::chrono::steady_clock::time_point hasta{};
+  explicit Enlace(tcp::socket sock) : s(std::move(sock)), perro(s.get_executor()) {}
+  void plazo(std::chrono::seconds t) { hasta = std::chrono::steady_clock::now() + t; }
+};
+
+asio::awaitable<void> vigilar(std::shared_ptr<Enlace> c) {
+  for (;;) {
+    c->perro.expires_at(c->hasta);
+    auto [ec] = co_await c->perro.async_wait(sin_excepcion);
+    if (!c->s.is_open()) break;
+    if (ec && ec != asio::error::operation_aborted) break;
+    if (std::chrono::steady_clock::now() >= c->hasta) {
+      beast::error_code ig;
+      c->s.close(ig);
+      break;
+    }
+  }
+}
+
+// A refused request still gets its answer: the rest of the body it is sending is read and thrown
+// away (for a while, up to a bound) before the connection closes, because closing with unread
+// bytes resets the connection and the peer would lose the answer it has not read yet.
+asio::awaitable<void> descartar_resto(Enlace& c) {
+  beast::error_code ig;
+  c.s.shutdown(tcp::socket::shutdown_send, ig);
+  c.plazo(std::chrono::seconds(5));
+  std::size_t leidos = 0;
+  char tmp[16 * 1024];
+  while (leidos < LIMITE_DESCARTE) {
+    auto [ec, n] = co_await c.s.async_read_some(asio::buffer(tmp), sin_excepcion);
+    if (ec) break;
+    leidos += n;
+  }
+}
+
+asio::awaitable<bool> responder(Enlace& c, Respuesta r, unsigned version, bool keep) {
+  auto res = armar(std::move(r), version, keep);
+  c.plazo(std::chrono::seconds(30));
+  auto [ec, n] = co_await http::async_write(c.s, res, sin_excepcion);
+  co_return !ec;
+}
+
+asio::awaitable<void> atender(std::shared_ptr<ServidorHttp::Estado> e, std::shared_ptr<Enlace> c) {
   beast::flat_buffer buf;
   std::string direccion;
   {
     beast::error_code ec;
-    auto ep = stream->socket().remote_endpoint(ec);
+    auto ep = c->s.remote_endpoint(ec);
     if (!ec) direccion = ep.address().to_string();
+    c->s.set_option(tcp::no_delay(true), ec);
   }
+  auto rechazo = [](int estado) {
+    Respuesta r;
+    r.estado = estado;
+    r.cuerpo = json_error(estado == 413 ? "La petición es demasiado grande." : "Petición inválida.");
+    return r;
+  };
+  c->plazo(std::chrono::seconds(30));
+  asio::co_spawn(c->s.get_executor(), vigilar(c), asio::detached);
   for (;;) {
     http::request_parser<http::string_body> parser;
     parser.header_limit(16 * 1024);
-    stream->expires_after(std::chrono::seconds(30));
-    auto [ec, n] = co_await http::async_read_header(*stream, buf, parser, sin_excepcion);
-    if (ec) break;
+    // The limit depends on the path, known only once the header is read: until then no declared
+    // length is refused by the parser itself (it would end the connection without an answer).
+    parser.body_limit(std::numeric_limits<std::uint64_t>::max());
+    c->plazo(std::chrono::seconds(30));
+    auto [ec, n] = co_await http::async_read_header(c->s, buf, parser, sin_excepcion);
+    if (ec) {
+      // A header that is not HTTP, or too long, is answered while the socket still works.
+      if (ec != http::error::end_of_stream && ec != asio::error::eof && ec != asio::error::operation_aborted &&
+          ec != asio::error::connection_reset && ec != asio::error::bad_descriptor && c->s.is_open()) {
+        {
+        Respuesta rr = rechazo(400);
+        co_await responder(*c, std::move(rr), 11, false);
+      }
+        co_await descartar_resto(*c);
+      }
+      break;
+    }
     std::string destino(parser.get().target());
     std::string ruta = destino.substr(0, destino.find('?'));
     const std::size_t limite = e->limite(ruta);
     parser.body_limit(limite);  // for chunked bodies; a declared length is checked here
-    bool grande = parser.content_length() && *parser.content_length() > limite;
-    beast::error_code ec2;
-    if (!grande) std::tie(ec2, std::ignore) = co_await http::async_read(*stream, buf, parser, sin_excepcion);
-    if (grande || ec2) {
-      if (grande) ec2 = http::error::body_limit;
-      Respuesta r;
-      r.estado = ec2 == http::error::body_limit ? 413 : 400;
-      r.cuerpo = json_error(r.estado == 413 ? "La petición es demasiado grande." : "Petición inválida.");
-      auto res = armar(r, 11, false);
-      co_await http::async_write(*stream, res, sin_excepcion);
+    unsigned version = parser.get().version();
+    if (parser.content_length() && *parser.content_length() > limite) {
+      {
+        Respuesta rr = rechazo(413);
+        co_await responder(*c, std::move(rr), version, false);
+      }
+      co_await descartar_resto(*c);
+      break;
+    }
+    // A client that waits before sending a large body is told to go on.
+    if (beast::iequals(parser.get()[http::field::expect], "100-continue")) {
+      http::response<http::empty_body> seguir{http::status::continue_, version};
+      auto [ec100, n100] = co_await http::async_write(c->s, seguir, sin_excepcion);
+      if (ec100) break;
+    }
+    auto [ec2, n2] = co_await http::async_read(c->s, buf, parser, sin_excepcion);
+    if (ec2) {
+      if (ec2 == http::error::body_limit || ec2 == http::error::bad_chunk || ec2 == http::error::bad_chunk_extension) {
+        {
+        Respuesta rr = rechazo(ec2 == http::error::body_limit ? 413 : 400);
+        co_await responder(*c, std::move(rr), version, false);
+      }
+        co_await descartar_resto(*c);
+      }
       break;
     }
     auto req = parser.release();
@@ -101,7 +190,6 @@ asio::awaitable<void> atender(std::shared_ptr<ServidorHttp::Estado> e, std::shar
     p.direccion = direccion;
     p.reenviado = std::string(req["X-Forwarded-For"]);
     bool keep = req.keep_alive();
-    unsigned version = req.version();
     Respuesta r;
     try {
       r = co_await e->manejador(std::move(p));
@@ -113,14 +201,12 @@ asio::awaitable<void> atender(std::shared_ptr<ServidorHttp::Estado> e, std::shar
       platform::log("[cuentas] ", "Error interno al atender " + ruta + ".");
     }
     if (e->cerrado) break;
-    auto res = armar(r, version, keep);
-    stream->expires_after(std::chrono::seconds(30));
-    auto [ec3, n3] = co_await http::async_write(*stream, res, sin_excepcion);
-    if (ec3 || !keep) break;
+    if (!co_await responder(*c, std::move(r), version, keep) || !keep) break;
   }
   beast::error_code ig;
-  stream->socket().shutdown(tcp::socket::shutdown_send, ig);
-  stream->close();
+  c->s.shutdown(tcp::socket::shutdown_send, ig);
+  c->s.close(ig);
+  c->perro.cancel();
 }
 
 asio::awaitable<void> aceptar(std::shared_ptr<ServidorHttp::Estado> e) {
@@ -130,10 +216,10 @@ asio::awaitable<void> aceptar(std::shared_ptr<ServidorHttp::Estado> e) {
       if (e->cerrado || ec == asio::error::operation_aborted) break;
       continue;
     }
-    auto stream = std::make_shared<beast::tcp_stream>(std::move(sock));
+    auto c = std::make_shared<Enlace>(std::move(sock));
     e->conexiones.remove_if([](auto& w) { return w.expired(); });
-    e->conexiones.push_back(stream);
-    asio::co_spawn(e->io, atender(e, stream), asio::detached);
+    e->conexiones.push_back(std::shared_ptr<tcp::socket>(c, &c->s));
+    asio::co_spawn(e->io, atender(e, c), asio::detached);
   }
 }
 
@@ -169,7 +255,7 @@ void ServidorHttp::cerrar() {
   beast::error_code ec;
   e_->aceptor.close(ec);
   for (auto& w : e_->conexiones)
-    if (auto s = w.lock()) s->socket().close(ec);
+    if (auto s = w.lock()) s->close(ec);
   e_->conexiones.clear();
 }
 
@@ -211,7 +297,7 @@ asio::awaitable<RespuestaHttp> intercambiar(Stream& s, http::request<http::strin
   if (ec) co_return r;
   beast::flat_buffer buf;
   http::response_parser<http::string_body> parser;
-  parser.body_limit(1024 * 1024);
+  parser.body_limit(8u << 20);  // room for a whole cloud save
   auto [ec2, n2] = co_await http::async_read(s, buf, parser, sin_excepcion);
   if (ec2) co_return r;
   r.ok = true;

@@ -29,6 +29,9 @@ class Servicio {
   struct Resultado {
     int estado = 200;
     Json cuerpo;
+    // The reply already written as JSON text (a stored save sent as it was kept); `cuerpo` is
+    // then empty.
+    std::string crudo;
   };
   boost::asio::awaitable<Resultado> ruta(const std::string& nombre, Json datos, const std::string& direccion);
 
@@ -45,7 +48,6 @@ class Servicio {
   const Ajustes& ajustes() const { return a_; }
 
  private:
-  Respuesta atender_directo(const std::string& ruta, const Peticion& p);
   struct Impl;
   std::unique_ptr<Impl> i_;
   Ajustes a_;
