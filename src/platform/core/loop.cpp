@@ -156,6 +156,42 @@ std::size_t Loop::pending_waits() const {
   return n;
 }
 
+double Loop::until_next_wait(double none) const {
+  if (!deferred_.empty()) return 0.0;
+  double best = none;
+  for (WaitNode* w = head_; w; w = w->next) {
+    if (w->by_frame) return 0.0;
+    if (!w->real && (paused || time_scale <= 0.0)) continue;  // game time stands still
+    double left = w->due - (w->real ? real_time_ : time_);
+    if (!w->real) left /= time_scale;
+    best = std::min(best, std::max(0.0, left));
+  }
+  return best;
+}
+
+void Notifier::Awaiter::await_suspend(std::coroutine_handle<> h) {
+  node.handle = h;
+  n->waiter_ = &node;
+  Loop::get().schedule(node, t, real);
+}
+
+void Notifier::Awaiter::await_resume() noexcept {
+  n->pending_ = false;
+  if (n->waiter_ == &node) n->waiter_ = nullptr;
+}
+
+Notifier::Awaiter::~Awaiter() {
+  if (n->waiter_ == &node) n->waiter_ = nullptr;
+}
+
+void Notifier::notify() {
+  if (waiter_ && waiter_->linked()) {
+    Loop::get().schedule(*waiter_, 0.0, waiter_->real);
+    return;
+  }
+  pending_ = true;
+}
+
 void Loop::reset() {
   while (head_) head_->unlink();
   for (auto& e : procs_) e.fn = nullptr;

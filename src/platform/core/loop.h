@@ -115,6 +115,10 @@ class Loop {
   void reset();
 
   std::size_t pending_waits() const;
+  // Seconds until the next registered wait or timer falls due, by the clock it follows: 0 when a
+  // frame wait or a deferred call is pending, `none` when nothing waits. A loop that sleeps
+  // between frames (the headless server) sleeps at most this long.
+  double until_next_wait(double none = 1e9) const;
 
  private:
   friend struct WaitNode;
@@ -166,6 +170,33 @@ class Timer {
   bool repeat_ = false;
   bool real_ = false;
   std::function<void()> fn_;
+};
+
+// A wait that its owner can end early: `wait(t)` resumes after t seconds or in the first frame
+// after `notify()`, whichever comes first. A notify with nobody waiting makes the next wait return
+// at once. One waiter at a time; the notifier must outlive it.
+class Notifier {
+ public:
+  struct Awaiter {
+    Notifier* n;
+    double t;
+    bool real;
+    WaitNode node;
+    bool await_ready() const noexcept { return n->pending_ || t <= 0.0; }
+    void await_suspend(std::coroutine_handle<> h);
+    void await_resume() noexcept;
+    ~Awaiter();
+  };
+  Notifier() = default;
+  Notifier(const Notifier&) = delete;
+  Notifier& operator=(const Notifier&) = delete;
+
+  Awaiter wait(double seconds, bool real_time = false) { return Awaiter{this, seconds, real_time, {}}; }
+  void notify();
+
+ private:
+  WaitNode* waiter_ = nullptr;
+  bool pending_ = false;
 };
 
 // Monotonic milliseconds since the process started (independent of the loop).

@@ -289,6 +289,58 @@ std::string trim(std::string_view s) {
   return std::string(s.substr(a, b - a));
 }
 
+namespace {
+bool direction_mark(char32_t c) {
+  return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+// Skips an escape sequence whose introducer (ESC or the 8-bit CSI/OSC) ends at i: CSI runs to its
+// final byte, OSC, DCS and the like to their terminator, any other escape takes one more
+// character. Returns the index after it.
+std::size_t skip_escape(std::string_view s, std::size_t i, char32_t intro) {
+  char32_t kind = intro;
+  if (intro == 0x1B) {
+    if (i >= s.size()) return i;
+    kind = static_cast<unsigned char>(s[i]);
+    ++i;
+    if (kind == '[') kind = 0x9B;
+    else if (kind == ']' || kind == 'P' || kind == 'X' || kind == '^' || kind == '_') kind = 0x9D;
+    else return i;
+  }
+  if (kind == 0x9B) {
+    while (i < s.size()) {
+      unsigned char c = static_cast<unsigned char>(s[i++]);
+      if (c >= 0x40 && c <= 0x7E) break;
+      if (c < 0x20 || c >= 0x80) return i - 1;  // not a well-formed sequence: stop there
+    }
+    return i;
+  }
+  // A string sequence: up to BEL or ST (ESC \).
+  while (i < s.size()) {
+    unsigned char c = static_cast<unsigned char>(s[i++]);
+    if (c == 0x07) break;
+    if (c == 0x1B && i < s.size() && s[i] == '\\') return i + 1;
+  }
+  return i;
+}
+}  // namespace
+
+std::string clean_peer_text(std::string_view s, std::size_t max_cp) {
+  std::string out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    char32_t cp;
+    i += decode(s, i, cp);
+    if (cp == 0x1B || cp == 0x9B || cp == 0x9D || cp == 0x90 || cp == 0x98 || cp == 0x9E || cp == 0x9F) {
+      i = skip_escape(s, i, cp);
+      continue;
+    }
+    if (direction_mark(cp)) continue;
+    if (cp < 0x20 || (cp >= 0x7F && cp < 0xA0) || cp == 0x2028 || cp == 0x2029) cp = ' ';
+    encode(cp, out);
+  }
+  return trim(utf8_cut(trim(out), max_cp));
+}
+
 std::string id_en_palabras(std::string_view id) {
   std::string n(id);
   bool inicio = true;

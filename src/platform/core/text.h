@@ -50,6 +50,11 @@ std::string utf8_lower(std::string_view s);
 bool utf8_valid(std::string_view s);
 std::string utf8_sanitize(std::string_view s);  // invalid bytes become U+FFFD
 std::string trim(std::string_view s);
+// Text typed by one person and shown to another (names, chat, reactions): valid UTF-8 with no
+// control characters (C0, DEL, C1), no terminal escape sequences and no bidirectional overrides,
+// embeddings or isolates. Each control and line break becomes a space, an escape sequence goes
+// whole and the direction marks go; blanks around are trimmed; at most max_cp code points.
+std::string clean_peer_text(std::string_view s, std::size_t max_cp);
 // A plain id shown as words: "_" becomes a space and each word starts in capitals ("rey_del_sol" ->
 // "Rey Del Sol"), for ids that have no name of their own.
 std::string id_en_palabras(std::string_view id);

@@ -8,6 +8,10 @@ namespace platform::net {
 
 // Runs ready network work (WebSocket, listener, HTTP). Cheap when there is nothing to do.
 void poll();
+// Waits until network work is ready or `seconds` have passed, then runs what is ready: a loop
+// that has nothing else to do sleeps here instead of spinning. While HTTP transfers are under way
+// (their sockets are polled, not waited on) it waits at most a couple of milliseconds.
+void wait(double seconds);
 
 // Polls the network once per frame of the loop while it lives.
 class Pump {

@@ -53,8 +53,12 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
   std::string error;
   std::size_t dropped_binary = 0;
   std::string remote;
+  std::function<void()> activity;
 
   explicit Impl(const WsLimits& l) : limits(l) {}
+  void touched() {
+    if (activity) activity();
+  }
   virtual ~Impl() = default;
   virtual void start_read() = 0;
   virtual void start_write() = 0;
@@ -70,6 +74,7 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
     state = WsState::Closed;
     drop_unsent();
     abort();
+    touched();
   }
   // Forgets the queued messages. The one being written stays until its write completes: the
   // write still reads from it.
@@ -83,6 +88,7 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
     state = WsState::Open;
     start_read();
     if (!out.empty() && !writing) start_write();
+    touched();
   }
 };
 
@@ -134,6 +140,7 @@ struct StreamImpl : WebSocket::Impl {
     }
     buf.consume(buf.size());
     start_read();
+    touched();
   }
 
   void start_write() override {
@@ -251,7 +258,12 @@ struct ServerImpl : StreamImpl<PlainStream> {
 
 WebSocket::WebSocket(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}
 WebSocket::~WebSocket() {
-  if (impl_) impl_->start_close();
+  if (!impl_) return;
+  impl_->activity = nullptr;
+  impl_->start_close();
+}
+void WebSocket::on_activity(std::function<void()> fn) {
+  impl_->activity = std::move(fn);
 }
 WsState WebSocket::state() const {
   return impl_->state;

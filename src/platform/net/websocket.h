@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,6 +51,9 @@ class WebSocket {
   std::size_t dropped_binary() const;
   // Remote address text ("1.2.3.4"), empty when unknown.
   std::string remote_address() const;
+  // Called (inside poll) whenever a message has arrived or the state has changed, so that an owner
+  // of many sockets can visit only those with something new. Never called after destruction.
+  void on_activity(std::function<void()> fn);
 
  private:
   std::shared_ptr<Impl> impl_;
