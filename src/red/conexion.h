@@ -13,6 +13,14 @@ namespace red {
 
 class Sala;
 
+// Allowance of a peer: up to `maximo` at once, refilled at `por_segundo`; each admitted act takes
+// one. Starts full.
+struct Cubeta {
+  double fichas = -1.0;
+  double t = 0.0;
+  bool tomar(double ahora, double por_segundo, double maximo);
+};
+
 struct Conexion {
   int id = 0;
   std::unique_ptr<platform::net::WebSocket> ws;  // none for a bot seat
@@ -41,10 +49,18 @@ struct Conexion {
   // Pushes to every observer that have not reached this connection yet (see RedServidor::repartir).
   bool debe_presencia = false;
   bool debe_salas = false;
+  std::string direccion;     // the peer's address, for limits shared by its connections
+  bool con_trabajo = false;  // in the server's list of connections with something new this frame
+  bool contada = false;      // counted in the presence record's `n`
+  Cubeta mensajes;           // messages the peer may still send now
+  Cubeta uniones;            // attempts to join a room by code
+  long descartados = 0;      // messages dropped for going over the allowance
+  bool lleno_avisado = false;
 
   // Sends the message as one text frame when the socket is open; a bot seat never sends. A peer
   // that lets its whole send buffer pile up is not reading: rather than drop a message and leave
-  // it with a wrong picture of its match, the connection is closed. False when nothing was sent.
+  // it with a wrong picture of its match, the connection is closed (with one log line). False
+  // when nothing was sent.
   bool enviar(const platform::Json& m);
   bool enviar_texto(std::string texto);
   bool abierta() const { return ws && ws->open(); }

@@ -126,11 +126,21 @@ Json RedServidor::_paquete_salas() const {
 }
 
 void RedServidor::enviar_salas_a(Conexion& c) {
-  c.enviar(_paquete_salas());
+  c.enviar_texto(texto_salas());
+}
+
+const std::string& RedServidor::texto_salas() {
+  std::uint64_t f = platform::Loop::get().frame() + 1;
+  if (frame_salas_ != f) {
+    texto_salas_ = json::dump(_paquete_salas());
+    frame_salas_ = f;
+  }
+  return texto_salas_;
 }
 
 void RedServidor::_enviar_salas() {
-  texto_salas_ = json::dump(_paquete_salas());
+  frame_salas_ = 0;  // the list as it stands now
+  texto_salas();
   marcar_observadores(&Conexion::debe_salas);
 }
 
@@ -360,8 +370,25 @@ void RedServidor::crear(const ConexionPtr& c, const Json& m) {
   _enviar_salas();
 }
 
+// Attempts to join by code are few for a person and many for whoever tries codes in turn: each
+// connection and each address has its own allowance.
+bool RedServidor::admitir_union(Conexion& c) {
+  bool propia = c.uniones.tomar(reloj, UNIR_POR_SEGUNDO, UNIR_RAFAGA);
+  if (!propia) return false;
+  if (c.direccion.empty()) return true;
+  if (uniones_por_direccion_.size() > 20000)  // forget addresses whose allowance is whole again
+    std::erase_if(uniones_por_direccion_, [&](auto& e) {
+      return reloj - e.second.t > UNIR_DIRECCION_RAFAGA / UNIR_DIRECCION_POR_SEGUNDO;
+    });
+  return uniones_por_direccion_[c.direccion].tomar(reloj, UNIR_DIRECCION_POR_SEGUNDO, UNIR_DIRECCION_RAFAGA);
+}
+
 void RedServidor::unir(const ConexionPtr& c, const Json& m) {
   if (!c->listo || c->sala) return;
+  if (!admitir_union(*c)) {
+    c->enviar(Json{{"t", "error"}, {"msg", "Demasiados pedidos: espera un momento."}});
+    return;
+  }
   sacar_de_cola(*c);
   std::string codigo =
       platform::utf8_upper(platform::trim(platform::utf8_cut(platform::utf8_sanitize(json::get_str(m, "codigo")), 16)));

@@ -23,6 +23,8 @@ const std::vector<std::string> PEGATINAS_BOT = {"marglotar_risa",   "gorak_aprue
                                                 "bati_asombro",     "glaciar_pensando", "icono_corazon"};
 const std::vector<std::string> FRASES_BOT = {"¡Hola!", "¡Buena suerte!", "¡Bien jugado!", "¡Gracias!", "¡Wow!", "¡Uy!"};
 constexpr double ESPERA_INTRO = 22.0;
+// A waiting room looks again at least this often (limits may change while it waits).
+constexpr double VISTAZO = 1.0;
 constexpr std::size_t MAX_PLAYMAT = 400000;
 
 // The catalogue and preconstructed decks, read once per process and shared by every match.
@@ -40,6 +42,19 @@ const Catalogo& catalogo() {
     return r;
   }();
   return c;
+}
+
+// Sticker ids are those of the packaged reactions, read once.
+bool pegatina_conocida(const std::string& id) {
+  static const std::vector<std::string> ids = [] {
+    std::vector<std::string> v;
+    if (auto t = platform::paths::read_resource("data/reacciones.json"))
+      if (auto j = json::parse(*t))
+        for (const Json& p : json::get_arr(*j, "pegatinas"))
+          if (auto s = json::get_str(p, "id"); !s.empty()) v.push_back(s);
+    return v;
+  }();
+  return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
 bool id_simple(const std::string& s) {
@@ -355,13 +370,16 @@ platform::Task<void> SalaPartida::fx(engine::Game& g, const engine::Fx& f) {
   intro_pendiente_ = true;
 }
 
+// Waits end at their time limit or when `aviso_` is notified (an answer, a seat ready, a seat
+// gone, the end): no wait of a room needs a frame of its own while nothing happens.
 platform::Task<void> SalaPartida::esperar_intro() {
   while (intro_pendiente_) {
     bool todos = true;
     for (int i = 0; i < 2; ++i)
       if (vivo(i) && !intro_listos_[i]) todos = false;
-    if (todos || !game || game->winner >= 0 || servidor.reloj - intro_desde_ >= ESPERA_INTRO) break;
-    co_await platform::Loop::get().next_frame();
+    double queda = ESPERA_INTRO - (servidor.reloj - intro_desde_);
+    if (todos || !game || game->winner >= 0 || queda <= 0.0) break;
+    co_await aviso_.wait(std::min(queda, VISTAZO));
   }
   intro_pendiente_ = false;
 }
@@ -399,8 +417,9 @@ platform::Task<std::optional<Json>> SalaPartida::pedir(int asiento, std::string 
       respuestas_.erase(it);
       break;
     }
-    if (game->winner >= 0 || !c->vivo || servidor.reloj - desde > servidor.espera_decision) break;
-    co_await platform::Loop::get().next_frame();
+    double queda = servidor.espera_decision - (servidor.reloj - desde);
+    if (game->winner >= 0 || !c->vivo || queda < 0.0) break;
+    co_await aviso_.wait(std::min(queda + 1e-3, VISTAZO));
   }
   if (esperando_[asiento] == id) esperando_[asiento] = 0;
   respuestas_.erase(id);
@@ -418,10 +437,12 @@ void SalaPartida::mensaje(Conexion& c, const Json& m) {
     if (!id || *id <= 0 || *id != esperando_[yo]) return;  // late, foreign or another seat's request
     respuestas_[*id] = Respuesta{yo, json::at(m, "v")};
     esperando_[yo] = 0;
+    aviso_.notify();
     return;
   }
   if (t == "intro_listo") {
     intro_listos_[yo] = true;
+    aviso_.notify();
     return;
   }
   if (t == "rendirse") {
@@ -431,11 +452,11 @@ void SalaPartida::mensaje(Conexion& c, const Json& m) {
   if (t == "reaccion") {
     const Json& vv = json::at(m, "valor");
     std::string valor = vv.is_string() ? vv.get<std::string>() : (vv.is_null() ? "" : json::dump(vv));
-    valor = platform::utf8_sanitize(platform::trim(valor));
-    valor = platform::utf8_cut(valor, 140);
+    valor = platform::clean_peer_text(valor, 140);
     std::string tipo = json::get_str(m, "tipo");
     int o = 1 - yo;
     if (!jugadores[o] || valor.empty() || (tipo != "chat" && tipo != "frase" && tipo != "pegatina")) return;
+    if (tipo == "pegatina" && !pegatina_conocida(valor)) return;
     if (jugadores[o]->es_bot) {
       if (terminada || !servidor.rng.chance(0.35)) return;
       double demora = servidor.rng.randf_range(1.5, 4.0);
@@ -462,6 +483,7 @@ platform::Task<void> SalaPartida::bot_dice(int asiento, std::vector<std::string>
 
 void SalaPartida::se_fue(Conexion& c, const std::string& motivo) {
   if (terminada || c.sala != this || c.asiento < 0 || c.asiento > 1) return;
+  aviso_.notify();
   if (!empezada || !game) {
     Sala::se_fue(c, motivo);  // before the start: frees the seat (an emptied room closes)
     return;

@@ -14,6 +14,7 @@
 #include "engine/ai.h"
 #include "engine/game.h"
 #include "platform/core/json.h"
+#include "platform/core/loop.h"
 #include "platform/core/task.h"
 #include "red/instantanea.h"
 #include "red/sala.h"
@@ -97,6 +98,7 @@ class SalaPartida final : public Sala, public engine::Pacer {
   int pedidos_ = 0;
   bool intro_pendiente_ = false;
   double intro_desde_ = 0.0;
+  platform::Notifier aviso_;     // wakes the match's waits (see esperar_intro)
   platform::TaskScope lineas_;  // bot lines
   platform::TaskScope partida_;  // the match; destroyed first
 };

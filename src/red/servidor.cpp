@@ -23,9 +23,25 @@ bool Conexion::enviar(const Json& m) {
   return enviar_texto(json::dump(m));
 }
 
+bool Cubeta::tomar(double ahora, double por_segundo, double maximo) {
+  if (fichas < 0.0) {
+    fichas = maximo;
+    t = ahora;
+  }
+  fichas = std::min(maximo, fichas + (ahora - t) * por_segundo);
+  t = ahora;
+  if (fichas < 1.0) return false;
+  fichas -= 1.0;
+  return true;
+}
+
 bool Conexion::enviar_texto(std::string texto) {
   if (es_bot || !abierta()) return false;
   if (ws->send(std::move(texto))) return true;
+  if (!lleno_avisado) {
+    lleno_avisado = true;
+    platform::log("[servidor] ", platform::fmt("Conexión %d: no lee lo que se le envía (búfer de envío lleno); se cierra.", {id}));
+  }
   ws->close();
   return false;
 }
@@ -33,6 +49,8 @@ bool Conexion::enviar_texto(std::string texto) {
 RedServidor::RedServidor() : servicios(servicios_por_defecto()) {}
 
 RedServidor::~RedServidor() {
+  for (auto& c : conexiones)
+    if (c->ws) c->ws->on_activity(nullptr);
   proc_.stop();
   tareas_.clear();
   salas.clear();
@@ -68,14 +86,10 @@ std::string leer_secreto_archivo(const std::string& ruta) {
   return platform::trim(ss.str());
 }
 
-// Texts from peers become names and log lines: valid UTF-8, at most n code points, no controls.
+// Texts from peers become names and log lines: valid UTF-8, at most n code points, no controls,
+// escape sequences or direction overrides.
 std::string texto_de_par(std::string_view s, std::size_t n) {
-  std::string limpio;
-  for (char ch : platform::utf8_sanitize(s)) {
-    unsigned char u = static_cast<unsigned char>(ch);
-    limpio += (u < 0x20 || u == 0x7f) ? ' ' : ch;
-  }
-  return platform::utf8_cut(limpio, n);
+  return platform::clean_peer_text(s, n);
 }
 
 // Identifiers that name a picture on the receiving side (avatar, frame, card back, playmat).
@@ -157,8 +171,14 @@ void RedServidor::frame(double dt) {
   }
   aceptar();
   revisar_cola();
-  auto copia = conexiones;
-  for (auto& c : copia) atender(c);
+  // Only connections with something new are visited, in the order in which they arrived.
+  auto lista = std::move(con_trabajo_);
+  con_trabajo_.clear();
+  std::sort(lista.begin(), lista.end(), [](const ConexionPtr& a, const ConexionPtr& b) { return a->id < b->id; });
+  for (auto& c : lista) {
+    c->con_trabajo = false;
+    atender(c);
+  }
   if (presencia_pendiente_) enviar_presencia();
   repartir();
   if (tiendas) tiendas->frame();
@@ -169,8 +189,31 @@ void RedServidor::aceptar() {
     auto c = std::make_shared<Conexion>();
     c->id = ++siguiente_id_;
     c->ws = std::move(ws);
+    c->direccion = c->ws->remote_address();
+    std::weak_ptr<Conexion> w = c;
+    c->ws->on_activity([this, w] {
+      auto p = w.lock();
+      if (!p || p->con_trabajo) return;
+      p->con_trabajo = true;
+      con_trabajo_.push_back(std::move(p));
+    });
+    c->con_trabajo = true;
+    con_trabajo_.push_back(c);
     conexiones.push_back(std::move(c));
   }
+}
+
+// The peer's allowance of messages. Over it messages are dropped unread (a flood costs the loop
+// almost nothing), the first drop is logged, and a peer that goes on flooding is let go.
+bool RedServidor::admitir_mensaje(Conexion& c) {
+  if (c.mensajes.tomar(reloj, mensajes_por_segundo, mensajes_rafaga)) return true;
+  if (c.descartados++ == 0)
+    _log(fmt("Conexión %d manda demasiados mensajes: se descartan los que pasan del límite.", {c.id}));
+  if (c.descartados >= DESCARTES_MAX && c.ws) {
+    _log(fmt("Conexión %d cerrada por inundar el servidor.", {c.id}));
+    c.ws->close();
+  }
+  return false;
 }
 
 void RedServidor::atender(const ConexionPtr& c) {
@@ -180,6 +223,7 @@ void RedServidor::atender(const ConexionPtr& c) {
     while (c->vivo && c->abierta()) {
       auto texto = c->ws->receive();
       if (!texto) break;
+      if (!admitir_mensaje(*c)) continue;
       auto m = json::parse(*texto, PROFUNDIDAD_MAX);
       if (!m || !m->is_object()) continue;
       despachar(c, *m);
@@ -188,6 +232,10 @@ void RedServidor::atender(const ConexionPtr& c) {
   }
   if (estado != platform::net::WsState::Closed) return;
   c->vivo = false;
+  if (c->contada) {
+    c->contada = false;
+    --presentes_;
+  }
   if (c->mirando) c->mirando->quitar_espectador(*c);
   std::erase(conexiones, c);
   sacar_de_cola(*c);
@@ -222,8 +270,15 @@ void RedServidor::despachar(const ConexionPtr& c, const Json& m) {
 
 // --- Identification ----------------------------------------------------------------------------
 
+void RedServidor::contar_presente(Conexion& c) {
+  if (c.contada || !c.vivo) return;
+  c.contada = true;
+  ++presentes_;
+}
+
 void RedServidor::contar(const ConexionPtr& c, const Json& m) {
   c->observa = true;
+  contar_presente(*c);
   std::string token = json::get_str(m, "cuenta");
   // One identification at a time per connection: repeated "contar" frames do not multiply calls.
   if (!cuentas_url.empty() && !token.empty() && c->cuenta_id == 0 && !c->identificando) {
@@ -232,8 +287,8 @@ void RedServidor::contar(const ConexionPtr& c, const Json& m) {
   }
   if (!version::compatible(json::get_str(m, "v"), json::at(m, "p")))
     c->enviar(Json{{"t", "version"}, {"servidor", version::TEXTO}});
-  c->enviar(presencia());
-  enviar_salas_a(*c);
+  c->enviar_texto(texto_presencia());
+  c->enviar_texto(texto_salas());
 }
 
 platform::Task<void> RedServidor::identificar_contar(ConexionPtr c, std::string token) {
@@ -249,6 +304,7 @@ platform::Task<void> RedServidor::identificar_contar(ConexionPtr c, std::string 
 
 platform::Task<void> RedServidor::hola(ConexionPtr c, Json m) {
   c->observa = true;
+  contar_presente(*c);
   std::string v = json::get_str(m, "v");
   if (!version::compatible(v, json::at(m, "p"))) {
     c->enviar(Json{{"t", "error"},
@@ -357,14 +413,25 @@ platform::Task<void> RedServidor::responder_registro(ConexionPtr c, Json m) {
 
 // --- Presence ------------------------------------------------------------------------------------
 
+// `n` is kept as connections come and go; who is playing is counted over the rooms, far fewer.
 Json RedServidor::presencia() const {
-  int n = 0, jugando = 0;
-  for (auto& c : conexiones) {
-    if (!c->vivo || !(c->listo || c->observa)) continue;
-    ++n;
-    if (c->sala && c->sala->empezada && !c->sala->terminada) ++jugando;
+  int jugando = 0;
+  for (auto& [cod, s] : salas) {
+    if (!s->empezada || s->terminada) continue;
+    for (auto& j : s->jugadores)
+      if (j && j->vivo && j->contada) ++jugando;
   }
-  return Json{{"t", "online"}, {"n", n}, {"jugando", jugando}, {"buscando", static_cast<int>(cola_busqueda.size())}};
+  return Json{
+      {"t", "online"}, {"n", presentes_}, {"jugando", jugando}, {"buscando", static_cast<int>(cola_busqueda.size())}};
+}
+
+const std::string& RedServidor::texto_presencia() {
+  std::uint64_t f = platform::Loop::get().frame() + 1;
+  if (frame_presencia_ != f) {
+    texto_presencia_ = json::dump(presencia());
+    frame_presencia_ = f;
+  }
+  return texto_presencia_;
 }
 
 void RedServidor::empujar_presencia() {
@@ -373,10 +440,10 @@ void RedServidor::empujar_presencia() {
 
 void RedServidor::enviar_presencia() {
   presencia_pendiente_ = false;
-  Json p = presencia();
-  std::string texto = json::dump(p);
+  frame_presencia_ = 0;  // the record as it stands now
+  const std::string& texto = texto_presencia();
   if (texto == ultima_presencia_) return;
-  ultima_presencia_ = std::move(texto);
+  ultima_presencia_ = texto;
   marcar_observadores(&Conexion::debe_presencia);
 }
 

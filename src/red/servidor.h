@@ -38,6 +38,17 @@ inline constexpr std::size_t ENVIO_SERVIDOR = 4u << 20;
 inline constexpr int PROFUNDIDAD_MAX = 32;
 // Pushes to every observer (presence, the room list) written per frame at most.
 inline constexpr int REPARTO_POR_FRAME = 300;
+// Messages one connection may send: a burst, and then this many a second; more are dropped (one
+// log line), and a connection that keeps flooding is closed.
+inline constexpr double MENSAJES_RAFAGA = 120.0;
+inline constexpr double MENSAJES_POR_SEGUNDO = 40.0;
+inline constexpr long DESCARTES_MAX = 2000;
+// Attempts to join a room by code ("unir"), per connection and per address, so that waiting
+// private rooms cannot be found by trying codes.
+inline constexpr double UNIR_RAFAGA = 6.0;
+inline constexpr double UNIR_POR_SEGUNDO = 0.2;
+inline constexpr double UNIR_DIRECCION_RAFAGA = 20.0;
+inline constexpr double UNIR_DIRECCION_POR_SEGUNDO = 0.5;
 
 // What the lobby needs from the rules, the bots and the ladder. Each has a stand-in that keeps the
 // server usable until the real one is plugged in.
@@ -121,6 +132,9 @@ class RedServidor {
   platform::Json _paquete_salas() const;
   void _enviar_salas();
   platform::Json presencia() const;
+  // The texts of the presence record and the rooms list as they stand, made at most once a frame.
+  const std::string& texto_presencia();
+  const std::string& texto_salas();
   // Pushes presence from the end of the current frame (several changes in one frame push once).
   void empujar_presencia();
   int _dificiles_activos() const;
@@ -149,6 +163,7 @@ class RedServidor {
   double espera_decision = ESPERA_MAX;  // seconds a seat has for one decision
   double reloj = 0.0;  // the server's clock in seconds
   int reparto_por_frame = REPARTO_POR_FRAME;
+  double mensajes_rafaga = MENSAJES_RAFAGA, mensajes_por_segundo = MENSAJES_POR_SEGUNDO;
   ServiciosJuego servicios;
   std::unique_ptr<Tiendas> tiendas;  // made at start
   platform::Rng rng;
@@ -160,6 +175,9 @@ class RedServidor {
   void aceptar();
   void revisar_cola();
   void atender(const ConexionPtr& c);
+  bool admitir_mensaje(Conexion& c);
+  bool admitir_union(Conexion& c);
+  void contar_presente(Conexion& c);
   void despachar(const ConexionPtr& c, const platform::Json& m);
   void contar(const ConexionPtr& c, const platform::Json& m);
   platform::Task<void> identificar_contar(ConexionPtr c, std::string token);
@@ -195,6 +213,12 @@ class RedServidor {
   void marcar_observadores(bool Conexion::*debe);
   void repartir();
   std::string texto_salas_;
+  std::uint64_t frame_salas_ = 0;
+  std::string texto_presencia_;
+  std::uint64_t frame_presencia_ = 0;
+  int presentes_ = 0;  // live connections that sent "contar" or "hola"
+  std::vector<ConexionPtr> con_trabajo_;  // connections with something new since the last frame
+  std::map<std::string, Cubeta> uniones_por_direccion_;
   bool reparto_pendiente_ = false;
   std::size_t cursor_reparto_ = 0;
   double t_torneo_ = 9999.0;

@@ -270,12 +270,13 @@ TEST_F(CalifTest, RoundTripWithTheServerRegistry) {
   Json r = correr(Calif::calificar("kael", "e"));
   ASSERT_EQ(r["t"], "cal_hecha") << r.dump();
   std::string codigo = r["c"]["codigo"];
-  EXPECT_EQ(correr(Calif::regalar(codigo, true))["c"]["estado"], "regalo");
+  Json dada = correr(Calif::regalar(codigo, true));
+  EXPECT_EQ(dada["c"]["estado"], "regalo");
   EXPECT_TRUE(Calif::codigos_en_uso().empty());  // up for giving: not shown in play
 
-  // Another player claims it at the server.
+  // Another player claims it at the server with the gift code the giver was shown.
   std::string otra(48, '7');
-  Json canje = reg.atender({{"t", "cal_canjear"}, {"llave", otra}, {"nombre", "Beto"}, {"codigo", codigo}});
+  Json canje = reg.atender({{"t", "cal_canjear"}, {"llave", otra}, {"nombre", "Beto"}, {"codigo", dada["regalo"]}});
   ASSERT_EQ(canje["t"], "cal_recibida");
 
   Json v = correr(Calif::verificar(codigo));
@@ -286,6 +287,7 @@ TEST_F(CalifTest, RoundTripWithTheServerRegistry) {
   Json avisos = Calif::tomar_avisos();
   ASSERT_EQ(avisos.size(), 1u);
   EXPECT_EQ(avisos[0]["para"], "Beto");
-  EXPECT_EQ(correr(Calif::canjear(codigo))["msg"], "Su dueño no la ha puesto para dar.");
+  EXPECT_EQ(correr(Calif::canjear(codigo))["msg"],
+            "Para recibir una carta hace falta el código de regalo que te dio su dueño.");
 }
 #endif

@@ -475,6 +475,13 @@ TEST_F(SalaTest, SpectatorsSeeNeitherHandAndReactionsReachOnlyTheOtherSeat) {
       {"chat", "   ", ""},
       {"grito", "hola", ""},
       {"frase", "  ¡Hola!  ", "¡Hola!"},
+      // Control characters, terminal escapes and direction overrides are cleaned as in names.
+      {"chat", "gg\x1b[2J\x1b]0;hola\x07 wp", "gg wp"},
+      {"chat", "a\tb\r\nc\x7f\xc2\x85" "d", "a b  c  d"},
+      {"chat", "\u202egnp.exe\u2066x\u2069", "gnp.exex"},
+      {"frase", "\u200f\u200e", ""},
+      {"pegatina", "no_existe", ""},
+      {"pegatina", "../../icono_corazon", ""},
   };
   for (auto& k : casos) a.par->send(Json{{"t", "reaccion"}, {"tipo", k.tipo}, {"valor", k.valor}});
   a.par->send(Json{{"t", "reaccion"}, {"tipo", "pegatina"}, {"valor", "icono_corazon"}});

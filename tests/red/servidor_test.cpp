@@ -221,8 +221,11 @@ TEST_F(ServidorTest, APeerThatStopsReadingIsClosedInsteadOfMissingMessages) {
   }
   ASSERT_TRUE(rechazado) << "the send buffer is bounded";
   EXPECT_FALSE(c->enviar(Json{{"t", "log"}})) << "nothing more is queued for it";
-  // The peer is still there but never reads: the server lets go of it by itself.
+  // The peer is still there but never reads: the server lets go of it by itself, and says so once.
   ASSERT_TRUE(until([&] { return srv->conexiones.empty(); }, 30.0));
+  int lineas = 0;
+  for (auto& l : log_lines) lineas += l.find("búfer de envío lleno") != std::string::npos;
+  EXPECT_EQ(lineas, 1);
 }
 
 TEST_F(ServidorTest, CancelAndRankedRefusals) {
@@ -315,6 +318,56 @@ TEST_F(ServidorTest, PrivateRoomsByCode) {
   c.send(Json{{"t", "unir"}, {"codigo", codigo}});
   ASSERT_TRUE(until([&] { return c.find("error"); }));
   EXPECT_EQ((*c.find("error"))["msg"], "La sala " + codigo + " ya tiene dos jugadores.");
+}
+
+// Room codes cannot be tried in turn: each connection and each address has a small allowance of
+// attempts that comes back slowly.
+TEST_F(ServidorTest, JoiningByCodeIsLimitedPerConnectionAndPerAddress) {
+  Par& a = jugador("Ana");
+  a.send(Json{{"t", "crear"}, {"abierta", false}});
+  ASSERT_TRUE(until([&] { return a.find("sala"); }));
+  std::string codigo = (*a.find("sala"))["codigo"];
+  const std::string demasiados = "Demasiados pedidos: espera un momento.";
+  auto intentos = [&](Par& p, int n) {
+    for (int i = 0; i < n; ++i) p.send(Json{{"t", "unir"}, {"codigo", "ZZZZ" + std::string(1, char('A' + i % 20))}});
+    EXPECT_TRUE(until([&] { return p.count("error") >= n; }));
+    int frenados = 0;
+    for (auto& m : p.got) frenados += m["t"] == "error" && m["msg"] == demasiados;
+    return frenados;
+  };
+  Par& b = jugador("Bea");
+  EXPECT_EQ(intentos(b, 10), 10 - static_cast<int>(red::UNIR_RAFAGA));
+  b.send(Json{{"t", "unir"}, {"codigo", codigo}});
+  step(5);
+  EXPECT_EQ(conexion_de("Bea")->sala, nullptr) << "not even the right code while over the allowance";
+  platform::Loop::get().step(1.0 / red::UNIR_POR_SEGUNDO);  // the allowance comes back in time
+  b.send(Json{{"t", "unir"}, {"codigo", codigo}});
+  ASSERT_TRUE(until([&] { return conexion_de("Bea")->sala != nullptr; }));
+
+  // Fresh connections from the same address share the address's own allowance.
+  int frenados = 0;
+  for (int k = 0; k < 4; ++k) frenados += intentos(jugador("Otro" + std::to_string(k)), 6);
+  EXPECT_GE(frenados, 24 - static_cast<int>(red::UNIR_DIRECCION_RAFAGA) - 1);
+}
+
+// One connection that floods the server is answered only within its allowance, the others are
+// served as usual, and a peer that keeps on is let go.
+TEST_F(ServidorTest, AFloodOfMessagesIsDroppedAndAPersistentFlooderClosed) {
+  Par& inunda = conectar();
+  Par& otro = conectar();
+  for (int i = 0; i < 1500; ++i) inunda.send_text(R"({"t":"contar","p":2})");
+  otro.send(Json{{"t", "contar"}, {"p", 2}});
+  ASSERT_TRUE(until([&] { return otro.find("salas") && inunda.count("salas") > 0; }));
+  step(30);
+  EXPECT_LE(inunda.count("online"), static_cast<int>(red::MENSAJES_RAFAGA) + 20);
+  EXPECT_TRUE(inunda.ws->open());
+  int lineas = 0;
+  for (auto& l : log_lines) lineas += l.find("manda demasiados mensajes") != std::string::npos;
+  EXPECT_EQ(lineas, 1);
+  for (int i = 0; i < 1500; ++i) inunda.send_text(R"({"t":"contar","p":2})");
+  ASSERT_TRUE(until([&] { return inunda.ws->state() == platform::net::WsState::Closed; }));
+  EXPECT_TRUE(logged("cerrada por inundar el servidor"));
+  EXPECT_TRUE(otro.ws->open());
 }
 
 TEST_F(ServidorTest, LeavingBeforeTheStartFreesTheSeatAndAnEmptyRoomCloses) {

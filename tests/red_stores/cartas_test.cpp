@@ -29,21 +29,35 @@ TEST_F(TiendaTest, CardGradedGivenRedeemedAndVerified) {
   EXPECT_EQ(c["fecha"], "2027-01-15");
   EXPECT_EQ(c["mia"], true);
 
-  // Not up for giving yet; then given.
-  EXPECT_EQ(reg.atender(pedido("cal_canjear", LLAVE_B, {{"codigo", codigo}}))["msg"],
-            "Su dueño no la ha puesto para dar.");
-  EXPECT_EQ(reg.atender(pedido("cal_regalar", LLAVE_A, {{"codigo", codigo}}))["c"]["estado"], "regalo");
-  EXPECT_EQ(reg.atender(pedido("cal_canjear", LLAVE_A, {{"codigo", codigo}}))["msg"], "Esa carta ya es tuya.");
+  // The public code, which any slab shows, never claims a card, given away or not.
+  const std::string sin_regalo = "Para recibir una carta hace falta el código de regalo que te dio su dueño.";
+  EXPECT_EQ(reg.atender(pedido("cal_canjear", LLAVE_B, {{"codigo", codigo}}))["msg"], sin_regalo);
+  Json dada = reg.atender(pedido("cal_regalar", LLAVE_A, {{"codigo", codigo}}));
+  EXPECT_EQ(dada["c"]["estado"], "regalo");
+  std::string primero = dada["regalo"];
+  EXPECT_TRUE(std::regex_match(primero, std::regex("LMR(-[A-HJ-NP-Z2-9]{4}){4}"))) << primero;
+  EXPECT_EQ(reg.atender(pedido("cal_canjear", LLAVE_B, {{"codigo", codigo}}))["msg"], sin_regalo);
+  EXPECT_EQ(reg.atender(pedido("cal_verificar", LLAVE_B, {{"codigo", codigo}}))["c"]["estado"], "activa")
+      << "whether a card is up for giving is not told to others";
+  EXPECT_EQ(reg.atender(pedido("cal_canjear", LLAVE_A, {{"codigo", primero}}))["msg"], "Esa carta ya es tuya.");
+  // Taking it back revokes the code; giving again makes a new one, kept only as a digest.
+  reg.atender(pedido("cal_retener", LLAVE_A, {{"codigo", codigo}}));
+  EXPECT_EQ(reg.atender(pedido("cal_canjear", LLAVE_B, {{"codigo", primero}}))["t"], "cal_error");
+  std::string regalo = reg.atender(pedido("cal_regalar", LLAVE_A, {{"codigo", codigo}}))["regalo"];
+  EXPECT_NE(regalo, primero);
+  EXPECT_EQ(platform::json::dump(reg.datos()).find(regalo), std::string::npos);
 
   ahora_ += 86400;
-  std::string escrito = "  " + codigo + " ";
+  std::string escrito = "  " + regalo + " ";
   for (char& ch : escrito) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
   Json recibida = reg.atender(pedido("cal_canjear", LLAVE_B, {{"codigo", escrito}}));
   ASSERT_EQ(recibida["t"], "cal_recibida") << recibida.dump();
+  EXPECT_EQ(recibida["c"]["codigo"], codigo);
   EXPECT_EQ(recibida["c"]["mia"], true);
   EXPECT_EQ(recibida["c"]["nombre"], "Beto");
   EXPECT_EQ(recibida["c"]["estado"], "activa");
   EXPECT_EQ(reg.datos()["cartas"][codigo]["fecha_cambio"], "2027-01-16");
+  EXPECT_EQ(reg.atender(pedido("cal_canjear", LLAVE_A, {{"codigo", regalo}}))["t"], "cal_error") << "used once";
 
   // Anyone verifies, also without a key; the former owner sees it is no longer hers.
   Json info = reg.atender({{"t", "cal_verificar"}, {"codigo", codigo}});
@@ -105,8 +119,8 @@ TEST_F(TiendaTest, NoticesKeepTheLastThirty) {
   std::vector<std::string> codigos;
   for (int i = 0; i < 31; ++i) {
     std::string c = reg.atender(pedido("cal_pedir", LLAVE_A, {{"carta", "kael"}, {"version", "b"}}))["c"]["codigo"];
-    reg.atender(pedido("cal_regalar", LLAVE_A, {{"codigo", c}}));
-    ASSERT_EQ(reg.atender(pedido("cal_canjear", LLAVE_B, {{"codigo", c}}))["t"], "cal_recibida");
+    std::string regalo = reg.atender(pedido("cal_regalar", LLAVE_A, {{"codigo", c}}))["regalo"];
+    ASSERT_EQ(reg.atender(pedido("cal_canjear", LLAVE_B, {{"codigo", regalo}}))["t"], "cal_recibida");
     codigos.push_back(c);
   }
   Json avisos = reg.atender(pedido("cal_mias", LLAVE_A))["avisos"];

@@ -89,23 +89,28 @@ class TiendasE2E : public ServidorTest {
 }  // namespace
 
 TEST_F(TiendasE2E, CardGradedGivenRedeemedAndVerifiedAcrossARestart) {
-  Par& ana = conectar();
+  Par& ana = cuenta("tok-10");
+  // The owner's name is the one the connection was identified with, whatever the request says.
   Json hecha = pedir(ana, {{"t", "cal_pedir"},
                            {"llave", LLAVE_ANA},
-                           {"nombre", "Ana"},
+                           {"nombre", "Beto"},
                            {"carta", "kael"},
                            {"version", "e"},
                            {"lugar", "puesto por el cliente"}});
   ASSERT_EQ(hecha["t"], "cal_hecha") << hecha.dump();
   std::string codigo = hecha["c"]["codigo"];
   EXPECT_EQ(hecha["c"]["lugar"], "");
-  EXPECT_EQ(pedir(ana, {{"t", "cal_regalar"}, {"llave", LLAVE_ANA}, {"codigo", codigo}})["c"]["estado"], "regalo");
+  EXPECT_EQ(hecha["c"]["nombre"], "Ana");
+  Json dada = pedir(ana, {{"t", "cal_regalar"}, {"llave", LLAVE_ANA}, {"codigo", codigo}});
+  EXPECT_EQ(dada["c"]["estado"], "regalo");
+  std::string regalo = dada["regalo"];
   EXPECT_TRUE(logged("Carta calificada " + codigo + ": kael (e) nota "));
 
   reiniciar_servidor();
-  Par& beto = conectar();
-  Json recibida = pedir(beto, {{"t", "cal_canjear"}, {"llave", LLAVE_BETO}, {"nombre", "Beto"}, {"codigo", codigo}});
+  Par& beto = cuenta("tok-20");
+  Json recibida = pedir(beto, {{"t", "cal_canjear"}, {"llave", LLAVE_BETO}, {"nombre", "Ana"}, {"codigo", regalo}});
   ASSERT_EQ(recibida["t"], "cal_recibida") << recibida.dump();
+  EXPECT_EQ(recibida["c"]["nombre"], "Beto");
   Par& otra = conectar();
   Json info = pedir(otra, {{"t", "cal_verificar"}, {"codigo", codigo}});
   EXPECT_EQ(info["c"]["nombre"], "Beto");
@@ -117,7 +122,11 @@ TEST_F(TiendasE2E, CardGradedGivenRedeemedAndVerifiedAcrossARestart) {
   std::string disco = platform::paths::read_file(archivo("calificadas.json")).value_or("");
   EXPECT_NE(disco.find(codigo), std::string::npos);
   EXPECT_EQ(disco.find(LLAVE_ANA), std::string::npos);
-  for (auto& l : log_lines) EXPECT_EQ(l.find(LLAVE_ANA), std::string::npos) << l;
+  EXPECT_EQ(disco.find(regalo), std::string::npos);
+  for (auto& l : log_lines) {
+    EXPECT_EQ(l.find(LLAVE_ANA), std::string::npos) << l;
+    EXPECT_EQ(l.find(regalo), std::string::npos) << l;
+  }
 }
 
 TEST_F(TiendasE2E, CaseOpenedOverTheWireWithTheAuditLog) {

@@ -97,14 +97,22 @@ TEST_F(TiendaTest, AGivenPackKeepsTheCardsDrawnAtItsBundle) {
   std::string sobre = hijos[0]["codigo"];
   Json contenido = reg.datos()["productos"][sobre]["contenido"];
 
-  EXPECT_EQ(reg.atender(pedido("cal_prod_canjear", LLAVE_B, sobre))["msg"], "Su dueño no lo ha puesto para dar.");
-  EXPECT_EQ(reg.atender(pedido("cal_prod_dar", LLAVE_A, sobre))["p"]["estado"], "dar");
+  const std::string sin_regalo = "Para recibir un producto hace falta el código de regalo que te dio su dueño.";
+  EXPECT_EQ(reg.atender(pedido("cal_prod_canjear", LLAVE_B, sobre))["msg"], sin_regalo);
+  Json dado = reg.atender(pedido("cal_prod_dar", LLAVE_A, sobre));
+  EXPECT_EQ(dado["p"]["estado"], "dar");
+  std::string regalo = dado["regalo"];
+  EXPECT_EQ(regalo.substr(0, 3), "SB-");
+  EXPECT_EQ(regalo.size(), 22u);
+  EXPECT_EQ(reg.atender(pedido("cal_prod_canjear", LLAVE_B, sobre))["msg"], sin_regalo) << "the public code";
+  EXPECT_EQ(reg.atender({{"t", "cal_prod_verificar"}, {"codigo", sobre}})["p"]["estado"], "sellado");
   EXPECT_EQ(reg.atender(pedido("cal_prod_abrir", LLAVE_A, sobre))["msg"],
             "Está puesto para dar: quítalo de «para dar» antes de abrirlo.");
   EXPECT_EQ(reg.atender(pedido("cal_prod_mios", LLAVE_A))["productos"].size(), 6u);  // "dar" still listed
-  EXPECT_EQ(reg.atender(pedido("cal_prod_canjear", LLAVE_A, sobre))["msg"], "Ese producto ya es tuyo.");
+  EXPECT_EQ(reg.atender(pedido("cal_prod_canjear", LLAVE_A, regalo))["msg"], "Ese producto ya es tuyo.");
+  EXPECT_EQ(platform::json::dump(reg.datos()).find(regalo), std::string::npos) << "kept only as a digest";
 
-  std::string escrito = "  " + sobre + "  ";
+  std::string escrito = "  " + regalo + "  ";
   for (char& c : escrito) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   Json rec = reg.atender(pedido("cal_prod_canjear", LLAVE_B, escrito));
   ASSERT_EQ(rec["t"], "cal_prod_recibido");
@@ -113,6 +121,7 @@ TEST_F(TiendaTest, AGivenPackKeepsTheCardsDrawnAtItsBundle) {
   EXPECT_EQ(reg.atender(pedido("cal_prod_abrir", LLAVE_A, sobre))["msg"], "Ese producto no es tuyo.");
   EXPECT_EQ(reg.atender(pedido("cal_prod_retener", LLAVE_A, sobre))["msg"],
             "Ese producto no es tuyo o ya está abierto.");
+  EXPECT_EQ(reg.atender(pedido("cal_prod_canjear", LLAVE_A, regalo))["t"], "cal_error") << "used once";
 
   Json cartas = reg.atender(pedido("cal_prod_abrir", LLAVE_B, sobre))["cartas"];
   ASSERT_EQ(cartas.size(), 5u);

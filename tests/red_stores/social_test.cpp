@@ -157,6 +157,10 @@ TEST_F(SocialTest, ChatExchangeBetweenFriends) {
   EXPECT_EQ(mundo.a(2, "chat_res").at(0)["txt"], std::string(240, 'x'));
   EXPECT_EQ(mundo.llamadas, 1);  // the friendship answer is kept for both directions
 
+  // Escape sequences, controls and direction overrides never reach the friend.
+  enviar(2, {{"t", "chat"}, {"a", 10}, {"txt", "\x1b[31mrojo\x1b[0m \u202eal\u202c\x07 fin"}});
+  EXPECT_EQ(mundo.a(1, "chat").back()["txt"], "rojo al  fin");
+
   ms += Social::AMISTAD_MS;  // ten minutes later it is asked again
   enviar(1, {{"t", "chat"}, {"a", 20}, {"txt", "¿sigues?"}});
   EXPECT_EQ(mundo.llamadas, 2);

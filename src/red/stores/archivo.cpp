@@ -111,13 +111,17 @@ std::string fecha_hora_utc(std::int64_t t) {
   return b;
 }
 
-std::string codigo_seguro(const std::string& prefijo, std::string_view letras) {
+std::string codigo_seguro(const std::string& prefijo, std::string_view letras, int grupos) {
   std::string c = prefijo + "-";
-  for (int g = 0; g < 2; ++g) {
+  for (int g = 0; g < grupos; ++g) {
     if (g) c += '-';
     for (int i = 0; i < 4; ++i) c += letras[platform::crypto::random_below(letras.size())];
   }
   return c;
+}
+
+std::string digesto_regalo(const std::string& codigo) {
+  return platform::crypto::sha256_hex("regalo:" + normalizar_codigo(codigo));
 }
 
 double azar_seguro() {

@@ -54,9 +54,16 @@ std::string recortar(const std::string& s, std::size_t max_cp);  // at most max_
 std::string normalizar_codigo(const std::string& s);             // trimmed, upper case
 std::string fecha_utc(std::int64_t t);                           // 2026-12-31
 std::string fecha_hora_utc(std::int64_t t);                      // 2026-12-31T01:30:00
-// "<prefijo>-XXXX-XXXX": two groups of four symbols drawn from `letras` with the secure random
-// source.
-std::string codigo_seguro(const std::string& prefijo, std::string_view letras);
+// "<prefijo>-XXXX-XXXX": groups of four symbols (two unless told) drawn from `letras` with the
+// secure random source.
+std::string codigo_seguro(const std::string& prefijo, std::string_view letras, int grupos = 2);
+// A one-time code for giving an item away: four groups after the item's own prefix (80 bits),
+// so that it cannot be guessed and never looks like the item's public code. Stores keep only its
+// digest (`digesto_regalo`).
+inline std::string codigo_regalo(const std::string& prefijo, std::string_view letras) {
+  return codigo_seguro(prefijo, letras, 4);
+}
+std::string digesto_regalo(const std::string& codigo);
 // Uniform in [0, 1) from the secure random source.
 double azar_seguro();
 

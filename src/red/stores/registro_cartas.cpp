@@ -78,6 +78,7 @@ Json RegistroCartas::publica(const std::string& codigo, const std::string& llave
   auto it = cartas.find(codigo);
   if (it == cartas.end() || !it->is_object()) return Json::object();
   const Json& r = *it;
+  bool mia = !llave.empty() && get_str(r, "dueno") == dueno_de(llave);
   Json p = Json::object();
   p["codigo"] = codigo;
   p["carta"] = get_str(r, "carta");
@@ -85,11 +86,13 @@ Json RegistroCartas::publica(const std::string& codigo, const std::string& llave
   p["nota"] = get_num(r, "nota");
   p["nombre"] = get_str(r, "nombre");
   p["fecha"] = get_str(r, "fecha");
-  p["estado"] = get_str(r, "estado", "activa");
+  // Whether a card is up for giving is its owner's business: others see it as any other card.
+  std::string estado = get_str(r, "estado", "activa");
+  p["estado"] = (estado == "regalo" && !mia) ? std::string("activa") : estado;
   p["promo"] = get_str(r, "promo");
   p["lugar"] = get_str(r, "lugar");
   p["campeon"] = get_bool(r, "campeon");
-  p["mia"] = !llave.empty() && get_str(r, "dueno") == dueno_de(llave);
+  p["mia"] = mia;
   return p;
 }
 
@@ -121,7 +124,7 @@ Json RegistroCartas::atender(const Json& m) {
   std::int64_t hoy = reloj_();
   // Restored when a change cannot be written (reads need no copy).
   Json antes = (t == "cal_verificar" || t == "cal_mias") ? Json() : datos_;
-  auto hecho = [&](const char* tipo, const std::string& codigo) {
+  auto hecho = [&](const char* tipo, const std::string& codigo, const std::string& regalo = "") {
     if (!guardar()) {
       datos_ = std::move(antes);
       return error(m, "No se pudo guardar el cambio: inténtalo de nuevo.");
@@ -129,6 +132,7 @@ Json RegistroCartas::atender(const Json& m) {
     Json r = Json::object();
     r["t"] = tipo;
     r["c"] = publica(codigo, llave);
+    if (!regalo.empty()) r["regalo"] = regalo;
     return con_pid(m, std::move(r));
   };
   Json& cartas = datos_["cartas"];
@@ -172,15 +176,37 @@ Json RegistroCartas::atender(const Json& m) {
   }
   if (t == "cal_regalar" || t == "cal_retener") {
     if (!cartas.contains(codigo) || get_str(cartas[codigo], "dueno") != dueno) return error(m, "Esa carta no es tuya.");
-    cartas[codigo]["estado"] = t == "cal_regalar" ? "regalo" : "activa";
-    return hecho("cal_hecha", codigo);
+    Json& c = cartas[codigo];
+    if (t == "cal_retener") {
+      c["estado"] = "activa";
+      c.erase("regalo");  // the gift code given out no longer works
+      return hecho("cal_hecha", codigo);
+    }
+    // Each giving makes a new one-time code, shown to the giver only; the last one stops working.
+    std::string clave = codigo_regalo("LMR", LETRAS);
+    c["estado"] = "regalo";
+    c["regalo"] = digesto_regalo(clave);
+    return hecho("cal_hecha", codigo, clave);
   }
   if (t == "cal_canjear") {
-    if (!cartas.contains(codigo)) return error(m, platform::fmt("No existe una carta con el código %s.", {codigo}));
+    // A card is claimed with the gift code its owner was given, never with its public code,
+    // which slabs show to anyone.
+    std::string digesto = digesto_regalo(codigo);
+    std::string de_regalo;
+    for (const auto& [c, r] : cartas.items())
+      if (get_str(r, "regalo") == digesto && get_str(r, "estado", "activa") == "regalo") {
+        de_regalo = c;
+        break;
+      }
+    if (de_regalo.empty()) {
+      if (!cartas.contains(codigo)) return error(m, platform::fmt("No existe una carta con el código %s.", {codigo}));
+      if (get_str(cartas[codigo], "dueno") == dueno) return error(m, "Esa carta ya es tuya.");
+      return error(m, "Para recibir una carta hace falta el código de regalo que te dio su dueño.");
+    }
+    codigo = de_regalo;
     const Json r = cartas[codigo];
     std::string previo = get_str(r, "dueno");
     if (previo == dueno) return error(m, "Esa carta ya es tuya.");
-    if (get_str(r, "estado", "activa") != "regalo") return error(m, "Su dueño no la ha puesto para dar.");
     std::string nombre = nombre_de(m);
     Json aviso = Json::object();
     aviso["carta"] = get_str(r, "carta");
@@ -198,6 +224,7 @@ Json RegistroCartas::atender(const Json& m) {
     rr["dueno"] = dueno;
     rr["nombre"] = nombre;
     rr["estado"] = "activa";
+    rr.erase("regalo");
     rr["fecha_cambio"] = fecha_utc(hoy);
     return hecho("cal_recibida", codigo);
   }

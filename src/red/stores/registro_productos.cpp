@@ -72,17 +72,20 @@ Json RegistroProductos::publica(const std::string& codigo, const std::string& ll
   auto it = prods.find(codigo);
   if (it == prods.end() || !it->is_object()) return Json::object();
   const Json& r = *it;
+  bool mio = !llave.empty() && get_str(r, "dueno") == dueno_de(llave);
   Json p = Json::object();
   p["codigo"] = codigo;
   p["tipo"] = get_str(r, "tipo");
-  p["estado"] = get_str(r, "estado", "sellado");
+  // Whether a product is up for giving is its owner's business: others see it sealed.
+  std::string estado = get_str(r, "estado", "sellado");
+  p["estado"] = (estado == "dar" && !mio) ? std::string("sellado") : estado;
   p["edicion"] = get_str(r, "edicion");
   p["etapa"] = get_str(r, "etapa");
   p["fecha"] = get_str(r, "fecha");
   const Json& o = platform::json::at(r, "origen");
   p["origen"] = o.is_object() ? o : Json::object();
   p["nombre"] = get_str(r, "nombre");
-  p["mio"] = !llave.empty() && get_str(r, "dueno") == dueno_de(llave);
+  p["mio"] = mio;
   return p;
 }
 
@@ -170,17 +173,39 @@ Json RegistroProductos::atender(const Json& m, bool permitir_prueba) {
   if (t == "cal_prod_dar" || t == "cal_prod_retener") {
     if (!propio || estado == "abierto") return error(m, "Ese producto no es tuyo o ya está abierto.");
     std::string nuevo = t == "cal_prod_dar" ? "dar" : "sellado";
-    prods[codigo]["estado"] = nuevo;
+    Json& p = prods[codigo];
+    p["estado"] = nuevo;
+    // Each giving makes a new one-time code for the giver alone; taking it back revokes it.
+    std::string clave;
+    if (nuevo == "dar") {
+      clave = codigo_regalo(PREFIJO(get_str(p, "tipo")), LETRAS);
+      p["regalo"] = digesto_regalo(clave);
+    } else {
+      p.erase("regalo");
+    }
     anotar(codigo, nuevo, "");
     Json r = Json::object();
     r["t"] = "cal_prod_ok";
     r["p"] = publica(codigo, llave);
+    if (!clave.empty()) r["regalo"] = clave;
     return responder(std::move(r), true);
   }
   if (t == "cal_prod_canjear") {
-    if (!existe) return error(m, platform::fmt("No existe un producto con el código %s.", {codigo}));
-    if (propio) return error(m, "Ese producto ya es tuyo.");
-    if (estado != "dar") return error(m, "Su dueño no lo ha puesto para dar.");
+    // Claimed with the gift code its owner was given, never with the public code.
+    std::string digesto = digesto_regalo(codigo);
+    std::string de_regalo;
+    for (const auto& [c, r] : prods.items())
+      if (get_str(r, "regalo") == digesto && get_str(r, "estado", "sellado") == "dar") {
+        de_regalo = c;
+        break;
+      }
+    if (de_regalo.empty()) {
+      if (!existe) return error(m, platform::fmt("No existe un producto con el código %s.", {codigo}));
+      if (propio) return error(m, "Ese producto ya es tuyo.");
+      return error(m, "Para recibir un producto hace falta el código de regalo que te dio su dueño.");
+    }
+    codigo = de_regalo;
+    if (get_str(prods[codigo], "dueno") == dueno) return error(m, "Ese producto ya es tuyo.");
     std::string nombre = nombre_de(m);
     std::string previo = get_str(prods[codigo], "dueno");
     Json aviso = Json::object();
@@ -196,6 +221,7 @@ Json RegistroProductos::atender(const Json& m, bool permitir_prueba) {
     p["dueno"] = dueno;
     p["nombre"] = nombre;
     p["estado"] = "sellado";
+    p.erase("regalo");
     anotar(codigo, "dado", nombre);
     Json r = Json::object();
     r["t"] = "cal_prod_recibido";

@@ -64,6 +64,7 @@ platform::Task<Json> Registros::atender(Remitente r, Json m) {
   cartas();
   std::string t = get_str(m, "t");
   if (t.rfind("cal_prod_", 0) == 0) {
+    m["nombre"] = r.nombre;
     Json a = productos().atender(m, cfg_.productos_prueba);
     std::string ta = get_str(a, "t");
     if (ta == "cal_prod_abierto" || ta == "cal_prod_recibido" || ta == "cal_prod_cartas")
@@ -91,8 +92,10 @@ platform::Task<Json> Registros::atender(Remitente r, Json m) {
         {get_str(c, "codigo"), get_str(c, "carta"), get_str(c, "version"), texto_nota(get_num(c, "nota"))}));
     co_return Json{{"t", "cal_hecha"}, {"pid", get_int(m, "pid")}, {"c", c}};
   }
-  // A card's place comes only from the accounts service.
+  // A card's place comes only from the accounts service, and its owner's name is the one the
+  // connection was identified with, not one the request makes up.
   m.erase("lugar");
+  m["nombre"] = r.nombre;
   if (t == "cal_pedir" && get_str(m, "version") == "t" && cfg_.cuentas) {
     std::string token = !r.token.empty() ? r.token : get_str(m, "cuenta");
     if (!token.empty()) {

@@ -35,7 +35,7 @@ class Registros {
   // Who sent the request, as the server knows it.
   struct Remitente {
     int id = 0;
-    std::string nombre;
+    std::string nombre = "Jugador";  // the connection's name (its account's when signed in)
     std::string token;           // confirmed account token, empty for a guest
     std::function<bool()> vivo;  // whether the connection is still open after a wait
   };

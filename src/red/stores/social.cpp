@@ -140,10 +140,7 @@ platform::Task<void> Social::invitar(int conexion, std::int64_t a) {
 }
 
 std::string Social::limpiar_chat(const std::string& txt) {
-  std::string t = platform::trim(platform::utf8_sanitize(txt));
-  for (char& c : t)
-    if (c == '\n' || c == '\r') c = ' ';
-  return platform::utf8_cut(t, MAX_CHAT);
+  return platform::clean_peer_text(txt, MAX_CHAT);
 }
 
 platform::Task<void> Social::chat(int conexion, std::int64_t a, std::string txt) {
