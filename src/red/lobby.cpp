@@ -130,16 +130,11 @@ void RedServidor::enviar_salas_a(Conexion& c) {
 }
 
 const std::string& RedServidor::texto_salas() {
-  std::uint64_t f = platform::Loop::get().frame() + 1;
-  if (frame_salas_ != f) {
-    texto_salas_ = json::dump(_paquete_salas());
-    frame_salas_ = f;
-  }
-  return texto_salas_;
+  return texto_salas_.de([this] { return json::dump(_paquete_salas()); });
 }
 
 void RedServidor::_enviar_salas() {
-  frame_salas_ = 0;  // the list as it stands now
+  texto_salas_.olvidar();  // the list as it stands now
   texto_salas();
   marcar_observadores(&Conexion::debe_salas);
 }

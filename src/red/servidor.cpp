@@ -426,12 +426,7 @@ Json RedServidor::presencia() const {
 }
 
 const std::string& RedServidor::texto_presencia() {
-  std::uint64_t f = platform::Loop::get().frame() + 1;
-  if (frame_presencia_ != f) {
-    texto_presencia_ = json::dump(presencia());
-    frame_presencia_ = f;
-  }
-  return texto_presencia_;
+  return texto_presencia_.de([this] { return json::dump(presencia()); });
 }
 
 void RedServidor::empujar_presencia() {
@@ -440,7 +435,7 @@ void RedServidor::empujar_presencia() {
 
 void RedServidor::enviar_presencia() {
   presencia_pendiente_ = false;
-  frame_presencia_ = 0;  // the record as it stands now
+  texto_presencia_.olvidar();  // the record as it stands now
   const std::string& texto = texto_presencia();
   if (texto == ultima_presencia_) return;
   ultima_presencia_ = texto;
@@ -480,7 +475,7 @@ void RedServidor::repartir() {
     }
     if (recibe_avisos(c)) {
       if (c.debe_presencia && c.enviar_texto(ultima_presencia_)) --cupo;
-      if (c.debe_salas && c.enviar_texto(texto_salas_)) --cupo;
+      if (c.debe_salas && c.enviar_texto(texto_salas_.texto)) --cupo;
     }
     c.debe_presencia = c.debe_salas = false;
   }

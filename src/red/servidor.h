@@ -212,10 +212,19 @@ class RedServidor {
   // Marks every observer due the push that `debe` names; `repartir` sends them a slice a frame.
   void marcar_observadores(bool Conexion::*debe);
   void repartir();
-  std::string texto_salas_;
-  std::uint64_t frame_salas_ = 0;
-  std::string texto_presencia_;
-  std::uint64_t frame_presencia_ = 0;
+  // A text made at most once a frame (or again once forgotten).
+  struct TextoDelFrame {
+    std::string texto;
+    std::uint64_t frame = 0;
+    template <class F>
+    const std::string& de(F hacer) {
+      std::uint64_t f = platform::Loop::get().frame() + 1;
+      if (frame != f) texto = hacer(), frame = f;
+      return texto;
+    }
+    void olvidar() { frame = 0; }
+  };
+  TextoDelFrame texto_salas_, texto_presencia_;
   int presentes_ = 0;  // live connections that sent "contar" or "hola"
   std::vector<ConexionPtr> con_trabajo_;  // connections with something new since the last frame
   std::map<std::string, Cubeta> uniones_por_direccion_;

@@ -124,6 +124,13 @@ std::string digesto_regalo(const std::string& codigo) {
   return platform::crypto::sha256_hex("regalo:" + normalizar_codigo(codigo));
 }
 
+std::string dado_con(const Json& registros, const std::string& regalo, std::string_view estado) {
+  std::string digesto = digesto_regalo(regalo);
+  for (const auto& [c, r] : registros.items())
+    if (platform::json::get_str(r, "regalo") == digesto && platform::json::get_str(r, "estado") == estado) return c;
+  return "";
+}
+
 double azar_seguro() {
   return static_cast<double>(platform::crypto::random_below(1ull << 53)) / static_cast<double>(1ull << 53);
 }

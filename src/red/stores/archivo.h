@@ -64,6 +64,9 @@ inline std::string codigo_regalo(const std::string& prefijo, std::string_view le
   return codigo_seguro(prefijo, letras, 4);
 }
 std::string digesto_regalo(const std::string& codigo);
+// The code of the item of `registros` ({code: record}) given away with that gift code: its
+// digest matches and the item is still in the giving state `estado`; empty when none is.
+std::string dado_con(const Json& registros, const std::string& regalo, std::string_view estado);
 // Uniform in [0, 1) from the secure random source.
 double azar_seguro();
 

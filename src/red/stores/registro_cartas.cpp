@@ -191,13 +191,7 @@ Json RegistroCartas::atender(const Json& m) {
   if (t == "cal_canjear") {
     // A card is claimed with the gift code its owner was given, never with its public code,
     // which slabs show to anyone.
-    std::string digesto = digesto_regalo(codigo);
-    std::string de_regalo;
-    for (const auto& [c, r] : cartas.items())
-      if (get_str(r, "regalo") == digesto && get_str(r, "estado", "activa") == "regalo") {
-        de_regalo = c;
-        break;
-      }
+    std::string de_regalo = dado_con(cartas, codigo, "regalo");
     if (de_regalo.empty()) {
       if (!cartas.contains(codigo)) return error(m, platform::fmt("No existe una carta con el código %s.", {codigo}));
       if (get_str(cartas[codigo], "dueno") == dueno) return error(m, "Esa carta ya es tuya.");

@@ -192,13 +192,7 @@ Json RegistroProductos::atender(const Json& m, bool permitir_prueba) {
   }
   if (t == "cal_prod_canjear") {
     // Claimed with the gift code its owner was given, never with the public code.
-    std::string digesto = digesto_regalo(codigo);
-    std::string de_regalo;
-    for (const auto& [c, r] : prods.items())
-      if (get_str(r, "regalo") == digesto && get_str(r, "estado", "sellado") == "dar") {
-        de_regalo = c;
-        break;
-      }
+    std::string de_regalo = dado_con(prods, codigo, "dar");
     if (de_regalo.empty()) {
       if (!existe) return error(m, platform::fmt("No existe un producto con el código %s.", {codigo}));
       if (propio) return error(m, "Ese producto ya es tuyo.");
