@@ -1,4 +1,5 @@
 // Lumarest: the player's client, or with "--servidor" the headless game server.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -12,6 +13,7 @@
 #include "platform/pck/pck.h"
 #endif
 #ifdef LMR_CON_RED
+#include "platform/net/net.h"
 #include "red/servidor.h"
 #endif
 #ifdef LMR_CON_PARTIDA
@@ -44,10 +46,14 @@ int servidor() {
   if (!nodo.iniciar(puerto)) return 1;
   std::signal(SIGINT, al_senal);
   std::signal(SIGTERM, al_senal);
+  // A frame runs as soon as something is due: a socket has news, a wait or a timer falls due.
+  // Between frames the loop sleeps on the sockets, never longer than a short while, because the
+  // server's own clocks (presence, the search queue's bot delays) are read in its frames.
+  constexpr double SUENO_MAX = 0.05;
   auto& loop = platform::Loop::get();
   while (!loop.quit_requested() && !g_parar) {
     loop.step();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    platform::net::wait(std::min(loop.until_next_wait(), SUENO_MAX));
   }
   return loop.exit_code();
 }

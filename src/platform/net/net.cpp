@@ -16,9 +16,15 @@ boost::asio::io_context& io_context() {
 
 namespace detail {
 bool http_started();
+void flush_websockets();
+}  // namespace detail
+
+void flush() {
+  detail::flush_websockets();
 }
 
 void poll() {
+  detail::flush_websockets();
   auto& io = io_context();
   if (io.stopped()) io.restart();
   try {
@@ -30,6 +36,7 @@ void poll() {
 }
 
 void wait(double seconds) {
+  detail::flush_websockets();
   auto& io = io_context();
   if (detail::http_started() && Http::get().active() > 0) seconds = std::min(seconds, 0.002);
   if (io.stopped()) io.restart();

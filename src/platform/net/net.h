@@ -8,6 +8,11 @@ namespace platform::net {
 
 // Runs ready network work (WebSocket, listener, HTTP). Cheap when there is nothing to do.
 void poll();
+// Starts writing every message sent since the last flush. Sends are gathered per socket and
+// leave together at the end of the frame, at the next poll or here, whichever comes first: an
+// owner that answers many peers in one frame flushes after each, so that no answer waits for
+// the whole frame.
+void flush();
 // Waits until network work is ready or `seconds` have passed, then runs what is ready: a loop
 // that has nothing else to do sleeps here instead of spinning. While HTTP transfers are under way
 // (their sockets are polled, not waited on) it waits at most a couple of milliseconds.

@@ -10,6 +10,11 @@
 #include <chrono>
 #include <deque>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
+#include "platform/core/loop.h"
 #include "platform/net/io_context.h"
 
 namespace platform::net {
@@ -19,6 +24,10 @@ namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 using beast::error_code;
+
+namespace detail {
+void flush_websockets();
+}  // namespace detail
 
 namespace {
 
@@ -54,6 +63,8 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
   std::size_t dropped_binary = 0;
   std::string remote;
   std::function<void()> activity;
+  bool flush_due = false;  // queued since the last flush (see flush_websockets)
+  bool corked = false;
 
   explicit Impl(const WsLimits& l) : limits(l) {}
   void touched() {
@@ -64,6 +75,15 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
   virtual void start_write() = 0;
   virtual void start_close() = 0;
   virtual void abort() = 0;
+  // Holds (or lets go) partial segments in the kernel while several messages are written.
+  virtual void set_cork(bool on) = 0;
+  // Starts writing what was queued; several messages leave corked, as few segments as they fit.
+  void flush() {
+    flush_due = false;
+    if (state != WsState::Open || closing || writing || out.empty()) return;
+    if (out.size() > 1 && !corked) set_cork(true);
+    start_write();
+  }
 
   // Incoming text waits here; past this many bytes reading pauses until the owner catches up.
   std::size_t in_limit() const { return limits.max_message * 4; }
@@ -87,12 +107,22 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
     if (state != WsState::Connecting) return;
     state = WsState::Open;
     start_read();
-    if (!out.empty() && !writing) start_write();
+    flush();
     touched();
   }
 };
 
 namespace {
+
+// The TCP socket under any of our streams.
+template <class S>
+tcp::socket& raw_socket(S& s) {
+  auto& low = beast::get_lowest_layer(s);
+  if constexpr (std::is_same_v<std::decay_t<decltype(low)>, tcp::socket>)
+    return low;
+  else
+    return low.socket();
+}
 
 template <class Stream>
 struct StreamImpl : WebSocket::Impl {
@@ -131,16 +161,18 @@ struct StreamImpl : WebSocket::Impl {
   void on_read(const error_code& ec) {
     if (ec) return fail(ec);
     if (state != WsState::Open) return;
+    bool nuevo = in.empty();  // the owner hears once until it has taken what waits
     if (ws.got_text()) {
       std::string text = beast::buffers_to_string(buf.data());
       in_bytes += text.size();
       in.push_back(std::move(text));
     } else {
       ++dropped_binary;
+      nuevo = false;
     }
     buf.consume(buf.size());
     start_read();
-    touched();
+    if (nuevo) touched();
   }
 
   void start_write() override {
@@ -152,8 +184,15 @@ struct StreamImpl : WebSocket::Impl {
       s->out_bytes -= s->out.front().size();
       s->out.pop_front();
       if (ec) return s->fail(ec);
+      if (s->out.empty() && s->corked) s->set_cork(false);  // the last one: let it all go
       s->start_write();
     });
+  }
+
+  void set_cork(bool on) override {
+    corked = on;
+    int v = on ? 1 : 0;
+    ::setsockopt(raw_socket(ws).native_handle(), IPPROTO_TCP, TCP_CORK, &v, sizeof v);
   }
 
   void start_close() override {
@@ -166,19 +205,19 @@ struct StreamImpl : WebSocket::Impl {
 
   void abort() override {
     error_code ec;
-    beast::get_lowest_layer(ws).socket().close(ec);
+    raw_socket(ws).close(ec);
   }
 
   // Each message leaves as soon as it is written: without this the kernel holds small writes
   // back until the peer acknowledges earlier ones, which a peer that is not sending delays.
   void no_delay() {
     error_code ec;
-    beast::get_lowest_layer(ws).socket().set_option(tcp::no_delay(true), ec);
+    raw_socket(ws).set_option(tcp::no_delay(true), ec);
   }
 
   void note_remote() {
     error_code ec;
-    auto ep = beast::get_lowest_layer(ws).socket().remote_endpoint(ec);
+    auto ep = raw_socket(ws).remote_endpoint(ec);
     if (!ec) remote = ep.address().to_string();
   }
 };
@@ -239,12 +278,13 @@ struct ClientImpl : StreamImpl<Stream> {
   }
 };
 
-struct ServerImpl : StreamImpl<PlainStream> {
-  ServerImpl(const WsLimits& l, tcp::socket sock) : StreamImpl<PlainStream>(l, std::move(sock)) {}
+// Accepted sockets need no timed stream under them: the WebSocket's own timeouts cover the
+// handshake and silent peers, and every message skips the stream's timer bookkeeping.
+struct ServerImpl : StreamImpl<tcp::socket> {
+  ServerImpl(const WsLimits& l, tcp::socket sock) : StreamImpl<tcp::socket>(l, std::move(sock)) {}
   void start() {
     note_remote();
     no_delay();
-    beast::get_lowest_layer(ws).expires_never();
     set_ws_timeouts(beast::role_type::server);
     auto s = std::static_pointer_cast<ServerImpl>(shared_from_this());
     ws.async_accept([s](error_code ec) {
@@ -279,6 +319,32 @@ std::optional<std::string> WebSocket::receive() {
 std::size_t WebSocket::pending() const {
   return impl_->in.size();
 }
+namespace {
+// Sockets with messages queued since the last flush. Messages sent during a frame leave together
+// at its end (or at the next poll), so that a burst to one peer costs one write to the kernel
+// rather than one per message.
+std::vector<std::weak_ptr<WebSocket::Impl>>& por_vaciar() {
+  static std::vector<std::weak_ptr<WebSocket::Impl>> v;
+  return v;
+}
+void vaciar_al_final_del_frame() {
+  static bool hecho = false;
+  if (hecho) return;
+  hecho = true;
+  Loop::get().add_end_of_frame_hook([] { detail::flush_websockets(); });
+}
+}  // namespace
+
+namespace detail {
+void flush_websockets() {
+  static std::vector<std::weak_ptr<WebSocket::Impl>> lista;  // kept, so that no flush allocates
+  lista.swap(por_vaciar());
+  for (auto& w : lista)
+    if (auto s = w.lock()) s->flush();
+  lista.clear();
+}
+}  // namespace detail
+
 bool WebSocket::send(std::string text) {
   auto& m = *impl_;
   if (m.closing || m.state == WsState::Closed) return false;
@@ -286,7 +352,11 @@ bool WebSocket::send(std::string text) {
   if (m.out_bytes + text.size() > m.limits.max_send_queue) return false;
   m.out_bytes += text.size();
   m.out.push_back(std::move(text));
-  if (!m.writing) m.start_write();
+  if (!m.writing && !m.flush_due) {
+    m.flush_due = true;
+    por_vaciar().push_back(impl_);
+    vaciar_al_final_del_frame();
+  }
   return true;
 }
 void WebSocket::close() {
