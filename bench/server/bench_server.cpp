@@ -1,9 +1,23 @@
-// Load on the game server over loopback: idle observers plus searchers that each get a bot room
-// and play their match (answering every request at once), then everybody leaves. The clients run in a child process so that the server's frame times and
-// memory are its own. Prints `key: value` lines.
+// The game server on loopback, in two parts, with the clients in child processes so that the
+// server's frame times and memory are its own.
 //
-// Usage: bench_server [observers=2000] [players=500] [hold_seconds=8]
+// 1. Round trips against a floor: clients send the cheapest request ("contar", which the server
+//    answers with the presence record and the rooms list) over 100 and then 1,000 connections,
+//    and the same clients send a message of that size to a minimal Beast WebSocket echo server
+//    run in the same process. Round trips are timed under a steady load (each connection sends
+//    every 100 ms), throughput with each connection sending again as soon as it is answered:
+//    `rtt_p99_ms_N`, `echo_rtt_p99_ms_N`, `msgs_per_s_N`, `echo_msgs_per_s_N`, their ratios, and
+//    `rtt_over_echo` and `msgs_over_echo` (the worse of the two sizes).
+// 2. Matches under load: idle observers plus searchers that each get a bot room and play their
+//    match (answering every request at once), then everybody leaves: frame times by phase,
+//    answer latency, snapshot size, memory per connection and per room.
+//
+// The server runs its loop as the program does: a frame whenever something is due, sleeping on
+// the sockets in between. Prints `key: value` lines.
+//
+// Usage: bench_server [observers=2000] [players=500] [hold_seconds=8] [round_trip_seconds=3]
 #include <poll.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,6 +38,7 @@
 #include "platform/core/options.h"
 #include "platform/net/net.h"
 #include "platform/net/websocket.h"
+#include "eco.h"
 #include "red/servidor.h"
 
 namespace {
@@ -214,22 +229,93 @@ double pct(std::vector<double> v, double q) {
   return v[std::min(v.size() - 1, static_cast<std::size_t>(q * (v.size() - 1) + 0.5))];
 }
 
+// Part 1 in its child: the round trips against our server and against the floor. Round trips are
+// timed under a steady load (every connection sends once each 100 ms, as players send now and
+// then); throughput with every connection sending again as soon as it is answered.
+int ida_y_vuelta(int puerto, int puerto_eco, double segundos) {
+  const std::string contar = R"({"t":"contar","p":2})";
+  const std::string fin_contar = "{\"t\":\"salas\"";
+  // The floor gets a message as long as our answer's two frames together.
+  const std::string eco(64, 'x');
+  // The two servers take turns in short stretches, so that a change in the machine's load falls
+  // on both alike.
+  auto sumar = [](bench::Rondas& a, const bench::Rondas& b) {
+    a.hechas += b.hechas;
+    a.segundos += b.segundos;
+    a.conectadas = std::max(a.conectadas, b.conectadas);
+    a.rtt_ms.insert(a.rtt_ms.end(), b.rtt_ms.begin(), b.rtt_ms.end());
+  };
+  const int turnos = 3, hilos = 4;
+  const double cada = 0.1;
+  double peor_rtt = 0, peor_msgs = 1e9;
+  for (int n : {100, 1000}) {
+    bench::Rondas ours, floor, ours_max, floor_max;
+    double cpu = 0, cpu_eco = 0;  // the servers' own CPU time in the throughput runs
+    const int padre = static_cast<int>(getppid());
+    for (int k = 0; k < turnos; ++k) {
+      sumar(ours, bench::rondas(puerto, n, contar, fin_contar, 0.5, segundos / turnos, hilos, cada));
+      sumar(floor, bench::rondas(puerto_eco, n, eco, "x", 0.5, segundos / turnos, hilos, cada));
+      double a = bench::cpu_de(padre, true);
+      sumar(ours_max, bench::rondas(puerto, n, contar, fin_contar, 0.0, segundos / turnos, hilos));
+      double b = bench::cpu_de(padre, false);
+      cpu += bench::cpu_de(padre, true) - a;
+      sumar(floor_max, bench::rondas(puerto_eco, n, eco, "x", 0.0, segundos / turnos, hilos));
+      cpu_eco += bench::cpu_de(padre, false) - b;
+    }
+    // Without a warm-up the connections' opening counts too, for both alike.
+    std::printf("cpu_us_per_msg_%d: %.1f\necho_cpu_us_per_msg_%d: %.1f\n", n,
+                ours_max.hechas ? cpu * 1e6 / static_cast<double>(ours_max.hechas) : 0.0, n,
+                floor_max.hechas ? cpu_eco * 1e6 / static_cast<double>(floor_max.hechas) : 0.0);
+    double r = pct(ours.rtt_ms, 0.99), e = pct(floor.rtt_ms, 0.99);
+    double m = static_cast<double>(ours_max.hechas) / ours_max.segundos;
+    double me = static_cast<double>(floor_max.hechas) / floor_max.segundos;
+    std::printf("connections_%d: %d\n", n, ours.conectadas);
+    std::printf("rtt_p50_ms_%d: %.3f\nrtt_p99_ms_%d: %.3f\necho_rtt_p50_ms_%d: %.3f\necho_rtt_p99_ms_%d: %.3f\n", n,
+                pct(ours.rtt_ms, 0.5), n, r, n, pct(floor.rtt_ms, 0.5), n, e);
+    std::printf("msgs_per_s_%d: %.0f\necho_msgs_per_s_%d: %.0f\n", n, m, n, me);
+    std::printf("rtt_over_echo_%d: %.3f\nmsgs_over_echo_%d: %.3f\n", n, e > 0 ? r / e : 0.0, n, me > 0 ? m / me : 0.0);
+    peor_rtt = std::max(peor_rtt, e > 0 ? r / e : 0.0);
+    peor_msgs = std::min(peor_msgs, me > 0 ? m / me : 0.0);
+    if (n == 1000) std::printf("rtt_p99_ms: %.3f\necho_rtt_p99_ms: %.3f\n", r, e);
+  }
+  std::printf("rtt_over_echo: %.3f\nmsgs_over_echo: %.3f\n", peor_rtt, peor_msgs);
+  std::fflush(stdout);
+  return 0;
+}
+
+// The server's loop, as the program runs it: one frame, then a sleep on the sockets until
+// something is due (at most 50 ms). Returns the frame's time in milliseconds.
+double vuelta(platform::Loop& loop) {
+  auto t0 = Clock::now();
+  loop.step();
+  double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+  platform::net::wait(std::min(loop.until_next_wait(), 0.05));
+  return ms;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   int observers = argc > 1 ? std::atoi(argv[1]) : 2000;
   int players = argc > 2 ? std::atoi(argv[2]) : 500;
   double hold = argc > 3 ? std::atof(argv[3]) : 8.0;
+  double rt_seconds = argc > 4 ? std::atof(argv[4]) : 3.0;
   rlimit rl{};
   getrlimit(RLIMIT_NOFILE, &rl);
   rl.rlim_cur = rl.rlim_max;
   setrlimit(RLIMIT_NOFILE, &rl);
 
-  int up[2], down[2];
-  if (pipe(up) != 0 || pipe(down) != 0) return 2;
-  int port_pipe[2];
-  if (pipe(port_pipe) != 0) return 2;
+  int up[2], down[2], port_pipe[2], rt_pipe[2], rt_done[2];
+  if (pipe(up) != 0 || pipe(down) != 0 || pipe(port_pipe) != 0 || pipe(rt_pipe) != 0 || pipe(rt_done) != 0) return 2;
   // Fork before any network object exists, so that each process has its own context.
+  pid_t rt_child = fork();
+  if (rt_child == 0) {
+    int ports[2];
+    if (::read(rt_pipe[0], ports, sizeof ports) != sizeof ports) _exit(2);
+    int rc = ida_y_vuelta(ports[0], ports[1], rt_seconds);
+    write_byte(rt_done[1], 'D');
+    _exit(rc);
+  }
   pid_t child = fork();
   if (child == 0) {
     int port = 0;
@@ -238,11 +324,35 @@ int main(int argc, char** argv) {
   }
   platform::options::set({"--servidor", "--espera-bot", "0"});
   platform::set_log_quiet(true);
+  auto& loop = platform::Loop::get();
+
+  // Part 1.
+  {
+    bench::Eco eco;
+    red::RedServidor srv;
+    // The load clients send as fast as they are answered: no allowance applies to them.
+    srv.mensajes_rafaga = srv.mensajes_por_segundo = 1e12;
+    if (!srv.iniciar(0, "127.0.0.1")) return 2;
+    int ports[2] = {srv.puerto, eco.puerto()};
+    if (::write(rt_pipe[1], ports, sizeof ports) != sizeof ports) return 2;
+    char d = 0;
+    auto fin = Clock::now() + std::chrono::seconds(120);
+    while (Clock::now() < fin && !read_byte(rt_done[0], &d)) vuelta(loop);
+    int st = 0;
+    waitpid(rt_child, &st, 0);
+    for (int i = 0; i < 50; ++i) vuelta(loop);  // the clients' closes
+  }
+
+  // Part 2 (skipped with no observers and no players).
+  if (observers == 0 && players == 0) {
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    return 0;
+  }
   red::RedServidor srv;
   if (!srv.iniciar(0, "127.0.0.1")) return 2;
   int port = srv.puerto;
   if (::write(port_pipe[1], &port, sizeof port) != sizeof port) return 2;
-  auto& loop = platform::Loop::get();
   std::vector<double> frames;
   std::vector<double> by_phase[4];
   double rss0 = rss_kb(), rss_conn = 0, rss_rooms = 0;
@@ -252,9 +362,7 @@ int main(int argc, char** argv) {
   auto deadline = Clock::now() + std::chrono::seconds(180);
   char c = 0;
   while (Clock::now() < deadline) {
-    auto t0 = Clock::now();
-    loop.step();
-    double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    double ms = vuelta(loop);
     frames.push_back(ms);
     by_phase[phase].push_back(ms);
     peak_rooms = std::max(peak_rooms, srv.salas.size());
@@ -282,7 +390,6 @@ int main(int argc, char** argv) {
     } else if (phase == 3 && Clock::now() - phase_start > std::chrono::seconds(20)) {
       break;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   int status = 0;
   waitpid(child, &status, 0);

@@ -1,6 +1,7 @@
 #include "red/servidor.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -171,14 +172,7 @@ void RedServidor::frame(double dt) {
   }
   aceptar();
   revisar_cola();
-  // Only connections with something new are visited, in the order in which they arrived.
-  auto lista = std::move(con_trabajo_);
-  con_trabajo_.clear();
-  std::sort(lista.begin(), lista.end(), [](const ConexionPtr& a, const ConexionPtr& b) { return a->id < b->id; });
-  for (auto& c : lista) {
-    c->con_trabajo = false;
-    atender(c);
-  }
+  atender_pendientes();
   if (presencia_pendiente_) enviar_presencia();
   repartir();
   if (tiendas) tiendas->frame();
@@ -200,6 +194,40 @@ void RedServidor::aceptar() {
     c->con_trabajo = true;
     con_trabajo_.push_back(c);
     conexiones.push_back(std::move(c));
+  }
+}
+
+// Only connections with something new are visited, in the order in which their news came, each
+// answered at once. Under load the sockets are looked at again every few connections, so that a
+// message that arrives meanwhile is served in this same frame rather than after all the others:
+// the frame serves as they come, as a server that answers in its read handlers would, up to a
+// time budget that leaves room for the rooms and timers.
+void RedServidor::atender_pendientes() {
+  constexpr int CADA = 16;
+  const auto hasta = std::chrono::steady_clock::now() + std::chrono::microseconds(PRESUPUESTO_US);
+  int hechos = 0;
+  while (!con_trabajo_.empty()) {
+    std::vector<ConexionPtr>& lista = en_curso_;
+    lista.clear();
+    lista.swap(con_trabajo_);
+    for (std::size_t i = 0; i < lista.size(); ++i) {
+      auto& c = lista[i];
+      c->con_trabajo = false;
+      atender(c);
+      platform::net::flush();
+      if (++hechos % CADA == 0) {
+        platform::net::poll();
+        if (std::chrono::steady_clock::now() > hasta) {
+          // Out of time: the rest waits at the head of the next frame's list, and the next frame
+          // comes at once.
+          con_trabajo_.insert(con_trabajo_.begin(), lista.begin() + static_cast<std::ptrdiff_t>(i) + 1, lista.end());
+          lista.clear();
+          platform::Loop::get().schedule_frames(otra_vuelta_, 1);
+          return;
+        }
+      }
+    }
+    lista.clear();
   }
 }
 

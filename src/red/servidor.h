@@ -38,6 +38,8 @@ inline constexpr std::size_t ENVIO_SERVIDOR = 4u << 20;
 inline constexpr int PROFUNDIDAD_MAX = 32;
 // Pushes to every observer (presence, the room list) written per frame at most.
 inline constexpr int REPARTO_POR_FRAME = 300;
+// Time one frame spends at most serving connections with news (microseconds).
+inline constexpr int PRESUPUESTO_US = 4000;
 // Messages one connection may send: a burst, and then this many a second; more are dropped (one
 // log line), and a connection that keeps flooding is closed.
 inline constexpr double MENSAJES_RAFAGA = 120.0;
@@ -175,6 +177,7 @@ class RedServidor {
   void aceptar();
   void revisar_cola();
   void atender(const ConexionPtr& c);
+  void atender_pendientes();
   bool admitir_mensaje(Conexion& c);
   bool admitir_union(Conexion& c);
   void contar_presente(Conexion& c);
@@ -227,6 +230,8 @@ class RedServidor {
   TextoDelFrame texto_salas_, texto_presencia_;
   int presentes_ = 0;  // live connections that sent "contar" or "hola"
   std::vector<ConexionPtr> con_trabajo_;  // connections with something new since the last frame
+  std::vector<ConexionPtr> en_curso_;      // the list being served (kept to spare allocations)
+  platform::WaitNode otra_vuelta_;         // asks for the next frame at once when work is left
   std::map<std::string, Cubeta> uniones_por_direccion_;
   bool reparto_pendiente_ = false;
   std::size_t cursor_reparto_ = 0;
