@@ -164,14 +164,33 @@ float DrawList::pixel_scale() const {
   return d > 1e-12f ? 1.f / std::sqrt(d) : 1.f;
 }
 
+// The inside of a convex polygon of n points (vertex k at base + k * stride) as a zigzag strip
+// between the two ends of the outline rather than a fan from one corner: the triangles come out
+// narrow bands instead of long slivers that all reach across the shape, so a tiled rasterizer
+// bins each into few tiles (the pixels covered are the same).
+void DrawList::zigzag(std::uint32_t base, std::size_t n, std::uint32_t stride) {
+  auto at = [&](std::size_t k) { return base + static_cast<std::uint32_t>(k) * stride; };
+  std::size_t lo = 0, hi = n - 1;
+  bool sube = true;
+  while (hi - lo >= 2) {
+    if (sube) {
+      emit_triangle(at(lo), at(lo + 1), at(hi));
+      ++lo;
+    } else {
+      emit_triangle(at(lo), at(hi - 1), at(hi));
+      --hi;
+    }
+    sube = !sube;
+  }
+}
+
 void DrawList::fill_convex_aa(std::span<const Vec2> pts, const Color& c, bool aa, float feather, const Color* outer) {
   std::size_t n = pts.size();
   if (n < 3) return;
   std::uint32_t base = begin_shape(nullptr);
   if (!aa) {
     for (auto& p : pts) emit_vertex(p, {0, 0}, c);
-    for (std::size_t i = 1; i + 1 < n; ++i)
-      emit_triangle(base, base + static_cast<std::uint32_t>(i), base + static_cast<std::uint32_t>(i + 1));
+    zigzag(base, n, 1);
     return;
   }
   float f = feather * pixel_scale();
@@ -188,8 +207,7 @@ void DrawList::fill_convex_aa(std::span<const Vec2> pts, const Color& c, bool aa
     emit_vertex(p1 - nm * (f * 0.5f), {0, 0}, c);
     emit_vertex(p1 + nm * (f * 0.5f), {0, 0}, transparent);
   }
-  for (std::size_t i = 1; i + 1 < n; ++i)
-    emit_triangle(base, base + static_cast<std::uint32_t>(2 * i), base + static_cast<std::uint32_t>(2 * i + 2));
+  zigzag(base, n, 2);
   for (std::size_t i = 0; i < n; ++i) {
     std::uint32_t a = base + static_cast<std::uint32_t>(2 * i),
                   b = base + static_cast<std::uint32_t>(2 * ((i + 1) % n));
@@ -482,10 +500,15 @@ void DrawList::style_box(const StyleBox& sb, const Rect& rin) {
     for (auto& p : pts) p = {p.x + sb.skew.x * (p.y - ctr.y), p.y + sb.skew.y * (p.x - ctr.x)};
     return pts;
   };
-  // Corner segments by the corner's size on screen: small radii need few (software GL pays for
-  // every triangle).
+  // Corner segments by the corner's size on screen: as many as keep each chord within a quarter
+  // of a pixel of the arc, which the one-pixel feather hides (software GL pays for every triangle).
   float max_r = std::max({sb.radius_tl, sb.radius_tr, sb.radius_br, sb.radius_bl}) / pixel_scale();
-  int det = std::clamp(static_cast<int>(std::ceil(max_r * 0.75f)), 1, std::max(1, sb.corner_detail));
+  int det = 1;
+  if (max_r > 0.25f) {
+    float paso = 2.f * std::acos(1.f - 0.25f / max_r);  // the angle one chord may span
+    det = static_cast<int>(std::ceil((PI * 0.5f) / paso));
+  }
+  det = std::clamp(det, 1, std::max(1, sb.corner_detail));
   bool aa = sb.anti_aliased;
   auto path_d = [&](const Rect& rr, float grow, int d) {
     return skewed(

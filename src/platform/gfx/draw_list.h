@@ -138,6 +138,7 @@ class DrawList {
   void ring(std::span<const Vec2> outer, std::span<const Vec2> inner, const Color& co, const Color& ci,
             bool closed = true);
   float pixel_scale() const;  // local units per target pixel
+  void zigzag(std::uint32_t base, std::size_t n, std::uint32_t stride);
 
   std::vector<Vertex> verts_;
   std::vector<std::uint32_t> idx_;
