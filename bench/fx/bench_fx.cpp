@@ -1,6 +1,8 @@
 // Frame time of the effects on the software renderer: 2,000 live particles (25 emitters of 80,
 // additive, a colour ramp and a scale curve) over a table-like background, then the bloom post
-// pass, at 1600 x 900 on a private Xvfb. Prints frame_p50_ms and frame_p99_ms.
+// pass, at 1600 x 900 on a private Xvfb. Prints frame_p50_ms and frame_p99_ms, and against the
+// floor of a bare clear and present at the same size in the same run, present_floor_ms and
+// frame_over_floor (both at the median).
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -61,6 +63,18 @@ int main(int argc, char** argv) {
   post.material()->set("bloom", 0.18f);
   if (std::getenv("BENCH_SIN_BLOOM")) post.use_bloom(false);
 
+  // The floor: a bare clear and present at the same size, in this same run.
+  std::vector<double> suelo;
+  {
+    gfx::DrawList vacia;
+    for (int f = 0; f < frames + 10; ++f) {
+      auto t0 = std::chrono::steady_clock::now();
+      window->render(vacia, Color(0, 0, 0, 1));
+      window->present();
+      if (f >= 10) suelo.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    std::sort(suelo.begin(), suelo.end());
+  }
   std::vector<double> ms;
   gfx::DrawList dl;
   for (int f = 0; f < frames + 10; ++f) {
@@ -86,5 +100,8 @@ int main(int argc, char** argv) {
   std::printf("frames: %zu\n", ms.size());
   std::printf("frame_p50_ms: %.2f\n", pct(0.5));
   std::printf("frame_p99_ms: %.2f\n", pct(0.99));
+  double floor_ms = suelo[suelo.size() / 2];
+  std::printf("present_floor_ms: %.2f\n", floor_ms);
+  std::printf("frame_over_floor: %.2f\n", pct(0.5) / floor_ms);
   return 0;
 }

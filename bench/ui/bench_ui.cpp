@@ -1,5 +1,7 @@
 // Frame time of an interface scene of 300 widgets with text at 1600x900, drawn by Mesa's software
-// renderer on a private Xvfb. Prints frame_p50_ms and frame_p99_ms.
+// renderer on a private Xvfb. Prints frame_p50_ms and frame_p99_ms, and against the floor of a bare
+// clear and present at the same size in the same run, present_floor_ms and frame_over_floor (both
+// at the median).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -56,6 +58,19 @@ int main() {
     tw->tween_property(&b.modulate, gfx::Color(1, 1, 1, 0.6f), 0.5 + (i % 5) * 0.1);
     tw->tween_property(&b.modulate, gfx::Color(1, 1, 1, 1), 0.5);
   }
+  // The floor: a bare clear and present at the same size, in this same run.
+  std::vector<double> suelo;
+  {
+    gfx::DrawList vacia;
+    for (int f = 0; f < 30 + 300; ++f) {
+      auto t0 = std::chrono::steady_clock::now();
+      win->poll_events();
+      win->render(vacia, gfx::Color(0.035f, 0.043f, 0.086f, 1));
+      win->present();
+      if (f >= 30) suelo.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    std::sort(suelo.begin(), suelo.end());
+  }
   std::vector<double> ms;
   double tree_ms = 0, record_ms = 0, gpu_ms = 0;
   const int warm = 30, frames = 300;
@@ -96,6 +111,9 @@ int main() {
   std::printf("render_present_ms_mean: %.2f\n", gpu_ms / frames);
   std::printf("frame_p50_ms: %.2f\n", pct(0.50));
   std::printf("frame_p99_ms: %.2f\n", pct(0.99));
+  double floor_ms = suelo[suelo.size() / 2];
+  std::printf("present_floor_ms: %.2f\n", floor_ms);
+  std::printf("frame_over_floor: %.2f\n", pct(0.50) / floor_ms);
   SceneTree::reset();
   win.reset();
   return 0;
