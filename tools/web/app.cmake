@@ -24,6 +24,11 @@ function(lmr_web_page target name)
   if(EXISTS "${CMAKE_SOURCE_DIR}/assets")
     target_link_options(${target} PRIVATE "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets")
   endif()
-  # The page is rebuilt when its shell or script changes.
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${web}/shell.html" "${web}/pre.js")
+  # The page is linked again when its shell, its script or the packaged files change (the desktop
+  # build's art generator leaves its stamp in assets/).
+  file(GLOB_RECURSE packed CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/data/*" "${CMAKE_SOURCE_DIR}/shaders/*")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${web}/shell.html" "${web}/pre.js" ${packed})
+  if(EXISTS "${CMAKE_SOURCE_DIR}/assets/.generado")
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/assets/.generado")
+  endif()
 endfunction()
