@@ -266,11 +266,41 @@ void mesa_pintada(Salida& s, const std::string& ruta, const std::string& tema) {
     Col c = suelo_tema(tema, p, sem);
     d = {c.r, c.g, c.b, 1};
   });
-  // The table: a stone slab over the playmat's place (picture x = table x + 250).
+  // Around the table: the theme's ground cover (grass blades, pebbles, shells, leaves), each
+  // piece painted on its own.
+  Azar az("props" + tema);
+  for (int i = 0; i < 420; ++i) {
+    V2 p{az.f(0, float(W)), az.f(0, float(H))};
+    if (p.x > 450 && p.x < 1650 && p.y > 25 && p.y < 810) continue;
+    Forma f;
+    Col c;
+    if (tema == "praderas") {
+      float h = az.f(10, 26), a = az.f(-0.5f, 0.5f);
+      f.capsula(p, p + polar(-PI / 2 + a, h), 2.2f, 0.4f);
+      c = hex("#8ab84a");
+    } else if (tema == "desierto") {
+      float r = az.f(2, 7);
+      f.elipse(p, {r, r * 0.7f});
+      pintar_forma(l, f.movida({2, 2}), Col(0, 0, 0, 0.35f));
+      c = hex("#9a7448");
+    } else if (tema == "bahia") {
+      if (i % 3) continue;
+      float r = az.f(4, 9);
+      f.elipse(p, {r, r * 0.6f});
+      c = hex("#f4ead8");
+    } else {
+      float r = az.f(6, 14);
+      f = Forma().elipse(p, {r, r * 0.4f}).girada(az.f(0, PI), p);
+      c = hex("#8a5a24");
+    }
+    pintar_forma(l, f, c * (0.8f + 0.3f * az.f()));
+  }
+  // The table: a slab over the playmat's place (picture x = table x + 250), its felt inset,
+  // engraved borders and carved marks where the rows and battle zones lie.
   Caja losa(470, 40, 1630, 790);
   Forma fl = caja_redonda(losa, 44);
-  sombra_de(l, fl, 28, {0, 22}, 0.75f);
-  Col piedra = tema == "bosque" ? hex("#3a2a1c") : (tema == "desierto" ? hex("#6a4a2e") : hex("#23283e"));
+  sombra_de(l, fl, 28, {0, 22}, 0.8f);
+  Col piedra = tema == "bosque" ? hex("#3a2a1c") : (tema == "desierto" ? hex("#6a4a2e") : hex("#2a2f44"));
   l.pintar(losa.crecer(2), [&](V2 p) {
     float d = fl.d(p);
     float n = fbm(p.x * 0.01f, p.y * 0.01f, 4, sem + 2);
@@ -280,7 +310,28 @@ void mesa_pintada(Salida& s, const std::string& ruta, const std::string& tema) {
   });
   Metal m = metal_tema(tema);
   pintar_metal(l, marco_de(losa, 44, losa.crecer(-14), 32), m, 4, sem + 3);
-  // Carved marks: the two field strips, the battle zones and the middle line.
+  Col fieltro = tema == "desierto"
+                    ? hex("#5a1e24")
+                    : (tema == "bahia" ? hex("#0e3a44") : (tema == "bosque" ? hex("#1c3320") : hex("#16213e")));
+  Caja pano = losa.crecer(-30);
+  Forma fp = caja_redonda(pano, 26);
+  V2 centro{1050, 414};
+  l.pintar(pano.crecer(2), [&](V2 p) {
+    float d = fp.d(p);
+    float r = len(V2{(p.x - centro.x) / 600.f, (p.y - centro.y) / 380.f});
+    float trama = 0.5f + 0.25f * std::sin(p.x * 1.4f) + 0.25f * std::sin(p.y * 1.4f);
+    Col c = mezcla(aclarar(fieltro, 0.18f), oscurecer(fieltro, 0.35f), smooth(0.1f, 1.2f, r));
+    c = c * (0.95f + 0.05f * trama) * (0.95f + 0.08f * fbm(p.x * 0.006f, p.y * 0.006f, 3, sem + 4));
+    float borde = clamp01(1 + d / 10.f);
+    return mezcla(c, Col(0, 0, 0), borde * 0.5f).con_a(cob(d));
+  });
+  // Engraved double line along the felt, with flourishes at its corners.
+  Forma lineas = marco_de(pano.crecer(-12), 18, pano.crecer(-15), 16);
+  lineas.agregar(marco_de(pano.crecer(-22), 12, pano.crecer(-24), 11));
+  for (V2 esq : {V2{pano.x0 + 22, pano.y0 + 22}, V2{pano.x1 - 22, pano.y0 + 22}, V2{pano.x0 + 22, pano.y1 - 22},
+                 V2{pano.x1 - 22, pano.y1 - 22}})
+    lineas.agregar(emblema_forma(esq, 18));
+  pintar_metal(l, lineas, m, 1.2f, sem + 5);
   auto tallar = [&](const Forma& f, float fuerza) {
     l.pintar_sdf(
         f.limite().crecer(4), 3, [&](V2 p) { return f.d(p); },
@@ -294,39 +345,34 @@ void mesa_pintada(Salida& s, const std::string& ruta, const std::string& tema) {
   };
   tallar(caja_redonda(Caja(628, 80, 1472, 208), 20), 1);
   tallar(caja_redonda(Caja(628, 620, 1472, 748), 20), 1);
-  tallar(caja_redonda(Caja(568, 255, 960, 573), 24), 1.2f);
-  tallar(caja_redonda(Caja(1140, 255, 1532, 573), 24), 1.2f);
-  Forma linea;
-  linea.capsula({502, 414}, {1598, 414}, 1.2f, 1.2f);
-  pintar_forma(l, linea, m.claro.con_a(0.45f));
-  pintar_emblema(l, {1050, 414}, 40, m, paleta::CIAN, sem + 4);
-  // Around the table: the theme's scenery at the edges (stones, shells, leaves, flowers).
-  Azar az("props" + tema);
-  for (int i = 0; i < 70; ++i) {
-    V2 p{az.f(0, float(W)), az.f(0, float(H))};
-    if (p.x > 440 && p.x < 1660 && p.y > 20 && p.y < 820) continue;
-    float r = az.f(6, 22);
-    Forma f;
-    Col c;
-    if (tema == "praderas") {
-      for (int k = 0; k < 5; ++k) f.elipse(p + polar(float(k) * 1.256f, r * 0.5f), {r * 0.35f, r * 0.35f});
-      c = az.si(0.5f) ? hex("#f3ead2") : hex("#ffd75e");
-    } else if (tema == "desierto") {
-      f.elipse(p, {r, r * 0.7f});
-      c = hex("#8a6a48");
-    } else if (tema == "bahia") {
-      f.elipse(p, {r * 0.8f, r * 0.6f});
-      f.restar().elipse(p + V2{0, r * 0.3f}, {r * 0.5f, r * 0.3f}).unir();
-      c = hex("#f0e0d0");
-    } else {
-      f.elipse(p, {r * 1.2f, r * 0.45f});
-      f = f.girada(az.f(0, PI), p);
-      c = az.si(0.5f) ? hex("#a85a1a") : hex("#5a7a2a");
-    }
-    sombra_de(l, f, 3, {2, 3}, 0.5f);
-    pintar_forma(l, f, c);
+  for (Caja z : {Caja(568, 255, 960, 573), Caja(1140, 255, 1532, 573)}) {
+    tallar(caja_redonda(z, 24), 1.2f);
+    // A faint rune circle in each battle zone.
+    Forma runa;
+    runa.arco(z.centro(), 120, 2, 0, 2 * PI);
+    runa.arco(z.centro(), 104, 1.2f, 0, 2 * PI);
+    for (int k = 0; k < 8; ++k)
+      runa.capsula(z.centro() + polar(float(k) * PI / 4, 106), z.centro() + polar(float(k) * PI / 4, 118), 1.2f, 1.2f);
+    pintar_forma(l, runa, m.claro.con_a(0.12f));
   }
-  l.vineta(0.3f, 0.8f);
+  Forma linea;
+  linea.capsula({520, 414}, {1580, 414}, 1.2f, 1.2f);
+  pintar_forma(l, linea, m.claro.con_a(0.4f));
+  // The five Ideals' gems set in the slab's rim, on both long sides.
+  for (std::size_t i = 0; i < IDEALES().size(); ++i)
+    for (float y : {losa.y0 + 7.f, losa.y1 - 7.f}) {
+      V2 c{losa.x0 + 260 + float(i) * 160, y};
+      Forma g;
+      g.poligono({c + V2{0, -9}, c + V2{7, 0}, c + V2{0, 9}, c + V2{-7, 0}});
+      pintar_forma(l, g, IDEALES()[i].color);
+    }
+  pintar_emblema(l, centro, 40, m, paleta::CIAN, sem + 4);
+  // A warm pool of light on the table, darker towards the edges of the picture.
+  l.iluminar(losa, [&](V2 p) {
+    float r = len(V2{(p.x - centro.x) / 700.f, (p.y - centro.y) / 420.f});
+    return hex("#ffe8b0").con_a(0.06f * (1 - smooth(0, 1, r)));
+  });
+  l.vineta(0.45f, 0.8f);
   s.imagen(ruta, l, 86);
 }
 
