@@ -93,7 +93,7 @@ void gema(Lienzo& l, V2 c, float r, Col col) {
 // ---- menu backgrounds ----
 
 void fondo_menu(Salida& s, const std::string& ruta, const std::string& nombre, const std::vector<Carta>& cartas) {
-  const int W = 1920, H = 1080;
+  const int W = 1600, H = 900;  // covered over any screen: soft enough to grow
   Escena e;
   const Carta* dom = nullptr;
   for (const Carta& c : cartas)

@@ -377,7 +377,7 @@ void mesa_pintada(Salida& s, const std::string& ruta, const std::string& tema) {
 }
 
 void fondo_mesa(Salida& s, const std::string& ruta, const std::string& tema) {
-  const int W = 1920, H = 1080;
+  const int W = 1600, H = 900;  // covered over any screen: soft enough to grow
   Escena e = escena_de_region(region_tema(tema), hora_tema(tema), semilla("fondo_mesa" + tema));
   e.intensidad = 0.7f;
   Vista v;
