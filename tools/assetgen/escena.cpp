@@ -1145,9 +1145,12 @@ Escena escena_de_carta(const Carta& c, const std::string& version) {
   x = pz.f(0.36f, 0.64f);
   float pie = std::min(0.95f, e.suelo + pz.f(0.16f, 0.26f));
   if (base.ancha) x += espejo ? 0.12f : -0.12f;
-  if (version != "b" && version != "e") {
-    // Alternate arts: the same figure closer, on the other side of the light.
-    alto *= 1.12f;
+  bool completa = version != "b" && version != "e";
+  if (completa) {
+    // Alternate arts cover the whole card: the same figure closer and lower, standing in the
+    // foreground, on the other side of the light.
+    alto *= 1.3f;
+    pie = std::min(1.2f, e.suelo + 0.42f);
     espejo = !espejo;
     if (base.ancha) x = 1 - x;
   }
@@ -1159,7 +1162,7 @@ Escena escena_de_carta(const Carta& c, const std::string& version) {
       Caja b = fo->limite();
       caja = {std::min(caja.x0, b.x0), std::min(caja.y0, b.y0), std::max(caja.x1, b.x1), std::max(caja.y1, b.y1)};
     }
-  float margen = 0.05f;
+  float margen = completa ? -0.04f : 0.05f;
   float k = 1;
   if (caja.y0 < margen) k = std::min(k, (pie - margen) / std::max(0.01f, pie - caja.y0));
   if (caja.w() > 0.94f) k = std::min(k, 0.94f / caja.w());
