@@ -3,7 +3,11 @@
 // manifest, the file exists under the resource root, and it decodes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <regex>
 #include <set>
+#include <sstream>
 
 #include "catalogo.h"
 #include "engine/glosario.h"
@@ -136,6 +140,33 @@ TEST(Consultas, TableThemesIconsAndInterfacePictures) {
 TEST(Consultas, EverySoundIdAndMusicTrack) {
   for (const std::string& id : SONIDOS()) es_sonido("assets/sfx/" + id + ".ogg");
   for (const std::string& p : MUSICA()) es_sonido("assets/musica/" + p + ".ogg");
+}
+
+// The first group of every match of `patron` in the program's sources, comments left out.
+std::set<std::string> en_el_codigo(const std::regex& patron) {
+  std::set<std::string> vistos;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(std::string(LMR_SOURCE_ROOT) + "/src")) {
+    if (e.path().extension() != ".cpp" && e.path().extension() != ".h") continue;
+    std::ifstream f(e.path());
+    for (std::string linea; std::getline(f, linea);) {
+      std::size_t c = linea.find("//");
+      if (c != std::string::npos) linea.resize(c);
+      for (auto it = std::sregex_iterator(linea.begin(), linea.end(), patron); it != std::sregex_iterator(); ++it)
+        vistos.insert((*it)[1].str());
+    }
+  }
+  return vistos;
+}
+
+TEST(Consultas, EverySoundAndPictureTheCodeNamesOutrightIsMade) {
+  // Sound ids written out in calls to the sound module, and fixed picture paths.
+  auto sonidos = en_el_codigo(std::regex(R"re(Sonido::play\("([a-z0-9_]+)")re"));
+  EXPECT_FALSE(sonidos.empty());
+  for (const std::string& id : sonidos)
+    EXPECT_TRUE(lista().count("assets/sfx/" + id + ".ogg")) << id << " is played but not made";
+  auto imagenes = en_el_codigo(std::regex(R"re("(assets/[a-z0-9_/]+\.(png|webp|jpg))")re"));
+  EXPECT_FALSE(imagenes.empty());
+  for (const std::string& r : imagenes) EXPECT_TRUE(lista().count(r)) << r << " is looked up but not made";
 }
 
 TEST(Consultas, TheManifestHoldsOnlyFilesThatExist) {
