@@ -62,7 +62,7 @@ TEST(Arte, NoTwoCardVersionsShareAPicture) {
       float d = distancia(huellas[i].second, huellas[j].second);
       if (d < minima) minima = d, par = huellas[i].first + " / " + huellas[j].first;
     }
-  EXPECT_GT(minima, 0.02f) << par;
+  EXPECT_GT(minima, 0.025f) << par;
 }
 
 TEST(Arte, TokenCutsKeepToThePentagon) {

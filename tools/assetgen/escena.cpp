@@ -1022,7 +1022,7 @@ Escena escena_de_carta(const Carta& c, const std::string& version) {
   if (ide == "Ímpetu")
     h = elite ? Hora::ATARDECER : (hz.si(0.5f) ? Hora::ALBA : Hora::DORADA);
   else if (ide == "Sabiduría")
-    h = elite ? Hora::NOCHE : (hz.si(0.5f) ? Hora::NOCHE : Hora::ALBA);
+    h = elite ? Hora::NOCHE : (hz.si(0.5f) ? Hora::DIA : Hora::ALBA);
   else if (ide == "Armonía")
     h = elite ? Hora::DORADA : (hz.si(0.6f) ? Hora::DIA : Hora::ALBA);
   else if (ide == "Audacia")
