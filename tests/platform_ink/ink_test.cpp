@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <sstream>
 
 #include "platform/core/paths.h"
@@ -199,12 +200,19 @@ TEST(Ink, BadInputGivesNoStoryAndUnknownKnotsAreRefused) {
     EXPECT_NE(h->error(), "") << hostile;
   }
 
-  // An endless loop without output is cut off.
-  auto loop = Story::from_json(R"({"inkVersion":21,"root":[[{"->":"a"},null],"done",{"a":[{"->":"a"},null]}]})");
-  ASSERT_TRUE(loop);
-  loop->continue_story();
-  EXPECT_FALSE(loop->can_continue());
-  EXPECT_NE(loop->error(), "");
+  // An endless loop is cut off, with or without output; one that keeps printing without ever
+  // ending its line is stopped as soon as one that prints nothing (a step's cost must not grow
+  // with the line: the limit is far above the time either takes).
+  for (const char* endless : {R"({"inkVersion":21,"root":[[{"->":"a"},null],"done",{"a":[{"->":"a"},null]}]})",
+                              R"({"inkVersion":21,"root":[[{"->":"a"},null],"done",{"a":["^x",{"->":"a"},null]}]})"}) {
+    auto loop = Story::from_json(endless);
+    ASSERT_TRUE(loop);
+    auto start = std::chrono::steady_clock::now();
+    loop->continue_story();
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 5.0) << endless;
+    EXPECT_FALSE(loop->can_continue()) << endless;
+    EXPECT_NE(loop->error(), "") << endless;
+  }
 }
 
 TEST(Ink, SetupIsIdempotent) {

@@ -61,6 +61,11 @@ constexpr int COUNT_VISITS = 1, COUNT_TURNS = 2, COUNT_START_ONLY = 4;
 // Choice point flags ("flg").
 constexpr int HAS_CONDITION = 1, HAS_START = 2, HAS_CHOICE_ONLY = 4, INVISIBLE_DEFAULT = 8, ONCE_ONLY = 16;
 constexpr int MAX_STEPS_PER_LINE = 500000;
+// What one line may cost before the story counts as a runaway. A step costs one plus the line's
+// output and the call stack, which is the most it scans or copies; a snapshot of the state costs
+// its size. A loop that prints without ever ending its line is so stopped within a few thousand
+// steps, as fast as one that prints nothing.
+constexpr std::size_t MAX_WORK_PER_LINE = 4'000'000;
 
 struct Node {
   K kind = K::Void;
@@ -1056,6 +1061,8 @@ struct Story::Impl {
 
   bool can_continue() const { return !stack().back().ptr.null() && err.empty(); }
 
+  std::size_t step_cost() const { return 1 + st.output.size() + stack().size(); }
+
   bool follow_default_choice() {
     std::size_t visible =
         std::count_if(st.choices.begin(), st.choices.end(), [](const ChoiceRec& c) { return !c.invisible_default; });
@@ -1125,9 +1132,11 @@ struct Story::Impl {
     std::string snap_text;
     std::size_t snap_tags = 0;
     int steps = 0;
+    std::size_t work = 0;
     bool done = false;
     while (!done && can_continue()) {
-      if (++steps > MAX_STEPS_PER_LINE) {
+      work += step_cost();
+      if (++steps > MAX_STEPS_PER_LINE || work > MAX_WORK_PER_LINE) {
         fail("la historia no avanza (bucle sin fin)");
         break;
       }
@@ -1152,6 +1161,7 @@ struct Story::Impl {
       if (ends_in_newline()) {
         if (can_continue()) {
           if (!snapshot) {
+            work += st.output.size() + st.eval.size() + stack().size();
             snapshot = st;
             snap_text = current_text();
             snap_tags = tag_count();
@@ -1170,7 +1180,15 @@ struct Story::Impl {
     auto it = root->named.find("global decl");
     if (it == root->named.end()) return;
     current() = {it->second, 0};
-    for (int steps = 0; can_continue() && steps < MAX_STEPS_PER_LINE; ++steps) step();
+    std::size_t work = 0;
+    for (int steps = 0; can_continue(); ++steps) {
+      work += step_cost();
+      if (steps >= MAX_STEPS_PER_LINE || work > MAX_WORK_PER_LINE) {
+        fail("la historia no avanza (bucle sin fin)");
+        break;
+      }
+      step();
+    }
     st.threads.assign(1, {Frame{}});
     st.output.clear();
     st.eval.clear();
