@@ -29,6 +29,14 @@ struct Face {
   FT_Face ft = nullptr;
   hb_font_t* hb = nullptr;
   int cur_size = 0;
+
+  Face() = default;
+  Face(const Face&) = delete;
+  Face& operator=(const Face&) = delete;
+  ~Face() {
+    if (hb) hb_font_destroy(hb);  // drops the HarfBuzz font's own reference to the FreeType face
+    if (ft) FT_Done_Face(ft);
+  }
 };
 
 struct FaceTable {
@@ -40,6 +48,10 @@ struct FaceTable {
 
   FaceTable() {
     if (FT_Init_FreeType(&lib)) lib = nullptr;
+  }
+  ~FaceTable() {
+    faces.clear();
+    if (lib) FT_Done_FreeType(lib);
   }
 };
 FaceTable& table() {
