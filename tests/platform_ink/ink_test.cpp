@@ -192,7 +192,8 @@ TEST(Ink, BadInputGivesNoStoryAndUnknownKnotsAreRefused) {
       const char* hostile :
       {R"({"inkVersion":21,"root":[[{"->":"0.99999999999999999999999"},null],"done",null]})",
        R"({"inkVersion":21,"root":[["ev",0,100000000000,"seq","out","/ev","\n",null],"done",null]})",
-       R"({"inkVersion":21,"root":[["ev",-9000000000000000000,9000000000000000000,"rnd","out","/ev",null],"done",null]})"}) {
+       R"({"inkVersion":21,"root":[["ev",-9000000000000000000,9000000000000000000,"rnd","out","/ev",null],"done",null]})",
+       R"({"inkVersion":21,"root":[["ev",-90007000000000000000,9000000000000000000,"rnd","out","/ev",null],"done",null]})"}) {
     auto h = Story::from_json(hostile);
     ASSERT_TRUE(h) << hostile;
     h->continue_story();
@@ -212,6 +213,33 @@ TEST(Ink, BadInputGivesNoStoryAndUnknownKnotsAreRefused) {
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 5.0) << endless;
     EXPECT_FALSE(loop->can_continue()) << endless;
     EXPECT_NE(loop->error(), "") << endless;
+  }
+}
+
+// Integer arithmetic at the edges of the range wraps around as in ink's own runtime, and a float
+// made an integer is held to the range: no expression has an undefined result.
+TEST(Ink, IntegerArithmeticWrapsAndFloatsAreHeldToTheRange) {
+  struct Case {
+    const char* expr;  // the evaluation, as the compiler writes it
+    const char* line;
+  } cases[] = {
+      {R"(9223372036854775807,1,"+")", "-9223372036854775808"},
+      {R"(-9223372036854775807,2,"-")", "9223372036854775807"},
+      {R"(-9223372036854775807,1,"-",-1,"*")", "-9223372036854775808"},
+      {R"(-9223372036854775807,1,"-",-1,"/")", "-9223372036854775808"},
+      {R"(-9223372036854775807,1,"-",-1,"%")", "0"},
+      {R"(-9223372036854775807,1,"-","_")", "-9223372036854775808"},
+      {R"(1e300,"INT")", "9223372036854775807"},
+      {R"(-1e300,"INT")", "-9223372036854775808"},
+      {R"(0.0,0.0,"/","INT")", "0"},
+      {R"(7.9,"INT")", "7"},
+  };
+  for (const Case& c : cases) {
+    std::string text = std::string(R"({"inkVersion":21,"root":[["ev",)") + c.expr + R"(,"out","/ev","\n",null],"done",null]})";
+    auto s = Story::from_json(text);
+    ASSERT_TRUE(s) << c.expr;
+    EXPECT_EQ(s->continue_story(), std::string(c.line) + "\n") << c.expr;
+    EXPECT_EQ(s->error(), "") << c.expr;
   }
 }
 

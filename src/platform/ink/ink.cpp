@@ -736,10 +736,20 @@ struct Story::Impl {
     if (auto d = std::get_if<double>(&v)) return *d;
     return 0;
   }
+  // A number as an integer: a float is cut toward zero and held to the integer range (NaN is 0).
   static std::int64_t integer(const Value& v) {
     if (auto i = std::get_if<std::int64_t>(&v)) return *i;
-    return static_cast<std::int64_t>(num(v));
+    double d = num(v);
+    if (!(d == d)) return 0;
+    if (d <= -9223372036854775808.0) return INT64_MIN;
+    if (d >= 9223372036854775808.0) return INT64_MAX;
+    return static_cast<std::int64_t>(d);
   }
+  // Integer arithmetic wraps around on overflow, as the ink runtime's own does.
+  static std::int64_t wrap(std::uint64_t u) { return static_cast<std::int64_t>(u); }
+  static std::int64_t add(std::int64_t x, std::int64_t y) { return wrap(std::uint64_t(x) + std::uint64_t(y)); }
+  static std::int64_t sub(std::int64_t x, std::int64_t y) { return wrap(std::uint64_t(x) - std::uint64_t(y)); }
+  static std::int64_t mul(std::int64_t x, std::int64_t y) { return wrap(std::uint64_t(x) * std::uint64_t(y)); }
 
   void push_unary(const std::string& op, const Value& a) {
     bool is_f = std::holds_alternative<double>(a);
@@ -751,7 +761,7 @@ struct Story::Impl {
       if (std::holds_alternative<bool>(a)) return push_value(!std::get<bool>(a));
       return push_value(std::int64_t{truthy(a) ? 0 : 1});
     }
-    if (op == "_") return is_f ? push_value(-num(a)) : push_value(-integer(a));
+    if (op == "_") return is_f ? push_value(-num(a)) : push_value(sub(0, integer(a)));
     if (op == "INT") return push_value(integer(a));
     if (op == "FLOAT") return push_value(num(a));
     if (op == "FLOOR") return is_f ? push_value(std::floor(num(a))) : push_value(integer(a));
@@ -793,10 +803,11 @@ struct Story::Impl {
       return push_compare(op, x < y, x == y);
     }
     std::int64_t x = integer(a), y = integer(b);
-    if (op == "+") return push_value(x + y);
-    if (op == "-") return push_value(x - y);
-    if (op == "*") return push_value(x * y);
+    if (op == "+") return push_value(add(x, y));
+    if (op == "-") return push_value(sub(x, y));
+    if (op == "*") return push_value(mul(x, y));
     if ((op == "/" || op == "%") && y == 0) return fail("división por cero");
+    if ((op == "/" || op == "%") && y == -1) return push_value(op == "/" ? sub(0, x) : std::int64_t{0});
     if (op == "/") return push_value(x / y);
     if (op == "%") return push_value(x % y);
     if (op == "POW") return push_value(std::pow(static_cast<double>(x), static_cast<double>(y)));
