@@ -13,6 +13,7 @@ PAQUETES=(
   libcurl4-openssl-dev libboost1.81-dev libssl-dev libsodium-dev libsqlite3-dev sqlite3
   xvfb xauth libgl1-mesa-dri mesa-utils fonts-dejavu-core glslang-tools libgles-dev
   python3 python3-websockets nodejs npm
+  clang libclang-rt-14-dev
 )
 
 faltan=()

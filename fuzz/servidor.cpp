@@ -1,0 +1,118 @@
+// The game server's handling of what its peers send, through a real listener on loopback. The
+// input is a script of frames from two peers: each line is one text frame, its first character
+// naming the peer ('0' or '1') and the rest being the frame; a line "~" lets a second of server
+// time pass. After the script each peer asks for the presence count ("contar") and waits for it,
+// so that every frame before it was handled; then both leave and the server must let go of them.
+#include "red/servidor.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "fuzz.h"
+#include "platform/core/log.h"
+#include "platform/core/loop.h"
+#include "platform/core/options.h"
+#include "platform/core/paths.h"
+#include "platform/net/net.h"
+#include "platform/net/websocket.h"
+
+namespace {
+
+// The server's data folder, removed when the run ends (after the server, which is made later).
+struct Scratch {
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("lmr_fuzz_srv_" + std::to_string(::getpid()));
+  Scratch() { std::filesystem::create_directories(dir); }
+  ~Scratch() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+};
+
+// Made after the loop, so that it is freed before the loop at exit.
+red::RedServidor& server() {
+  static red::RedServidor s;
+  return s;
+}
+
+void frame() {
+  platform::Loop::get().step(1.0 / 60.0);
+}
+
+struct Peer {
+  std::unique_ptr<platform::net::WebSocket> ws;
+  int presence = 0;  // presence counts received
+  void drain() {
+    while (auto m = ws->receive())
+      if (m->find("\"t\":\"online\"") != std::string::npos) ++presence;
+  }
+};
+
+// Frames until done() holds, at most `limit` of them. With `pause`, real time passes between
+// frames: address resolution runs on a thread of its own.
+template <class F>
+bool frames_until(F done, int limit, bool pause = false) {
+  for (int i = 0; i < limit; ++i) {
+    if (done()) return true;
+    frame();
+    if (pause) std::this_thread::sleep_for(std::chrono::microseconds(50));
+  }
+  return done();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  platform::set_log_quiet(true);
+  platform::paths::set_resource_root(LMR_SOURCE_ROOT);
+  static const Scratch scratch;
+  platform::paths::set_user_dir(scratch.dir.string());
+  platform::Loop::get().set_manual_clock(true);
+  platform::options::set({"--servidor", "--espera-bot", "0"});
+  LMR_FUZZ_CHECK(server().iniciar(0, "127.0.0.1"));
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string_view script(reinterpret_cast<const char*>(data), size);
+  std::string url = "ws://127.0.0.1:" + std::to_string(server().puerto);
+  Peer peers[2];
+  for (auto& p : peers) p.ws = platform::net::ws_connect(url);
+  LMR_FUZZ_CHECK(frames_until([&] { return peers[0].ws->open() && peers[1].ws->open(); }, 100000, true));
+  for (std::size_t at = 0; at < script.size();) {
+    std::size_t end = script.find('\n', at);
+    if (end == std::string_view::npos) end = script.size();
+    std::string_view line = script.substr(at, end - at);
+    at = end + 1;
+    if (line == "~") {
+      for (int i = 0; i < 60; ++i) frame();
+    } else if (!line.empty()) {
+      peers[line[0] == '1'].ws->send(std::string(line.substr(1)));
+      frame();
+    }
+    for (auto& p : peers) p.drain();
+  }
+  for (auto& p : peers) {
+    int before = p.presence;
+    if (!p.ws->send("{\"t\":\"contar\"}")) continue;
+    frames_until(
+        [&] {
+          p.drain();
+          return p.presence > before || !p.ws->open();
+        },
+        500);
+  }
+  for (auto& p : peers) p.ws.reset();
+  // The server lets go of both connections, and of every room they were in.
+  LMR_FUZZ_CHECK(frames_until([&] { return server().conexiones.empty(); }, 5000));
+  frames_until([&] { return server().salas.empty(); }, 60 * 10);
+  LMR_FUZZ_CHECK(server().salas.empty());
+  return 0;
+}
