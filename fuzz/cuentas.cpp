@@ -4,7 +4,6 @@
 // A JSON body (starting with '{' or '[') goes as application/json, any other as a form. The game
 // server's shared secret is "secreto-de-fuzz-0123456789abcdef", so internal routes are reachable.
 // Every request gets an answer with a status, and a JSON answer carries "ok".
-#include <unistd.h>
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/io_context.hpp>
@@ -24,30 +23,14 @@
 
 namespace asio = boost::asio;
 
-namespace {
-// The folder of each input's database, removed when the run ends.
-struct Scratch {
-  std::filesystem::path dir;
-  Scratch() {
-    std::filesystem::path base =
-        std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
-    dir = base / ("lmr_fuzz_cuentas_" + std::to_string(::getpid()));
-  }
-  ~Scratch() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-};
-}  // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   platform::set_log_quiet(true);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const Scratch scratch;
-  const std::filesystem::path& dir = scratch.dir;
+  static const LmrScratch scratch("cuentas");
+  const std::filesystem::path& dir = scratch.path;
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   cuentas::Ajustes a;

@@ -2,8 +2,6 @@
 // entry it lists reads back whole from inside the file.
 #include "platform/pck/pck.h"
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -11,25 +9,9 @@
 #include "fuzz.h"
 #include "platform/core/paths.h"
 
-namespace {
-// The file each input is written to, removed when the run ends.
-struct Scratch {
-  std::string path;
-  Scratch() {
-    std::filesystem::path dir =
-        std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
-    path = (dir / ("lmr_fuzz_" + std::to_string(::getpid()) + ".pck")).string();
-  }
-  ~Scratch() {
-    std::error_code ec;
-    std::filesystem::remove(path, ec);
-  }
-};
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const Scratch scratch;
-  const std::string& path = scratch.path;
+  static const LmrScratch scratch("package.pck");
+  const std::string path = scratch.path.string();
   if (!platform::paths::write_atomic(path, std::string(reinterpret_cast<const char*>(data), size))) return 0;
   auto p = platform::pck::open(path);
   if (!p) return 0;

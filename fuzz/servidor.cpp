@@ -5,8 +5,6 @@
 // so that every frame before it was handled; then both leave and the server must let go of them.
 #include "red/servidor.h"
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -25,16 +23,6 @@
 #include "platform/net/websocket.h"
 
 namespace {
-
-// The server's data folder, removed when the run ends (after the server, which is made later).
-struct Scratch {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() / ("lmr_fuzz_srv_" + std::to_string(::getpid()));
-  Scratch() { std::filesystem::create_directories(dir); }
-  ~Scratch() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-};
 
 // Made after the loop, so that it is freed before the loop at exit.
 red::RedServidor& server() {
@@ -72,8 +60,10 @@ bool frames_until(F done, int limit, bool pause = false) {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   platform::set_log_quiet(true);
   platform::paths::set_resource_root(LMR_SOURCE_ROOT);
-  static const Scratch scratch;
-  platform::paths::set_user_dir(scratch.dir.string());
+  // Made before the server, so that it is removed after it.
+  static const LmrScratch scratch("servidor");
+  std::filesystem::create_directories(scratch.path);
+  platform::paths::set_user_dir(scratch.path.string());
   platform::Loop::get().set_manual_clock(true);
   platform::options::set({"--servidor", "--espera-bot", "0"});
   LMR_FUZZ_CHECK(server().iniciar(0, "127.0.0.1"));
