@@ -210,7 +210,7 @@ void pintar_cielo(Ctx& c) {
   const Escena& e = c.e;
   const Paleta& p = e.pal;
   V2 sol = e.sol;
-  if (c.w * c.h > 300000) {
+  if (c.w * c.h > 200000) {
     // Large pictures: the sky (smooth by nature) at half size, the stars at full size.
     Vista v2 = c.v;
     v2.esc *= 0.5f;

@@ -1,5 +1,7 @@
 #include "manifiesto.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -297,9 +299,12 @@ Resultado generar(const Entradas& e, const std::string& salida, int hilos, const
   for (int i = 0; i < hilos; ++i)
     pool.emplace_back([&] {
       for (std::size_t k; (k = siguiente.fetch_add(1)) < cola.size();) {
-        auto t0 = std::chrono::steady_clock::now();
+        // Processor time of this thread, which a busy machine does not inflate.
+        timespec t0{}, t1{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
         cola[k]->hacer(s);
-        tiempos[k] = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
+        tiempos[k] = double(t1.tv_sec - t0.tv_sec) + double(t1.tv_nsec - t0.tv_nsec) * 1e-9;
       }
     });
   for (std::thread& t : pool) t.join();

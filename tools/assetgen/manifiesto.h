@@ -37,7 +37,7 @@ struct Resultado {
   std::size_t archivos = 0, bytes = 0;
   double segundos = 0;
   int errores = 0;
-  std::vector<std::pair<std::string, double>> tiempos;  // job's first path, seconds it took
+  std::vector<std::pair<std::string, double>> tiempos;  // job's first path, processor seconds it took
 };
 Resultado generar(const Entradas& e, const std::string& salida, int hilos = 0, const std::string& solo = "");
 
