@@ -22,6 +22,9 @@
 #include "platform/ui/window.h"
 #include "player_data/ajustes.h"
 #endif
+#ifdef LMR_CON_EFECTOS
+#include "match_fx/instalar.h"
+#endif
 
 namespace {
 
@@ -71,6 +74,9 @@ int cliente() {
   auto win = platform::ui::Window::open(ws);
   if (!win) platform::features::force("headless", true);
   if (win) win->set_max_fps(Ajustes::limite_fps());
+#ifdef LMR_CON_EFECTOS
+  match_fx::instalar();
+#endif
   platform::ui::tree().change_scene([] { return std::make_unique<match::Main>(); });
   return platform::ui::run_main_loop(win.get());
 }

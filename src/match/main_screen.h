@@ -153,8 +153,8 @@ class Main : public ui::Control, public engine::Controller, public engine::Pacer
   // ---- layers ----
   CapaEfectos* efx = nullptr;
   CapaAmbiente* ambiente = nullptr;
-  ui::Control* cere = nullptr;
-  PanelConBoton* reac = nullptr;
+  CapaCeremonias* cere = nullptr;
+  CapaReacciones* reac = nullptr;
   PanelConBoton* ajustes_rapidos = nullptr;
   postfx::PostFX* postfx = nullptr;
 
@@ -343,6 +343,10 @@ class Main : public ui::Control, public engine::Controller, public engine::Pacer
   virtual void _zoom_ocultar() {}
   virtual void _inspect_card(int, CardView*) {}
   virtual void _show_grave(int, bool) {}
+  // The end screen's offer to copy the rival's deck among the player's, and the copy itself (the
+  // message to show).
+  virtual bool puede_importar_rival() { return false; }
+  virtual std::string importar_mazo_rival() { return {}; }
 
   // ---- engine::Pacer ----
   Task<void> pause(engine::Game& g, double t) override;
