@@ -247,7 +247,8 @@ void en_ficha(CapaEfectos& efx, const Rect& r, const engine::CardInst& c, const 
   const Colores* k = preparar(efx, c, ideal);
   if (!k) return;
   std::string s(golpe_vfx(ideal));
-  Sonido::play(sonido + s, db, 0.05f, 0.05);
+  std::string id = sonido + s;
+  Sonido::play(id, db, 0.05f, 0.05);
   Rect q = cuadro_ficha(r);
   if (!antiguo() && estallido(efx, q.center(), s + momento, q.size.x, nullptr, false)) return;
   receta(ideal, {efx, *k}, r);
@@ -263,7 +264,8 @@ void golpe(CapaEfectos& efx, Vec2 p, const engine::CardInst& c, float fuerza, ui
   const Colores* k = preparar(efx, c, ideal);
   if (!k) return;
   std::string s(golpe_vfx(ideal));
-  Sonido::play("golpe_" + s, -3, 0.06f, 0.05);
+  std::string sonido = "golpe_" + s;
+  Sonido::play(sonido, -3, 0.06f, 0.05);
   Receta R{efx, *k, fuerza, padre};
   if (!antiguo() && estallido(efx, p, s + "_golpe", 340 * fuerza, padre, true)) {
     extra_de_hoja(ideal, R, p);
