@@ -156,7 +156,11 @@ Arte pintar_arte(const Carta& c, const std::string& version) {
   } else {
     a.v.esc = CARTA_W / 1.04f;
     a.v.origen = {-0.02f, -0.1f};
-    a.l = pintar_escena(a.e, a.v, CARTA_W, CARTA_H);
+    // Painted at three quarters of the card's size and grown to it: the illustration is soft
+    // by nature, and the frame and the texts drawn over it stay sharp.
+    Vista v3 = a.v;
+    v3.esc *= 0.75f;
+    a.l = pintar_escena(a.e, v3, CARTA_W * 3 / 4, CARTA_H * 3 / 4).escalar(CARTA_W, CARTA_H);
   }
   return a;
 }

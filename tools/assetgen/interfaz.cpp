@@ -119,10 +119,11 @@ void fondo_menu(Salida& s, const std::string& ruta, const std::string& nombre, c
     e.rayos = h == Hora::DORADA || h == Hora::ALBA;
   }
   e.intensidad = 0.85f;
+  // Painted at three quarters of its size and grown: a calm background behind the menus.
   Vista v;
-  v.esc = float(W) / 1.8f;
+  v.esc = float(W) * 0.75f / 1.8f;
   v.origen = {-0.4f, e.suelo - 0.66f};
-  Lienzo l = pintar_escena(e, v, W, H);
+  Lienzo l = pintar_escena(e, v, W * 3 / 4, H * 3 / 4).escalar(W, H);
   s.imagen(ruta, l, 84);
 }
 
