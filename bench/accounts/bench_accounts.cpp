@@ -6,6 +6,7 @@
 //                                          kept-alive connections, against the floor's answers
 //   read_p99_during_signins_ms             download latency while 4 more connections sign in
 //                                          without pause (each sign-in hashes a password)
+//   cpu_us_per_read, fixed_cpu_us_per_read   each server thread's CPU time per download
 //   signin_per_second, upload_per_second, upload_p99_ms, save_bytes
 //
 // The load runs on client threads with blocking sockets, one connection each. Prints key: value
@@ -13,6 +14,8 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <pthread.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -165,6 +168,14 @@ Carga cargar(int puerto, int n, const std::string& ruta, const std::string& cuer
   return total;
 }
 
+// CPU time a thread has used so far, in seconds.
+double cpu_hilo(std::thread& t) {
+  clockid_t reloj;
+  timespec ts{};
+  if (pthread_getcpuclockid(t.native_handle(), &reloj) != 0 || clock_gettime(reloj, &ts) != 0) return 0;
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
 double p99(std::vector<double> v) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
@@ -241,14 +252,31 @@ int main(int argc, char** argv) {
   std::thread fijo([&] { io_fijo.run(); });
   int puerto_fijo = ac.local_endpoint().port();
 
-  Carga lectura = cargar(puerto, 16, "/api/perfil/bajar", bajar, fase);
-  if (argc > 2 && std::string(argv[2]) == "lectura") {
-    std::printf("read_rps: %.0f\n", static_cast<double>(lectura.respuestas) / lectura.segundos);
-    std::_Exit(0);
+  // The two take turns in short stretches, so that a change in the machine's load falls on both;
+  // each server thread's own CPU time is counted too.
+  Carga lectura, suelo;
+  double cpu[2] = {0, 0};
+  for (int k = 0; k < 3; ++k) {
+    int i = 0;
+    for (auto [c, p, hilo] : {std::tuple{&lectura, puerto, &servicio}, std::tuple{&suelo, puerto_fijo, &fijo}}) {
+      double antes = cpu_hilo(*hilo);
+      Carga x = cargar(p, 16, "/api/perfil/bajar", bajar, fase / 3);
+      cpu[i++] += cpu_hilo(*hilo) - antes;
+      c->respuestas += x.respuestas;
+      c->segundos += x.segundos;
+      c->ms.insert(c->ms.end(), x.ms.begin(), x.ms.end());
+    }
   }
-  Carga suelo = cargar(puerto_fijo, 16, "/api/perfil/bajar", bajar, fase);
   double read_rps = static_cast<double>(lectura.respuestas) / lectura.segundos;
   double fixed_rps = static_cast<double>(suelo.respuestas) / suelo.segundos;
+  double cpu_read = cpu[0] * 1e6 / static_cast<double>(std::max(1L, lectura.respuestas));
+  double cpu_fixed = cpu[1] * 1e6 / static_cast<double>(std::max(1L, suelo.respuestas));
+  if (argc > 2 && std::string(argv[2]) == "lectura") {
+    std::printf("read_rps: %.0f\nfixed_rps: %.0f\nread_over_fixed: %.3f\n", read_rps, fixed_rps, read_rps / fixed_rps);
+    std::printf("cpu_us_per_read: %.1f\nfixed_cpu_us_per_read: %.1f\n", cpu_read, cpu_fixed);
+    std::fflush(stdout);
+    std::_Exit(0);
+  }
 
   // Downloads while sign-ins keep the password hashing busy.
   std::string entrar = platform::json::dump(Json{{"usuario", "Banco"}, {"clave", "clave-de-banco"}});
@@ -263,6 +291,7 @@ int main(int argc, char** argv) {
   std::printf("save_bytes: %zu\n", tam);
   std::printf("read_rps: %.0f\nfixed_rps: %.0f\nread_over_fixed: %.3f\n", read_rps, fixed_rps, read_rps / fixed_rps);
   std::printf("read_p99_ms: %.3f\nfixed_p99_ms: %.3f\n", p99(lectura.ms), p99(suelo.ms));
+  std::printf("cpu_us_per_read: %.1f\nfixed_cpu_us_per_read: %.1f\n", cpu_read, cpu_fixed);
   std::printf("read_p99_during_signins_ms: %.3f\n", p99(durante.ms));
   std::printf("reads_during_signins: %ld\n", durante.respuestas);
   std::printf("signin_per_second: %.1f\n", static_cast<double>(firmas.respuestas) / firmas.segundos);

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <map>
+#include <unordered_map>
 
 #include "accounts/almacen.h"
 #include "platform/core/log.h"
@@ -229,6 +230,7 @@ class AlmacenSqlite final : public Almacen {
     // A failed write or commit may already have ended the transaction (SQLite rolls back by
     // itself on a full disk or an I/O error): roll back only what is still open.
     if (!sqlite3_get_autocommit(db_)) exec("ROLLBACK");
+    olvidar();  // what was read inside the transaction may be gone with it
     return false;
   }
   bool fallo_de_almacen() const override {
@@ -237,7 +239,10 @@ class AlmacenSqlite final : public Almacen {
   }
 
   std::optional<CuentaFila> cuenta(std::int64_t id) override {
-    return una_cuenta(std::string("SELECT ") + COLS_CUENTA + " FROM cuentas WHERE id = ?", id);
+    if (auto it = cuentas_.find(id); it != cuentas_.end()) return it->second;
+    auto c = una_cuenta(std::string("SELECT ") + COLS_CUENTA + " FROM cuentas WHERE id = ?", id);
+    if (c) recordar(cuentas_, id, *c);
+    return c;
   }
   std::optional<CuentaFila> cuenta_por_nombre(const std::string& n) override {
     return una_cuenta(std::string("SELECT ") + COLS_CUENTA + " FROM cuentas WHERE nombre_clave = ?", n);
@@ -271,6 +276,7 @@ class AlmacenSqlite final : public Almacen {
     return sqlite3_last_insert_rowid(db_);
   }
   bool guardar_cuenta(const CuentaFila& c) override {
+    cuentas_.erase(c.id);
     Consulta q =
         sql("UPDATE cuentas SET nombre=?, nombre_clave=?, correo=?, correo_verificado=?, clave_hash=?, codigo_amigo=?, "
             "referido_por=?, partidas=?, premiado=?, sobres_lanzamiento=?, sobres_alianza=?, ultima=?, google_id=?, "
@@ -283,7 +289,8 @@ class AlmacenSqlite final : public Almacen {
     return q.hacer() && sqlite3_changes(db_) == 1;
   }
   void tocar_cuenta(std::int64_t id, std::int64_t ahora) override {
-    sql("UPDATE cuentas SET ultima = ? WHERE id = ? AND ultima < ?")(ahora)(id)(ahora - 60).hacer();
+    if (!sql("UPDATE cuentas SET ultima = ? WHERE id = ? AND ultima < ?")(ahora)(id)(ahora - 60).hacer()) return;
+    if (auto it = cuentas_.find(id); it != cuentas_.end() && it->second.ultima < ahora - 60) it->second.ultima = ahora;
   }
   std::vector<CuentaFila> referidos_de(std::int64_t id) override {
     std::vector<CuentaFila> v;
@@ -297,22 +304,38 @@ class AlmacenSqlite final : public Almacen {
     return sql("INSERT INTO sesiones (digest, cuenta_id, creada) VALUES (?,?,?)")(d)(id)(ahora).hacer();
   }
   std::int64_t sesion(const std::string& d) override {
+    if (auto it = sesiones_.find(d); it != sesiones_.end()) return it->second;
     Consulta q = sql("SELECT cuenta_id FROM sesiones WHERE digest = ?");
     q(d);
-    return q.fila() ? q.i(0) : 0;
+    std::int64_t id = q.fila() ? q.i(0) : 0;
+    if (id) recordar(sesiones_, d, id);  // only sessions that exist: made-up tokens fill nothing
+    return id;
   }
-  void borrar_sesion(const std::string& d) override { sql("DELETE FROM sesiones WHERE digest = ?")(d).hacer(); }
+  void borrar_sesion(const std::string& d) override {
+    sesiones_.erase(d);
+    sql("DELETE FROM sesiones WHERE digest = ?")(d).hacer();
+  }
   void borrar_sesiones(std::int64_t id, const std::string& salvo) override {
+    std::erase_if(sesiones_, [&](const auto& e) { return e.second == id && e.first != salvo; });
     sql("DELETE FROM sesiones WHERE cuenta_id = ? AND digest <> ?")(id)(salvo).hacer();
   }
 
   std::optional<std::pair<std::int64_t, std::string>> perfil(std::int64_t id) override {
+    if (auto it = perfiles_.find(id); it != perfiles_.end()) return it->second;
     Consulta q = sql("SELECT rev, datos FROM perfiles WHERE cuenta_id = ?");
     q(id);
     if (!q.fila()) return std::nullopt;
-    return std::make_pair(q.i(0), q.t(1));
+    auto p = std::make_pair(q.i(0), q.t(1));
+    if (bytes_perfiles_ + p.second.size() > MAX_BYTES_PERFILES) {
+      perfiles_.clear();
+      bytes_perfiles_ = 0;
+    }
+    bytes_perfiles_ += p.second.size();
+    perfiles_.emplace(id, p);
+    return p;
   }
   bool guardar_perfil(std::int64_t id, std::int64_t rev, const std::string& datos, std::int64_t ahora) override {
+    olvidar_perfil(id);
     return sql("INSERT INTO perfiles (cuenta_id, rev, datos, actualizado) VALUES (?,?,?,?) "
                "ON CONFLICT(cuenta_id) DO UPDATE SET rev=excluded.rev, datos=excluded.datos, "
                "actualizado=excluded.actualizado")(id)(rev)(datos)(ahora)
@@ -603,6 +626,34 @@ class AlmacenSqlite final : public Almacen {
     while (q.fila()) v.push_back(q.i(0));
     return v;
   }
+
+  // Sessions, accounts and saves as last read, so that an authenticated request reads none of
+  // them from the file again. Every change of this store goes through the methods above, which keep them true;
+  // a transaction that rolls back forgets them whole.
+  static constexpr std::size_t MAX_RECORDADOS = 50000;
+  template <class M, class K, class V>
+  static void recordar(M& m, const K& k, const V& v) {
+    if (m.size() >= MAX_RECORDADOS) m.clear();
+    m.emplace(k, v);
+  }
+  void olvidar() {
+    sesiones_.clear();
+    cuentas_.clear();
+    perfiles_.clear();
+    bytes_perfiles_ = 0;
+  }
+  void olvidar_perfil(std::int64_t id) {
+    if (auto it = perfiles_.find(id); it != perfiles_.end()) {
+      bytes_perfiles_ -= it->second.second.size();
+      perfiles_.erase(it);
+    }
+  }
+  std::unordered_map<std::string, std::int64_t> sesiones_;
+  std::unordered_map<std::int64_t, CuentaFila> cuentas_;
+  // Cloud saves as last read, up to a memory budget (a save is read at every start of the game).
+  static constexpr std::size_t MAX_BYTES_PERFILES = 64u << 20;
+  std::unordered_map<std::int64_t, std::pair<std::int64_t, std::string>> perfiles_;
+  std::size_t bytes_perfiles_ = 0;
 
   sqlite3* db_;
   std::map<std::string, sqlite3_stmt*> stmts_;

@@ -3,6 +3,9 @@
 #include "accounts/servicio.h"
 
 #include <sodium.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <thread>
@@ -239,7 +242,15 @@ Servicio::Impl::~Impl() {
 }
 
 namespace {
+// Hashing yields to the thread that serves requests: each worker runs at a lower priority.
+void ceder_prioridad() {
+  thread_local bool hecho = false;
+  if (hecho) return;
+  hecho = true;
+  setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+}
 asio::awaitable<void> correr(std::function<void()> f) {
+  ceder_prioridad();
   f();
   co_return;
 }
