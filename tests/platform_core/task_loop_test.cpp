@@ -174,3 +174,50 @@ TEST_F(LoopFixture, ProcessAndDeferred) {
 }
 
 }  // namespace
+
+// A loop that sleeps between frames asks how long it may: until the next timer or wait, not at
+// all while a frame wait is pending, and a notifier ends a wait early.
+TEST_F(LoopFixture, NextDueWaitAndNotifierEndingAWaitEarly) {
+  EXPECT_GE(loop().until_next_wait(), 1e8) << "nothing waits";
+  Timer t;
+  t.start(2.0, [] {});
+  EXPECT_NEAR(loop().until_next_wait(), 2.0, 1e-9);
+  loop().time_scale = 2.0;
+  EXPECT_NEAR(loop().until_next_wait(), 1.0, 1e-9) << "game time runs twice as fast";
+  loop().time_scale = 1.0;
+
+  Notifier aviso;
+  int despertares = 0;
+  auto espera = [&]() -> Task<void> {
+    co_await aviso.wait(10.0);
+    ++despertares;
+    co_await aviso.wait(0.5);  // not notified: ends by time
+    ++despertares;
+  };
+  TaskScope scope;
+  scope.spawn(espera());
+  loop().step(0.1);
+  EXPECT_EQ(despertares, 0);
+  aviso.notify();
+  EXPECT_NEAR(loop().until_next_wait(), 0.0, 1e-9) << "a notified wait is due at once";
+  loop().step(0.01);
+  EXPECT_EQ(despertares, 1);
+  loop().step(0.3);
+  EXPECT_EQ(despertares, 1);
+  loop().step(0.3);
+  EXPECT_EQ(despertares, 2);
+
+  // A notice with nobody waiting makes the next wait return at once.
+  aviso.notify();
+  bool listo = false;
+  auto otra = [&]() -> Task<void> {
+    co_await aviso.wait(100.0);
+    listo = true;
+  };
+  scope.spawn(otra());
+  EXPECT_TRUE(listo);
+
+  auto cuadro = [&]() -> Task<void> { co_await loop().next_frame(); };
+  scope.spawn(cuadro());
+  EXPECT_EQ(loop().until_next_wait(), 0.0) << "a frame wait wants the next frame now";
+}
