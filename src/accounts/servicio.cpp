@@ -247,7 +247,7 @@ void ceder_prioridad() {
   thread_local bool hecho = false;
   if (hecho) return;
   hecho = true;
-  setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 10);
+  setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 5);
 }
 asio::awaitable<void> correr(std::function<void()> f) {
   ceder_prioridad();

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
+
 #include "accounts/banco.h"
 #include "platform/core/loop.h"
 #include "platform/core/options.h"
@@ -48,7 +50,10 @@ class CuentaCliente : public ::testing::Test {
     std::optional<T> r;
     auto envolver = [](Task<T> t, std::optional<T>& r) -> Task<void> { r = co_await t; };
     scope.spawn(envolver(std::move(t), r));
-    for (int i = 0; i < 200000 && !r; ++i) paso();
+    // Bounded by time, not by steps: the service hashes passwords on threads of its own.
+    for (auto hasta = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+         !r && std::chrono::steady_clock::now() < hasta;)
+      paso();
     EXPECT_TRUE(r.has_value());
     return r.value_or(T{});
   }
@@ -60,7 +65,9 @@ class CuentaCliente : public ::testing::Test {
       fin = true;
     };
     scope.spawn(envolver(std::move(t), fin));
-    for (int i = 0; i < 200000 && !fin; ++i) paso();
+    for (auto hasta = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+         !fin && std::chrono::steady_clock::now() < hasta;)
+      paso();
     EXPECT_TRUE(fin);
   }
   // Starts a browser sign-in with Google; the address the browser would open lands in `abierta`.
