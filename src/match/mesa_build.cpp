@@ -203,6 +203,7 @@ ui::Button& Main::_game_btn(const std::string& text, Color color, std::function<
   b.style_disabled = sb;
   b.focus_mode = ui::FocusMode::None;
   b.pressed.connect(std::move(cb));
+  if (fabricas().animar_boton) fabricas().animar_boton(b, 1.05f);
   return b;
 }
 
