@@ -1,11 +1,16 @@
 #include "match_fx/instalar.h"
 
 #include "match/capas.h"
+#include "match_fx/efectos.h"
+#include "match_fx/medallon.h"
 
 namespace match_fx {
 
 void instalar() {
-  [[maybe_unused]] auto& f = match::fabricas();
+  auto& f = match::fabricas();
+  f.efectos = [] { return std::make_unique<Efectos>(); };
+  f.emblema_ciclo = [] { return std::make_unique<MedallonCiclo>(); };
+  f.animar_boton = [](ui::Control& b, float amount) { Efectos::animar_boton(b, amount); };
 }
 
 }  // namespace match_fx

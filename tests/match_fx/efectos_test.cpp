@@ -1,0 +1,200 @@
+// Flights, status and life effects headless: the pacer holds of the high flight and the lethal
+// hit and how they end, where own draws reveal themselves, the champion cut-in, the ghosts of
+// departing cards, life changes and what the full-effects setting leaves out.
+#include <gtest/gtest.h>
+
+#include "fixture.h"
+#include "match/card_view.h"
+#include "match/widgets.h"
+#include "match_fx/formas.h"
+
+using engine::PlayerState;
+
+namespace {
+struct FxTest : EfxTest {
+  std::vector<match_fx::Volador*> voladores() {
+    std::vector<match_fx::Volador*> v;
+    for (auto& ch : efx->children())
+      if (auto* x = dynamic_cast<match_fx::Volador*>(ch.get()); x && !x->is_queued_for_deletion()) v.push_back(x);
+    std::sort(v.begin(), v.end(), [](auto* a, auto* b) { return a->position().x < b->position().x; });
+    return v;
+  }
+  bool hay_nodo(const std::string& nombre) {
+    std::vector<ui::Node*> pila{efx};
+    while (!pila.empty()) {
+      auto* n = pila.back();
+      pila.pop_back();
+      if (n->name == nombre && !n->is_queued_for_deletion()) return true;
+      for (auto& ch : n->children()) pila.push_back(ch.get());
+    }
+    return false;
+  }
+};
+}  // namespace
+
+TEST_F(FxTest, HighFlightHoldsThePacerUntilItEndsOrItsCardIsFreed) {
+  auto tex = match::CardView::back_texture(nullptr);
+  Rect a{{100, 100}, {70, 98}}, mid{{700, 300}, {200, 280}}, b{{1200, 600}, {70, 98}};
+  efx->spawn(efx->_vuelo_alto(tex, tex, a, mid, b, 0.2, 0.3, 0.2, 1.f, match_fx::GOLD, true));
+  EXPECT_EQ(efx->retener(), 1);
+  durante(0.75);
+  EXPECT_EQ(efx->retener(), 0);
+  EXPECT_TRUE(voladores().empty());
+  // The flying card freed mid-flight gives the hold back at once.
+  efx->spawn(efx->_vuelo_alto(tex, tex, a, mid, b, 0.2, 0.3, 0.2, 1.f, match_fx::GOLD, true));
+  durante(0.1);
+  ASSERT_EQ(voladores().size(), 1u);
+  voladores()[0]->queue_free();
+  frame(2);
+  EXPECT_EQ(efx->retener(), 0);
+}
+
+TEST_F(FxTest, OwnDrawsRevealSideBySideCentredAsAGroup) {
+  for (int n : {1, 2, 3, 4}) {
+    SCOPED_TRACE(n);
+    TearDown();
+    SetUp();
+    refrescar();
+    for (int i = 0; i < n; ++i) poner("elara", 0, &PlayerState::hand);
+    refrescar(1);
+    // By 0.9 s every card of a burst of three or fewer stands in the middle of the screen.
+    durante(0.9);
+    float h = std::min(0.36f * 900.f, 330.f), w = 0.716f * h;
+    auto vs = voladores();
+    if (n <= 3) {
+      EXPECT_GT(efx->retener(), 0);
+      ASSERT_EQ(int(vs.size()), n);
+      for (int i = 0; i < n; ++i) {
+        Vec2 c = vs[std::size_t(i)]->position() + vs[std::size_t(i)]->size() * 0.5f;
+        EXPECT_NEAR(c.x, 800.f + (float(i) - float(n - 1) * 0.5f) * (w + 18), 1.5f) << i;
+        EXPECT_NEAR(c.y, 0.47f * 900, 1.5f);
+        EXPECT_NEAR(vs[std::size_t(i)]->size().y, h, 1.5f);
+      }
+    } else {
+      EXPECT_EQ(efx->retener(), 0) << "four cards fly straight to the hand";
+      for (auto* v : vs) EXPECT_LT(v->size().y, 200.f);
+    }
+    durante(1.5);
+    EXPECT_EQ(efx->retener(), 0);
+    EXPECT_TRUE(voladores().empty());
+  }
+}
+
+TEST_F(FxTest, RivalAdalidEntersWithTheCutInOnlyWithFullEffects) {
+  for (bool completos : {true, false}) {
+    SCOPED_TRACE(completos);
+    TearDown();
+    SetUp();
+    Ajustes::efectos_completos = completos;
+    int c = poner("leonhart", 1, &PlayerState::hand);
+    refrescar();
+    quitar(g().players[1].hand, c);
+    g().players[1].field.push_back(c);
+    refrescar();
+    EXPECT_EQ(hay_nodo("CorteAdalid"), completos);
+    EXPECT_EQ(efx->retener(), 1) << "the cut-in or the centre reveal holds the pacer";
+    durante(0.6);
+    // Without full effects the card is in the middle of the screen by now; with them, the band.
+    bool en_medio = false;
+    for (auto* v : voladores()) en_medio = en_medio || v->size().y > 250;
+    EXPECT_EQ(en_medio, !completos);
+    durante(2.5);
+    EXPECT_EQ(efx->retener(), 0);
+    EXPECT_FALSE(efx->oculta("field:" + std::to_string(c)));
+  }
+}
+
+TEST_F(FxTest, DepartingGhosts) {
+  struct Caso {
+    const char* nombre;
+    bool zona;  // dies from a battle zone (square token rect) or from the hand row of a seat
+    bool cementerio;
+    const char* fantasma;
+  } casos[] = {
+      {"a token to the graveyard dissolves off screen", true, true, "FantasmaFicha"},
+      {"a token sent back to the deck rises and fades", true, false, "Ficha"},
+  };
+  for (auto& caso : casos) {
+    SCOPED_TRACE(caso.nombre);
+    TearDown();
+    SetUp();
+    int c = poner("marina", 0, &PlayerState::field);
+    refrescar();
+    quitar(g().players[0].field, c);
+    if (caso.cementerio)
+      g().players[0].grave.push_back(c);
+    else
+      g().players[0].deck.push_back(c);
+    refrescar(1);
+    EXPECT_TRUE(hay_nodo(caso.fantasma));
+    EXPECT_EQ(efx->huecos().size(), caso.cementerio ? 1u : 0u);
+    durante(2.0);
+    EXPECT_FALSE(hay_nodo(caso.fantasma));
+    EXPECT_TRUE(efx->huecos().empty());
+  }
+}
+
+TEST_F(FxTest, LifeToZeroIsTheLethalHitAndToOneANumber) {
+  g().players[0].life = -3;
+  refrescar();
+  g().players[1].life = 1;
+  refrescar();
+  EXPECT_EQ(efx->retener(), 0);
+  EXPECT_EQ(platform::loop().time_scale, 1.0);
+  EXPECT_TRUE(hay_nodo("Texto")) << "the lost points rise beside the heart";
+  g().players[1].life = 0;
+  refrescar();
+  EXPECT_EQ(efx->retener(), 1);
+  EXPECT_DOUBLE_EQ(platform::loop().time_scale, 0.3);
+  // The slow motion lasts 0.5 s of real time and eases back over 0.12 s.
+  durante(0.7);
+  EXPECT_DOUBLE_EQ(platform::loop().time_scale, 1.0);
+  EXPECT_EQ(efx->retener(), 1);
+  durante(0.85);
+  EXPECT_EQ(efx->retener(), 0) << "the hold ends 1.5 s of real time after the hit";
+  EXPECT_EQ(m->opp_life_orb->modulate.a, 0.f) << "the heart burst and stays invisible";
+  // A gain never strikes, whatever the total.
+  g().players[0].life = -1;
+  refrescar();
+  EXPECT_EQ(efx->retener(), 0);
+}
+
+TEST_F(FxTest, SlowMotionEndsEvenWhenTheLayerGoesMidHit) {
+  refrescar();
+  g().players[0].life = 0;
+  refrescar();
+  ASSERT_LT(platform::loop().time_scale, 1.0);
+  m->efx = nullptr;
+  efx->queue_free();
+  frame(2);
+  durante(0.7);
+  EXPECT_DOUBLE_EQ(platform::loop().time_scale, 1.0);
+}
+
+TEST_F(FxTest, WithoutFullEffectsShapesAndTextsStayParticlesGo) {
+  for (bool completos : {true, false}) {
+    SCOPED_TRACE(completos);
+    TearDown();
+    SetUp();
+    Ajustes::efectos_completos = completos;
+    if (auto* motas = m->find("Motas")) motas->queue_free();
+    int c = poner("marina", 0, &PlayerState::field);
+    refrescar();
+    g().card(c).curse = 1;
+    g().players[0].life = 8;
+    refrescar();
+    frame(5);
+    EXPECT_EQ(efx->particulas_vivas() > 0, completos);
+    EXPECT_TRUE(hay_nodo("Texto"));
+    EXPECT_TRUE(hay_nodo("Glifo"));
+    EXPECT_TRUE(hay_nodo("Ring"));
+  }
+}
+
+TEST_F(FxTest, CardHitWithoutARectShowsNothing) {
+  int c = g().new_card("marina", 0, false);
+  efx->golpe_carta(c, "-2");
+  efx->_curse(c);
+  EXPECT_FALSE(hay_nodo("Texto"));
+  EXPECT_FALSE(hay_nodo("Glifo"));
+}

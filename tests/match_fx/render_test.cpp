@@ -1,0 +1,170 @@
+// The effects drawn under a private X server (Xvfb, Mesa): a rival's card in the middle of its
+// reveal, two tokens in the middle of their clash and the lethal hit's flash, each sampled from
+// a saved picture against the same table before the effect.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "fixture.h"
+#include "platform/gfx/image.h"
+#include "platform/ui/virtual_display.h"
+#include "platform/ui/window.h"
+
+using engine::PlayerState;
+using platform::gfx::Color;
+using namespace platform::ui;
+
+namespace {
+class EfxRender : public EfxTest {
+ protected:
+  static void SetUpTestSuite() {
+    if (VirtualDisplay::available()) vw_ = new VirtualWindow(open_virtual_window(1600, 900));
+  }
+  static void TearDownTestSuite() {
+    SceneTree::reset();
+    delete vw_;
+    vw_ = nullptr;
+  }
+  void SetUp() override {
+    if (!VirtualDisplay::available()) GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_TRUE(vw_ && vw_->window) << (vw_ ? vw_->error : "");
+    window_ = vw_->window.get();
+    EfxTest::SetUp();
+    SceneTree::get().set_viewport_size(window_->size());
+    m->poner_fondo("praderas");  // the dark table on the meadow
+    refrescar();
+    // The first picture of a run only warms the renderer up.
+    window_->save_screenshot((std::filesystem::temp_directory_path() / "lmr_fx_calentar.png").string(),
+                             Color(0, 0, 0, 1));
+  }
+  // A picture of the screen as it is now, also kept in the working folder for a look.
+  platform::gfx::Image foto(const std::string& nombre) {
+    auto dir = std::filesystem::temp_directory_path() / ("lmr_fx_render_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::string ruta = (dir / (nombre + ".png")).string();
+    EXPECT_TRUE(window_->save_screenshot(ruta, Color(0, 0, 0, 1)));
+    std::filesystem::copy_file(ruta, "render_fx_" + nombre + ".png", std::filesystem::copy_options::overwrite_existing);
+    auto img = platform::gfx::load_image_file(ruta);
+    EXPECT_TRUE(img.has_value());
+    return img ? *img : platform::gfx::Image(1, 1);
+  }
+  static float dist(Color a, Color b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
+  static float luz(Color c) { return c.r + c.g + c.b; }
+  // How many pixels of a square around p changed by more than `umbral` between two pictures.
+  static int cambiados(const platform::gfx::Image& a, const platform::gfx::Image& b, Vec2 p, int semi, float umbral) {
+    int n = 0;
+    for (int y = int(p.y) - semi; y < int(p.y) + semi; y += 2)
+      for (int x = int(p.x) - semi; x < int(p.x) + semi; x += 2)
+        if (dist(a.get_pixel(x, y), b.get_pixel(x, y)) > umbral) ++n;
+    return n;
+  }
+  static VirtualWindow* vw_;
+  Window* window_ = nullptr;
+};
+VirtualWindow* EfxRender::vw_ = nullptr;
+}  // namespace
+
+TEST_F(EfxRender, RivalCardMidReveal) {
+  int c = poner("marina", 1, &PlayerState::hand);
+  poner("elara", 0, &PlayerState::field);
+  refrescar();
+  durante(0.5);
+  auto antes = foto("antes_revelar");
+  quitar(g().players[1].hand, c);
+  g().players[1].field.push_back(c);
+  refrescar();
+  durante(0.6);  // up in 0.36 s, then held in the middle
+  auto en_vuelo = foto("revelar");
+  Rect zona = efx->_node_rect(m->battle_zone_panel);
+  // The card stands over the battle zones, the rest of the table under the veil.
+  EXPECT_GT(cambiados(antes, en_vuelo, zona.center(), 60, 0.25f), 1200);
+  Color esquina0 = antes.get_pixel(300, 820), esquina1 = en_vuelo.get_pixel(300, 820);
+  EXPECT_LT(luz(esquina1), luz(esquina0) - 0.05f) << "the veil darkens the table";
+}
+
+TEST_F(EfxRender, TokensMidClash) {
+  int a = poner("marina", 0, &PlayerState::field), d = poner("kraivus", 1, &PlayerState::field);
+  g().combat.active = true;
+  g().combat.n = 1;
+  g().combat.slots[0] = {a, d, 0, false};
+  refrescar();
+  durante(2.0);
+  auto antes = foto("antes_choque");
+  Rect ra = efx->card_rect(a), rd = efx->card_rect(d);
+  Vec2 medio = (ra.center() + rd.center()) * 0.5f;
+  platform::TaskScope s;
+  s.spawn(m->battle_fx(g(), a, d));
+  durante(0.5);  // the first blows: both tokens lifted against each other at the middle
+  auto choque = foto("choque");
+  EXPECT_GT(cambiados(antes, choque, medio, 30, 0.3f), 250) << "the tokens meet where nothing stood";
+  // The attacker has left its slot: the slot's centre looks different now.
+  EXPECT_GT(cambiados(antes, choque, ra.center() + Vec2(0, 40), 12, 0.3f), 40);
+  durante(1.5);
+  EXPECT_EQ(s.running(), 0u);
+}
+
+TEST_F(EfxRender, LethalHitFlash) {
+  g().players[1].life = 1;
+  refrescar();
+  durante(1.0);
+  auto antes = foto("antes_letal");
+  g().players[1].life = 0;
+  refrescar(4);
+  auto letal = foto("letal");
+  // The flash over the whole layer: the dark table far from the heart is lit and reddened.
+  Vec2 o = m->mesa->global_position();
+  Color c0 = antes.get_pixel(int(o.x) + 1000, int(o.y) + 200), c1 = letal.get_pixel(int(o.x) + 1000, int(o.y) + 200);
+  EXPECT_GT(luz(c1), luz(c0) + 0.3f);
+  EXPECT_GT(c1.r - c1.b, c0.r - c0.b + 0.15f);
+  durante(0.6);
+  foto("letal_despues");
+}
+
+TEST_F(EfxRender, ChampionCutInAndTurnBanner) {
+  int c = poner("leonhart", 1, &PlayerState::hand);
+  refrescar();
+  durante(0.5);
+  auto antes = foto("antes_corte");
+  quitar(g().players[1].hand, c);
+  g().players[1].field.push_back(c);
+  refrescar();
+  durante(0.45);
+  auto corte = foto("corte");
+  // The band crosses the whole screen at mid height; above and below it the screen is dimmed.
+  EXPECT_GT(cambiados(antes, corte, {1200, 450}, 80, 0.2f), 2000);
+  EXPECT_LT(luz(corte.get_pixel(800, 60)), luz(antes.get_pixel(800, 60)));
+  durante(3.0);
+  // A new turn of this side: the banner under the middle line.
+  g().turn_count = 2;
+  g().current = 0;
+  refrescar();
+  durante(0.4);
+  auto banner = foto("banner");
+  Rect zr = efx->_node_rect(m->battle_zone_panel);
+  EXPECT_GT(cambiados(antes, banner, {zr.center().x - 150, zr.center().y + 150}, 40, 0.2f), 200);
+}
+
+TEST_F(EfxRender, OwnDrawsRevealedAndAChallengeDragged) {
+  refrescar();
+  durante(0.5);
+  auto antes = foto("antes_robo");
+  for (int i = 0; i < 3; ++i) poner("elara", 0, &PlayerState::hand);
+  refrescar();
+  durante(0.9);
+  auto robo = foto("robo");
+  EXPECT_GT(cambiados(antes, robo, {550, 423}, 60, 0.25f), 1000);
+  EXPECT_GT(cambiados(antes, robo, {1050, 423}, 60, 0.25f), 1000);
+  durante(2.0);
+  int a = poner("marina", 0, &PlayerState::field), t = poner("kraivus", 1, &PlayerState::field);
+  g().combat.active = true;
+  g().combat.n = 1;
+  g().combat.slots[0] = {a, 0, -1, true};
+  refrescar();
+  durante(2.0);
+  platform::TaskScope s;
+  s.spawn(efx->desafio_cadena(a, t, [this, a, t] { return efx->_destino_desafio(a, t); }));
+  durante(0.9);
+  foto("desafio");
+  durante(1.0);
+}
