@@ -25,6 +25,10 @@
 #include "platform/ui/virtual_display.h"
 #include "platform/ui/window.h"
 #include "player_data/ajustes.h"
+#ifdef LMR_BENCH_EFECTOS
+#include "match_fx/efectos.h"
+#include "match_fx/instalar.h"
+#endif
 
 using namespace platform;
 using namespace platform::ui;
@@ -158,17 +162,21 @@ int main() {
   };
   for (int f = 0; f < 30; ++f) vacio();
 
+  // LMR_BENCH_SIN=postfx,fondo,mesa,listo,efectos leaves those layers out, to see what each costs.
+  std::string sin = std::getenv("LMR_BENCH_SIN") ? std::getenv("LMR_BENCH_SIN") : "";
+#ifdef LMR_BENCH_EFECTOS
+  if (sin.find("efectos") == std::string::npos) match_fx::instalar();
+#endif
   auto& banco = tree().root().add<Banco>();
   Loop::get().step(1.0 / 60.0);
-  // LMR_BENCH_SIN=postfx,fondo,mesa,listo leaves those layers out, to see what each costs.
-  std::string sin = std::getenv("LMR_BENCH_SIN") ? std::getenv("LMR_BENCH_SIN") : "";
   if (sin.find("postfx") != std::string::npos && banco.postfx) banco.postfx->visible = false;
   if (sin.find("fondo") != std::string::npos) banco.bg->hide(), banco._vineta->hide();
   if (sin.find("mesa") != std::string::npos) banco.board->hide();
   if (sin.find("listo") != std::string::npos) banco.boton_listo->hide();
   // The floor, a bare clear and present at the same size, is measured in blocks between the
   // table's, so that both see the same load of the shared machine.
-  std::vector<double> ms, suelo;
+  std::vector<double> ms, suelo, ocupados;
+  int particulas_pico = 0;
   double paso_ms = 0, grabar_ms = 0, pintar_ms = 0, mostrar_ms = 0;
   const int calentar = 30, bloques = 20, por_bloque = 45, cuadros = bloques * por_bloque;
   auto cuadro = [&](bool medir) {
@@ -186,6 +194,12 @@ int main() {
     auto t4 = clk::now();
     if (!medir) return;
     ms.push_back(ms_desde(t0, t4));
+#ifdef LMR_BENCH_EFECTOS
+    if (auto* efx = dynamic_cast<match_fx::Efectos*>(banco.efx)) {
+      particulas_pico = std::max(particulas_pico, efx->particulas_vivas());
+      if (efx->combates() > 0 || (banco.game && !banco.game->combat.empty())) ocupados.push_back(ms.back());
+    }
+#endif
     paso_ms += ms_desde(t0, t1);
     grabar_ms += ms_desde(t1, t2);
     pintar_ms += ms_desde(t2, t3);
@@ -245,6 +259,11 @@ int main() {
   std::printf("rebuild_p50_ms: %.2f\n", pct(banco.reconstrucciones, 0.50));
   std::printf("rebuild_match_p99_ms: %.2f\n", pct(en_partida, 0.99));
   std::printf("rss_mb: %.1f\n", rss_mb());
+#ifdef LMR_BENCH_EFECTOS
+  std::printf("particles_peak: %d\n", particulas_pico);
+  std::printf("busy_frames: %zu\n", ocupados.size());
+  std::printf("frame_p99_busy_ms: %.2f\n", pct(ocupados, 0.99));
+#endif
   SceneTree::reset();
   win.reset();
   return 0;
