@@ -17,6 +17,16 @@ std::string hmac_sha256_hex(std::string_view key, std::string_view data);
 // Verifies an RSA (PKCS#1 v1.5, SHA-256) signature of data with a PEM public key.
 bool rsa_verify_sha256(std::string_view pem_public_key, std::string_view data, std::string_view signature);
 
+// Signing side, for tools and tests (desktop builds only: the browser build has no private keys).
+// The RSA (PKCS#1 v1.5, SHA-256) signature of data with a PEM private key; empty on failure.
+std::string rsa_sign_sha256(std::string_view pem_private_key, std::string_view data);
+struct KeyPair {
+  std::string private_pem;  // PKCS#8
+  std::string public_pem;   // SubjectPublicKeyInfo
+};
+// A new RSA key pair of that many bits; nullopt on failure.
+std::optional<KeyPair> rsa_generate(int bits);
+
 // Bytes from the operating system's secure source. Empty on failure.
 std::string random_bytes(std::size_t n);
 // Secure random hexadecimal text of n characters.

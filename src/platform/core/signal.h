@@ -50,6 +50,7 @@ class ScopedConnection {
   }
   ~ScopedConnection() { c_.disconnect(); }
   void disconnect() { c_.disconnect(); }
+  bool connected() const { return c_.connected(); }
 
  private:
   Connection c_;

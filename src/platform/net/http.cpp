@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -42,6 +43,10 @@ std::size_t on_data(char* ptr, std::size_t size, std::size_t n, void* user) {
   std::size_t len = size * n;
   t->received += len;
   if (t->file) {
+    if (t->req.max_file && t->received > t->req.max_file) {
+      t->too_big = true;
+      return 0;
+    }
     if (std::fwrite(ptr, 1, len, t->file) != len) return 0;
   } else {
     if (t->body.size() + len > t->req.max_body) {
@@ -98,7 +103,15 @@ Http::Id Http::start(HttpRequest req, std::function<void(HttpResult)> done) {
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(t->req.timeout * 1000.0));
-  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(t->req.timeout * 1000.0));
+  // Without an overall limit, a transfer that watches for stalls also gives up connecting after
+  // that long (0 leaves curl's own connect limit).
+  double conexion = t->req.timeout > 0 ? t->req.timeout : t->req.idle_timeout;
+  curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(conexion * 1000.0));
+  if (t->req.idle_timeout > 0) {
+    // Less than one byte a second for that long: the transfer has stalled.
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(t->req.idle_timeout + 0.5)));
+  }
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &on_data);
   curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
   curl_easy_setopt(e, CURLOPT_USERAGENT, "lumarest");
@@ -142,6 +155,7 @@ void Http::poll() {
     if (!raw) continue;
     HttpResult r;
     CURLcode code = m->data.result;
+    r.code = static_cast<int>(code);
     curl_multi_remove_handle(impl_->multi, raw->easy);
     if (code == CURLE_OK) {
       r.ok = true;

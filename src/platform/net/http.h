@@ -18,9 +18,11 @@ struct HttpRequest {
   std::string url;
   std::vector<std::string> headers;                // "Name: value"
   std::string body;                                // POST body
-  double timeout = 10.0;                           // whole transfer, seconds
+  double timeout = 10.0;                           // whole transfer, seconds; 0: no limit
+  double idle_timeout = 0;                         // fails after this many seconds without a byte; 0: none
   std::size_t max_body = 8u << 20;                 // larger responses fail (ignored when streaming to a file)
   std::string to_file;                             // when set, the body is written there instead of kept
+  std::uint64_t max_file = 0;                      // a streamed body larger than this fails; 0: no cap
   std::function<void(std::uint64_t)> on_progress;  // bytes received so far
 };
 
@@ -29,6 +31,8 @@ struct HttpResult {
   long status = 0;  // HTTP status
   std::string body;
   std::string error;  // why the transfer failed
+  int code = 0;         // the transport's own result code (0 when the transfer completed)
+  bool started = true;  // false when the request could not even start
 };
 
 class Http {

@@ -19,6 +19,7 @@ struct HttpAwaiter {
     });
     if (id == 0) {
       result.error = "no se pudo iniciar la petición";
+      result.started = false;
       return false;
     }
     return true;

@@ -59,8 +59,12 @@ void finish(emscripten_fetch_t* f, bool succeeded) {
   // A status means the transfer completed (any code); none means the browser could not reach it.
   r.ok = f->status != 0;
   if (!r.ok) {
+    r.code = 1;
     r.error = succeeded ? "sin respuesta" : (f->statusText[0] ? f->statusText : "no se pudo conectar");
   } else if (static_cast<std::size_t>(f->numBytes) > t.req.max_body && t.req.to_file.empty()) {
+    r.ok = false;
+    r.error = "respuesta demasiado grande";
+  } else if (!t.req.to_file.empty() && t.req.max_file && static_cast<std::uint64_t>(f->numBytes) > t.req.max_file) {
     r.ok = false;
     r.error = "respuesta demasiado grande";
   } else if (!t.req.to_file.empty()) {

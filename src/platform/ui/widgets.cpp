@@ -1,5 +1,6 @@
 #include "platform/ui/widgets.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/ui/containers.h"
@@ -64,6 +65,29 @@ void TextureRect::draw(DrawList& dl) {
     src.size.y = -src.size.y;
   }
   dl.texture_rect(texture, dst, Color(), src);
+}
+
+ProgressBar::ProgressBar() : Control("ProgressBar") {
+  mouse_filter = MouseFilter::Ignore;
+  track.bg = Color(1, 1, 1, 0.12f);
+  track.set_radius(4);
+  fill.bg = Color(0.788f, 0.635f, 0.29f, 1.f);
+  fill.set_radius(4);
+}
+
+double ProgressBar::ratio() const {
+  if (!(max_value > 0)) return 0;
+  return std::clamp(value / max_value, 0.0, 1.0);
+}
+
+void ProgressBar::draw(DrawList& dl) {
+  Vec2 s = size();
+  dl.style_box(track, {{0, 0}, s});
+  float w = static_cast<float>(s.x * ratio());
+  if (w <= 0) return;
+  // A sliver narrower than the fill's corners would draw them overlapping: widen it to them.
+  float minimo = std::min(s.x, fill.radius_tl + fill.radius_tr);
+  dl.style_box(fill, {{0, 0}, {std::max(w, minimo), s.y}});
 }
 
 Slider::Slider() : Control("Slider") {

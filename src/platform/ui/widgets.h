@@ -56,6 +56,19 @@ class Slider : public Control {
   bool dragging_ = false;
 };
 
+// A horizontal bar filled from the left to `value` of `max_value`, in two style boxes (the fill
+// keeps the track's height and is clipped to at least its own corners).
+class ProgressBar : public Control {
+ public:
+  ProgressBar();
+  double value = 0, max_value = 100;
+  gfx::StyleBox track, fill;
+  // The filled share, 0..1.
+  double ratio() const;
+  Vec2 get_minimum_size() const override { return {8, 8}; }
+  void draw(DrawList& dl) override;
+};
+
 // A button that shows its selected item and opens a list to pick another.
 class OptionButton : public Button {
  public:
