@@ -73,7 +73,8 @@ void Main::preparar() {
   postfx = postfx::poner(*this);
   if (postfx) postfx->usar_bloom(false);
   CardView::dorso_rival.clear();
-  CardView::dorso_propio = Perfil::dorso_mazo(platform::json::as_str(Perfil::g("mazo_activo"), "Alba"));
+  // The back of the deck handed over for this match (a tower climb plays the tower's deck).
+  CardView::dorso_propio = Perfil::dorso_mazo(MainMenu::chosen_deck.empty() ? "Alba" : MainMenu::chosen_deck);
   if (deck_piles[human]) deck_piles[human]->dorso = CardView::back_texture(nullptr);
   resize_ = ui::tree().size_changed.connect([this] { on_resize(); });
   on_resize();
