@@ -51,4 +51,33 @@ void carta_nueva(const std::string& nombre) {
   cambio().emit();
 }
 
+bool agregar(const std::string& id, const std::string& tipo, const std::string& titulo, const std::string& texto,
+             const Json& extra) {
+  Json& notifs = Perfil::lista_de("notifs");
+  std::int64_t ahora = platform::clock::unix_now();
+  for (Json& n : notifs) {
+    if (platform::json::as_str(platform::json::at(n, "id")) != id) continue;
+    bool distinta = get_str(n, "titulo") != titulo || get_str(n, "texto") != texto;
+    n["titulo"] = titulo;
+    n["texto"] = texto;
+    if (extra.is_object())
+      for (auto it = extra.begin(); it != extra.end(); ++it) n[it.key()] = it.value();
+    if (distinta) {
+      n["ts"] = ahora;
+      n["leida"] = false;
+      Perfil::guardar();
+      cambio().emit();
+    }
+    return false;
+  }
+  Json nueva{{"id", id}, {"tipo", tipo}, {"titulo", titulo}, {"texto", texto}, {"ts", ahora}, {"leida", false}};
+  if (extra.is_object())
+    for (auto it = extra.begin(); it != extra.end(); ++it) nueva[it.key()] = it.value();
+  notifs.insert(notifs.begin(), std::move(nueva));
+  while (notifs.size() > static_cast<std::size_t>(MAX_NOTIFS)) notifs.erase(notifs.end() - 1);
+  Perfil::guardar();
+  cambio().emit();
+  return true;
+}
+
 }  // namespace Notificaciones
