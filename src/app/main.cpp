@@ -25,6 +25,10 @@
 #ifdef LMR_CON_EFECTOS
 #include "match_fx/instalar.h"
 #endif
+#ifdef LMR_CON_MENUS
+#include "menus/servicios.h"
+#include "platform/net/net.h"
+#endif
 
 namespace {
 
@@ -63,8 +67,9 @@ int servidor() {
 #endif
 
 #ifdef LMR_CON_PARTIDA
-// The client role: a window (or, without a display, a headless run) showing the match table.
-// Until the menus exist the program opens the match screen straight away.
+// The client role: a window (or, without a display, a headless run). A player's start opens the
+// boot screen, which hands over to the main menu; the match table's automatic play ("--autoplay")
+// opens the table straight away.
 int cliente() {
   Ajustes::cargar();
   Ajustes::aplicar_idioma();
@@ -76,6 +81,14 @@ int cliente() {
   if (win) win->set_max_fps(Ajustes::limite_fps());
 #ifdef LMR_CON_EFECTOS
   match_fx::instalar();
+#endif
+#ifdef LMR_CON_MENUS
+  platform::net::Pump red;  // HTTP and sockets make progress every frame, whichever screen is up
+  menus::registrar_escenas();
+  if (!platform::options::has("--autoplay")) {
+    platform::ui::tree().change_scene_to(menus::ESCENA_ARRANQUE);
+    return platform::ui::run_main_loop(win.get());
+  }
 #endif
   platform::ui::tree().change_scene([] { return std::make_unique<match::Main>(); });
   return platform::ui::run_main_loop(win.get());
