@@ -7,10 +7,18 @@ namespace platform::net {
 
 namespace detail {
 bool http_started();
-}
+void report_ws_activity();
+}  // namespace detail
 
 void poll() {
   if (detail::http_started()) Http::get().poll();
+  detail::report_ws_activity();
+}
+
+// The browser sends each message at once and cannot be waited on: the page's frames drive it.
+void flush() {}
+void wait(double) {
+  poll();
 }
 
 Pump::Pump() : proc_(Loop::get().on_process([](double) { poll(); }, true)) {}

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <deque>
 #include <set>
+#include <vector>
 
 #include "platform/core/loop.h"
 #include "platform/net/websocket.h"
@@ -29,6 +30,8 @@ struct WebSocket::Impl {
   std::size_t dropped_binary = 0;
   std::string remote;
   std::uint64_t started_ms = 0;
+  std::function<void()> activity;
+  bool news = false;  // something arrived or changed since the owner last heard
 
   Impl() { live().insert(this); }
   ~Impl() {
@@ -43,6 +46,7 @@ struct WebSocket::Impl {
   }
   void fail(const std::string& why) {
     if (state == WsState::Closed) return;
+    news = true;
     if (error.empty()) error = why;
     state = WsState::Closed;
     release();
@@ -61,7 +65,10 @@ WebSocket::Impl* self(void* user) {
 }
 
 EM_BOOL on_open(int, const EmscriptenWebSocketOpenEvent*, void* user) {
-  if (auto* m = self(user); m && m->state == WsState::Connecting) m->state = WsState::Open;
+  if (auto* m = self(user); m && m->state == WsState::Connecting) {
+    m->state = WsState::Open;
+    m->news = true;
+  }
   return EM_TRUE;
 }
 
@@ -78,6 +85,7 @@ EM_BOOL on_message(int, const EmscriptenWebSocketMessageEvent* e, void* user) {
     return EM_TRUE;
   }
   m->in.emplace_back(reinterpret_cast<const char*>(e->data), n);
+  m->news = true;
   return EM_TRUE;
 }
 
@@ -91,6 +99,7 @@ EM_BOOL on_close(int, const EmscriptenWebSocketCloseEvent* e, void* user) {
   if (!m) return EM_TRUE;
   if (!e->wasClean && m->error.empty()) m->error = "la conexión se cortó";
   m->state = WsState::Closed;
+  m->news = true;
   return EM_TRUE;
 }
 }  // namespace
@@ -129,6 +138,25 @@ void WebSocket::close() {
 std::string WebSocket::error() const { return impl_->error; }
 std::size_t WebSocket::dropped_binary() const { return impl_->dropped_binary; }
 std::string WebSocket::remote_address() const { return impl_->remote; }
+
+void WebSocket::on_activity(std::function<void()> fn) {
+  impl_->activity = std::move(fn);
+}
+
+namespace detail {
+// The browser delivers messages outside the frame; owners hear of them from poll().
+void report_ws_activity() {
+  std::vector<WebSocket::Impl*> con_novedad;
+  for (auto* m : live())
+    if (m->news && m->activity) con_novedad.push_back(m);
+  for (auto* m : con_novedad) {
+    if (!live().count(m)) continue;  // an earlier owner's handler freed it
+    m->news = false;
+    auto fn = m->activity;
+    fn();
+  }
+}
+}  // namespace detail
 
 std::unique_ptr<WebSocket> ws_connect(const std::string& url, const WsLimits& limits) {
   auto p = parse_url(url);
