@@ -15,7 +15,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=build-fuzz
-targets=(json image ink pck mazos instantanea servidor cuentas)
+targets=(json image ink pck mazos instantanea servidor cuentas manifiesto)
 
 if [ "${1:-}" = --list ]; then
   printf '%s\n' "${targets[@]}"
