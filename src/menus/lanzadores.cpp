@@ -213,12 +213,12 @@ void MenuPrincipal::_aviso_conexion() {
   auto& titulo = col.add<UI::Etiqueta>("Sin conexión", 30, Color::rgb8(0xff, 0x7f, 0x6e), "titulo");
   UI::mayus(titulo);
   titulo.h_align = ui::HAlign::Center;
-  for (const char* linea : {"Lumarest se juega en línea y ahora no hay conexión con el servidor.",
-                            "Revisa tu internet e inténtalo de nuevo en unos segundos."}) {
-    auto& l = col.add<UI::Etiqueta>(linea, 17);
-    l.h_align = ui::HAlign::Center;
-    l.autowrap = true;
-    l.custom_minimum_size = {520, 0};
+  auto& uno = col.add<UI::Etiqueta>("Lumarest se juega en línea y ahora no hay conexión con el servidor.", 17);
+  auto& dos = col.add<UI::Etiqueta>("Revisa tu internet e inténtalo de nuevo en unos segundos.", 17);
+  for (ui::Label* l : {&uno, &dos}) {
+    l->h_align = ui::HAlign::Center;
+    l->autowrap = true;
+    l->custom_minimum_size = {520, 0};
   }
   auto& ok = col.add<UI::Boton>("ENTENDIDO", true, 18, platform::gfx::Vec2{220, 48});
   ok.size_flags_h = ui::SIZE_SHRINK_CENTER;

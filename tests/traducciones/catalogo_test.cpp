@@ -17,6 +17,10 @@
 #include "engine/card_data.h"
 #include "engine/glosario.h"
 #include "engine/mazos.h"
+#ifdef LMR_CON_MENUS
+#include "menus/main_menu.h"
+#include "menus/pantalla_novedades.h"
+#endif
 #include "platform/core/json.h"
 #include "platform/core/paths.h"
 #include "player_data/calif.h"
@@ -38,7 +42,7 @@ struct Llamada {
 const Llamada LLAMADAS[] = {
     {"tr", 0},    {"trf", 0},       {"LMR_LOGF", 0},       {"Boton", 0},    {"Etiqueta", 0},
     {"boton", 0}, {"etiqueta", 0},  {"seccion", 0},        {"pantalla", 1}, {"aviso", 1},
-    {"Aviso", 0}, {"_game_btn", 0}, {"_icono_redondo", 1},
+    {"Aviso", 0}, {"_game_btn", 0}, {"_icono_redondo", 1}, {"_entrada_menu", 1},
 };
 
 int argumento_de(const std::string& nombre) {
@@ -197,6 +201,16 @@ std::set<std::string> textos_del_programa() {
   for (const auto& [id, nombre] : Perfil::AVATARES) t.insert(nombre);
   for (const auto& [id, nombre] : Perfil::MARCOS) t.insert(nombre);
   for (const std::string& x : Perfil::TITULOS) t.insert(x);
+#ifdef LMR_CON_MENUS
+  // The menu's play modes, the current release's headline and every release's notes.
+  for (const auto& m : menus::MODOS) t.insert(m.titulo), t.insert(m.subtitulo);
+  t.insert(menus::TITULO);
+  t.insert(menus::RESUMEN);
+  for (const auto& b : menus::NOTAS) {
+    t.insert(b.version);
+    for (const char* l : b.lineas) t.insert(l);
+  }
+#endif
   // Starter decks (their names are shown translated on the table) and the reactions.
   Json cartas = platform::json::parse(leer(fs::path(LMR_SOURCE_ROOT) / "data/cartas.json")).value_or(Json());
   if (cartas.contains("mazos"))
