@@ -586,7 +586,7 @@ void CardView::gui_input(const ui::InputEvent& ev) {
     return;
   }
   if (ev.type == ui::InputEvent::Type::MouseMotion) {
-    Vec2 local = to_local(ev.position);
+    Vec2 local = ev.position;  // already local to the view
     if (lift_) _tilt_mover(local);
     // Badges show their tooltips through the widget, which takes the pointer for them.
     tooltip.clear();

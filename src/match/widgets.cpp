@@ -381,7 +381,7 @@ void BotonListo::poner_piezas(const std::string& tema) {
 
 void BotonListo::gui_input(const ui::InputEvent& ev) {
   if (ev.type != ui::InputEvent::Type::MouseButton || ev.button != ui::MouseButton::Left) return;
-  Vec2 local = to_local(ev.position);
+  Vec2 local = ev.position;  // already local to the button
   float d = glm::length(local - size() / 2.f);
   if (d > R + 10) return;
   ev.accept();
