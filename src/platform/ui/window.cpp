@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <chrono>
+#include <cmath>
 #include <optional>
 #include <cstdlib>
 #include <fstream>
@@ -341,6 +342,27 @@ void Window::poll_events() {
   while (SDL_PollEvent(&e)) handle(&e);
   Vec2 s = size();
   if (s != SceneTree::get().viewport_size()) SceneTree::get().set_viewport_size(s);
+}
+
+void Window::push_mouse_motion(Vec2 pos) {
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.windowID = SDL_GetWindowID(W(win_));
+  e.motion.x = static_cast<Sint32>(std::lround(pos.x));
+  e.motion.y = static_cast<Sint32>(std::lround(pos.y));
+  SDL_PushEvent(&e);
+}
+
+void Window::push_mouse_button(Vec2 pos, MouseButton b, bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+  e.button.windowID = SDL_GetWindowID(W(win_));
+  e.button.button = b == MouseButton::Right ? SDL_BUTTON_RIGHT : b == MouseButton::Middle ? SDL_BUTTON_MIDDLE : SDL_BUTTON_LEFT;
+  e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.button.clicks = 1;
+  e.button.x = static_cast<Sint32>(std::lround(pos.x));
+  e.button.y = static_cast<Sint32>(std::lround(pos.y));
+  SDL_PushEvent(&e);
 }
 
 void Window::set_msaa(int samples) {

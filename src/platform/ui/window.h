@@ -70,6 +70,11 @@ class Window {
   void set_cursor(CursorShape c);
   bool has_focus() const { return focused_; }
 
+  // Synthetic pointer input: events queued in the window's own event queue, so that the next
+  // poll_events handles them exactly like a player's mouse (tests and tools drive the client so).
+  void push_mouse_motion(Vec2 pos);
+  void push_mouse_button(Vec2 pos, MouseButton b, bool down);
+
   Signal<> close_requested;
   Signal<> focus_lost;
   Signal<> focus_gained;
