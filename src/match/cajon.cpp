@@ -169,7 +169,9 @@ void Main::_send_chat() {
   if (t.empty()) return;
   chat_input->clear();
   registrar_chat(tr("Tú"), t);
-  // Online, the line also goes to the rival (the online client sends it).
+  Sonido::play("ui_click", -6.f);
+  // Online, the line also goes to the rival, as long as a reaction may be.
+  if (en_red && enviar_red) enviar_red(Json{{"t", "reaccion"}, {"tipo", "chat"}, {"valor", platform::utf8_cut(t, 140)}});
 }
 
 ui::Button& Main::_boton_movil(const std::string& text, bool oro) {

@@ -102,9 +102,8 @@ void Main::on_resize() {
   _centrar_mesa();
 }
 
-namespace {
 // The card file through the packaged resources (a mounted package may replace it).
-bool cargar_catalogo(engine::Game& g) {
+bool Main::_cargar_catalogo(engine::Game& g) {
   auto bytes = platform::paths::read_resource("data/cartas.json");
   auto j = bytes ? platform::json::parse(*bytes) : std::nullopt;
   if (!j) return false;
@@ -114,7 +113,6 @@ bool cargar_catalogo(engine::Game& g) {
   g.load_db(std::move(db), &decks);
   return true;
 }
-}  // namespace
 
 void Main::_instalar(engine::Game& g) {
   g.pacer = this;
@@ -130,7 +128,7 @@ Task<void> Main::_autoplay() {
   if (velocidad) velocidad->set_value(std::clamp(2.2 - anim_speed, 0.2, 2.0), true);
   game_owner = std::make_unique<engine::Game>();
   game = game_owner.get();
-  if (!cargar_catalogo(*game)) {
+  if (!_cargar_catalogo(*game)) {
     platform::log("[partida] ", "no se pudo leer data/cartas.json");
     if (options::has("--quit")) platform::loop().quit(1);
     co_return;
@@ -153,92 +151,9 @@ Task<void> Main::_autoplay() {
   if (options::has("--quit")) platform::loop().quit(0);
 }
 
-Task<void> Main::_start_game(std::string deck) {
-  game_owner = std::make_unique<engine::Game>();
-  game = game_owner.get();
-  if (!cargar_catalogo(*game)) {
-    platform::log("[partida] ", "no se pudo leer data/cartas.json");
-    co_return;
-  }
-  // The player's deck: an own complete deck, else a catalogue deck, else "Alba".
-  Mazos::cargar();
-  platform::Json propio = Perfil::mazo_propio(deck);
-  if (propio.is_object() && !propio.empty() && Mazos::valido(propio)) {
-    (*game->decks)[deck] = engine::DeckRecord::from_json(Mazos::para_motor(propio), deck);
-  } else if (!game->decks->count(deck)) {
-    deck = "Alba";
-  }
-  // The rival: the handed-over deck, else one drawn at random.
-  platform::Json rival = MainMenu::rival_deck;
-  std::string rival_nombre = MainMenu::rival_nombre;
-  MainMenu::rival_deck = nullptr;
-  MainMenu::rival_nombre.clear();
-  if (!rival.is_object() || rival.empty()) rival = Mazos::aleatorio();
-  std::string rival_deck = platform::json::get_str(rival, "nombre", "IA");
-  while (rival_deck == deck) rival_deck += " (IA)";
-  (*game->decks)[rival_deck] = engine::DeckRecord::from_json(Mazos::para_motor(rival), rival_deck);
-  if (rival_nombre.empty()) rival_nombre = Perfil::nombre_ia();
-  if (!game->setup(deck, rival_deck, tr("Tú"), rival_nombre, -1)) {
-    platform::log("[partida] ", "no se pudo preparar la partida");
-    co_return;
-  }
-  ias_.clear();
-  ias_.push_back(std::make_unique<engine::AI>(engine::AI::NORMAL));
-  ias_.push_back(std::make_unique<engine::AI>(engine::AI::NORMAL));
-  sustituto_ = ias_[0].get();
-  game->controllers = {this, ias_[1].get()};
-  _instalar(*game);
-  std::string pm = rival_deck.rfind("Alba", 0) == 0   ? "alba"
-                   : rival_deck.rfind("Crep", 0) == 0 ? "crepusculo"
-                                                      : std::vector<std::string>{"clasico", "alba", "crepusculo", "quelm"}
-                                                            [platform::global_rng().below(4)];
-  poner_playmat_rival(platform::gfx::texture_cache::get("assets/mesa/playmats/" + pm + ".webp"));
-  co_await game->run();
-  _refresh();
-}
-
-Task<void> Main::_start_tutorial() {
-  // Until the tutorial's flow is on the table, the tutorial's fixed match plays as a watched match.
-  game_owner = std::make_unique<engine::Game>();
-  game = game_owner.get();
-  if (!cargar_catalogo(*game) || !game->setup("Alba", "Crepúsculo", tr("Tú"), tr("IA"), -1) ||
-      !engine::tutorial::setup_game(*game))
-    co_return;
-  ias_.clear();
-  ias_.push_back(std::make_unique<engine::AI>());
-  auto guion = engine::tutorial::make_ai();
-  sustituto_ = ias_[0].get();
-  ias_.push_back(std::move(guion));
-  game->controllers = {this, ias_[1].get()};
-  _instalar(*game);
-  co_await game->run();
-  _refresh();
-}
-
 Task<void> Main::_start_red() {
   // The online client drives a display copy of the match from the server's messages.
   co_return;
-}
-
-// ---- the pacer ----
-
-Task<void> Main::pause(engine::Game& g, double t) {
-  _refresh();
-  if (options::has("--shot") && g.round_num >= 6 + 3 * _shots && !g.combat.empty() && _shots < 3) {
-    ++_shots;
-    co_await platform::loop().next_frame(2);
-    std::string ruta = platform::paths::user(fmt("shot_%d.png", {_shots}));
-    if (ui::save_screenshot(ruta)) platform::log("[partida] ", "captura " + ruta);
-  }
-  if (efx && efx->on()) {
-    co_await platform::loop().next_frame(2);
-    double esperado = 0;
-    while ((efx->banner_hold() || efx->retener() > 0) && esperado < 4.0 && is_inside_tree()) {
-      co_await platform::loop().next_frame();
-      esperado += platform::loop().last_dt();
-    }
-  }
-  if (t > 0) co_await platform::loop().seconds(t * anim_speed);
 }
 
 Task<void> Main::fx(engine::Game& g, const engine::Fx& f) {
@@ -249,77 +164,6 @@ Task<void> Main::battle_fx(engine::Game& g, int a, int d) {
   _refresh();
   if (anim_speed <= 0.01 || !battle_zone_panel || !efx || !efx->on()) co_return;
   co_await efx->battle_fx(g, a, d);
-}
-
-// ---- seat 0: a computer opponent answers until the table input answers ----
-
-Task<bool> Main::choose_parity(engine::Game& g, int p) {
-  co_return co_await sustituto_->choose_parity(g, p);
-}
-Task<bool> Main::choose_cycle(engine::Game& g, int p) {
-  co_return co_await sustituto_->choose_cycle(g, p);
-}
-Task<engine::Action> Main::choose_action(engine::Game& g, int p) {
-  co_return co_await sustituto_->choose_action(g, p);
-}
-Task<int> Main::choose_veloz_attack(engine::Game& g, int p, int card) {
-  co_return co_await sustituto_->choose_veloz_attack(g, p, card);
-}
-Task<std::vector<int>> Main::choose_defenders(engine::Game& g, int p, const std::vector<int>& attackers) {
-  co_return co_await sustituto_->choose_defenders(g, p, attackers);
-}
-Task<int> Main::choose_card(engine::Game& g, int p, const std::string& prompt, const std::vector<int>& options_,
-                            bool can_skip, engine::ChoiceKind kind, int source) {
-  co_return co_await sustituto_->choose_card(g, p, prompt, options_, can_skip, kind, source);
-}
-Task<bool> Main::choose_yes_no(engine::Game& g, int p, const std::string& prompt, int source) {
-  co_return co_await sustituto_->choose_yes_no(g, p, prompt, source);
-}
-
-// ---- events and log lines ----
-
-void Main::_on_evento(const engine::Event& e) {
-  if (e.type == engine::EventType::jugar && e.p == 1 - human) {
-    ultima_carta = e.c;
-    ultima_t = double(platform::ticks_ms()) / 1000.0;
-  }
-  if (!efx) return;
-  if (e.type == engine::EventType::habilidad) efx->habilidad(e.c, e.tipo);
-  if (e.type == engine::EventType::intercambio) efx->intercambio_mazo(e.p);
-  if (e.type == engine::EventType::salvada) efx->escudo(e.c, e.f);
-}
-
-void Main::_on_log(const std::string& t) {
-  std::string color = t.rfind("— Ronda", 0) == 0                                                  ? "#ffd75e"
-                      : t.rfind("Batalla:", 0) == 0                                               ? "#ff9a7a"
-                      : t.find("pierde") != std::string::npos && t.find("Vida") != std::string::npos ? "#ff6b6b"
-                      : t.rfind("Turno", 0) == 0                                                  ? "#9fd3ff"
-                                                                                                  : "#e8e2d0";
-  // Log lines carry player names: they are shown exactly as written, never read as markup.
-  if (log_text) log_text->append_text(fmt("[color=%s]%s[/color]\n", {color, ui::escape_bbcode(t)}));
-  _mini_log(t, color);
-}
-
-void Main::_mini_log(const std::string& line, const std::string& color) {
-  if (!mini_log) return;
-  auto& l = mini_log->add<ui::Label>(line);
-  l.font_size = 11;
-  l.color = Color::hex(color);
-  l.autowrap = true;
-  l.max_lines = 2;
-  l.ellipsis = true;
-  l.set_custom_minimum_size({184, 0});
-  int vivos = 0;
-  for (auto& ch : mini_log->children())
-    if (!ch->is_queued_for_deletion()) ++vivos;
-  for (auto& ch : mini_log->children()) {
-    if (vivos <= MINI_LOG_MAX) break;
-    if (ch->is_queued_for_deletion()) continue;
-    ch->queue_free();
-    --vivos;
-  }
-  mini_log_sep->show();
-  mini_log_tit->show();
 }
 
 }  // namespace match

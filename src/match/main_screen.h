@@ -28,16 +28,20 @@
 // - layers made through `fabricas()` (capas.h): `efx`, `ambiente`, `cere`, `reac`,
 //   `ajustes_rapidos`, `postfx` (each may be null).
 //
-// Extension points: the human seat's decisions (the Controller operations below answer through
-// the signals; until the table input exists they hand seat 0's questions to a computer opponent),
-// the pacer's `fx` and `battle_fx` (present no effect yet), `_on_evento` and `_on_log` (colour and
-// log only), the mode starts `_start_red` and `_start_tutorial` (a watched match for now), the end
-// of a match (nothing is recorded yet), and the virtual placeholders below (card clicks, drags,
-// details, zoom, inspector, graveyard). Already here for them: the full rebuild with every mode's
-// options, the fan and name fitting, `_add_card`, `_deck_color`, the life heart, the deck piles,
-// the turn clock's record, the LISTO button with `_estado_listo` and `_on_listo_pressed`, the
-// domain borders, the chat lines and the phone preview. Outside text that goes into rich text
-// (names, chat, log lines, deck names) passes through `escape_bbcode` first.
+// The human seat (seat 0): each Controller operation shows its question (on the table, in a
+// ceremony or in the choice dialog `ask`) and waits on exactly one answer signal
+// (`action_chosen`, `choice_made`, `defensa_lista`, `desafio_elegido`); the table input, the
+// turn clock's time-out and the online release all answer through those same signals, so the
+// waiting operation resumes once. The input mode `mode` says what the table is waiting for.
+//
+// Every coroutine the screen starts (the mode, the surrender and domain dialogs) lives in its
+// scope and its timers on the node: freeing the screen destroys them, and with the mode the
+// match's own coroutine, so no step of the match ever reaches a freed view.
+//
+// The pacer's `fx` and `battle_fx` hand the staged effects and battles to the effects layer.
+//
+// Extension points: the online start
+// `_start_red` (the online client answers through `enviar_red`), and the layers of capas.h.
 #pragma once
 
 #include <array>
@@ -50,6 +54,7 @@
 #include "engine/ai.h"
 #include "engine/game.h"
 #include "engine/tutorial.h"
+#include "player_data/seguimiento.h"
 #include "match/capas.h"
 #include "match/card_view.h"
 #include "match/mesa.h"
@@ -106,6 +111,17 @@ class Main : public ui::Control, public engine::Controller, public engine::Pacer
   std::string drag_origen;
   bool drag_activo = false;
   std::string _drag_dest;
+  Vec2 drag_inicio{0, 0};
+  Vec2 _drop_pos{0, 0};
+  ui::Weak<CardView> drag_fantasma;
+  ui::Weak<ui::TextureRect> _drag_sombra;
+  float _fantasma_giro = 0;
+  Vec2 _sombra_off{22, 34};
+  std::uint64_t _presion = 0;  // the press a long-press timer belongs to
+  std::string _modo_previo;    // the mode a table choice or a dialog returns to
+  int _ask_gen = 0;            // generation of the open dialog: a late automatic answer skips a newer one
+  // The online client's sender: set by the online start, used for chat lines and surrender.
+  std::function<void(const Json&)> enviar_red;
 
   // ---- turn clock ----
   double tiempo_turno = 60.0;
@@ -127,8 +143,8 @@ class Main : public ui::Control, public engine::Controller, public engine::Pacer
   int piso_torre = 0;
   std::string rival_avatar;
   Json mazo_rival;
-  bool mazo_rival_importado = false;
   std::vector<int> _last_life;
+  std::unique_ptr<Seguimiento> seguimiento;
 
   // ---- online ----
   bool en_red = false;
@@ -142,6 +158,9 @@ class Main : public ui::Control, public engine::Controller, public engine::Pacer
   std::vector<std::pair<std::string, std::string>> tut_notes;
   std::deque<std::string> tut_pending;
   engine::tutorial::Paso tut_expect;
+  std::vector<bool> tut_notas_dadas;  // by note: it has fired this match
+  CajaTutorial* tut_ink = nullptr;
+  ui::CanvasLayer* _tut_capa = nullptr;
 
   // ---- last rival play, chat, platform ----
   int ultima_carta = 0;
@@ -268,6 +287,8 @@ class Main : public ui::Control, public engine::Controller, public engine::Pacer
   // Which mode the start-up takes: "autoplay", "red", "tutorial" or "partida" (clearing the
   // hand-off flag it consumes).
   static std::string elegir_modo();
+  // Loads the card file into a new match (false when it cannot be read).
+  static bool _cargar_catalogo(engine::Game& g);
   // Installs a match: the screen as pacer, the engine's signals connected, a new landed set.
   void _instalar(engine::Game& g);
 
@@ -330,23 +351,155 @@ class Main : public ui::Control, public engine::Controller, public engine::Pacer
   ui::Button& _boton_movil(const std::string& text, bool oro);
   IconoRedondo& _icono_redondo(const std::string& cual, const std::string& tooltip);
 
-  // ---- event handlers ----
+  // ---- the human seat: dialog, table choice, defence, surrender (controlador.cpp) ----
+  // A card among a dialog's answers is the record {"carta": uid}; buttons answer their values.
+  static Json valor_carta(int uid);
+  static int carta_de_valor(const Json& v);  // 0 when the value names no card
+  // The modal choice dialog: the title (rich text: callers escape what comes from outside), the
+  // cards, the buttons as [label, value], and the dialog's own automatic answer ("__azar__": none,
+  // a random one is drawn). Returns the chosen value.
+  using Botones = std::vector<std::pair<std::string, Json>>;
+  Task<Json> ask(std::string titulo, std::vector<int> cartas, Botones botones, Json automatica = "__azar__");
+  // The random answer of the open dialog, and a random action (never a domain).
+  Json _eleccion_azar();
+  engine::Action _accion_azar();
+  void _on_menu_pressed();
+  void _on_pass_pressed();
+  void _enter_action_prompt();
+  Task<int> _elegir_desafio(std::string prompt, std::vector<int> opciones, bool omitible, int fuente,
+                            std::string kind = "desafio");
+  Task<std::vector<int>> _defender_arrastrando(engine::Game& g, int p, std::vector<int> atacantes);
+  Task<std::vector<int>> _defender_con_ventanas(engine::Game& g, int p, std::vector<int> atacantes);
+  bool _puede_defender(int c) const;
+  void _prompt_defensa();
+  bool _en_mesa(const engine::Game& g, const std::vector<int>& opciones) const;
+  Vec2 _centro_avatar() const;
+  // Releases the open question (online: the connection ended or the player surrendered): a table
+  // choice gets none, a dialog none, an action "pass", a defence the current selection.
+  void _liberar_eleccion();
+  void _set_prompt(const std::string& texto);
+  // A dialog button: primary gold, or secondary dark violet.
+  static ui::Button& _boton_dialogo(ui::Control& padre, const std::string& texto, bool primario);
+  // A full-screen layer over the table at draw order z, with a veil of that colour as its first
+  // child.
+  ui::Control& _capa(const std::string& nombre, int z, Color velo);
+
+  // ---- table input (entrada.cpp) ----
+  void _on_card_clicked(int uid);
+  void _on_drag_pressed(int uid, CardView* vista);
+  void input(const ui::InputEvent& ev) override;
+  void _finish_action(engine::Action a);
+  void _update_attack_prompt();
+  void _on_attack_pressed();
+  void _on_confirm_pressed();
+  void _on_cancel_pressed();
+  bool _puede_sumar_atacante(int c) const;
+  void _jugar_de_mano(int uid);
+  void _empezar_arrastre();
+  void _drag_altura(bool sobre);
+  void _seguir_sombra();  // keeps the ghost's shadow under it (every frame of a drag)
+  void _soltar_arrastre();
+  std::vector<std::string> _destinos_validos(int c) const;
+  int _zona_de(int atacante) const;
+  std::string _destino_en(Vec2 punto) const;
+  void _soltar_en(int c, const std::string& clave);
+  bool arrastrando_algo() const { return drag_activo; }
+  // The colour of a card's effects: its first Ideal's lightened, else its deck's.
+  Color _color_efecto(const engine::CardInst& c) const;
+
+  // ---- the turn clock (reloj.cpp) ----
+  bool _turno_cronometrado() const;
+  void _empezar_reloj();
+  void _tiempo_agotado();
+  // Monotonic seconds: the clock's deadlines ignore slow motion and hit-stops.
+  static double ahora();
+  void enter_tree() override;
+  void process(double dt) override;
+
+  // ---- the match's flow, the tutorial and the log (partida.cpp) ----
+  Task<void> _fin_torre();
+  Task<void> _tut_ink_crear();
+  Task<void> tutor_page(std::string texto);
+  void tutor_hint(const std::string& texto);
+  void _tut_ocultar();
+  bool _tut_allows_card(int c) const;
+  platform::gfx::Rect _tut_rect(const std::string& area) const;
+  CardView* _tut_vista(const std::string& id) const;
+  static std::string _second_person(std::string linea);
+  // The tutorial's steps inside `choose_action`: the announcement of the pending step, its close
+  // once the player acted, and the final question of the step "end" (true: the player leaves).
+  Task<void> _tut_anunciar();
+  void _tut_cerrar_paso();
+  Task<bool> _tut_fin();
+  // Leaves for the main menu behind the scene change.
+  void _al_menu();
+  void _recargar();
+
+  // ---- the end (final.cpp) ----
+  // What the end screen shows: the result, the hero (the player's Adalid), the subtitle, the
+  // statistics line and its three numbers, the play-again button's text, the reward lines (one
+  // per line), and whether the rival's deck may be imported.
+  struct DatosFinal {
+    bool gano = false, empate = false;
+    std::string heroe, subtitulo, estadisticas, boton, premios;
+    int rondas = 0, vida = 0, vida_rival = 0;
+    bool importar = false;
+  };
+  Task<int> _end_screen(std::string boton);
+  std::string _registrar_partida(bool gano, bool empate);
+  void _damage_flash(bool rival);
+  // The end screen drawn by the table itself while no ceremonies layer exists.
+  void _final_simple(const DatosFinal& d);
+  ui::Weak<ui::Control> _final;
+
+  // ---- inspector, hover zoom, dialog entrance (inspector.cpp) ----
+  // Opens the inspector on a card from the element it was asked from (a card view, a history
+  // medallion, a domain backdrop; null: the screen's centre), or closes it when open.
+  virtual void _inspect_card(int uid, CardView* desde) { _inspeccionar(uid, desde); }
+  void _inspeccionar(int uid, ui::Control* desde);
+  void _close_inspect();
+  void _on_insp_input(const ui::InputEvent& ev);
+  void _build_inspector();
+  void _motas_insp(const engine::CardInst& c, float w, float h);
+  static platform::gfx::MaterialPtr _mat_arte_vivo();
+  void _zoom_mostrar(int uid, ui::Control* vista);
+  void _zoom_ocultar();
+  void _modal_aparecer();
+  ui::Control* insp = nullptr;
+  ui::ColorRect* insp_dim = nullptr;
+  ui::Control* insp_card = nullptr;
+  ui::Label* insp_info = nullptr;
+  ui::PanelContainer* insp_panel = nullptr;
+  ui::RichTextLabel* insp_texto = nullptr;
+  ui::Weak<ui::Control> insp_visor;
+  platform::fx::ParticlesNode* insp_motas = nullptr;
+  platform::gfx::Rect insp_from;
+  ui::TweenPtr insp_bob;
+  bool insp_busy = false;
+  ui::Weak<ui::Control> _zoom_vista;
+  ui::TweenPtr _zoom_tw, _holo_tw;
+
+  // ---- events, history, logs, details, graveyard, import (historial.cpp) ----
   void _on_evento(const engine::Event& e);
   void _on_log(const std::string& line);
-  void _mini_log(const std::string& line, const std::string& color);
+  void _mini_log_agregar(const std::string& texto, const std::string& color);
+  void _historial_agregar(int c, int seat);
+  // A part is a history icon's kind (text) or a card {"carta": uid, "caida": bool}.
+  void _historial_fila(int seat, const Json& partes, const std::string& texto);
+  void _log_choque(const engine::Event& d);
+  std::string _texto_choque(const engine::Event& d) const;
+  void _aviso_desde_log(const std::string& linea);
+  std::string _detail_text(const engine::CardInst& c) const;
+  void _show_grave(int seat, bool agotadas = false);
+  virtual bool puede_importar_rival();
+  // Saves a copy of the rival's deck among the player's and returns the message to show;
+  // `mazo_importado` tells whether the copy was saved.
+  virtual std::string importar_mazo_rival();
+  bool mazo_importado = false;
+  ui::Weak<ui::Control> grave_ov;
 
   // ---- placeholders for the rest of the screen ----
-  virtual void _on_card_clicked(int) {}
-  virtual void _on_drag_pressed(int, CardView*) {}
   virtual void _show_detail(int) {}
-  virtual void _zoom_mostrar(int, CardView*) {}
-  virtual void _zoom_ocultar() {}
-  virtual void _inspect_card(int, CardView*) {}
-  virtual void _show_grave(int, bool) {}
-  // The end screen's offer to copy the rival's deck among the player's, and the copy itself (the
-  // message to show).
-  virtual bool puede_importar_rival() { return false; }
-  virtual std::string importar_mazo_rival() { return {}; }
 
   // ---- engine::Pacer ----
   Task<void> pause(engine::Game& g, double t) override;
@@ -374,7 +527,7 @@ class Main : public ui::Control, public engine::Controller, public engine::Pacer
  private:
   void on_resize();
   std::vector<std::unique_ptr<engine::AI>> ias_;
-  engine::AI* sustituto_ = nullptr;  // answers seat 0 until the table input exists
+  std::array<ui::TweenPtr, 3> pulsos_{};  // the looping tint of the Attack, Confirm and Pass buttons
   std::vector<platform::ScopedConnection> conexiones_;
   platform::ScopedConnection resize_, foco_, vuelta_;
   // The mode coroutines, declared last so that they are destroyed first, before the match and the

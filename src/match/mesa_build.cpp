@@ -222,16 +222,6 @@ IconoRedondo& Main::_icono_redondo(const std::string& cual, const std::string& t
   return b;
 }
 
-void Main::_set_buttons(bool attack, bool confirm, bool cancel, bool pass) {
-  if (!btn_attack) return;
-  btn_attack->set_disabled(!attack);
-  btn_confirm->set_disabled(!confirm);
-  btn_cancel->set_disabled(!cancel);
-  btn_pass->set_disabled(!pass);
-  if (_caja_atacar) _caja_atacar->set_visible(tutorial);
-  btn_pass->set_visible(pass);
-}
-
 void Main::_build_ui() {
   Ajustes::cargar();
   if (anim_speed < 0) anim_speed = Ajustes::anim_de_velocidad();
@@ -514,18 +504,20 @@ void Main::_build_ui() {
 
   // The action buttons: their enabled and visible flags are the action state LISTO reads.
   _caja_atacar = &mesa->add<ui::VBoxContainer>();
-  btn_attack = &_game_btn("Atacar", hex("#b3261e"), [] {}, *_caja_atacar);
+  btn_attack = &_game_btn("Atacar", hex("#b3261e"), [this] { _on_attack_pressed(); }, *_caja_atacar);
   auto& caja_pasar = mesa->add<ui::VBoxContainer>();
-  btn_pass = &_game_btn("Pasar", hex("#1f5fa8"), [] {}, caja_pasar);
-  btn_confirm = &_game_btn("Confirmar", hex("#2e7d32"), [] {}, caja_pasar);
+  btn_pass = &_game_btn("Pasar", hex("#1f5fa8"), [this] { _on_pass_pressed(); }, caja_pasar);
+  btn_confirm = &_game_btn("Confirmar", hex("#2e7d32"), [this] { _on_confirm_pressed(); }, caja_pasar);
   auto& caja_cancelar = mesa->add<ui::HBoxContainer>();
-  btn_cancel = &_game_btn("Cancelar", hex("#5f6368"), [] {}, caja_cancelar);
-  btn_rendirse = &_game_btn("Rendirse", hex("#3a2f18"), [] {}, caja_cancelar);
+  btn_cancel = &_game_btn("Cancelar", hex("#5f6368"), [this] { _on_cancel_pressed(); }, caja_cancelar);
+  btn_rendirse = &_game_btn("Rendirse", hex("#3a2f18"), [this] { _on_menu_pressed(); }, caja_cancelar);
   btn_rendirse->tooltip = tr("Rendirse y volver: la victoria es para el rival.");
   for (ui::Control* c : {_caja_atacar, static_cast<ui::Control*>(&caja_pasar), static_cast<ui::Control*>(&caja_cancelar)}) {
     c->set_position({0, 0});
     c->hide();
   }
+  // The tutorial's Attack button stands under LISTO, between the two battle zones.
+  _caja_atacar->set_position({739, 548});
 
   boton_listo = &mesa->add<BotonListo>();
   _poner(*boton_listo, {680, 294}, {240, 240});

@@ -142,8 +142,14 @@ void Main::_refresh() {
   my_life->set_text(std::to_string(std::max(yo.life, 0)));
   opp_life->set_text(std::to_string(std::max(el.life, 0)));
   if (_last_life.size() == 2) {
-    if (yo.life < _last_life[std::size_t(me)] && reac && g.winner < 0) reac->evento("humano_dañado");
-    if (el.life < _last_life[std::size_t(op)] && reac && g.winner < 0) reac->evento("ia_dañada");
+    if (yo.life < _last_life[std::size_t(me)]) {
+      _damage_flash(false);
+      if (reac && g.winner < 0) reac->evento("humano_dañado");
+    }
+    if (el.life < _last_life[std::size_t(op)]) {
+      _damage_flash(true);
+      if (reac && g.winner < 0) reac->evento("ia_dañada");
+    }
   }
   _last_life = {g.players[0].life, g.players[1].life};
 
@@ -191,7 +197,7 @@ void Main::_refresh() {
     OpcionesCarta o;
     o.ficha = true;
     if (mode == "defend") {
-      bool puede = !g.in_combat(uid);
+      bool puede = _puede_defender(uid);
       o.highlight = puede;
       o.drag = puede;
       o.dim = !puede;
@@ -213,6 +219,8 @@ void Main::_refresh() {
   _clear(*my_hand_row);
   std::vector<int> jugables;
   if (mode == "action") jugables = g.playable_cards(me);
+  if (tutorial && !tut_expect.expect.empty())
+    std::erase_if(jugables, [this](int uid) { return !_tut_allows_card(uid); });
   int ancho = movil ? 142 : 124;
   for (int uid : yo.hand) {
     OpcionesCarta o;
@@ -347,8 +355,10 @@ void Main::_on_listo_pressed() {
   } else if (mode == "defend") {
     Sonido::play("ui_click");
     defensa_lista.emit();
+  } else if (mode == "select_attack" && btn_confirm && !btn_confirm->disabled) {
+    _on_confirm_pressed();
   } else if (mode == "action" && btn_pass && btn_pass->visible() && !btn_pass->disabled) {
-    action_chosen.emit(engine::Action{});
+    _on_pass_pressed();
   }
 }
 

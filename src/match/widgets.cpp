@@ -346,14 +346,21 @@ void DomBorde::draw(DrawList& dl) {
 // ---- BrilloZona ----
 
 void BrilloZona::draw(DrawList& dl) {
-  float p = 0.5f + 0.5f * std::sin(4 * float(t_));
+  float a = encendido * (0.5f + 0.15f * std::sin(5 * float(t_))) + 0.45f * foco;
   Rect r{{0, 0}, size()};
+  for (int i = 0; i < 4; ++i) {
+    StyleBox anillo;
+    anillo.draw_center = false;
+    anillo.set_radius(16 + 5 * i).set_border(4);
+    anillo.border_color = color.with_alpha(a * 0.22f * float(4 - i) / 4.f);
+    anillo.shadow_size = 0;
+    dl.style_box(anillo, r.grown(3 + 5 * float(i)));
+  }
   StyleBox sb;
-  sb.bg = color.with_alpha(0.06f + 0.1f * foco);
-  sb.set_radius(16).set_border(2 + foco);
-  sb.border_color = color.with_alpha(0.45f + 0.25f * p + 0.3f * foco);
-  sb.shadow_color = color.with_alpha(0.25f + 0.35f * foco);
-  sb.shadow_size = 10 + 8 * foco;
+  sb.bg = color.with_alpha(0.07f * encendido + 0.13f * foco);
+  sb.set_radius(16).set_border(3);
+  sb.border_color = color.with_alpha(std::clamp(a, 0.f, 1.f));
+  sb.shadow_size = 0;
   dl.style_box(sb, r);
 }
 

@@ -124,11 +124,13 @@ class RelojTurno : public ui::Control {
   bool activo = false;
 };
 
-// A drop target's glow on the table, hidden until a drag begins; `foco` while the drag is over it.
+// A drop target's glow on the table, hidden until a drag begins: `encendido` while it is a valid
+// destination of the dragged card, `foco` while the drag is over it.
 class BrilloZona : public ui::Control {
  public:
   BrilloZona() : ui::Control("BrilloZona") { mouse_filter = ui::MouseFilter::Ignore; }
-  Color color{1, 1, 1, 1};
+  Color color{1, 0.843f, 0.369f, 1};
+  float encendido = 0;
   float foco = 0;
   void process(double dt) override { t_ += dt; }
   void enter_tree() override { set_process(true); }

@@ -1,0 +1,398 @@
+// The match's flow on this machine: a match against the computer or a tower floor, the tutorial
+// with its steps, notes and panel, the pacer's pause, and the log line rewritten for the player.
+#include <algorithm>
+
+#include "engine/mazos.h"
+#include "engine/personas.h"
+#include "match/entrega.h"
+#include "platform/core/log.h"
+#include "platform/core/loop.h"
+#include "platform/core/options.h"
+#include "platform/core/paths.h"
+#include "platform/core/rng.h"
+#include "platform/core/text.h"
+#include "platform/ui/tree.h"
+#include "platform/ui/window.h"
+#include "match/main_screen.h"
+#include "player_data/calif.h"
+#include "player_data/perfil.h"
+#include "player_data/torres.h"
+#include "ui_kit/movil.h"
+#include "ui_kit/sonido.h"
+#include "ui_kit/transicion.h"
+
+namespace match {
+
+using platform::fmt;
+using platform::tr;
+using platform::trf;
+namespace pj = platform::json;
+namespace options = platform::options;
+
+namespace {
+// The match scene is known by its path, so that playing again builds a fresh screen.
+const bool escena_registrada = [] {
+  ui::register_scene("scenes/Main", [] { return std::make_unique<Main>(); });
+  return true;
+}();
+
+bool empieza(const std::string& s, std::string_view p) {
+  return s.rfind(p, 0) == 0;
+}
+
+std::string reemplazar(std::string t, std::string_view de, std::string_view a) {
+  for (std::size_t i = t.find(de); i != std::string::npos; i = t.find(de, i + a.size())) t.replace(i, de.size(), a);
+  return t;
+}
+}  // namespace
+
+void Main::_al_menu() {
+  transicion::ir(&ui::tree(), "scenes/MainMenu");
+}
+
+void Main::_recargar() {
+  (void)escena_registrada;
+  ui::tree().change_scene_to("scenes/Main");
+}
+
+// ---- a match against the computer or a tower floor ----
+
+Task<void> Main::_start_game(std::string deck) {
+  // The handed-over rival: a catalogue deck's name, or a whole deck record, or nothing (random).
+  std::string other;
+  torre = Torres::activa;
+  mazo_rival = Json::object();
+  if (MainMenu::rival_deck.is_string()) other = MainMenu::rival_deck.get<std::string>();
+  if (MainMenu::rival_deck.is_object() && !MainMenu::rival_deck.empty()) {
+    mazo_rival = MainMenu::rival_deck;
+    other = pj::get_str(mazo_rival, "nombre", "Mazo");
+    while (other == deck) other += " (IA)";
+    mazo_rival["nombre"] = other;
+  }
+  std::string rival_nombre = MainMenu::rival_nombre;
+  Mazos::cargar();
+  if (!torre.empty()) {
+    piso_torre = int(pj::get_int(Torres::estado(torre), "piso", 1));
+    mazo_rival = Torres::mazo_ia(torre);
+    other = pj::get_str(mazo_rival, "nombre");
+    rival_nombre = bots::nombre();
+    rival_avatar = pj::get_str(bots::perfil(), "avatar");
+  } else if (other.empty() && mazo_rival.empty()) {
+    mazo_rival = Mazos::aleatorio();
+    other = pj::get_str(mazo_rival, "nombre", "Mazo");
+    auto igual_propio = [&] {
+      Json p = Perfil::mazo_propio(other);
+      if (!p.is_object() || p.empty()) return false;
+      Json a = mazo_rival, b = p;
+      a.erase("nombre");
+      b.erase("nombre");
+      return a == b;
+    };
+    while (other == deck || igual_propio()) other += " (IA)";
+    mazo_rival["nombre"] = other;
+  }
+  if (rival_nombre.empty()) rival_nombre = Perfil::nombre_ia();
+  MainMenu::rival_deck = Json();
+  MainMenu::rival_nombre.clear();
+
+  game_owner = std::make_unique<engine::Game>();
+  game = game_owner.get();
+  if (!_cargar_catalogo(*game)) {
+    platform::log("[partida] ", "no se pudo leer data/cartas.json");
+    co_return;
+  }
+  auto& mazos = *game->decks;
+  Json propio = Perfil::mazo_propio(deck);
+  if (propio.is_object() && !propio.empty() && Mazos::valido(propio))
+    mazos[deck] = engine::DeckRecord::from_json(Mazos::para_motor(propio), deck);
+  if (!mazos.count(deck)) deck = "Alba";
+  if (mazo_rival.is_object() && !mazo_rival.empty())
+    mazos[other] = engine::DeckRecord::from_json(Mazos::para_motor(mazo_rival), other);
+  else if (!mazos.count(other))
+    other = "Crepúsculo";
+  // The player's alternate arts and graded copies dress the player's own copies only: when the
+  // rival plays the same deck, it takes an undressed record of its own.
+  Json artes = Perfil::artes_en_uso(), notas = Calif::notas_en_uso();
+  if (!artes.empty() || !notas.empty()) {
+    if (other == deck) {
+      std::string aparte = other + " (IA)";
+      mazos[aparte] = mazos[other];
+      mazos[aparte].nombre = aparte;
+      other = aparte;
+    }
+    engine::DeckRecord vestido = engine::DeckRecord::from_json(Json{{"artes", artes}, {"notas", notas}});
+    auto& mio = mazos[deck];
+    if (!artes.empty()) mio.artes = vestido.artes;
+    if (!notas.empty()) mio.notas = vestido.notas;
+  }
+  if (!game->setup(deck, other, tr("Tú"), rival_nombre, -1)) {
+    platform::log("[partida] ", "no se pudo preparar la partida");
+    co_return;
+  }
+  ias_.clear();
+  ias_.push_back(std::make_unique<engine::AI>());
+  if (!torre.empty()) {
+    ias_[0]->nivel = Torres::nivel(piso_torre);
+    game->players[1].life = Torres::vida_ia(piso_torre);
+  }
+  game->controllers = {this, ias_[0].get()};
+  partida_real = true;
+  seguimiento = std::make_unique<Seguimiento>(*game, human);
+  _instalar(*game);
+  if (reac) reac->preparar_ia(mazos.count(other) ? mazos[other].adalid : std::string());
+  std::string pm = empieza(other, "Alba")   ? "alba"
+                   : empieza(other, "Crep") ? "crepusculo"
+                                            : std::vector<std::string>{"clasico", "alba", "crepusculo",
+                                                                       "quelm"}[platform::global_rng().below(4)];
+  poner_playmat_rival(platform::gfx::texture_cache::get(Perfil::tex_playmat(pm)));
+  _refresh();
+  add_timer().start(0.15, [] { Sonido::play("shuffle"); });
+  co_await game->run();
+  _refresh();
+  if (!torre.empty()) {
+    co_await _fin_torre();
+    co_return;
+  }
+  int r = co_await _end_screen(tr("Jugar otra vez"));
+  if (r == 1)
+    _recargar();
+  else
+    _al_menu();
+}
+
+Task<void> Main::_fin_torre() {
+  bool gano = game && game->winner == human;
+  std::string texto = gano && piso_torre < Torres::PISOS ? "Siguiente piso" : gano ? "Subir de nuevo" : "Volver a intentarlo";
+  int r = co_await _end_screen(tr(texto));
+  if (r == 1) {
+    if (!Torres::en_curso(torre)) Torres::empezar(torre, MainMenu::chosen_deck);
+    Torres::activa = torre;
+    _recargar();
+  } else {
+    Torres::activa.clear();
+    MainMenu::abrir_torres = true;
+    _al_menu();
+  }
+}
+
+// ---- the tutorial ----
+
+Task<void> Main::_start_tutorial() {
+  tutorial = true;
+  game_owner = std::make_unique<engine::Game>();
+  game = game_owner.get();
+  if (!_cargar_catalogo(*game) || !game->setup("Alba", "Crepúsculo", tr("Tú"), tr("IA"), -1) ||
+      !engine::tutorial::setup_game(*game)) {
+    platform::log("[partida] ", "no se pudo preparar el tutorial");
+    co_return;
+  }
+  ias_.clear();
+  ias_.push_back(engine::tutorial::make_ai());
+  game->controllers = {this, ias_[0].get()};
+  _instalar(*game);
+  tut_actions = engine::tutorial::ACTIONS;
+  tut_notes = engine::tutorial::NOTES;
+  tut_notas_dadas.assign(tut_notes.size(), false);
+  _refresh();
+  co_await _tut_ink_crear();
+  if (tut_ink) {
+    co_await tut_ink->reproducir("intro");
+  } else {
+    for (const auto& pagina : engine::tutorial::INTRO) co_await tutor_page(tr(pagina));
+  }
+  co_await game->run();
+  _refresh();
+  _tut_ocultar();
+  int r = co_await _end_screen(tr("Jugar una partida"));
+  if (r == 1)
+    _recargar();
+  else
+    _al_menu();
+}
+
+Task<void> Main::_tut_ink_crear() {
+  auto& fab = fabricas();
+  if (!fab.dialogo_ink) co_return;
+  auto capa = std::make_unique<ui::CanvasLayer>(40, "CapaTutorial");
+  auto caja = fab.dialogo_ink();
+  CajaTutorial* c = caja.get();
+  caja->buscar_rect = [this](const std::string& a) { return _tut_rect(a); };
+  capa->add_child(std::move(caja));
+  _tut_capa = static_cast<ui::CanvasLayer*>(&add_child(std::move(capa)));
+  ui::Weak<ui::Node> viva(_tut_capa);
+  bool cargada = co_await c->cargar(engine::tutorial::HISTORIA);
+  if (!viva.valid()) co_return;
+  if (cargada) {
+    tut_ink = c;
+    tut_ink->poner_variable("movil", Movil::activo());
+  } else {
+    _tut_capa->queue_free();
+    _tut_capa = nullptr;
+  }
+}
+
+Task<void> Main::tutor_page(std::string texto) {
+  if (!tut_panel) co_return;
+  tut_text->set_text(texto);
+  tut_btn->show();
+  tut_panel->set_size({tut_panel->size().x, 0});  // fits the new text, never a longer page's height
+  tut_panel->show();
+  co_await tutor_next.next();
+  tut_btn->hide();
+  tut_panel->hide();
+}
+
+void Main::tutor_hint(const std::string& texto) {
+  if (!tut_panel) return;
+  tut_text->set_text(texto);
+  tut_btn->hide();
+  tut_panel->set_size({tut_panel->size().x, 0});
+  tut_panel->show();
+}
+
+void Main::_tut_ocultar() {
+  if (tut_panel) tut_panel->hide();
+  if (tut_ink) tut_ink->soltar();
+}
+
+Task<void> Main::_tut_anunciar() {
+  if (tut_expect.expect.empty() || tut_expect.expect == "end") co_return;
+  if (tut_ink && !tut_expect.nudo.empty())
+    co_await tut_ink->reproducir(tut_expect.nudo);
+  else
+    tutor_hint(tr(tut_expect.msg));
+}
+
+void Main::_tut_cerrar_paso() {
+  if (tut_expect.expect.empty()) return;
+  if (!tut_actions.empty()) tut_actions.erase(tut_actions.begin());
+  tut_expect = {};
+  _tut_ocultar();
+}
+
+Task<bool> Main::_tut_fin() {
+  if (!tut_actions.empty()) tut_actions.erase(tut_actions.begin());
+  tut_expect = {};
+  if (tut_panel) tut_panel->hide();
+  int eleccion = 1;
+  if (tut_ink) {
+    co_await tut_ink->reproducir("fin");
+    eleccion = int(pj::as_int(tut_ink->variable("eleccion_fin"), 1));
+  } else {
+    Botones b{{tr("Seguir jugando"), 1}, {tr("Volver al menú"), 2}};
+    Json v = co_await ask(tr(engine::tutorial::END_TEXT), {}, std::move(b));
+    eleccion = int(pj::as_int(v, 1));
+  }
+  tutorial = false;
+  if (eleccion != 2) co_return false;
+  if (game) game->pacer = nullptr;
+  _al_menu();
+  co_await platform::loop().next_frame();
+  co_return true;
+}
+
+bool Main::_tut_allows_card(int c) const {
+  if (!tutorial || tut_expect.expect.empty()) return true;
+  if (!game || !game->valid(c)) return false;
+  const engine::CardInst& k = game->card(c);
+  if (tut_expect.expect == "play") return k.id() == tut_expect.id && !k.is_dominio();
+  if (tut_expect.expect == "dominio") return k.is_dominio();
+  return false;
+}
+
+CardView* Main::_tut_vista(const std::string& id) const {
+  for (ui::Control* fila : {my_hand_row, static_cast<ui::Control*>(my_field_row), static_cast<ui::Control*>(opp_field_row)}) {
+    if (!fila) continue;
+    for (auto& ch : fila->children()) {
+      auto* v = dynamic_cast<CardView*>(ch.get());
+      if (v && !v->is_queued_for_deletion() && v->has_card() && v->card().id() == id) return v;
+    }
+  }
+  return nullptr;
+}
+
+platform::gfx::Rect Main::_tut_rect(const std::string& area) const {
+  auto de = [](const ui::Control* c) { return c ? c->global_rect() : platform::gfx::Rect{}; };
+  if (area == "mano") return de(my_hand_row);
+  if (area == "campo") return de(my_field_row);
+  if (area == "rival") return de(opp_field_row);
+  if (area == "zona") return de(battle_zone_panel);
+  if (area == "ideal") return de(_tut_vista("ealdred"));
+  if (area == "fuerza") {
+    CardView* v = _tut_vista("ealdred");
+    if (!v) return {};
+    platform::gfx::Rect r = v->global_rect();
+    Vec2 c = r.pos + Vec2(0.865f * r.size.x, 0.668f * r.size.y);
+    float m = 0.17f * r.size.x;
+    return {c - Vec2(m, m), {2 * m, 2 * m}};
+  }
+  if (empieza(area, "carta:")) return de(_tut_vista(area.substr(6)));
+  return {};
+}
+
+// ---- the pacer's pause ----
+
+Task<void> Main::pause(engine::Game& g, double t) {
+  _refresh();
+  while (tutorial && !tut_pending.empty()) {
+    std::string cual = tut_pending.front();
+    tut_pending.pop_front();
+    if (tut_ink) {
+      bool esperaba = tut_ink->esperando;
+      co_await tut_ink->reproducir(cual);
+      if (esperaba) co_await tut_ink->reponer();
+    } else {
+      std::string antes = tut_text ? tut_text->text() : std::string();
+      bool visible = tut_panel && tut_panel->visible();
+      co_await tutor_page(cual);
+      if (visible) tutor_hint(antes);
+    }
+  }
+  if (options::has("--shot") && g.round_num >= 6 + 3 * _shots && !g.combat.empty() && _shots < 3) {
+    ++_shots;
+    co_await platform::loop().next_frame(2);
+    std::string ruta = platform::paths::user(fmt("shot_%d.png", {_shots}));
+    if (ui::save_screenshot(ruta)) platform::log("[partida] ", "captura " + ruta);
+  }
+  if (efx && efx->on()) {
+    co_await platform::loop().next_frame(2);
+    double esperado = 0;
+    while ((efx->banner_hold() || efx->retener() > 0) && esperado < 4.0 && is_inside_tree()) {
+      co_await platform::loop().next_frame();
+      esperado += platform::loop().last_dt();
+    }
+  }
+  if (t > 0) co_await platform::loop().seconds(t * anim_speed);
+}
+
+// ---- the log, in the second person ----
+
+std::string Main::_second_person(std::string t) {
+  static const std::pair<const char*, const char*> YOU[] = {
+      {"Tú se rinde.", "Te rindes."},
+      {"Turno de Tú.", "Tu turno."},
+      {"comienza Tú", "comienzas tú"},
+      {"Comienza Tú", "Comienzas tú"},
+      {"Tú juega ", "Juegas "},
+      {"Tú ataca con ", "Atacas con "},
+      {"Tú coloca ", "Colocas "},
+      {"Tú pierde ", "Pierdes "},
+      {"Tú no podrá jugar", "No podrás jugar"},
+      {"Tú hace Mulligan", "Haces Mulligan"},
+      {"Tú no puede ", "No puedes "},
+      {"Tú no tiene ", "No tienes "},
+      {"¡Tú gana la partida!", "¡Ganas la partida!"},
+      {"Tú elige ", "Eliges "},
+      {"Tú mezcla su mano", "Mezclas tu mano"},
+      {"Tú roba ", "Robas "},
+      {"Tú lanza el dado", "Lanzas el dado"},
+      {"Tú añade ", "Añades "},
+      {"Tú pone ", "Pones "},
+      {"mano de Tú", "tu mano"},
+      {"Campo de Tú", "tu Campo"},
+  };
+  for (auto [de, a] : YOU) t = reemplazar(std::move(t), de, a);
+  return t;
+}
+
+}  // namespace match
