@@ -5,8 +5,11 @@
 // presenting), present_floor_ms (a bare clear and present at the same size, measured in the same
 // run), frame_over_floor (frame_p50_ms / present_floor_ms), rebuild_p99_ms (one full rebuild of a
 // table with every card and token: full field rows, full hands, both battle zones and the four
-// domains, with the layout it causes), rebuild_match_p99_ms (the rebuilds during the match) and
-// rss_mb (resident memory at the end). LMR_BENCH_SHOT=<file.png> keeps a picture of the match,
+// domains, with the layout it causes), rebuild_match_p99_ms (the rebuilds during the match),
+// input_to_frame_ms (from a pointer arriving on a hand card and pressing it, queued as window
+// events, to the end of the first presented frame that shows the card risen; goal: two frames at
+// most, which input_to_frame_frames counts) and rss_mb (resident memory at the end).
+// LMR_BENCH_SHOT=<file.png> keeps a picture of the match,
 // LMR_BENCH_SHOT_LLENA=<file.png> one of the full table.
 #include <algorithm>
 #include <chrono>
@@ -249,6 +252,41 @@ int main() {
     win->present();
     if (const char* shot = std::getenv("LMR_BENCH_SHOT_LLENA")) win->save_screenshot(shot, negro);
   }
+  // From the input to the frame that shows it: the pointer arrives on a hand card and presses it,
+  // as events in the window's queue; frames run until one is presented with that card risen.
+  std::vector<double> entrada_ms;
+  std::vector<double> entrada_cuadros;
+  if (banco.game) {
+    for (int i = 0; i < 40; ++i) {
+      win->push_mouse_motion({5, 5});
+      win->push_mouse_button({5, 5}, MouseButton::Left, false);
+      for (int f = 0; f < 20; ++f) cuadro(false);
+      std::vector<match::CardView*> mano;
+      for (auto& ch : banco.my_hand_row->children())
+        if (auto* v = dynamic_cast<match::CardView*>(ch.get()); v && !v->is_queued_for_deletion()) mano.push_back(v);
+      if (mano.empty()) break;
+      match::CardView* v = mano[std::size_t(i) % mano.size()];
+      float reposo = v->global_rect().top();
+      // Aim at the card's visible strip above the next card's overlap.
+      Vec2 punto = v->global_rect().pos + Vec2(std::min(20.f, v->size().x / 3), 30);
+      ui::Weak<match::CardView> w(v);
+      auto t0 = clk::now();
+      win->push_mouse_motion(punto);
+      win->push_mouse_button(punto, MouseButton::Left, true);
+      int n = 0;
+      bool visto = false;
+      while (n < 30 && !visto) {
+        cuadro(false);
+        ++n;
+        auto* x = w.get();
+        visto = x && x->lifted() && x->global_rect().top() < reposo - 0.5f;
+      }
+      win->push_mouse_button(punto, MouseButton::Left, false);
+      if (!visto) continue;
+      entrada_ms.push_back(ms_desde(t0, clk::now()));
+      entrada_cuadros.push_back(n);
+    }
+  }
   double p50 = pct(ms, 0.50), piso = pct(suelo, 0.50);
   std::printf("table_views: %d\n", vistas);
   std::printf("frame_p50_ms: %.2f\n", p50);
@@ -258,6 +296,11 @@ int main() {
   std::printf("rebuild_p99_ms: %.2f\n", pct(banco.reconstrucciones, 0.99));
   std::printf("rebuild_p50_ms: %.2f\n", pct(banco.reconstrucciones, 0.50));
   std::printf("rebuild_match_p99_ms: %.2f\n", pct(en_partida, 0.99));
+  std::printf("input_samples: %zu\n", entrada_ms.size());
+  std::printf("input_to_frame_ms: %.2f\n", pct(entrada_ms, 0.50));
+  std::printf("input_to_frame_p99_ms: %.2f\n", pct(entrada_ms, 0.99));
+  std::printf("input_to_frame_frames: %.0f\n", pct(entrada_cuadros, 0.99));
+  std::printf("input_to_frame_over_frame: %.2f\n", p50 > 0 ? pct(entrada_ms, 0.50) / p50 : 0.0);
   std::printf("rss_mb: %.1f\n", rss_mb());
 #ifdef LMR_BENCH_EFECTOS
   std::printf("particles_peak: %d\n", particulas_pico);
