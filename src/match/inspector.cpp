@@ -160,17 +160,18 @@ void Main::_inspeccionar(int uid, ui::Control* desde) {
     d.dorso = dorso;
     d.id = std::string(c.id());
   }
+  // The viewer covers the whole screen above the inspector's other parts and draws the card where
+  // the card frame is, following it as it travels.
   auto visor = VisorCarta3D::crear(d);
   visor->seguir = ui::Weak<ui::Control>(insp_card);
-  visor->top_level = true;
-  visor->z_index = 25;
-  visor->z_relative = false;
+  visor->z_index = 5;
   visor->mouse_filter = ui::MouseFilter::Pass;
+  visor->set_anchors_preset(ui::Preset::FullRect);
   visor->set_rect({{0, 0}, vs});
   visor->fuera.connect([this] { _close_inspect(); });
   visor->tocada.connect([this] { _close_inspect(); });
   insp_visor = ui::Weak<ui::Control>(visor.get());
-  insp_card->add_child(std::move(visor));
+  insp->add_child(std::move(visor));
 
   float pw = std::min(480.f, 0.32f * vs.x);
   float total = w + 30 + pw;

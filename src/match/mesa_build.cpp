@@ -557,10 +557,12 @@ void Main::_build_ui() {
   {
     auto& sombra = zoom_tex->add<ui::TextureRect>(degradado_sombra_zoom());
     sombra.name = "SombraFondo";
+    sombra.z_index = -1;  // the shadows lie behind the picture they belong to
     sombra.mouse_filter = ui::MouseFilter::Ignore;
     sombra.set_rect({{-110, -100}, {470, 549}});
     auto& sc = zoom_tex->add<ui::TextureRect>(sprites::tex_sombra_carta());
     sc.name = "SombraCarta";
+    sc.z_index = -1;
     sc.mouse_filter = ui::MouseFilter::Ignore;
     sc.set_rect({{14, 23}, {275, 383.9f}});
     sc.modulate.a = 0.5f;

@@ -55,7 +55,9 @@ TEST_F(Pantalla2, RandomActionsPlayAUnitElseAttackNeverPlaceADomain) {
     ASSERT_EQ(x.type, engine::ActionType::Attack);
     ASSERT_EQ(x.cards.size(), x.zones.size());
     for (int c : x.cards) EXPECT_TRUE(c == a || c == b);
-    if (x.zones.size() == 2) EXPECT_NE(x.zones[0], x.zones[1]);
+    if (x.zones.size() == 2) {
+      EXPECT_NE(x.zones[0], x.zones[1]);
+    }
   }
   int u = a_la_mano(0, "lyra");
   for (int i = 0; i < 10; ++i) {

@@ -359,3 +359,67 @@ TEST_F(Jugar, TheTutorialByMouseToItsEndLeavesForTheMenuAndRecordsNothing) {
   EXPECT_TRUE(Perfil::g("historial").empty());
   EXPECT_EQ(Perfil::auras(), 0);
 }
+
+TEST_F(Jugar, HoverZoomAndInspectorShowTheCardLargeByMouse) {
+  // Every card of the catalogue gets a plain picture of one colour, so that the zoom and the
+  // inspector have art to show; the data comes along.
+  fs::path r = base_ / "res";
+  fs::create_directories(r / "data");
+  for (const char* f : {"cartas.json", "torres.json"})
+    fs::copy_file(fs::path(LMR_SOURCE_ROOT) / "data" / f, r / "data" / f, fs::copy_options::overwrite_existing);
+  engine::Game g;
+  ASSERT_TRUE(g.load_data((r / "data" / "cartas.json").string()));
+  fs::create_directories(r / "assets" / "cards");
+  const std::string pic = gfx::encode_webp(gfx::Image(120, 168, gfx::Color(0.1f, 0.75f, 0.3f)), 100.f, true);
+  for (const engine::CardData* c : g.db->all())
+    for (const char* suf : {"_b", "_e", "_a", "_d"}) std::ofstream(r / "assets" / "cards" / (c->id + suf + ".webp"), std::ios::binary) << pic;
+  fs::create_symlink(fs::path(LMR_SOURCE_ROOT) / "assets" / "fonts", r / "assets" / "fonts");
+  fs::create_symlink(fs::path(LMR_SOURCE_ROOT) / "shaders", r / "shaders");
+  platform::paths::set_resource_root(r.string());
+  olvidar();
+  MainMenu::chosen_deck = "Alba";
+  ui::tree().change_scene([] { return std::make_unique<Main>(); });
+  cuadros(3);
+  Main* m = pantalla();
+  ASSERT_NE(m, nullptr);
+  m->anim_speed = 0.05;
+  while (cuadros_ < 600 && m->mode != "action")
+    if (!m->modal->visible() || !decidir(*m)) cuadro();
+  ASSERT_EQ(m->mode, "action");
+  std::vector<CardView*> mano = vistas(m->my_hand_row);
+  ASSERT_FALSE(mano.empty());
+  CardView* v = mano[mano.size() / 2];
+  Rect rv = v->global_rect();
+  mover(rv.pos + Vec2(20, 30));
+  cuadros(20);
+  ASSERT_TRUE(m->zoom_tex->visible()) << "hovering a hand card shows it large above it";
+  Rect z = m->zoom_tex->global_rect();
+  EXPECT_LT(z.bottom(), v->global_rect().top() + 1);
+  foto("zoom");
+  auto img = platform::gfx::load_image_file((dir_ / "jugar_zoom.png").string());
+  ASSERT_TRUE(img);
+  gfx::Color c = img->get_pixel(int(z.center().x), int(z.center().y));
+  EXPECT_GT(c.g, 0.5f) << "the card's picture fills the zoom";
+  EXPECT_LT(c.r, 0.3f);
+  clic(rv.pos + Vec2(20, 30), MouseButton::Right);
+  cuadros(40);
+  ASSERT_TRUE(m->insp && m->insp->visible()) << "a right click opens the inspector";
+  EXPECT_FALSE(m->zoom_tex->visible() && m->insp_busy);
+  foto("inspector");
+  img = platform::gfx::load_image_file((dir_ / "jugar_inspector.png").string());
+  ASSERT_TRUE(img);
+  Rect panel = m->insp_panel->global_rect();
+  gfx::Color fondo = img->get_pixel(int(panel.left() + 40), int(panel.top() + panel.size.y * 0.8f));
+  EXPECT_LT(fondo.r + fondo.g + fondo.b, 0.6f) << "the description panel is dark";
+  gfx::Color borde = img->get_pixel(int(panel.left() + 1), int(panel.center().y));
+  EXPECT_GT(borde.r, borde.b + 0.15f) << "with its gold border";
+  gfx::Color velo = img->get_pixel(40, 450);
+  EXPECT_LT(velo.r + velo.g + velo.b, 0.5f) << "the veil darkens the table";
+  Rect carta = m->insp_card->global_rect();
+  EXPECT_NEAR(carta.size.y, 0.62f * 900, 40) << "the card stands at 62 % of the height";
+  gfx::Color cara = img->get_pixel(int(carta.center().x), int(carta.center().y));
+  EXPECT_GT(cara.g, cara.r + 0.2f) << "the 3D viewer shows the card's picture";
+  clic({40, 450});
+  cuadros(40);
+  EXPECT_FALSE(m->insp->visible()) << "a click on the veil closes it";
+}

@@ -158,7 +158,9 @@ TEST_F(Pantalla2, WhenBothSeatsPlayTheSameDeckOnlyThePlayersCopiesWearItsArt) {
   for (const auto& c : m->game->pool) {
     if (c.id() != "leonhart") continue;
     (c.owner == 0 ? propias : del_rival) += c.arte != 0;
-    if (c.owner == 1) EXPECT_EQ(c.arte, 0) << "the rival's Leonhart never wears the player's art";
+    if (c.owner == 1) {
+      EXPECT_EQ(c.arte, 0) << "the rival's Leonhart never wears the player's art";
+    }
   }
   EXPECT_EQ(propias, 1) << "the player's own Leonhart does";
   EXPECT_EQ(del_rival, 0);
@@ -219,7 +221,9 @@ TEST_F(Pantalla2, EachKindOfMatchRecordsWhatItShould) {
     m->surrendered = c.rendido;
     m->torre = c.torre ? T : "";
     m->piso_torre = 1;
-    if (c.torre) ASSERT_TRUE(Torres::empezar(T, "Alba"));
+    if (c.torre) {
+      ASSERT_TRUE(Torres::empezar(T, "Alba"));
+    }
     m->seguimiento = std::make_unique<Seguimiento>(g, 0);
     g.winner = c.ganador;
     std::int64_t antes = Perfil::auras();
@@ -231,8 +235,12 @@ TEST_F(Pantalla2, EachKindOfMatchRecordsWhatItShould) {
     EXPECT_EQ(lineas.rfind(c.primera, 0), 0u) << lineas;
     bool con_misiones = lineas.find("Misión ") != std::string::npos || lineas.find("Colección: ") != std::string::npos;
     EXPECT_EQ(con_misiones, c.misiones) << lineas;
-    if (c.rendido) EXPECT_EQ(pj::get_str(Perfil::g("historial")[0], "r"), "rendicion");
-    if (c.torre) EXPECT_EQ(pj::get_int(Torres::estado(T), "piso"), c.ganador == 0 ? 2 : 1);
+    if (c.rendido) {
+      EXPECT_EQ(pj::get_str(Perfil::g("historial")[0], "r"), "rendicion");
+    }
+    if (c.torre) {
+      EXPECT_EQ(pj::get_int(Torres::estado(T), "piso"), c.ganador == 0 ? 2 : 1);
+    }
   }
 }
 
