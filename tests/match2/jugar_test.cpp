@@ -12,6 +12,7 @@
 #include "../match/fixture.h"
 #include "match/entrega.h"
 #include "match/main_screen.h"
+#include "match_fx/instalar.h"
 #include "platform/core/rng.h"
 #include "platform/ui/virtual_display.h"
 #include "platform/ui/window.h"
@@ -32,10 +33,12 @@ struct MenuFalso : ui::Control {
 class Jugar : public MesaTest {
  protected:
   static void SetUpTestSuite() {
+    match_fx::instalar();  // the table's effects, as the program lays them
     if (!ui::VirtualDisplay::available()) return;
     vw_ = new ui::VirtualWindow(ui::open_virtual_window(1600, 900));
   }
   static void TearDownTestSuite() {
+    match::fabricas() = {};
     ui::SceneTree::reset();
     delete vw_;
     vw_ = nullptr;
@@ -238,7 +241,8 @@ TEST_F(Jugar, AWholeMatchAgainstTheComputerByMouseIsRecorded) {
   cuadros(3);
   Main* m = pantalla();
   ASSERT_NE(m, nullptr);
-  m->anim_speed = 0.05;
+  ASSERT_NE(m->efx, nullptr);
+  m->anim_speed = std::getenv("LMR_JUGAR_LENTO") ? 1.0 : 0.06;  // effects on, at their quickest
   bool fotos[3] = {false, false, false};
   const int TOPE = 60 * 60 * 8;
   while (cuadros_ < TOPE && !m->_final.get()) {
