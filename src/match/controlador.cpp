@@ -33,6 +33,14 @@ bool termina_con(std::string s, std::string_view fin) {
   return s.size() >= fin.size() && s.compare(s.size() - fin.size(), fin.size(), fin) == 0;
 }
 
+// The side a dialog button stands for: 0 left, 1 right, -1 neither. Its label ends with the side's
+// word in the source language, or is one of the side labels in the player's language.
+int lado_de(const std::string& etq) {
+  if (termina_con(etq, "izquierda") || etq == tr("Izquierda") || etq == tr("Zona izquierda")) return 0;
+  if (termina_con(etq, "derecha") || etq == tr("Derecha") || etq == tr("Zona derecha")) return 1;
+  return -1;
+}
+
 // Two chevrons pointing outwards that sway sideways; brighter while `glow` is up.
 class FlechaLado : public ui::Control {
  public:
@@ -104,7 +112,7 @@ ui::Button& boton_lado(ui::Control& padre, const std::string& etiqueta, bool izq
   palabra.outline_color = Color(0.06f, 0.03f, 0.02f, 0.9f);
   palabra.h_align = ui::HAlign::Center;
   palabra.mouse_filter = ui::MouseFilter::Ignore;
-  bool dominio = etiqueta.rfind("Zona", 0) == 0 || etiqueta.rfind(tr("Zona"), 0) == 0;
+  bool dominio = etiqueta.rfind("Zona", 0) == 0 || etiqueta == tr("Zona izquierda") || etiqueta == tr("Zona derecha");
   auto& sub = col.add<ui::Label>(tr(dominio ? "Zona del Dominio" : "Zona de Batalla"));
   sub.font = P::texto();
   sub.font_size = 13;
@@ -259,10 +267,10 @@ Task<Json> Main::ask(std::string titulo, std::vector<int> cartas, Botones botone
   };
   if (!primarios.empty()) {
     bool lados = primarios.size() == 2;
-    for (auto& [etq, v] : primarios) lados = lados && (termina_con(etq, "izquierda") || termina_con(etq, "derecha"));
+    for (auto& [etq, v] : primarios) lados = lados && lado_de(etq) >= 0;
     auto& f = fila(lados ? 26 : 12);
     for (auto& [etq, v] : primarios) {
-      ui::Button& b = lados ? boton_lado(f, etq, termina_con(etq, "izquierda")) : _boton_dialogo(f, etq, true);
+      ui::Button& b = lados ? boton_lado(f, etq, lado_de(etq) == 0) : _boton_dialogo(f, etq, true);
       Json valor = v;
       b.pressed.connect([this, valor] {
         Sonido::play("ui_click");

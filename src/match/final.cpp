@@ -204,13 +204,14 @@ void Main::_final_simple(const DatosFinal& d) {
     l.outline_color = Color(0, 0, 0, 0.7f);
     return l;
   };
-  etiqueta(tr(d.gano ? "VICTORIA" : d.empate ? "EMPATE" : "DERROTA"), P::titulo_para(58), 58, tono);
+  etiqueta(d.gano ? tr("VICTORIA") : d.empate ? tr("EMPATE") : tr("DERROTA"), P::titulo_para(58), 58, tono);
   etiqueta(d.subtitulo, P::texto(), 19, P::CREMA);
   if (game) {
     auto& placas = col.add<ui::HBoxContainer>();
     placas.alignment = ui::Alignment::Center;
     placas.separation = 18;
-    for (auto [t, n] : {std::pair{"Rondas", d.rondas}, std::pair{"Tu Vida", d.vida}, std::pair{"Vida rival", d.vida_rival}}) {
+    for (auto [t, n] : {std::pair{tr("Rondas"), d.rondas}, std::pair{tr("Tu Vida"), d.vida},
+                        std::pair{tr("Vida rival"), d.vida_rival}}) {
       auto& pl = placas.add<ui::PanelContainer>();
       pl.style.bg = Color(0.12f, 0.1f, 0.18f, 0.95f);
       pl.style.set_radius(10).set_border(1);
@@ -226,7 +227,7 @@ void Main::_final_simple(const DatosFinal& d) {
       num.font_size = 30;
       num.color = P::ORO;
       num.h_align = ui::HAlign::Center;
-      auto& nom = c.add<ui::Label>(tr(t));
+      auto& nom = c.add<ui::Label>(t);
       nom.font = P::titulo_chico();
       nom.font_size = 12;
       nom.color = P::CREMA.with_alpha(0.75f);

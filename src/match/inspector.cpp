@@ -27,11 +27,12 @@ using platform::trf;
 
 namespace {
 
-// The info line of a field card: its strength, keywords and statuses.
+// The info line of a field card: its strength (the text the caller made of it), keywords and
+// statuses; empty for a domain or a card out of play.
 std::string linea_info(const engine::Game& g, const engine::CardInst& c, bool con_estados, const char* sep_kw,
-                       const char* plantilla) {
+                       const std::string& fuerza) {
   if (c.is_dominio() || !g.is_on_field(c.uid)) return {};
-  std::string t = trf(plantilla, {g.strength(c.uid), c.base});
+  std::string t = fuerza;
   std::string kws;
   for (engine::Kw k : c.keywords()) kws += (kws.empty() ? "" : ", ") + tr(engine::kw_name(k));
   if (!kws.empty()) t += sep_kw + kws;
@@ -180,7 +181,7 @@ void Main::_inspeccionar(int uid, ui::Control* desde) {
   insp_texto->set_custom_minimum_size({pw - 36, 0});
   insp_panel->set_rect({{meta.right() + 30, meta.top()}, {pw, h}});
   insp_panel->modulate.a = 0;
-  insp_info->set_text(linea_info(*game, c, true, "   ·   ", "Fuerza actual: %d (base %d)"));
+  insp_info->set_text(linea_info(*game, c, true, "   ·   ", trf("Fuerza actual: %d (base %d)", {game->strength(uid), c.base})));
   insp_info->set_rect({{meta.left() - 200, meta.bottom() + 24}, {meta.size.x + 400, 30}});
   insp_info->modulate.a = 0;
   insp_card->set_rect(insp_from);
@@ -276,7 +277,7 @@ void Main::_zoom_mostrar(int uid, ui::Control* vista) {
   if (zoom_tex->draw_material) zoom_tex->draw_material->set("tono", _color_efecto(c).lerp(Color(1, 1, 1, 1), 0.5f));
   if (auto* placa = zoom_tex->find_as<ui::Control>("PlacaNota")) placa->queue_free();
   CardView::poner_placa(*zoom_tex, c, 250);
-  std::string cap = linea_info(*game, c, false, " · ", "Fuerza %d (base %d)");
+  std::string cap = linea_info(*game, c, false, " · ", trf("Fuerza %d (base %d)", {game->strength(uid), c.base}));
   zoom_cap->set_text(cap);
   zoom_cap->parent_control()->set_visible(!cap.empty());
 

@@ -162,8 +162,10 @@ Task<void> Main::_start_game(std::string deck) {
 
 Task<void> Main::_fin_torre() {
   bool gano = game && game->winner == human;
-  std::string texto = gano && piso_torre < Torres::PISOS ? "Siguiente piso" : gano ? "Subir de nuevo" : "Volver a intentarlo";
-  int r = co_await _end_screen(tr(texto));
+  std::string texto = gano && piso_torre < Torres::PISOS ? tr("Siguiente piso")
+                      : gano                             ? tr("Subir de nuevo")
+                                                         : tr("Volver a intentarlo");
+  int r = co_await _end_screen(texto);
   if (r == 1) {
     if (!Torres::en_curso(torre)) Torres::empezar(torre, MainMenu::chosen_deck);
     Torres::activa = torre;
