@@ -26,6 +26,7 @@
 #include "match_fx/instalar.h"
 #endif
 #ifdef LMR_CON_MENUS
+#include "menus/escenas.h"
 #include "menus/servicios.h"
 #include "platform/net/net.h"
 #endif

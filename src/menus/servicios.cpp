@@ -2,10 +2,6 @@
 
 #include <memory>
 
-#include "match/main_screen.h"
-#include "menus/arranque.h"
-#include "menus/main_menu.h"
-#include "platform/ui/tree.h"
 #include "platform/ui/window.h"
 #include "player_data/ui/contador_fps.h"
 #include "red/config.h"
@@ -15,15 +11,6 @@
 #endif
 
 namespace menus {
-
-void registrar_escenas() {
-  static bool hecho = false;
-  if (hecho) return;
-  hecho = true;
-  platform::ui::register_scene(ESCENA_ARRANQUE, [] { return std::make_unique<Arranque>(); });
-  platform::ui::register_scene(ESCENA_MENU, [] { return std::make_unique<MenuPrincipal>(); });
-  platform::ui::register_scene(ESCENA_PARTIDA, [] { return std::make_unique<match::Main>(); });
-}
 
 const char* version_proyecto() {
   return LMR_VERSION[0] ? LMR_VERSION : "0.0.0";

@@ -1,4 +1,4 @@
-// What the start-up screens share: the three top-level scenes and their registration, the
+// What the start-up screens share: the paths of the three top-level scenes, the
 // addresses the client's own requests go to (the build's endpoints; tests point them at servers
 // of their own), the program's version, and the settings target of the running program.
 #pragma once
@@ -9,12 +9,10 @@
 
 namespace menus {
 
-// Paths of the top-level scenes (platform::ui::register_scene).
+// Paths of the top-level scenes (platform::ui::register_scene; escenas.h registers them).
 inline constexpr const char* ESCENA_ARRANQUE = "scenes/Arranque";
 inline constexpr const char* ESCENA_MENU = "scenes/MainMenu";
 inline constexpr const char* ESCENA_PARTIDA = "scenes/Main";
-// Registers the boot screen, the main menu and the match screen under those paths (once).
-void registrar_escenas();
 
 // The program's own version as the project states it ("0.0.0" when the build does not say).
 const char* version_proyecto();

@@ -16,6 +16,7 @@
 
 #include "match/entrega.h"
 #include "menus/aviso_apk.h"
+#include "menus/escenas.h"
 #include "menus/pantallas.h"
 #include "menus/servicios.h"
 #include "platform/core/log.h"
