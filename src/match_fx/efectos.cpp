@@ -702,7 +702,6 @@ void Efectos::onda(Vec2 pos, float r1, double dur, float fuerza, float brillo) {
   float esc = ui::tree().screen_scale;
   auto& q = add<CuadroShader>();
   q.name = "Onda";
-  q.set_anchors_preset(ui::Preset::FullRect);
   q.z_index = 50;
   q.draw_material = m;
   m->set("centro", (pos + global_position()) * esc);
@@ -710,9 +709,20 @@ void Efectos::onda(Vec2 pos, float r1, double dur, float fuerza, float brillo) {
   m->set("brillo", brillo);
   m->set("radio", 0.f);
   m->set("fuerza", fuerza);
+  // The shader only changes pixels near its ring: the square it is drawn over follows the ring,
+  // within the layer, so that a small ripple costs little.
+  CuadroShader* pq = &q;
+  Vec2 lim = size();
+  auto radio = [pq, m, pos, esc, lim](const float& r) {
+    m->set("radio", r * esc);
+    float e = r + 46.f;
+    Rect cuadro = Rect{pos - Vec2(e, e), {2 * e, 2 * e}}.intersection({{0, 0}, lim});
+    pq->set_rect(cuadro);
+  };
+  radio(0.f);
   auto tw = q.create_tween();
   tw->set_parallel(true);
-  tw->tween_param<float>(m, "radio", r1 * esc, dur).set_trans(ui::Trans::Cubic).set_ease(ui::Ease::Out);
+  tw->tween_method<float>(radio, 0.f, r1, dur).set_trans(ui::Trans::Cubic).set_ease(ui::Ease::Out);
   tw->tween_param<float>(m, "fuerza", 0.f, dur).set_ease(ui::Ease::In).set_trans(ui::Trans::Quad);
   _liberar_en(q, dur);
 }

@@ -2,6 +2,7 @@
 
 #include "match/capas.h"
 #include "match_fx/efectos.h"
+#include "match_fx/cinta.h"
 #include "match_fx/medallon.h"
 
 namespace match_fx {
@@ -11,6 +12,8 @@ void instalar() {
   f.efectos = [] { return std::make_unique<Efectos>(); };
   f.emblema_ciclo = [] { return std::make_unique<MedallonCiclo>(); };
   f.animar_boton = [](ui::Control& b, float amount) { Efectos::animar_boton(b, amount); };
+  f.cinta_anuncio = [](const std::string& t, const std::string& s, Color c, bool grande, float ancho)
+      -> std::unique_ptr<ui::Control> { return crear(t, s, c, grande, ancho); };
 }
 
 }  // namespace match_fx

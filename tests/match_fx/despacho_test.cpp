@@ -87,6 +87,20 @@ TEST_F(DespachoTest, TurnBannersHoldThePacerUntilTheQueueIsEmpty) {
   EXPECT_FALSE(efx->banner_hold());
 }
 
+TEST_F(DespachoTest, AFreedRibbonGivesTheHoldBack) {
+  refrescar();
+  g().turn_count = 2;
+  g().current = 1;
+  refrescar();
+  ASSERT_TRUE(efx->banner_hold());
+  auto cs = cintas();
+  ASSERT_EQ(cs.size(), 1u);
+  cs[0]->queue_free();
+  frame(2);
+  EXPECT_FALSE(efx->banner_hold()) << "the queue ran out with the only banner gone";
+  EXPECT_FALSE(efx->banner_ocupado());
+}
+
 TEST_F(DespachoTest, SideBannersComeFromTheirSides) {
   refrescar();
   Rect zr = efx->_node_rect(m->battle_zone_panel);
