@@ -168,3 +168,22 @@ TEST_F(EfxRender, OwnDrawsRevealedAndAChallengeDragged) {
   foto("desafio");
   durante(1.0);
 }
+
+TEST_F(EfxRender, DirectHitLunge) {
+  int a = poner("marina", 0, &PlayerState::field);
+  g().combat.active = true;
+  g().combat.n = 1;
+  g().combat.slots[0] = {a, 0, 0, false};
+  refrescar();
+  durante(2.0);
+  auto antes = foto("antes_directo");
+  Rect ra = efx->card_rect(a);
+  platform::TaskScope s;
+  s.spawn(efx->direct_attack(a, 1));
+  durante(0.33);  // the lunge toward the rival's edge of the table
+  auto directo = foto("directo");
+  // The card has left its slot and stands, glowing, near the rival's edge of the table.
+  float arriba = m->mesa->global_position().y + 26 + 0.18f * ra.size.y;
+  EXPECT_GT(cambiados(antes, directo, {ra.center().x, arriba + 20}, 30, 0.25f), 250);
+  durante(1.0);
+}
