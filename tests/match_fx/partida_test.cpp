@@ -15,6 +15,11 @@ class Partida : public match::Main {
   double velocidad = 0.75;
   std::int64_t semilla = 11;
   bool acabada = false;
+  // The match goes before the screen that shows it.
+  ~Partida() override {
+    partida.clear();
+    game = nullptr;
+  }
   void ready() override {
     preparar();
     anim_speed = velocidad;
