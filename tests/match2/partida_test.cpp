@@ -90,6 +90,15 @@ TEST_F(Pantalla2, LogLinesTakeTheirColourFromTheLineAndAreShownInTheSecondPerson
   EXPECT_FLOAT_EQ(lineas.front()->self_modulate.a, 0.7f);
   EXPECT_FLOAT_EQ(lineas.back()->self_modulate.a, 1.f);
   (void)vivas;
+  // Online, the player's own name reads as "Tú" wherever it stands as a whole word.
+  m->en_red = true;
+  m->red_mi_nombre = "Ana";
+  m->log_text->clear();
+  m->_on_log("Turno de Ana.");
+  m->_on_log("Anabel ataca; Ana pierde 1 de Vida (golpe directo). Vida: 9");
+  EXPECT_EQ(ui::bbcode_to_plain(m->log_text->text()),
+            "Tu turno.\nAnabel ataca; Pierdes 1 de Vida (golpe directo). Vida: 9\n");
+  m->en_red = false;
 }
 
 TEST_F(Pantalla2, TutorialNotesFireOnceEachAndShowAtTheNextPause) {
@@ -166,6 +175,24 @@ TEST_F(Pantalla2, WhenBothSeatsPlayTheSameDeckOnlyThePlayersCopiesWearItsArt) {
   EXPECT_EQ(del_rival, 0);
   EXPECT_EQ(m->game->players[0].deck_name, "Alba");
   EXPECT_NE(m->game->players[1].deck_name, "Alba") << "the rival plays an undressed record of its own";
+}
+
+TEST_F(Pantalla2, TheLastTowerFloorsRivalHasFifteenLifeAndAPersonasFace) {
+  const std::string T = Torres::ORDEN.front();
+  ASSERT_TRUE(Torres::empezar(T, "Alba"));
+  Torres::estado(T)["piso"] = 8;
+  Torres::activa = T;
+  auto arranque = [](Main* p) -> platform::Task<void> { co_await p->_start_game("Alba"); };
+  lanzar(arranque(m));
+  ASSERT_NE(m->game, nullptr);
+  ASSERT_EQ(m->game->players.size(), 2u);
+  EXPECT_EQ(m->piso_torre, 8);
+  EXPECT_EQ(m->game->players[1].life, 15);
+  EXPECT_EQ(m->game->players[1].deck_name, Torres::nombre(T));
+  EXPECT_EQ(pj::get_str(m->mazo_rival, "nombre"), Torres::nombre(T));
+  EXPECT_FALSE(m->rival_avatar.empty());
+  EXPECT_TRUE(m->partida_real);
+  EXPECT_FALSE(m->puede_importar_rival() && m->mazo_rival.empty());
 }
 
 TEST_F(Pantalla2, ARandomRivalDeckNamedLikeThePlayersGetsTheComputersMark) {
