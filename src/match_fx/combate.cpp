@@ -667,10 +667,10 @@ void Efectos::aviso_efecto(int uid, const std::string& texto, const std::vector<
   panel.modulate.a = 0;
   double hold = std::clamp(1.6 + 0.025 * double(platform::utf8_length(texto)), 2.0, 3.6);
   spawn([](Efectos* e, ui::Weak<ui::Control> w, Rect r, bool abajo, int m, double hold) -> Task<void> {
-    co_await platform::loop().next_frame();  // its size is known once laid out
+    co_await platform::loop().next_frame(2);  // its size is known once laid out
     auto* p = w.get();
     if (!p) co_return;
-    Vec2 s = p->size(), lim = e->size();
+    Vec2 s = glm::max(p->size(), p->combined_minimum_size()), lim = e->size();
     float y = abajo ? r.bottom() + 8 + float(m) * (s.y + 6) : r.top() - s.y - 8 - float(m) * (s.y + 6);
     float x = std::clamp(r.center().x - s.x * 0.5f, 8.f, std::max(8.f, lim.x - s.x - 8));
     y = std::clamp(y, 6.f, std::max(6.f, lim.y - s.y - 6));

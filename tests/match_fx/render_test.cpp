@@ -187,3 +187,27 @@ TEST_F(EfxRender, DirectHitLunge) {
   EXPECT_GT(cambiados(antes, directo, {ra.center().x, arriba + 20}, 30, 0.25f), 250);
   durante(1.0);
 }
+
+TEST_F(EfxRender, StatusEffectsTheTargetingLineAndANotice) {
+  std::vector<int> c;
+  for (const char* id : {"marina", "elara", "kraivus", "solenar", "willow"}) c.push_back(poner(id, 1, &PlayerState::field));
+  int propia = poner("marina", 0, &PlayerState::field);
+  refrescar();
+  durante(2.5);
+  auto antes = foto("antes_estados");
+  g().card(c[0]).curse = 1;
+  g().card(c[1]).blind = 2;
+  g().card(c[2]).silenced_battle = true;
+  g().card(c[3]).aguante_used = true;
+  g().card(c[4]).kw_turn.add(engine::Kw::Furia);
+  refrescar();
+  efx->start_energia(propia, {c[0], c[1], propia}, {0, 0});
+  ui::tree().push_input(platform::ui::InputEvent::mouse_motion(efx->card_rect(c[1]).center()));
+  efx->aviso_efecto(propia, "robas una carta.", {c[2]});
+  durante(0.35);
+  auto estados = foto("estados");
+  // Something is drawn over each of the five rival cards.
+  for (int u : c) EXPECT_GT(cambiados(antes, estados, efx->card_rect(u).center(), 30, 0.2f), 60) << u;
+  efx->stop_energia();
+  durante(3.0);
+}
