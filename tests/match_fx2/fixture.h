@@ -14,6 +14,8 @@
 
 #include "../match/fixture.h"
 #include "match/capas.h"
+#include "match/main_screen.h"
+#include "match_fx/instalar.h"
 #include "match_fx/vfx_ideal.h"
 #include "platform/core/rng.h"
 
@@ -63,6 +65,24 @@ class CapaPrueba : public match::CapaEfectos {
   }
   int temblores = 0;
   void shake(float, float) override { ++temblores; }
+  struct Anuncio {
+    std::string titulo, sub;
+    Color col;
+    float cy;
+    double dur;
+  };
+  std::vector<Anuncio> anuncios;
+  platform::Task<void> anuncio_central(ui::Control&, std::string titulo, std::string sub, Color col, float cy,
+                                       double dur) override {
+    anuncios.push_back({titulo, sub, col, cy, dur});
+    co_await platform::loop().seconds(dur * dk());
+  }
+};
+
+// A match screen that builds its table but starts no mode.
+class Quieta : public match::Main {
+ public:
+  void ready() override { preparar(); }
 };
 
 class Fx2Test : public MesaTest {
@@ -74,11 +94,36 @@ class Fx2Test : public MesaTest {
   }
   void TearDown() override {
     unsetenv("VFX_ANTIGUO");
+    platform::features::clear_forced();
     MesaTest::TearDown();
+    match::fabricas() = {};
     vfx_ideal::olvidar_para_pruebas();
   }
   static void segundos(double s, double dt = 1.0 / 60.0) {
     frame(int(s / dt + 0.5), dt);
+  }
+  // A match screen with this folder's layers (and the test's effects layer when asked).
+  template <typename T = Quieta>
+  T& pantalla(bool con_efectos = true) {
+    match_fx::instalar();
+    if (con_efectos) match::fabricas().efectos = [] { return std::make_unique<CapaPrueba>(); };
+    auto& m = ui::tree().root().add<T>();
+    frame(2);
+    return m;
+  }
+  // Presses and releases the left button at a point of the screen.
+  static void clic(Vec2 p) {
+    ui::tree().input(ui::InputEvent::mouse_motion(p));
+    ui::tree().input(ui::InputEvent::mouse_button(p, ui::MouseButton::Left, true));
+    ui::tree().input(ui::InputEvent::mouse_button(p, ui::MouseButton::Left, false));
+  }
+  static void clic(const ui::Control& c) { clic(c.global_rect().center()); }
+  // The first descendant of n with that name and type.
+  template <typename T>
+  static T* buscar(ui::Node& n, const std::string& nombre) {
+    for (T* t : todos<T>(n))
+      if (t->name == nombre) return t;
+    return nullptr;
   }
   CapaPrueba& capa() {
     auto& c = ui::SceneTree::get().root().add<CapaPrueba>();

@@ -1,0 +1,127 @@
+// The table ambience: scenery emitters by theme and table kind, the day and night change with its
+// tints and sweep, and what is left at the lowest effects quality.
+#include "../recursos_sin_arte.h"
+#include "fixture.h"
+#include "match_fx/ambiente.h"
+
+namespace fx2 {
+namespace {
+
+using match_fx::Ambiente;
+
+std::string resumen(const std::vector<match_fx::OpcionesAmbiente>& v) {
+  std::string s;
+  for (auto& o : v) s += o.tex + std::to_string(o.n) + "@" + o.modo + " ";
+  return s;
+}
+
+TEST_F(Fx2Test, SceneryByThemeAndTableKind) {
+  struct Caso {
+    const char* tema;
+    bool pintada;
+    const char* emisores;
+  } casos[] = {
+      {"praderas", true, "hoja16@arriba brasa18@todo "},
+      {"praderas", false, "hoja16@arriba brasa18@todo chispa12@rio "},
+      {"bosque", true, "hoja18@arriba brasa12@todo brasa14@todo "},
+      {"bosque", false, "hoja18@arriba brasa12@todo chispa12@rio "},
+      {"desierto", false, "brasa46@izquierda humo7@izquierda chispa12@rio "},
+      {"bahia", true, "humo8@izquierda "},
+      {"bahia", false, "humo8@izquierda chispa20@rio "},
+      {"volcan", false, "chispa12@rio "},
+      {"volcan", true, ""},
+  };
+  for (auto& c : casos)
+    EXPECT_EQ(resumen(Ambiente::opciones_escenario(c.tema, c.pintada)), c.emisores) << c.tema << " " << c.pintada;
+  EXPECT_EQ(Ambiente::luciernagas_noche("bosque").n, 30);
+  EXPECT_EQ(Ambiente::luciernagas_noche("desierto").n, 18);
+  EXPECT_EQ(Ambiente::luciernagas_noche("desierto").cols.front(), Color::hex("#cfe0ff"));
+}
+
+TEST_F(Fx2Test, AmbienceFollowsTheTableAndTheCycle) {
+  auto& m = pantalla();
+  auto* amb = dynamic_cast<Ambiente*>(m.ambiente);
+  ASSERT_NE(amb, nullptr) << "the screen made the ambience through its factory";
+  ASSERT_NE(amb->luz(), nullptr);
+  m.poner_fondo("bahia");
+  ASSERT_TRUE(m.mesa_nueva) << "the painted table is packaged";
+  ASSERT_EQ(amb->escena().size(), 1u) << "no river glints on the painted bay";
+  ASSERT_EQ(amb->noche().size(), 1u);
+  auto* luciernagas = amb->noche()[0].nodo.get();
+  ASSERT_NE(luciernagas, nullptr);
+  EXPECT_EQ(luciernagas->particles.amount, 30);
+  EXPECT_FLOAT_EQ(luciernagas->particles.preprocess, 7.f) << "starts as if it had run one life";
+  EXPECT_FALSE(luciernagas->particles.emitting()) << "no fireflies by day";
+  // The mist is born in a strip just left of the screen.
+  auto* niebla = amb->escena()[0].nodo.get();
+  EXPECT_FLOAT_EQ(niebla->position().x, -40);
+  EXPECT_FLOAT_EQ(niebla->particles.rect_extents.y, 0.55f * 900);
+
+  // To night, animated: the fireflies start at once, the tint takes 1.6 s, a sweep crosses.
+  amb->poner_dia(false, true);
+  EXPECT_TRUE(luciernagas->particles.emitting());
+  EXPECT_EQ(amb->barridos, 1);
+  segundos(0.8);
+  float medio = amb->dia_v();
+  EXPECT_NEAR(medio, 0.5f, 0.05f);
+  // Back to day from halfway: it continues from the value reached and ends 1.6 s later.
+  amb->poner_dia(true, true);
+  EXPECT_FALSE(luciernagas->particles.emitting());
+  frame(1);
+  EXPECT_GT(amb->dia_v(), medio - 0.01f);
+  EXPECT_LT(amb->dia_v(), medio + 0.05f);
+  segundos(1.5);
+  EXPECT_LT(amb->dia_v(), 1.f);
+  segundos(0.15);
+  EXPECT_FLOAT_EQ(amb->dia_v(), 1.f);
+  // The same cycle again, animated: the tints stay, the sweep still plays.
+  amb->poner_dia(true, true);
+  segundos(0.5);
+  EXPECT_FLOAT_EQ(amb->dia_v(), 1.f);
+  EXPECT_EQ(amb->barridos, 3);
+  // Without animation: at once, no sweep; the painted table takes the night tint through its shader.
+  amb->poner_dia(false, false);
+  EXPECT_EQ(amb->barridos, 3);
+  EXPECT_FLOAT_EQ(amb->dia_v(), 0.f);
+  auto* t = m.mesa_arte->draw_material->get("tinte");
+  ASSERT_NE(t, nullptr);
+  Color c = std::get<Color>(*t);
+  float b = m.brillo_mesa;
+  EXPECT_NEAR(c.r, (0.52f + 0.18f * 0.48f) * b, 1e-3);
+  EXPECT_NEAR(c.g, (0.6f + 0.18f * 0.4f) * b, 1e-3);
+  EXPECT_NEAR(c.b, (0.92f + 0.18f * 0.08f) * b, 1e-3);
+  EXPECT_FLOAT_EQ(c.a, 1.f);
+}
+
+TEST_F(Fx2Test, OlderTableAndLowestQuality) {
+  RaizSinArte sin_arte(base_ / "sin_arte");
+  olvidar();
+  {
+    auto& m = pantalla();
+    auto* amb = dynamic_cast<Ambiente*>(m.ambiente);
+    ASSERT_NE(amb, nullptr);
+    m.poner_fondo("bahia");
+    ASSERT_FALSE(m.mesa_nueva);
+    ASSERT_EQ(amb->escena().size(), 2u);
+    EXPECT_EQ(amb->escena()[1].nodo->particles.amount, 20) << "20 river glints on the older bay";
+    // The glints lie along the river across the table's middle line.
+    EXPECT_FLOAT_EQ(amb->escena()[1].nodo->position().y, m.mesa->global_position().y + 414);
+    m.queue_free();
+    frame();
+  }
+  Ajustes::efectos_completos = false;
+  auto& m = pantalla();
+  auto* amb = dynamic_cast<Ambiente*>(m.ambiente);
+  ASSERT_NE(amb, nullptr);
+  m.poner_fondo("praderas");
+  EXPECT_EQ(amb->luz(), nullptr);
+  EXPECT_TRUE(amb->escena().empty());
+  EXPECT_TRUE(amb->noche().empty());
+  amb->poner_dia(false, true);
+  EXPECT_EQ(amb->barridos, 0);
+  segundos(1.7);
+  EXPECT_EQ(m.fondo_tex->self_modulate, Ambiente::TINTE_NOCHE) << "the tints still run";
+}
+
+}  // namespace
+}  // namespace fx2
