@@ -253,15 +253,15 @@ void Titulo::draw(DrawList& dl) {
   dl.pop_clip();
 }
 
-Rayos::Rayos() : ui::Control("Rayos") {
+RayosFinal::RayosFinal() : ui::Control("Rayos") {
   mouse_filter = ui::MouseFilter::Ignore;
   set_process(true);
 }
-void Rayos::process(double dt) {
+void RayosFinal::process(double dt) {
   t += dt;
 }
 
-void Rayos::draw(DrawList& dl) {
+void RayosFinal::draw(DrawList& dl) {
   Vec2 s = size(), c = s * 0.5f;
   float largo = std::sqrt(s.x * s.x + s.y * s.y);
   Color centro = con_alfa(color, 0.22f * fuerza), fuera = con_alfa(color, 0);
@@ -437,7 +437,7 @@ ui::Control* Ceremonias::pantalla_final(bool won, bool draw, const std::string& 
     g.set_size({2 * d, 2 * d});
   }
   if (D.rayos) {
-    auto& r = capa.add<Rayos>();
+    auto& r = capa.add<RayosFinal>();
     r.set_anchors_preset(ui::Preset::FullRect);
     r.set_size(S);
     r.color = hx("#8fd3ff");

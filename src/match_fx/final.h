@@ -105,9 +105,9 @@ class Titulo : public ui::Control {
 };
 
 // Turning wedges of light behind the victory.
-class Rayos : public ui::Control {
+class RayosFinal : public ui::Control {
  public:
-  Rayos();
+  RayosFinal();
   Color color = Color::rgb8(0xff, 0xd7, 0x5e);
   float fuerza = 1;
   double t = 0;

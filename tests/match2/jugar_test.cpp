@@ -34,6 +34,12 @@ class Jugar : public MesaTest {
  protected:
   static void SetUpTestSuite() {
     match_fx::instalar();  // the table's effects, as the program lays them
+    // The ceremonies, the reactions and the tutorial's box have mouse-driven runs of their own
+    // (tests/match_fx2); here the table's own dialogs, pages and plain end screen answer.
+    auto& f = match::fabricas();
+    f.ceremonias = nullptr;
+    f.reacciones = nullptr;
+    f.dialogo_ink = nullptr;
     if (!ui::VirtualDisplay::available()) return;
     vw_ = new ui::VirtualWindow(ui::open_virtual_window(1600, 900));
   }

@@ -335,14 +335,17 @@ TEST_F(DespachoTest, TheRoomHearsTheOpeningIsOverWithEffectsOnAndOff) {
     m->anim_speed = velocidad;
     auto sala = std::make_shared<Sala>();
     efx->canal = sala;
-    EXPECT_EQ(cuadros_hasta_fin(m->fx(g(), f)), 0);
+    // With effects on, the champions' exchange plays first (its lines end by their reading time).
+    constexpr int DIALOGO = 60 * 40;
+    int n = cuadros_hasta_fin(m->fx(g(), f), DIALOGO);
+    if (velocidad > 1) EXPECT_GT(n, 0); else EXPECT_EQ(n, 0);
     EXPECT_EQ(sala->enviados, std::vector<std::string>{R"({"t":"intro_listo"})"});
     // Another kind says nothing; a closed connection drops the message.
     f.kind = engine::FxKind::sorteo;
-    cuadros_hasta_fin(m->fx(g(), f));
+    cuadros_hasta_fin(m->fx(g(), f), DIALOGO);
     f.kind = engine::FxKind::dialogo;
     sala->abierta = false;
-    cuadros_hasta_fin(m->fx(g(), f));
+    cuadros_hasta_fin(m->fx(g(), f), DIALOGO);
     EXPECT_EQ(sala->enviados.size(), 1u);
   }
   // A match against the computer has no room: nothing is sent and nothing fails.

@@ -187,7 +187,7 @@ TEST_F(FinalTest, DrawAndDefeatImpactsAndTheirParticles) {
   auto& cer = overlay(m);
   auto* empate = cer.pantalla_final(false, true, "leonhart", "Ningún Ideal logró imponerse.", "", "Jugar otra vez");
   frame(1);
-  EXPECT_TRUE(todos<match_fx::Rayos>(*empate).empty());
+  EXPECT_TRUE(todos<match_fx::RayosFinal>(*empate).empty());
   EXPECT_TRUE(todos<platform::fx::ParticlesNode>(*empate).empty());
   EXPECT_EQ(todos<MarcoAdalid>(*empate).at(0)->estilo, "");
   EXPECT_EQ(botones(*empate).size(), 2u);
@@ -199,7 +199,7 @@ TEST_F(FinalTest, DrawAndDefeatImpactsAndTheirParticles) {
 
   auto* victoria = cer.pantalla_final(true, false, "leonhart", "", "", "Jugar otra vez");
   frame(1);
-  EXPECT_EQ(todos<match_fx::Rayos>(*victoria).size(), 1u);
+  EXPECT_EQ(todos<match_fx::RayosFinal>(*victoria).size(), 1u);
   EXPECT_EQ(todos<platform::fx::ParticlesNode>(*victoria).size(), 1u) << "the rising sparks";
   victoria->queue_free();
   // Without full effects: no sparks or ash; the frame still breaks.
