@@ -49,6 +49,20 @@ TEST_F(FxTest, HighFlightHoldsThePacerUntilItEndsOrItsCardIsFreed) {
   EXPECT_EQ(efx->retener(), 0);
 }
 
+TEST_F(FxTest, ChampionCutInGivesTheHoldBackWhenItsOverlayIsFreed) {
+  int c = poner("leonhart", 1, &PlayerState::field);
+  refrescar();
+  efx->spawn(efx->corte_adalid(c));
+  frame(2);
+  ASSERT_EQ(efx->retener(), 1);
+  ASSERT_TRUE(hay_nodo("CorteAdalid"));
+  durante(0.5);
+  for (auto& ch : efx->children())
+    if (ch->name == "CorteAdalid") ch->queue_free();
+  durante(0.8);
+  EXPECT_EQ(efx->retener(), 0) << "the band's close is skipped and the hold given back";
+}
+
 TEST_F(FxTest, OwnDrawsRevealSideBySideCentredAsAGroup) {
   for (int n : {1, 2, 3, 4}) {
     SCOPED_TRACE(n);
