@@ -78,7 +78,7 @@ void Haz::draw(DrawList& dl) {
 
 // ---- Glifo
 
-void Glifo::trazo(DrawList& dl, const std::vector<Vec2>& pts, float s, bool cerrado) {
+void Glifo::trazo(DrawList& dl, std::span<const Vec2> pts, float s, bool cerrado) {
   dl.polyline(pts, Color(0, 0, 0, 0.55f), s + 3.f, true, cerrado, true);
   dl.polyline(pts, col, s, true, cerrado, true);
 }
@@ -90,15 +90,16 @@ void Glifo::draw(DrawList& dl) {
   float k = std::clamp(cierre, 0.f, 1.f);
   dl.circle(c, 1.05f * r, Color(0, 0, 0, 0.35f), true, 32);
   if (tipo == "sello") {
-    std::vector<Vec2> circ;
-    for (int i = 0; i <= 40; ++i) {
+    std::array<Vec2, 41> circ;
+    for (std::size_t i = 0; i < circ.size(); ++i) {
       float a = TAU * float(i) / 40.f;
-      circ.push_back(c + Vec2(std::cos(a), std::sin(a)) * 0.8f * r);
+      circ[i] = c + Vec2(std::cos(a), std::sin(a)) * 0.8f * r;
     }
     trazo(dl, circ, s);
-    for (float x : {-0.3f, 0.f, 0.3f}) trazo(dl, {c + Vec2(x * r, -0.18f * r), c + Vec2(x * r, 0.18f * r)}, 0.7f * s);
+    for (float x : {-0.3f, 0.f, 0.3f})
+      trazo(dl, std::array{c + Vec2(x * r, -0.18f * r), c + Vec2(x * r, 0.18f * r)}, 0.7f * s);
     Vec2 a = c + Vec2(-0.57f, -0.57f) * r, b = c + Vec2(0.57f, 0.57f) * r;
-    if (k > 0) trazo(dl, {a, a + (b - a) * k}, 1.2f * s);
+    if (k > 0) trazo(dl, std::array{a, a + (b - a) * k}, 1.2f * s);
   } else if (tipo == "calavera") {
     Color oscuro(0.08f, 0.02f, 0.12f, col.a);
     dl.circle(c + Vec2(0, -0.12f * r), 0.62f * r, col, true, 32);
@@ -107,8 +108,8 @@ void Glifo::draw(DrawList& dl) {
     for (float x : {-0.12f, 0.12f}) dl.line(c + Vec2(x * r, 0.32f * r), c + Vec2(x * r, 0.64f * r), oscuro, 0.6f * s);
   } else if (tipo == "reloj") {
     float h = 0.75f * r, a = 1.f - k;
-    trazo(dl, {c + Vec2(-0.6f * h, -h), c + Vec2(0.6f * h, -h), c, c + Vec2(0.6f * h, h), c + Vec2(-0.6f * h, h), c}, s,
-          true);
+    trazo(dl, std::array{c + Vec2(-0.6f * h, -h), c + Vec2(0.6f * h, -h), c, c + Vec2(0.6f * h, h), c + Vec2(-0.6f * h, h), c},
+          s, true);
     Color arena = col.with_alpha(0.8f * col.a);
     if (a > 0) {
       const Vec2 sup[3] = {c + Vec2(-0.45f * h * a, -0.9f * h * a), c + Vec2(0.45f * h * a, -0.9f * h * a), c};
@@ -120,11 +121,11 @@ void Glifo::draw(DrawList& dl) {
     }
   } else {  // "ojo"
     auto parabola = [&](float alto) {
-      std::vector<Vec2> p;
-      for (int i = 0; i < 25; ++i) {
+      std::array<Vec2, 25> p;
+      for (std::size_t i = 0; i < p.size(); ++i) {
         float x = -0.9f * r + 1.8f * r * float(i) / 24.f;
         float u = x / (0.9f * r);
-        p.push_back(c + Vec2(x, alto * (1 - u * u)));
+        p[i] = c + Vec2(x, alto * (1 - u * u));
       }
       return p;
     };
@@ -136,7 +137,7 @@ void Glifo::draw(DrawList& dl) {
       for (float x : {-0.45f * r, 0.f, 0.45f * r}) {
         float u = x / (0.9f * r);
         Vec2 p0 = c + Vec2(x, 0.55f * r * (1 - u * u));
-        trazo(dl, {p0, {c.x + 1.25f * x, p0.y + 0.28f * r}}, 0.8f * s);
+        trazo(dl, std::array{p0, Vec2(c.x + 1.25f * x, p0.y + 0.28f * r)}, 0.8f * s);
       }
   }
 }
@@ -277,9 +278,7 @@ Imagen::Imagen(TexturePtr t) : ui::TextureRect(std::move(t)) {
 void Poligono::draw(DrawList& dl) {
   if (pts.size() < 3) return;
   dl.polygon(pts, col);
-  std::vector<Vec2> cerrado = pts;
-  cerrado.push_back(pts.front());
-  dl.polyline(cerrado, borde, ancho, true);
+  dl.polyline(pts, borde, ancho, true, true);
 }
 
 }  // namespace match_fx

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -86,7 +87,7 @@ class Glifo : public Forma {
   void draw(DrawList& dl) override;
 
  private:
-  void trazo(DrawList& dl, const std::vector<Vec2>& pts, float s, bool cerrado = false);
+  void trazo(DrawList& dl, std::span<const Vec2> pts, float s, bool cerrado = false);
 };
 
 // The beam between two cards: drawn from a up to the fraction prog toward b.

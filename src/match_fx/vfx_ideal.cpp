@@ -342,8 +342,8 @@ void Rayo::process(double dt) {
   }
 }
 
-std::vector<Vec2> Rayo::quebrada(Vec2 p0, Vec2 p1, int n, float caos) {
-  std::vector<Vec2> pts;
+void Rayo::quebrada(std::vector<Vec2>& pts, Vec2 p0, Vec2 p1, int n, float caos) {
+  pts.clear();
   Vec2 d = p1 - p0;
   float largo = std::sqrt(d.x * d.x + d.y * d.y);
   Vec2 perp = largo > 0 ? Vec2(-d.y, d.x) / largo : Vec2(0, 0);
@@ -352,20 +352,19 @@ std::vector<Vec2> Rayo::quebrada(Vec2 p0, Vec2 p1, int n, float caos) {
     if (i > 0 && i < n) p += perp * float(rng_.randf_range(-1, 1)) * largo * caos * 0.5f;
     pts.push_back(p);
   }
-  return pts;
 }
 
 void Rayo::rehacer() {
-  caminos_.clear();
-  caminos_.push_back(quebrada(a, b, 9, 0.16f));
+  caminos_.resize(3);
+  quebrada(caminos_[0], a, b, 9, 0.16f);
   Vec2 d = b - a;
   float largo = std::sqrt(d.x * d.x + d.y * d.y);
   float base = std::atan2(d.y, d.x);
-  for (int k = 0; k < 2; ++k) {
+  for (std::size_t k = 1; k < 3; ++k) {
     Vec2 desde = caminos_[0][std::size_t(rng_.randi_range(2, 7))];
     float ang = base + float(rng_.randf_range(-1.1, 1.1));
     float l = largo * float(rng_.randf_range(0.2, 0.38));
-    caminos_.push_back(quebrada(desde, desde + Vec2(std::cos(ang), std::sin(ang)) * l, 4, 0.25f));
+    quebrada(caminos_[k], desde, desde + Vec2(std::cos(ang), std::sin(ang)) * l, 4, 0.25f);
   }
 }
 

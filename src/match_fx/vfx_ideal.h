@@ -146,7 +146,8 @@ class Rayo : public ui::Control {
   void rehacer();
 
  private:
-  std::vector<Vec2> quebrada(Vec2 p0, Vec2 p1, int n, float caos);
+  // Refills `pts` in place (its storage is kept from one remake to the next).
+  void quebrada(std::vector<Vec2>& pts, Vec2 p0, Vec2 p1, int n, float caos);
   platform::Rng rng_;
   std::vector<std::vector<Vec2>> caminos_;
   double acumulado_ = 0;
