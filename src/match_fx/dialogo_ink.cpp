@@ -121,7 +121,7 @@ void DialogoInk::ready() {
     }
   foco = &add<Foco>();
   foco->set_anchors_preset(ui::Preset::FullRect);
-  auto& p = add<ui::PanelContainer>();
+  auto& p = add<ui::Panel>();
   panel = &p;
   p.name = "Panel";
   p.mouse_filter = ui::MouseFilter::Ignore;
@@ -265,6 +265,13 @@ Task<void> DialogoInk::_entrar() {
     foco->a = 1;
     co_return;
   }
+  // Coming back from hidden (or from a fading out that this cuts short): the box fades in empty,
+  // never over the last knot's line, and each portrait comes in again with its first line.
+  nombre->set_text("");
+  texto->set_text("");
+  marca->hide();
+  for (auto& [id, w] : retratos)
+    if (auto* r = w.get()) r->modulate.a = 0;
   fundido_ = create_tween();
   fundido_->set_parallel(true);
   fundido_->tween_property(&panel->modulate.a, 1.f, 0.3).set_trans(T::Sine);

@@ -82,7 +82,7 @@ class DialogoInk : public match::CajaTutorial {
 
   // The pieces (tests look at them).
   Foco* foco = nullptr;
-  ui::PanelContainer* panel = nullptr;
+  ui::Panel* panel = nullptr;  // its pieces are placed by hand, beside the portraits
   ui::Label* nombre = nullptr;
   ui::RichTextLabel* texto = nullptr;
   ui::Label* marca = nullptr;

@@ -103,6 +103,15 @@ TEST_F(CajaTest, ClicksFinishTheTypingThenMoveOnAndEmptyLinesAreSkipped) {
   EXPECT_TRUE(fin);
   EXPECT_LT(caja->panel->modulate.a, 0.01f);
   EXPECT_EQ(caja->mouse_filter, ui::MouseFilter::Ignore);
+  // The next knot fades in empty, not over the last line and its speaker.
+  jugar("nota");
+  segundos(0.15);
+  EXPECT_GT(caja->panel->modulate.a, 0.2f);
+  EXPECT_EQ(texto(), "");
+  EXPECT_EQ(caja->nombre->text(), "");
+  EXPECT_FALSE(caja->marca->visible());
+  segundos(0.2);
+  EXPECT_EQ(texto(), "Una nota en medio.");
 }
 
 TEST_F(CajaTest, AWaitingLineStaysUpThroughANoteAndIsLetGo) {
@@ -139,9 +148,26 @@ TEST_F(CajaTest, AWaitingLineStaysUpThroughANoteAndIsLetGo) {
   EXPECT_EQ(texto(), "Haz tu jugada.");
   EXPECT_FLOAT_EQ(caja->panel->position().y, 0.03f * 900 + 40);
 
+  // The box lays its name and line inside the panel, clear of the speaker's portrait on the right.
+  Rect p = caja->panel->global_rect(), t = caja->texto->global_rect(), n = caja->nombre->global_rect();
+  EXPECT_GE(t.left(), p.left() + 30);
+  EXPECT_LE(t.right(), p.right() - 200);
+  EXPECT_LE(n.right(), p.right() - 200);
+  EXPECT_LT(n.bottom(), t.top() + 1);
+
+  // Let go, and a knot begins while the box is still fading out: its speaker comes in whole.
   caja->soltar();
   EXPECT_FALSE(caja->esperando);
+  segundos(0.1);
+  jugar("nota");
+  segundos(0.3 + 0.5);
+  auto* leonhart = caja->retratos["leonhart"].get();
+  ASSERT_NE(leonhart, nullptr);
+  EXPECT_FLOAT_EQ(leonhart->modulate.a, 1.f);
+  EXPECT_LT(caja->retratos["dos_palabras"].get()->modulate.a, 0.01f) << "the last knot's speaker does not stay half seen";
+  clic(Vec2(800, 100));
   segundos(0.3);
+  EXPECT_TRUE(fin);
   EXPECT_LT(caja->panel->modulate.a, 0.01f);
   caja->soltar();  // nothing waits: nothing happens
   // With nothing remembered, showing the waiting line again does nothing.
