@@ -25,6 +25,8 @@ namespace {
 std::shared_ptr<engine::CardDb> db;
 
 void check_sound(const Game& d) {
+  // The display copy has its two players from the first snapshot that lists them.
+  if (d.players.empty()) return;
   LMR_FUZZ_CHECK(d.players.size() == 2);
   LMR_FUZZ_CHECK(d.pool.size() <= Estado::MAX_CACHE + 8);
   LMR_FUZZ_CHECK(d.current >= 0 && d.current <= 1 && d.first >= 0 && d.first <= 1);

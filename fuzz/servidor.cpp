@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -24,10 +25,20 @@
 
 namespace {
 
-// Made after the loop, so that it is freed before the loop at exit.
-red::RedServidor& server() {
-  static red::RedServidor s;
+std::unique_ptr<red::RedServidor>& holder() {
+  static std::unique_ptr<red::RedServidor> s;
   return s;
+}
+red::RedServidor& server() {
+  return *holder();
+}
+void start_server() {
+  holder().reset();
+  holder() = std::make_unique<red::RedServidor>();
+  // Freed at exit before the loop and the network it stands on, which the first server made.
+  static const bool freed_at_exit = (std::atexit([] { holder().reset(); }), true);
+  (void)freed_at_exit;
+  LMR_FUZZ_CHECK(server().iniciar(0, "127.0.0.1"));
 }
 
 void frame() {
@@ -66,7 +77,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   platform::paths::set_user_dir(scratch.path.string());
   platform::Loop::get().set_manual_clock(true);
   platform::options::set({"--servidor", "--espera-bot", "0"});
-  LMR_FUZZ_CHECK(server().iniciar(0, "127.0.0.1"));
+  start_server();
   return 0;
 }
 
@@ -100,9 +111,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         500);
   }
   for (auto& p : peers) p.ws.reset();
-  // The server lets go of both connections, and of every room they were in.
+  // The server lets go of both connections. A match they left goes on with the computer in their
+  // seats, to its end: a fresh server takes over rather than wait for it, so that every input
+  // meets the same server.
   LMR_FUZZ_CHECK(frames_until([&] { return server().conexiones.empty(); }, 5000));
-  frames_until([&] { return server().salas.empty(); }, 60 * 10);
-  LMR_FUZZ_CHECK(server().salas.empty());
+  if (!server().salas.empty()) start_server();
   return 0;
 }
