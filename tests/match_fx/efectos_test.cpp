@@ -32,7 +32,7 @@ struct FxTest : EfxTest {
 };
 }  // namespace
 
-TEST_F(FxTest, HighFlightHoldsThePacerUntilItEndsOrItsCardIsFreed) {
+TEST_F(FxTest, HighFlightHoldsThePacerUntilItEndsOrItsCardOrTheLayerIsFreed) {
   auto tex = match::CardView::back_texture(nullptr);
   Rect a{{100, 100}, {70, 98}}, mid{{700, 300}, {200, 280}}, b{{1200, 600}, {70, 98}};
   efx->spawn(efx->_vuelo_alto(tex, tex, a, mid, b, 0.2, 0.3, 0.2, 1.f, match_fx::GOLD, true));
@@ -47,6 +47,15 @@ TEST_F(FxTest, HighFlightHoldsThePacerUntilItEndsOrItsCardIsFreed) {
   voladores()[0]->queue_free();
   frame(2);
   EXPECT_EQ(efx->retener(), 0);
+  // The layer freed mid-flight ends the flight with it, and the hold it took is not given back to
+  // a layer that is gone.
+  efx->spawn(efx->_vuelo_alto(tex, tex, a, mid, b, 0.2, 0.3, 0.2, 1.f, match_fx::GOLD, true));
+  durante(0.1);
+  ui::Weak<ui::Control> capa(efx);
+  m->efx = nullptr;
+  efx->queue_free();
+  durante(1.0);
+  EXPECT_FALSE(capa.valid());
 }
 
 TEST_F(FxTest, ChampionCutInGivesTheHoldBackWhenItsOverlayIsFreed) {
