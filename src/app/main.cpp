@@ -27,6 +27,7 @@
 #endif
 #ifdef LMR_CON_MENUS
 #include "menus/escenas.h"
+#include "menus/menu_hub.h"
 #include "menus/servicios.h"
 #include "platform/net/net.h"
 #endif
@@ -86,6 +87,7 @@ int cliente() {
 #ifdef LMR_CON_MENUS
   platform::net::Pump red;  // HTTP and sockets make progress every frame, whichever screen is up
   menus::registrar_escenas();
+  menus::registrar_hub();
   if (!platform::options::has("--autoplay")) {
     platform::ui::tree().change_scene_to(menus::ESCENA_ARRANQUE);
     return platform::ui::run_main_loop(win.get());
