@@ -126,12 +126,15 @@ Resultado Servicio::Impl::r_interno_torneo(const Json& d) {
     letras += letra;
     db().guardar_jugador_reto(k.inicio, j);
     db().guardar_letras_bloque(k.inicio, k.bloque, c->id, letras);
+    std::string msg(1, '+');
+    msg += std::to_string(pts);
+    msg += pts == 1 ? " punto" : " puntos";
     r = {{"contada", true},
          {"puntos", pts},
          {"en_bloque", letras.size()},
          {"por_bloque", por},
          {"racha", j.racha},
-         {"msg", "+" + std::to_string(pts) + (pts == 1 ? " punto" : " puntos")}};
+         {"msg", msg}};
     return true;
   });
   return ok_con(r);

@@ -58,7 +58,8 @@ asio::awaitable<bool> Servicio::Impl::clave_correcta(std::string hash, std::stri
       std::string azar = crypto::random_hex(32);
       if (crypto_pwhash_str(out, azar.data(), azar.size(), o, m) == 0) hash_ficticio = out;
     });
-    if (!hash_ficticio.empty()) (void)crypto_pwhash_str_verify(hash_ficticio.c_str(), clave.data(), clave.size());
+    if (!hash_ficticio.empty() && crypto_pwhash_str_verify(hash_ficticio.c_str(), clave.data(), clave.size()) == 0)
+      bien = false;  // never: nobody's password matches it
   };
   co_await en_trabajo(std::move(f));
   co_return bien;
