@@ -198,6 +198,8 @@ struct StreamImpl : WebSocket::Impl {
   void start_close() override {
     if (state == WsState::Closed || closing) return;
     if (state == WsState::Connecting) return fail({});
+    // What was sent just before the close leaves first, as if it had been written at once.
+    if (flush_due) flush();
     closing = true;
     drop_unsent();
     ws.async_close(websocket::close_code::normal, [s = self()](error_code ec) { s->fail(ec); });
