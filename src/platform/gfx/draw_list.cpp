@@ -500,12 +500,13 @@ void DrawList::style_box(const StyleBox& sb, const Rect& rin) {
     for (auto& p : pts) p = {p.x + sb.skew.x * (p.y - ctr.y), p.y + sb.skew.y * (p.x - ctr.x)};
     return pts;
   };
-  // Corner segments by the corner's size on screen: as many as keep each chord within a quarter
-  // of a pixel of the arc, which the one-pixel feather hides (software GL pays for every triangle).
+  // Corner segments by the corner's size on screen: as many as keep each chord within a third of
+  // a pixel of the arc, which the one-pixel feather hides (software GL pays for every triangle).
   float max_r = std::max({sb.radius_tl, sb.radius_tr, sb.radius_br, sb.radius_bl}) / pixel_scale();
   int det = 1;
-  if (max_r > 0.25f) {
-    float paso = 2.f * std::acos(1.f - 0.25f / max_r);  // the angle one chord may span
+  constexpr float DESVIO = 0.35f;
+  if (max_r > DESVIO) {
+    float paso = 2.f * std::acos(1.f - DESVIO / max_r);  // the angle one chord may span
     det = static_cast<int>(std::ceil((PI * 0.5f) / paso));
   }
   det = std::clamp(det, 1, std::max(1, sb.corner_detail));
