@@ -126,8 +126,12 @@ class Almacen {
   virtual void borrar_sesion(const std::string& digest) = 0;
   virtual void borrar_sesiones(std::int64_t cuenta_id, const std::string& salvo_digest) = 0;
 
-  // Cloud save.
-  virtual std::optional<std::pair<std::int64_t, std::string>> perfil(std::int64_t cuenta_id) = 0;
+  // Cloud save: its revision and its JSON text (shared, not copied: saves are large).
+  struct Guardado {
+    std::int64_t rev = 0;
+    std::shared_ptr<const std::string> datos;
+  };
+  virtual std::optional<Guardado> perfil(std::int64_t cuenta_id) = 0;
   virtual bool guardar_perfil(std::int64_t cuenta_id, std::int64_t rev, const std::string& datos,
                               std::int64_t ahora) = 0;
 

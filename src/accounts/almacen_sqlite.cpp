@@ -320,19 +320,19 @@ class AlmacenSqlite final : public Almacen {
     sql("DELETE FROM sesiones WHERE cuenta_id = ? AND digest <> ?")(id)(salvo).hacer();
   }
 
-  std::optional<std::pair<std::int64_t, std::string>> perfil(std::int64_t id) override {
+  std::optional<Guardado> perfil(std::int64_t id) override {
     if (auto it = perfiles_.find(id); it != perfiles_.end()) return it->second;
     Consulta q = sql("SELECT rev, datos FROM perfiles WHERE cuenta_id = ?");
     q(id);
     if (!q.fila()) return std::nullopt;
-    auto p = std::make_pair(q.i(0), q.t(1));
-    if (bytes_perfiles_ + p.second.size() > MAX_BYTES_PERFILES) {
+    Guardado g{q.i(0), std::make_shared<const std::string>(q.t(1))};
+    if (bytes_perfiles_ + g.datos->size() > MAX_BYTES_PERFILES) {
       perfiles_.clear();
       bytes_perfiles_ = 0;
     }
-    bytes_perfiles_ += p.second.size();
-    perfiles_.emplace(id, p);
-    return p;
+    bytes_perfiles_ += g.datos->size();
+    perfiles_.emplace(id, g);
+    return g;
   }
   bool guardar_perfil(std::int64_t id, std::int64_t rev, const std::string& datos, std::int64_t ahora) override {
     olvidar_perfil(id);
@@ -644,7 +644,7 @@ class AlmacenSqlite final : public Almacen {
   }
   void olvidar_perfil(std::int64_t id) {
     if (auto it = perfiles_.find(id); it != perfiles_.end()) {
-      bytes_perfiles_ -= it->second.second.size();
+      bytes_perfiles_ -= it->second.datos->size();
       perfiles_.erase(it);
     }
   }
@@ -652,7 +652,7 @@ class AlmacenSqlite final : public Almacen {
   std::unordered_map<std::int64_t, CuentaFila> cuentas_;
   // Cloud saves as last read, up to a memory budget (a save is read at every start of the game).
   static constexpr std::size_t MAX_BYTES_PERFILES = 64u << 20;
-  std::unordered_map<std::int64_t, std::pair<std::int64_t, std::string>> perfiles_;
+  std::unordered_map<std::int64_t, Guardado> perfiles_;
   std::size_t bytes_perfiles_ = 0;
 
   sqlite3* db_;

@@ -39,8 +39,8 @@ Resultado Servicio::Impl::r_perfil_bajar(const CuentaFila& c) {
   if (!p) return ok_con({{"perfil", nullptr}, {"rev", 0}});
   // The stored text goes out as it is: a save is the largest reply of the service and the most
   // frequent read, and parsing it only to write it again would be most of the work.
-  const std::string& texto = p->second;
-  std::string rev = std::to_string(p->first);
+  const std::string& texto = *p->datos;
+  std::string rev = std::to_string(p->rev);
   Resultado r;
   r.crudo.reserve(texto.size() + 48);
   r.crudo += R"({"ok":true,"msg":"","perfil":)";
@@ -63,7 +63,7 @@ Resultado Servicio::Impl::r_perfil_subir(const CuentaFila& c, const Json& d) {
   bool conflicto = false;
   bool ok = db().transaccion([&] {
     auto p = db().perfil(c.id);
-    actual = p ? p->first : 0;
+    actual = p ? p->rev : 0;
     if (!forzar && rev < actual) {
       conflicto = true;
       return false;

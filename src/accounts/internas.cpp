@@ -52,7 +52,7 @@ Resultado Servicio::Impl::r_origen(const Json& d) {
     lugar = db().origen(c->id, carta);
     if (lugar.empty())
       if (auto p = db().perfil(c->id))
-        if (auto j = pj::parse(p->second, 256))
+        if (auto j = pj::parse(*p->datos, 256))
           if (pj::get_int(pj::get_obj(pj::get_obj(*j, "torres"), carta), "completa") > 0)
             lugar = "Torre de " + nombre_adalid(a().reto, carta);
   }

@@ -173,7 +173,7 @@ Json Servicio::Impl::registro(const CuentaFila& c) {
     const auto& x = refs[i];
     std::string avatar;
     if (auto p = db().perfil(x.id))
-      if (auto j = pj::parse(p->second, 64)) avatar = pj::get_str(*j, "avatar");
+      if (auto j = pj::parse(*p->datos, 64)) avatar = pj::get_str(*j, "avatar");
     aliados.push_back({{"nombre", x.nombre},
                        {"avatar", avatar},
                        {"desde", x.creada},
