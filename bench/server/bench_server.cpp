@@ -4,8 +4,9 @@
 // 1. Round trips against a floor: clients send the cheapest request ("contar", which the server
 //    answers with the presence record and the rooms list) over 100 and then 1,000 connections,
 //    and the same clients send a message of that size to a minimal Beast WebSocket echo server
-//    run in the same process. Round trips are timed under a steady load (each connection sends
-//    every 100 ms), throughput with each connection sending again as soon as it is answered:
+//    run in the same process. Round trips are timed under a steady load (10,000 requests a second
+//    over all the connections), throughput with each connection sending again as soon as it is
+//    answered:
 //    `rtt_p99_ms_N`, `echo_rtt_p99_ms_N`, `msgs_per_s_N`, `echo_msgs_per_s_N`, their ratios, and
 //    `rtt_over_echo` and `msgs_over_echo` (the worse of the two sizes).
 // 2. Matches under load: idle observers plus searchers that each get a bot room and play their
@@ -230,8 +231,9 @@ double pct(std::vector<double> v, double q) {
 }
 
 // Part 1 in its child: the round trips against our server and against the floor. Round trips are
-// timed under a steady load (every connection sends once each 100 ms, as players send now and
-// then); throughput with every connection sending again as soon as it is answered.
+// timed under a steady load (10,000 requests a second spread over the connections, each sending
+// now and then as players do); throughput with every connection sending again as soon as it is
+// answered.
 int ida_y_vuelta(int puerto, int puerto_eco, double segundos) {
   const std::string contar = R"({"t":"contar","p":2})";
   const std::string fin_contar = "{\"t\":\"salas\"";
@@ -246,9 +248,9 @@ int ida_y_vuelta(int puerto, int puerto_eco, double segundos) {
     a.rtt_ms.insert(a.rtt_ms.end(), b.rtt_ms.begin(), b.rtt_ms.end());
   };
   const int turnos = 3, hilos = 4;
-  const double cada = 0.1;
   double peor_rtt = 0, peor_msgs = 1e9;
   for (int n : {100, 1000}) {
+    const double cada = n / 10000.0;  // 10,000 requests a second in all, over every connection
     bench::Rondas ours, floor, ours_max, floor_max;
     double cpu = 0, cpu_eco = 0;  // the servers' own CPU time in the throughput runs
     const int padre = static_cast<int>(getppid());
@@ -337,10 +339,13 @@ int main(int argc, char** argv) {
     if (::write(rt_pipe[1], ports, sizeof ports) != sizeof ports) return 2;
     char d = 0;
     auto fin = Clock::now() + std::chrono::seconds(120);
-    while (Clock::now() < fin && !read_byte(rt_done[0], &d)) vuelta(loop);
+    std::vector<double> cuadros;
+    while (Clock::now() < fin && !read_byte(rt_done[0], &d)) cuadros.push_back(vuelta(loop));
     int st = 0;
     waitpid(rt_child, &st, 0);
     for (int i = 0; i < 50; ++i) vuelta(loop);  // the clients' closes
+    std::printf("frame_p99_ms_round_trips: %.3f\nframe_max_ms_round_trips: %.3f\n", pct(cuadros, 0.99),
+                pct(cuadros, 1.0));
   }
 
   // Part 2 (skipped with no observers and no players).
