@@ -114,6 +114,37 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
 
 namespace {
 
+// The TCP socket of an accepted connection, whose writes may say that more follows at once
+// (MSG_MORE): the kernel then holds the bytes and sends them with the next write, so a burst of
+// messages leaves in as few segments as fit without a system call to cork and uncork.
+struct TcpMas {
+  tcp::socket s;
+  bool mas = false;  // the next write is followed at once by another
+  using executor_type = tcp::socket::executor_type;
+  explicit TcpMas(tcp::socket sock) : s(std::move(sock)) {}
+  executor_type get_executor() noexcept { return s.get_executor(); }
+  tcp::socket& socket() { return s; }
+  template <class B, class H>
+  auto async_read_some(const B& b, H&& h) {
+    return s.async_read_some(b, std::forward<H>(h));
+  }
+  template <class B, class H>
+  auto async_write_some(const B& b, H&& h) {
+    return s.async_send(b, mas ? MSG_MORE : 0, std::forward<H>(h));
+  }
+};
+[[maybe_unused]] void teardown(beast::role_type role, TcpMas& t, error_code& ec) {
+  websocket::teardown(role, t.s, ec);
+}
+template <class H>
+void async_teardown(beast::role_type role, TcpMas& t, H&& h) {
+  websocket::async_teardown(role, t.s, std::forward<H>(h));
+}
+void beast_close_socket(TcpMas& t) {
+  error_code ec;
+  t.s.close(ec);
+}
+
 // The TCP socket under any of our streams.
 template <class S>
 tcp::socket& raw_socket(S& s) {
@@ -178,6 +209,7 @@ struct StreamImpl : WebSocket::Impl {
   void start_write() override {
     if (state != WsState::Open || closing || out.empty()) return;
     writing = true;
+    if constexpr (std::is_same_v<Stream, TcpMas>) ws.next_layer().mas = out.size() > 1;
     ws.text(true);
     ws.async_write(asio::buffer(out.front()), [s = self()](error_code ec, std::size_t) {
       s->writing = false;
@@ -190,6 +222,7 @@ struct StreamImpl : WebSocket::Impl {
   }
 
   void set_cork(bool on) override {
+    if constexpr (std::is_same_v<Stream, TcpMas>) return;  // each write says so itself
     corked = on;
     int v = on ? 1 : 0;
     ::setsockopt(raw_socket(ws).native_handle(), IPPROTO_TCP, TCP_CORK, &v, sizeof v);
@@ -282,8 +315,8 @@ struct ClientImpl : StreamImpl<Stream> {
 
 // Accepted sockets need no timed stream under them: the WebSocket's own timeouts cover the
 // handshake and silent peers, and every message skips the stream's timer bookkeeping.
-struct ServerImpl : StreamImpl<tcp::socket> {
-  ServerImpl(const WsLimits& l, tcp::socket sock) : StreamImpl<tcp::socket>(l, std::move(sock)) {}
+struct ServerImpl : StreamImpl<TcpMas> {
+  ServerImpl(const WsLimits& l, tcp::socket sock) : StreamImpl<TcpMas>(l, std::move(sock)) {}
   void start() {
     note_remote();
     no_delay();
