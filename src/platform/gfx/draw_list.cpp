@@ -78,6 +78,7 @@ void DrawList::clear() {
   verts_.clear();
   idx_.clear();
   cmds_.clear();
+  marks_.clear();
   xf_.assign(1, Transform2D{});
   clip_.assign(1, std::nullopt);
   mod_.assign(1, Color());
@@ -86,9 +87,11 @@ void DrawList::clear() {
 }
 
 void DrawList::push_transform(const Transform2D& t) {
+  mark();
   xf_.push_back(xf_.back() * t);
 }
 void DrawList::pop_transform() {
+  mark();
   if (xf_.size() > 1) xf_.pop_back();
 }
 void DrawList::push_clip(const Rect& r) {
@@ -597,11 +600,25 @@ void DrawList::callback(std::function<void(Renderer&)> fn) {
   cmds_.push_back(std::move(c));
 }
 
+void DrawList::offscreen_callback(std::function<void(Renderer&)> fn) {
+  callback(std::move(fn));
+  cmds_.back().offscreen = true;
+}
+
+void DrawList::screen_pass(ScreenPass pass) {
+  auto p = std::make_shared<const ScreenPass>(std::move(pass));
+  callback([p](Renderer& r) { p->draw(r, Region::everything()); });
+  cmds_.back().pass = std::move(p);
+}
+
 void DrawList::append(const DrawList& o) {
   std::uint32_t vbase = static_cast<std::uint32_t>(verts_.size());
   std::uint32_t ibase = static_cast<std::uint32_t>(idx_.size());
+  mark();
   verts_.insert(verts_.end(), o.verts_.begin(), o.verts_.end());
   for (std::uint32_t i : o.idx_) idx_.push_back(i + vbase);
+  for (std::uint32_t m : o.marks_) marks_.push_back(m + ibase);
+  mark();
   for (DrawCmd c : o.cmds_) {
     c.first_index += ibase;
     cmds_.push_back(std::move(c));

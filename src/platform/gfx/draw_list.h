@@ -20,6 +20,7 @@
 
 #include "platform/gfx/geometry.h"
 #include "platform/gfx/material.h"
+#include "platform/gfx/region.h"
 #include "platform/gfx/stylebox.h"
 #include "platform/gfx/texture.h"
 
@@ -51,6 +52,19 @@ struct Vertex {
   }
 };
 
+// A pass over the picture drawn so far (a glow made from it, say). `draw` brings what the pass keeps
+// from the picture below up to date where that picture changed (`changed`, in target pixels: all of
+// it when the whole frame is drawn) and draws the pass's result with Renderer::draw_here. The result
+// at a pixel depends on the picture below within `reach` pixels of it (-1: anywhere) and on `key`
+// (everything else it depends on: its parameters, its identity), and `draw` reads the picture below
+// only within `reach` of what changed. So a frame that draws only what changed gives the pass what
+// changed below it and redraws its result wherever that can differ.
+struct ScreenPass {
+  int reach = -1;
+  std::uint64_t key = 0;
+  std::function<void(Renderer&, const Region& changed)> draw;
+};
+
 struct DrawCmd {
   std::uint32_t first_index = 0;
   std::uint32_t index_count = 0;
@@ -61,6 +75,11 @@ struct DrawCmd {
   // When set, the command draws nothing itself and the renderer calls this instead, with its own
   // state bound again afterwards (off-screen views, 3D, anything drawn with raw GL).
   std::function<void(Renderer&)> callback;
+  // The callback only renders into other targets (views drawn in the frame) and neither draws on
+  // nor reads the target the list is drawn into: a frame may run it before drawing anything.
+  bool offscreen = false;
+  // Set with the callback for a screen pass (the callback runs the pass over the whole target).
+  std::shared_ptr<const ScreenPass> pass;
 };
 
 class DrawList {
@@ -116,8 +135,12 @@ class DrawList {
   void triangles(std::span<const Vertex> verts, std::span<const std::uint32_t> indices,
                  const TexturePtr& tex = nullptr);
   void style_box(const StyleBox& sb, const Rect& r);
-  // Runs fn when the renderer reaches this point of the list.
+  // Runs fn when the renderer reaches this point of the list; fn may draw anything on the target
+  // (a frame with such a callback is drawn whole).
   void callback(std::function<void(Renderer&)> fn);
+  // Runs fn, which only renders into other targets, before the commands that follow it are drawn.
+  void offscreen_callback(std::function<void(Renderer&)> fn);
+  void screen_pass(ScreenPass pass);
   // Appends another list (its commands keep their own clips, transformed nowhere).
   void append(const DrawList& other);
 
@@ -125,6 +148,9 @@ class DrawList {
   const std::vector<Vertex>& vertices() const { return verts_; }
   const std::vector<std::uint32_t>& indices() const { return idx_; }
   const std::vector<DrawCmd>& commands() const { return cmds_; }
+  // Index positions where one drawing call's triangles end and the next one's begin (at every
+  // change of transform), ascending: the pieces a frame is compared by.
+  const std::vector<std::uint32_t>& element_marks() const { return marks_; }
 
   // Low-level: reserve n vertices in the current batch for texture tex; returns the first index.
   // Positions given to emit_vertex are local (the transform is applied) and colours are modulated.
@@ -143,6 +169,11 @@ class DrawList {
   std::vector<Vertex> verts_;
   std::vector<std::uint32_t> idx_;
   std::vector<DrawCmd> cmds_;
+  std::vector<std::uint32_t> marks_;
+  void mark() {
+    auto n = static_cast<std::uint32_t>(idx_.size());
+    if (n && (marks_.empty() || marks_.back() != n)) marks_.push_back(n);
+  }
   std::vector<Transform2D> xf_{Transform2D{}};
   std::vector<std::optional<Rect>> clip_{std::nullopt};
   std::vector<Color> mod_{Color()};

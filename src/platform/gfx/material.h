@@ -68,6 +68,9 @@ class Material {
   // sample it with textureLod for a blur.
   bool reads_screen = false;
   bool screen_mipmaps = false;
+  // How far from its own pixel the shader reads the screen, in pixels (-1: anywhere, as a blur
+  // through mipmaps does): a frame drawn in part redraws it where anything that near changed.
+  int screen_reach = -1;
 
   void set(const std::string& name, UniformValue v) { params_[name] = std::move(v); }
   const UniformValue* get(const std::string& name) const {

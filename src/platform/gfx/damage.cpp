@@ -1,0 +1,399 @@
+#include "platform/gfx/damage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace platform::gfx {
+
+bool Region::intersects(const PixelRect& r) const {
+  if (r.empty()) return false;
+  if (all) return true;
+  for (const PixelRect& q : rects)
+    if (q.intersects(r)) return true;
+  return false;
+}
+
+long long Region::area(int w, int h) const {
+  if (all) return static_cast<long long>(w) * h;
+  long long a = 0;
+  for (const PixelRect& r : rects) a += r.area();
+  return a;
+}
+
+namespace {
+
+// A fast 64-bit hash of words (not for anything an attacker chooses).
+struct Hasher {
+  std::uint64_t h = 0x6a09e667f3bcc909ull;
+  void word(std::uint64_t w) {
+    h ^= w + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 29;
+  }
+  void bytes(const void* p, std::size_t n) {
+    const auto* b = static_cast<const unsigned char*>(p);
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, b + i, 8);
+      word(w);
+    }
+    if (i < n) {
+      std::uint64_t w = 0;
+      std::memcpy(&w, b + i, n - i);
+      word(w ^ (static_cast<std::uint64_t>(n - i) << 56));
+    }
+  }
+  void f(float v) {
+    std::uint32_t u;
+    std::memcpy(&u, &v, 4);
+    word(u);
+  }
+};
+
+void hash_texture(Hasher& h, const Texture& t, const FrameDiff::Inputs& in) {
+  h.word(t.id());
+  h.word(in.stamp ? in.stamp(t) : t.revision());
+  h.word(static_cast<std::uint64_t>(t.width()) << 32 | static_cast<std::uint32_t>(t.height()));
+  h.word(static_cast<std::uint64_t>(t.filter) << 8 | (t.repeat ? 1u : 0u));
+}
+
+void hash_value(Hasher& h, const UniformValue& v, const FrameDiff::Inputs& in) {
+  h.word(v.index());
+  std::visit(
+      [&](const auto& x) {
+        using T = std::decay_t<decltype(x)>;
+        if constexpr (std::is_same_v<T, TexturePtr>) {
+          if (x)
+            hash_texture(h, *x, in);
+          else
+            h.word(0);
+        } else {
+          h.bytes(&x, sizeof x);
+        }
+      },
+      v);
+}
+
+PixelRect pixels_of(const Rect& r) {
+  auto lo = [](float v) { return static_cast<int>(std::max(-1e8f, std::floor(v))); };
+  auto hi = [](float v) { return static_cast<int>(std::min(1e8f, std::ceil(v))); };
+  return {lo(r.left()), lo(r.top()), hi(r.right()), hi(r.bottom())};
+}
+
+}  // namespace
+
+void FrameDiff::Grid::reset(int w, int h, int c) {
+  cell = std::max(1, c);
+  cols = std::max(1, (w + cell - 1) / cell);
+  rows = std::max(1, (h + cell - 1) / cell);
+  on.assign(static_cast<std::size_t>(cols) * rows, 0);
+}
+
+bool FrameDiff::Grid::mark(const PixelRect& r) {
+  if (r.empty() || r.x1 <= 0 || r.y1 <= 0) return false;
+  int c0 = std::max(0, r.x0 / cell), c1 = std::min(cols - 1, (r.x1 - 1) / cell);
+  int r0 = std::max(0, r.y0 / cell), r1 = std::min(rows - 1, (r.y1 - 1) / cell);
+  bool grew = false;
+  for (int y = r0; y <= r1; ++y)
+    for (int x = c0; x <= c1; ++x) {
+      std::uint8_t& c = on[static_cast<std::size_t>(y) * cols + x];
+      grew = grew || !c;
+      c = 1;
+    }
+  return grew;
+}
+
+bool FrameDiff::Grid::any(const PixelRect& r) const {
+  if (r.empty() || r.x1 <= 0 || r.y1 <= 0) return false;
+  int c0 = std::max(0, r.x0 / cell), c1 = std::min(cols - 1, (r.x1 - 1) / cell);
+  int r0 = std::max(0, r.y0 / cell), r1 = std::min(rows - 1, (r.y1 - 1) / cell);
+  for (int y = r0; y <= r1; ++y)
+    for (int x = c0; x <= c1; ++x)
+      if (on[static_cast<std::size_t>(y) * cols + x]) return true;
+  return false;
+}
+
+bool FrameDiff::Grid::empty() const {
+  return std::find(on.begin(), on.end(), 1) == on.end();
+}
+
+void FrameDiff::Grid::grow_into(Grid& out, int px) const {
+  int d = px < 0 ? cols + rows : (px + cell - 1) / cell;
+  for (int y = 0; y < rows; ++y)
+    for (int x = 0; x < cols; ++x) {
+      if (!on[static_cast<std::size_t>(y) * cols + x]) continue;
+      int x0 = std::max(0, x - d), x1 = std::min(cols - 1, x + d);
+      for (int yy = std::max(0, y - d); yy <= std::min(rows - 1, y + d); ++yy)
+        std::fill_n(out.on.begin() + yy * cols + x0, x1 - x0 + 1, 1);
+    }
+}
+
+void FrameDiff::Grid::merge(const Grid& o) {
+  for (std::size_t i = 0; i < on.size(); ++i) on[i] |= o.on[i];
+}
+
+long long FrameDiff::Grid::area(int w, int h) const {
+  long long a = 0;
+  for (int y = 0; y < rows; ++y)
+    for (int x = 0; x < cols; ++x)
+      if (on[static_cast<std::size_t>(y) * cols + x])
+        a += static_cast<long long>(std::min(w, (x + 1) * cell) - x * cell) * (std::min(h, (y + 1) * cell) - y * cell);
+  return a;
+}
+
+// Runs of marked cells row by row; a run the row above had too extends that rectangle downwards.
+// Too many rectangles: the same on a grid of twice the cell, until few enough.
+Region FrameDiff::Grid::region(int w, int h, int max_rects) const {
+  Region out = Region::nothing();
+  int c = 1;  // cells merged per side
+  for (;;) {
+    out.rects.clear();
+    int gc = (cols + c - 1) / c, gr = (rows + c - 1) / c;
+    auto lit = [&](int gx, int gy) {
+      for (int y = gy * c; y < std::min(rows, (gy + 1) * c); ++y)
+        for (int x = gx * c; x < std::min(cols, (gx + 1) * c); ++x)
+          if (on[static_cast<std::size_t>(y) * cols + x]) return true;
+      return false;
+    };
+    std::vector<std::pair<int, int>> prev_runs;  // run (x0, x1) in coarse cells -> index in out
+    std::vector<std::size_t> prev_rect;
+    std::vector<std::pair<int, int>> runs;
+    std::vector<std::size_t> rect_of;
+    int px = cell * c;
+    for (int gy = 0; gy < gr; ++gy) {
+      runs.clear();
+      rect_of.clear();
+      for (int gx = 0; gx < gc;) {
+        if (!lit(gx, gy)) {
+          ++gx;
+          continue;
+        }
+        int s = gx;
+        while (gx < gc && lit(gx, gy)) ++gx;
+        runs.emplace_back(s, gx);
+      }
+      for (auto run : runs) {
+        auto it = std::find(prev_runs.begin(), prev_runs.end(), run);
+        if (it != prev_runs.end()) {
+          std::size_t ri = prev_rect[static_cast<std::size_t>(it - prev_runs.begin())];
+          out.rects[ri].y1 = std::min(h, (gy + 1) * px);
+          rect_of.push_back(ri);
+        } else {
+          out.rects.push_back({run.first * px, gy * px, std::min(w, run.second * px), std::min(h, (gy + 1) * px)});
+          rect_of.push_back(out.rects.size() - 1);
+        }
+      }
+      prev_runs = runs;
+      prev_rect = rect_of;
+    }
+    if (static_cast<int>(out.rects.size()) <= max_rects || (gc <= 1 && gr <= 1)) return out;
+    c *= 2;
+  }
+}
+
+const Region& FrameDiff::changed_below_pass(std::size_t n) const {
+  static const Region all = Region::everything();
+  return n < below_.size() ? below_[n] : all;
+}
+
+void FrameDiff::elements_of(const DrawList& list, int w, int h, const Inputs& in) {
+  cur_.clear();
+  kind_.clear();
+  reach_.clear();
+  draws_on_target_ = false;
+  const auto& v = list.vertices();
+  const auto& ix = list.indices();
+  const auto& marks = list.element_marks();
+  std::size_t mi = 0;
+  const PixelRect screen{0, 0, w, h};
+  const auto& cmds = list.commands();
+  for (std::size_t ci = 0; ci < cmds.size(); ++ci) {
+    const DrawCmd& cmd = cmds[ci];
+    if (cmd.pass) {
+      Hasher hh;
+      hh.word(cmd.pass->key);
+      hh.word(static_cast<std::uint64_t>(cmd.pass->reach));
+      cur_.push_back({static_cast<std::uint32_t>(ci), cmd.first_index, 0, screen, hh.h});
+      kind_.push_back(2);
+      reach_.push_back(cmd.pass->reach);
+      continue;
+    }
+    if (cmd.callback) {
+      if (!cmd.offscreen) draws_on_target_ = true;
+      continue;
+    }
+    if (!cmd.index_count) continue;
+    // What every element of the command shares.
+    Hasher state;
+    hash_texture(state, *cmd.texture, in);
+    state.word(static_cast<std::uint64_t>(cmd.blend));
+    PixelRect area = screen;
+    if (cmd.clip) {
+      area = area.intersection(pixels_of(*cmd.clip));
+      state.f(cmd.clip->pos.x), state.f(cmd.clip->pos.y), state.f(cmd.clip->size.x), state.f(cmd.clip->size.y);
+    }
+    bool moves_vertices = false, reader = false;
+    int reach = -1;
+    if (const Material* m = cmd.material.get()) {
+      state.word(m->shader ? m->shader->id : 0);
+      state.word(static_cast<std::uint64_t>(m->blend) | (m->reads_screen ? 16u : 0u) | (m->screen_mipmaps ? 32u : 0u));
+      for (const auto& [name, value] : m->params()) {
+        state.bytes(name.data(), name.size());
+        hash_value(state, value, in);
+      }
+      if (m->shader) {
+        moves_vertices = !m->shader->vertex.empty();
+        std::uint64_t id = m->shader->id;
+        bool timed;
+        if (std::find(time_shaders_.begin(), time_shaders_.end(), id) != time_shaders_.end())
+          timed = true;
+        else if (std::find(still_shaders_.begin(), still_shaders_.end(), id) != still_shaders_.end())
+          timed = false;
+        else {
+          timed = m->shader->fragment.find("u_time") != std::string::npos ||
+                  m->shader->vertex.find("u_time") != std::string::npos;
+          (timed ? time_shaders_ : still_shaders_).push_back(id);
+        }
+        if (timed) state.bytes(&in.time, sizeof in.time);
+      }
+      reader = m->reads_screen;
+      reach = m->screen_reach;
+    }
+    std::uint32_t end = cmd.first_index + cmd.index_count;
+    while (mi < marks.size() && marks[mi] <= cmd.first_index) ++mi;
+    for (std::uint32_t a = cmd.first_index; a < end;) {
+      std::uint32_t b = end;
+      if (mi < marks.size() && marks[mi] < end) b = marks[mi++];
+      if (b <= a) continue;
+      std::uint32_t lo = ix[a], hi = ix[a];
+      for (std::uint32_t k = a; k < b; ++k) {
+        lo = std::min(lo, ix[k]);
+        hi = std::max(hi, ix[k]);
+      }
+      Hasher hh = state;
+      hh.bytes(&v[lo], (hi - lo + 1) * sizeof(Vertex));
+      for (std::uint32_t k = a; k < b; ++k) hh.word(ix[k] - lo);
+      PixelRect box = area;
+      if (!moves_vertices) {
+        float x0 = v[lo].pos.x, y0 = v[lo].pos.y, x1 = x0, y1 = y0;
+        for (std::uint32_t k = lo + 1; k <= hi; ++k) {
+          x0 = std::min(x0, v[k].pos.x), x1 = std::max(x1, v[k].pos.x);
+          y0 = std::min(y0, v[k].pos.y), y1 = std::max(y1, v[k].pos.y);
+        }
+        // A pixel is covered when its centre is; one more each side stays on the safe side. A
+        // position that is not a number leaves the box at the whole area.
+        if (std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1))
+          box = box.intersection(pixels_of(Rect{{x0, y0}, {x1 - x0, y1 - y0}}).grown(1));
+      }
+      if (!box.empty()) {
+        cur_.push_back({static_cast<std::uint32_t>(ci), a, b - a, box, hh.h});
+        kind_.push_back(reader ? 1 : 0);
+        reach_.push_back(reach);
+      }
+      a = b;
+    }
+  }
+}
+
+const Region& FrameDiff::compare(const DrawList& list, int w, int h, const Inputs& in) {
+
+  std::swap(cur_, old_);
+  std::swap(kind_, old_kind_);
+  bool same_size = w == w_ && h == h_;
+  elements_of(list, w, h, in);
+  bool full = !valid_ || !same_size || draws_on_target_;
+  valid_ = true;
+  w_ = w;
+  h_ = h;
+  if (grid_.cols != (w + cell - 1) / cell || grid_.rows != (h + cell - 1) / cell || grid_.cell != cell) {
+    grid_.reset(w, h, cell);
+    grown_.reset(w, h, cell);
+    redraw_.reset(w, h, cell);
+  }
+  below_.clear();
+  if (full) {
+    for (std::uint8_t k : kind_)
+      if (k == 2) below_.push_back(Region::everything());
+    region_ = Region::everything();
+    return region_;
+  }
+
+  // Old elements by hash, to find where a new one stood in the last frame.
+  old_index_.clear();
+  for (std::size_t j = 0; j < old_.size(); ++j) old_index_.emplace_back(old_[j].hash, static_cast<std::uint32_t>(j));
+  std::sort(old_index_.begin(), old_index_.end());
+  constexpr std::size_t LOOKAHEAD = 512;
+
+  // In order: an element of the last frame skipped over, or one of this frame not found, changes
+  // its pixels; a screen reader changes where anything below it changed within its reach; a pass
+  // spreads what changed below it.
+  Grid& d = grid_;
+  d.clear();
+  std::size_t j = 0;
+  auto pass_output = [&](int reach) {
+    std::fill(grown_.on.begin(), grown_.on.end(), 0);
+    d.grow_into(grown_, reach);
+    d.merge(grown_);
+  };
+  for (std::size_t i = 0; i < cur_.size(); ++i) {
+    const ListElement& e = cur_[i];
+    bool matched = false;
+    if (j < old_.size() && old_[j].hash == e.hash) {
+      matched = true;
+      ++j;
+    } else {
+      auto it = std::lower_bound(old_index_.begin(), old_index_.end(), std::make_pair(e.hash, static_cast<std::uint32_t>(j)));
+      if (it != old_index_.end() && it->first == e.hash && it->second - j <= LOOKAHEAD) {
+        for (; j < it->second; ++j) d.mark(old_[j].bounds);
+        matched = true;
+        ++j;
+      }
+    }
+    if (kind_[i] == 2) {
+      if (!matched) {
+        std::fill(d.on.begin(), d.on.end(), 1);
+        below_.push_back(Region::everything());
+        continue;
+      }
+      below_.push_back(d.empty() ? Region::nothing() : d.region(w, h, max_rects));
+      if (!d.empty()) pass_output(reach_[i]);
+      continue;
+    }
+    if (!matched) {
+      d.mark(e.bounds);
+    } else if (kind_[i] == 1) {
+      bool below_changed = reach_[i] < 0 ? !d.empty() : d.any(e.bounds.grown(reach_[i]));
+      if (below_changed) d.mark(e.bounds);
+    }
+  }
+  for (; j < old_.size(); ++j) d.mark(old_[j].bounds);
+
+  // Where a screen reader is drawn again, what it reads must be drawn again first.
+  redraw_.on = d.on;
+  const PixelRect screen{0, 0, w, h};
+  for (int round = 0; round < 8; ++round) {
+    bool grew = false;
+    for (std::size_t i = 0; i < cur_.size(); ++i) {
+      if (kind_[i] != 1 || !redraw_.any(cur_[i].bounds)) continue;
+      PixelRect need = reach_[i] < 0 ? screen : cur_[i].bounds.grown(reach_[i]).intersection(screen);
+      if (redraw_.mark(need)) grew = true;
+    }
+    if (redraw_.area(w, h) > full_above * w * h) {
+      region_ = Region::everything();
+      return region_;
+    }
+    if (!grew) {
+      region_ = redraw_.region(w, h, max_rects);
+      // Coarser rectangles cover more: that too must hold what readers there read.
+      bool wider = false;
+      for (const PixelRect& r : region_.rects) wider = redraw_.mark(r) || wider;
+      if (!wider) return region_;
+    }
+  }
+  region_ = Region::everything();
+  return region_;
+}
+
+}  // namespace platform::gfx

@@ -1,0 +1,97 @@
+// Redrawing only what changed. A target that keeps its picture from frame to frame (the window on a
+// software renderer, which presents by copying) needs to draw again only the pixels that can come
+// out different from the last frame. FrameDiff finds them by comparing each frame's draw list with
+// the last one, piece by piece: a piece (an element) is the part of a command's triangles that one
+// drawing call between two transform changes made, with a hash of its vertices and of the state it
+// is drawn with (texture and its contents, material and its parameters, blend, clip), and the box of
+// pixels it can touch. Pixels that no new, vanished, changed or reordered element touches come out
+// the same, because every element covering them is drawn again, in the same order, with the same
+// inputs. On top of that:
+// - a shader reading the screen behind it changes wherever anything below changed within its
+//   reach, and where it is drawn again, what it reads must be drawn again too;
+// - a screen pass (bloom) spreads a change below it by its reach;
+// - a callback that draws on the target itself makes the whole frame be drawn again;
+// - a shader that reads u_time changes every frame.
+// The part to draw again is a few disjoint rectangles on a grid of cells (or all of it). Pure CPU.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "platform/gfx/draw_list.h"
+#include "platform/gfx/region.h"
+
+namespace platform::gfx {
+
+// One element of a draw list (see above): index_count indices from first_index, all in `command`.
+struct ListElement {
+  std::uint32_t command = 0;
+  std::uint32_t first_index = 0, index_count = 0;
+  PixelRect bounds;
+  std::uint64_t hash = 0;
+};
+
+class FrameDiff {
+ public:
+  struct Inputs {
+    double time = 0;  // what u_time is this frame
+    // What changed a texture's pixels last (a CPU texture's revision, the renderer's count of
+    // writes into a render target's picture).
+    std::function<std::uint64_t(const Texture&)> stamp;
+  };
+
+  // The part of a w x h target to draw again to turn the last list's picture into this list's, and
+  // remembers this list as the last one. Everything the first time, after `forget` and when the
+  // size changes.
+  const Region& compare(const DrawList& list, int w, int h, const Inputs& in);
+  void forget() { valid_ = false; }
+
+  // Of the list compared last: its elements, and for its n-th screen pass the part of the picture
+  // below the pass that changed (everything when the whole frame is drawn again).
+  const std::vector<ListElement>& elements() const { return cur_; }
+  const Region& changed_below_pass(std::size_t n) const;
+  const Region& region() const { return region_; }
+
+  int cell = 16;           // side of the grid the region is made of, in pixels
+  int max_rects = 32;      // more than this many rectangles: coarser ones
+  double full_above = 0.7;  // a region covering more of the target than this becomes all of it
+
+ private:
+  struct Grid {
+    int cols = 0, rows = 0, cell = 16;
+    std::vector<std::uint8_t> on;
+    void reset(int w, int h, int c);
+    void clear() { std::fill(on.begin(), on.end(), 0); }
+    bool mark(const PixelRect& r);  // whether a cell was not marked before
+    bool any(const PixelRect& r) const;
+    bool empty() const;
+    void grow_into(Grid& out, int px) const;  // out |= this grown by px pixels
+    void merge(const Grid& o);
+    long long area(int w, int h) const;
+    Region region(int w, int h, int max_rects) const;
+  };
+  struct Reader {
+    std::size_t pos;  // position in the new list's elements
+    PixelRect bounds;
+    int reach;
+  };
+  void elements_of(const DrawList& list, int w, int h, const Inputs& in);
+
+  bool valid_ = false;
+  int w_ = 0, h_ = 0;
+  std::vector<ListElement> cur_, old_;
+  // Per element of cur_ (and old_): 0 plain, 1 screen reader, 2 screen pass, with its reach.
+  std::vector<std::uint8_t> kind_, old_kind_;
+  std::vector<int> reach_;
+  bool draws_on_target_ = false;  // a callback drawing on the target: all of it again
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> old_index_;  // (hash, position), sorted
+  std::vector<std::pair<int, PixelRect>> events_;                   // (2 x position, bounds) of changes
+  std::vector<std::size_t> pass_pos_;
+  std::vector<Region> below_;
+  Grid grid_, grown_, redraw_;
+  Region region_;
+  std::vector<std::uint64_t> time_shaders_, still_shaders_;  // shader ids that read u_time or not
+};
+
+}  // namespace platform::gfx

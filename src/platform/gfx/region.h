@@ -1,0 +1,33 @@
+// Parts of a target in whole pixels: what a frame draws again when it redraws only what changed.
+#pragma once
+
+#include <algorithm>
+#include <vector>
+
+namespace platform::gfx {
+
+// Whole target pixels [x0, x1) x [y0, y1), y down.
+struct PixelRect {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool empty() const { return x1 <= x0 || y1 <= y0; }
+  long long area() const { return empty() ? 0 : static_cast<long long>(x1 - x0) * (y1 - y0); }
+  bool intersects(const PixelRect& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+  PixelRect intersection(const PixelRect& o) const {
+    return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+  }
+  PixelRect grown(int d) const { return {x0 - d, y0 - d, x1 + d, y1 + d}; }
+  bool operator==(const PixelRect&) const = default;
+};
+
+// Part of a target: all of it, or disjoint rectangles (none: nothing).
+struct Region {
+  bool all = true;
+  std::vector<PixelRect> rects;
+  static Region everything() { return {}; }
+  static Region nothing() { return {false, {}}; }
+  bool empty() const { return !all && rects.empty(); }
+  bool intersects(const PixelRect& r) const;
+  long long area(int w, int h) const;
+};
+
+}  // namespace platform::gfx

@@ -1,0 +1,204 @@
+// FrameDiff: which part of a target a frame must draw again, from the last frame's draw list and
+// this one's (no GL needed).
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "platform/gfx/damage.h"
+
+using namespace platform::gfx;
+
+namespace {
+
+constexpr int W = 640, H = 480;
+
+// Every pixel of r lies in the region (or the region is all of it).
+bool covers(const Region& g, const PixelRect& r) {
+  if (g.all) return true;
+  for (int y = r.y0; y < r.y1; ++y)
+    for (int x = r.x0; x < r.x1; ++x) {
+      bool in = false;
+      for (const PixelRect& q : g.rects) in = in || (x >= q.x0 && x < q.x1 && y >= q.y0 && y < q.y1);
+      if (!in) return false;
+    }
+  return true;
+}
+
+// Whether any pixel of r lies in the region.
+bool touches(const Region& g, const PixelRect& r) {
+  return g.intersects(r);
+}
+
+// One transform per shape, as the scene tree pushes one per control.
+void box(DrawList& dl, Rect r, Color c = Color(1, 1, 1, 1)) {
+  dl.push_transform(Transform2D::translation(r.pos));
+  dl.rect({{0, 0}, r.size}, c);
+  dl.pop_transform();
+}
+
+struct Frames {
+  FrameDiff diff;
+  FrameDiff::Inputs in;
+  const Region& frame(const std::function<void(DrawList&)>& fill) {
+    DrawList dl;
+    fill(dl);
+    return diff.compare(dl, W, H, in);
+  }
+};
+
+TEST(FrameDiff, RedrawsWhatAppearsVanishesOrChangesAndNothingElse) {
+  const Rect a{{10, 10}, {40, 40}}, b{{300, 200}, {50, 30}}, c{{320, 210}, {50, 30}};
+  const PixelRect pa{10, 10, 50, 50}, pb{300, 200, 350, 230}, pc{320, 210, 370, 240};
+  struct Case {
+    const char* what;
+    std::function<void(DrawList&)> next;
+    std::vector<PixelRect> redrawn, kept;
+  };
+  const Case cases[] = {
+      {"the same list", [&](DrawList& d) { box(d, a), box(d, b), box(d, c); }, {}, {pa, pb, pc}},
+      {"one moved", [&](DrawList& d) { box(d, {{60, 60}, {40, 40}}), box(d, b), box(d, c); },
+       {pa, {60, 60, 100, 100}}, {pb, pc}},
+      {"one recoloured", [&](DrawList& d) { box(d, a, Color(1, 0, 0, 1)), box(d, b), box(d, c); }, {pa}, {pb, pc}},
+      {"one gone from the middle", [&](DrawList& d) { box(d, a), box(d, c); }, {pb}, {pa}},
+      {"the last gone", [&](DrawList& d) { box(d, a), box(d, b); }, {pc}, {pa}},
+      {"one added in front", [&](DrawList& d) { box(d, {{200, 300}, {20, 20}}), box(d, a), box(d, b), box(d, c); },
+       {{200, 300, 220, 320}}, {pa, pb, pc}},
+      {"two that overlap swapped", [&](DrawList& d) { box(d, a), box(d, c), box(d, b); },
+       {pb.intersection(pc)}, {pa}},
+  };
+  for (const Case& k : cases) {
+    Frames f;
+    f.frame([&](DrawList& d) { box(d, a), box(d, b), box(d, c); });
+    const Region& g = f.frame(k.next);
+    ASSERT_FALSE(g.all) << k.what;
+    for (const PixelRect& r : k.redrawn) EXPECT_TRUE(covers(g, r)) << k.what;
+    for (const PixelRect& r : k.kept) EXPECT_FALSE(touches(g, r)) << k.what;
+    if (k.redrawn.empty()) EXPECT_TRUE(g.empty()) << k.what;
+    for (std::size_t i = 0; i < g.rects.size(); ++i) {
+      EXPECT_FALSE(g.rects[i].empty()) << k.what;
+      for (std::size_t j = i + 1; j < g.rects.size(); ++j) EXPECT_FALSE(g.rects[i].intersects(g.rects[j])) << k.what;
+    }
+  }
+}
+
+TEST(FrameDiff, DrawsEverythingWhenThePastIsUnknownOrUnknowable) {
+  Frames f;
+  auto scene = [](DrawList& d) { box(d, {{10, 10}, {20, 20}}); };
+  EXPECT_TRUE(f.frame(scene).all) << "the first frame";
+  EXPECT_TRUE(f.frame(scene).empty());
+  f.diff.forget();
+  EXPECT_TRUE(f.frame(scene).all) << "after forget";
+  DrawList dl;
+  scene(dl);
+  EXPECT_TRUE(f.diff.compare(dl, W + 1, H, f.in).all) << "a new size";
+  EXPECT_TRUE(f.frame([&](DrawList& d) {
+                 scene(d);
+                 d.callback([](Renderer&) {});
+               }).all)
+      << "a callback that may draw anything on the target";
+  EXPECT_TRUE(f.frame([&](DrawList& d) {
+                 scene(d);
+                 d.offscreen_callback([](Renderer&) {});
+               }).empty())
+      << "one that draws only into other targets changes nothing here";
+}
+
+TEST(FrameDiff, TexturesTheClockAndTheCoverageChangeWhatTheyDraw) {
+  Frames f;
+  std::uint64_t stamp = 1;
+  auto pic = Texture::from_image(Image(4, 4, Color(1, 0, 0, 1)));
+  f.in.stamp = [&](const Texture& t) { return t.id() == pic->id() ? stamp : t.revision(); };
+  auto clock = Material::make(Shader::make("reloj", "void main() { frag_color = vec4(fract(u_time)); }"));
+  const PixelRect shown{100, 100, 164, 164}, timed{300, 300, 340, 340}, other{10, 10, 30, 30};
+  auto scene = [&](DrawList& d) {
+    box(d, {{10, 10}, {20, 20}});
+    d.texture_rect(pic, {{100, 100}, {64, 64}});
+    d.push_material(clock);
+    d.rect({{300, 300}, {40, 40}}, Color(1, 1, 1, 1));
+    d.pop_material();
+  };
+  f.frame(scene);
+  EXPECT_TRUE(f.frame(scene).empty()) << "nothing changed, the clock stood still";
+  f.in.time = 1.5;
+  const Region& g = f.frame(scene);
+  EXPECT_TRUE(covers(g, timed));
+  EXPECT_FALSE(touches(g, shown));
+  stamp = 2;
+  const Region& h = f.frame(scene);
+  EXPECT_TRUE(covers(h, shown)) << "the picture's pixels changed";
+  EXPECT_FALSE(touches(h, timed));
+  EXPECT_FALSE(touches(h, other));
+  // Most of the target changing: all of it, in one go.
+  const Region& big = f.frame([&](DrawList& d) {
+    scene(d);
+    box(d, {{0, 0}, {600, 400}}, Color(0, 0, 1, 0.5f));
+  });
+  EXPECT_TRUE(big.all);
+}
+
+TEST(FrameDiff, ShadersReadingTheScreenChangeWithWhatIsBelowThem) {
+  auto reader = [](int reach) {
+    auto m = Material::make(Shader::make("lee", "void main() { frag_color = texture(u_screen, screen_uv()); }"));
+    m->reads_screen = true;
+    m->screen_reach = reach;
+    return m;
+  };
+  auto near = reader(8), anywhere = reader(-1);
+  const PixelRect lens{200, 200, 260, 260};
+  auto scene = [&](DrawList& d, Vec2 mover, const MaterialPtr& m) {
+    box(d, {mover, {10, 10}});
+    d.push_material(m);
+    d.rect({{200, 200}, {60, 60}}, Color(1, 1, 1, 1));
+    d.pop_material();
+  };
+  {
+    Frames f;
+    f.frame([&](DrawList& d) { scene(d, {20, 20}, near); });
+    const Region& far = f.frame([&](DrawList& d) { scene(d, {30, 20}, near); });
+    EXPECT_FALSE(touches(far, lens)) << "a change far below it leaves it as it was";
+    const Region& under = f.frame([&](DrawList& d) { scene(d, {230, 230}, near); });
+    EXPECT_TRUE(covers(under, lens)) << "a change under it changes all of it";
+    EXPECT_TRUE(covers(under, lens.grown(8).intersection({0, 0, W, H})))
+        << "and what it reads, within its reach, is drawn again for it";
+    const Region& beside = f.frame([&](DrawList& d) { scene(d, {264, 230}, near); });
+    EXPECT_TRUE(covers(beside, lens)) << "a change within its reach, beside it";
+  }
+  {
+    Frames f;
+    f.frame([&](DrawList& d) { scene(d, {20, 20}, anywhere); });
+    EXPECT_TRUE(covers(f.frame([&](DrawList& d) { scene(d, {30, 20}, anywhere); }), lens))
+        << "reading anywhere, any change below it changes it";
+  }
+}
+
+TEST(FrameDiff, ScreenPassesSpreadWhatChangedBelowThem) {
+  int key = 1;
+  auto scene = [&](DrawList& d, Vec2 mover, Vec2 above) {
+    box(d, {mover, {10, 10}});
+    ScreenPass p;
+    p.reach = 30;
+    p.key = static_cast<std::uint64_t>(key);
+    p.draw = [](Renderer&, const Region&) {};
+    d.screen_pass(std::move(p));
+    box(d, {above, {10, 10}});
+  };
+  Frames f;
+  f.frame([&](DrawList& d) { scene(d, {100, 100}, {400, 100}); });
+  EXPECT_TRUE(f.diff.changed_below_pass(0).all) << "the first frame";
+  const Region& g = f.frame([&](DrawList& d) { scene(d, {100, 100}, {400, 100}); });
+  EXPECT_TRUE(g.empty());
+  EXPECT_TRUE(f.diff.changed_below_pass(0).empty());
+  const Region& moved = f.frame([&](DrawList& d) { scene(d, {110, 100}, {400, 100}); });
+  EXPECT_TRUE(covers(moved, {70, 70, 150, 140})) << "the change below, grown by the pass's reach";
+  EXPECT_FALSE(touches(moved, {400, 100, 410, 110}));
+  EXPECT_TRUE(covers(f.diff.changed_below_pass(0), {100, 100, 120, 110}));
+  EXPECT_FALSE(touches(f.diff.changed_below_pass(0), {200, 100, 210, 110}));
+  const Region& above = f.frame([&](DrawList& d) { scene(d, {110, 100}, {420, 100}); });
+  EXPECT_TRUE(f.diff.changed_below_pass(0).empty()) << "a change above the pass is not below it";
+  EXPECT_TRUE(covers(above, {400, 100, 430, 110}));
+  EXPECT_FALSE(touches(above, {110, 100, 120, 110}));
+  key = 2;
+  EXPECT_TRUE(f.frame([&](DrawList& d) { scene(d, {110, 100}, {420, 100}); }).all) << "new parameters";
+}
+
+}  // namespace
