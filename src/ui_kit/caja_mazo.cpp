@@ -279,7 +279,7 @@ void CajaMazo::draw(DrawList& dl) {
   int w = std::max(1, int(std::lround(size().x))), h = std::max(1, int(std::lround(size().y)));
   if (w < 2 || h < 2) return;
   if (w != vista_.width() || h != vista_.height()) vista_.resize(w, h);
-  dl.callback([this](platform::gfx::Renderer& r) {
+  dl.offscreen_callback([this](platform::gfx::Renderer& r) {
     if (dorso_dibujado_ && dorso_dibujado_->wants_render()) {
       dorso_dibujado_->render(r);
       if (auto t = dorso_dibujado_->texture()) tex_dorso_->set_external(r.upload(*t), 150, 210);

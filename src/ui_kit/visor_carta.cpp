@@ -504,7 +504,7 @@ void VisorCarta3D::recortar() {
 
 void VisorCarta3D::draw(platform::gfx::DrawList& dl) {
   if (size().x < 2 || size().y < 2) return;
-  dl.callback([this](platform::gfx::Renderer& r) {
+  dl.offscreen_callback([this](platform::gfx::Renderer& r) {
     // A face's render is drawn while that face can be seen: every frame when its slab animates,
     // else once. A face turned away keeps its last picture.
     for (auto& l : lienzos_) {

@@ -128,17 +128,22 @@ TEST(PostPass, CopiesTheScreenOnlyWhenGradingNeedsIt) {
     pp.draw(list, {1600, 900});
     return list;
   };
-  // At rest: the glow is made from small copies inside the frame and added; nothing reads the screen.
+  // At rest: the glow is a screen pass (small copies made inside the frame and added), which a
+  // frame drawn in part can redraw near what changed; nothing reads the screen.
   auto rest = draw();
-  ASSERT_EQ(rest.commands().size(), 2u);
-  EXPECT_TRUE(rest.commands()[0].callback);
-  EXPECT_EQ(rest.commands()[1].blend, gfx::BlendMode::Add);
-  EXPECT_FALSE(rest.commands()[1].material->reads_screen);
+  ASSERT_EQ(rest.commands().size(), 1u);
+  ASSERT_TRUE(rest.commands()[0].pass);
+  EXPECT_GT(rest.commands()[0].pass->reach, 0);
+  // Its key follows its parameters, so that a change of strength redraws all of it.
+  std::uint64_t key = rest.commands()[0].pass->key;
+  EXPECT_EQ(draw().commands()[0].pass->key, key);
+  pp.material()->set("bloom", 0.3f);
+  EXPECT_NE(draw().commands()[0].pass->key, key);
   // A tint multiplies the screen after the glow.
   pp.material()->set("tinte", glm::vec3(1, 0.5f, 0.5f));
   auto tinted = draw();
-  ASSERT_EQ(tinted.commands().size(), 3u);
-  EXPECT_EQ(tinted.commands()[2].blend, gfx::BlendMode::Multiply);
+  ASSERT_EQ(tinted.commands().size(), 2u);
+  EXPECT_EQ(tinted.commands()[1].blend, gfx::BlendMode::Multiply);
   // Without bloom and tint there is nothing to do.
   pp.material()->set("tinte", glm::vec3(1, 1, 1));
   pp.use_bloom(false);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/fx/shaders.h"
 #include "platform/gfx/renderer.h"
@@ -78,29 +79,70 @@ struct PostPass::Glow {
   gfx::TexturePtr far = gfx::Texture::external(0, 1, 1);    // `sixteenth`, sampled by the bright pass
   gfx::MaterialPtr make = fx::material("postfx_brillo");
   gfx::MaterialPtr add = fx::material("postfx_suma");
-  gfx::DrawList list;
+  gfx::DrawList list, result;
+  // What the small copies were last made from: a pass drawn into another target starts over.
+  unsigned from_fbo = ~0u;
+  int from_w = 0, from_h = 0;
+  float from_umbral = -1.f;
 
-  static void fit(gfx::Renderer& r, gfx::RenderTargetPtr& t, int w, int h) {
+  static void fit(gfx::Renderer& r, gfx::RenderTargetPtr& t, int w, int h, bool& remade) {
     w = std::max(1, w);
     h = std::max(1, h);
+    if (t && t->width() == w && t->height() == h) return;
+    remade = true;
     if (!t)
       t = r.create_target(w, h);
     else
       t->resize(w, h);
   }
+  // The texels of a copy of size (dw, dh) that a change over `from` (texels of a picture of size
+  // (sw, sh)) reaches through linear filtering, with a texel to spare each side.
+  static gfx::Region scaled(const gfx::Region& from, int sw, int sh, int dw, int dh, int spread = 1) {
+    if (from.all) return from;
+    gfx::Region out = gfx::Region::nothing();
+    double kx = double(dw) / sw, ky = double(dh) / sh;
+    for (const gfx::PixelRect& q : from.rects) {
+      gfx::PixelRect r{int(std::floor(q.x0 * kx)) - 1 - spread, int(std::floor(q.y0 * ky)) - 1 - spread,
+                       int(std::ceil(q.x1 * kx)) + 1 + spread, int(std::ceil(q.y1 * ky)) + 1 + spread};
+      r = r.intersection({0, 0, dw, dh});
+      if (!r.empty()) out.rects.push_back(r);
+    }
+    return out;
+  }
+  static gfx::Region joined(gfx::Region a, const gfx::Region& b) {
+    if (a.all || b.all) return gfx::Region::everything();
+    a.rects.insert(a.rects.end(), b.rects.begin(), b.rects.end());
+    return a;
+  }
   // Inside the frame: the screen so far, shrunk to a quarter and a sixteenth, thresholded into
-  // `bright` (a quarter of the screen).
-  void build(gfx::Renderer& r, float umbral) {
+  // `bright` (a quarter of the screen), made again only where the screen changed (`changed`, in its
+  // pixels). Overlapping rectangles copy the same texels twice, to the same values.
+  void build(gfx::Renderer& r, float umbral, gfx::Region changed) {
     int w = r.target_width(), h = r.target_height();
-    fit(r, half, w / 2, h / 2);
-    fit(r, quarter, w / 4, h / 4);
-    fit(r, eighth, w / 8, h / 8);
-    fit(r, sixteenth, w / 16, h / 16);
-    fit(r, bright, w / 4, h / 4);
-    r.copy_current_to(*half);
-    r.blit(*half, *quarter);
-    r.blit(*quarter, *eighth);
-    r.blit(*eighth, *sixteenth);
+    bool remade = false;
+    fit(r, half, w / 2, h / 2, remade);
+    fit(r, quarter, w / 4, h / 4, remade);
+    fit(r, eighth, w / 8, h / 8, remade);
+    fit(r, sixteenth, w / 16, h / 16, remade);
+    fit(r, bright, w / 4, h / 4, remade);
+    if (remade || from_fbo != r.current_framebuffer() || from_w != w || from_h != h || from_umbral != umbral)
+      changed = gfx::Region::everything();
+    from_fbo = r.current_framebuffer();
+    from_w = w;
+    from_h = h;
+    from_umbral = umbral;
+    if (changed.empty()) return;
+    gfx::Region in_half = scaled(changed, w, h, half->width(), half->height());
+    gfx::Region in_quarter = scaled(in_half, half->width(), half->height(), quarter->width(), quarter->height());
+    gfx::Region in_eighth = scaled(in_quarter, quarter->width(), quarter->height(), eighth->width(), eighth->height());
+    gfx::Region in_sixteenth =
+        scaled(in_eighth, eighth->width(), eighth->height(), sixteenth->width(), sixteenth->height());
+    gfx::Region in_bright = joined(in_quarter, scaled(in_sixteenth, sixteenth->width(), sixteenth->height(),
+                                                      bright->width(), bright->height()));
+    r.copy_current_to(*half, in_half);
+    r.blit(*half, *quarter, in_quarter);
+    r.blit(*quarter, *eighth, in_eighth);
+    r.blit(*eighth, *sixteenth, in_sixteenth);
     far->set_external(r.upload(*sixteenth->texture()), sixteenth->width(), sixteenth->height());
     make->set("umbral", umbral);
     make->set("lejano", far);
@@ -108,10 +150,15 @@ struct PostPass::Glow {
     list.push_material(make);
     list.texture_rect(quarter->texture(), {{0, 0}, bright->texture()->size()});
     list.pop_material();
-    r.render_to(*bright, list, gfx::Color(0, 0, 0, 1));
+    r.render_to(*bright, list, gfx::Color(0, 0, 0, 1), in_bright);
     shown->set_external(r.upload(*bright->texture()), bright->width(), bright->height());
   }
 };
+
+// How far the glow carries a change of the screen, in its pixels: through the copies down to a
+// sixteenth (a texel of spread at each of them), the sixteenth sampled by the bright pass, and
+// the bright pass stretched back over the screen.
+constexpr int GLOW_REACH = 80;
 
 PostPass::PostPass() : mat_(fx::material("postfx")) {}
 PostPass::~PostPass() = default;
@@ -147,11 +194,41 @@ void PostPass::draw(gfx::DrawList& list, gfx::Vec2 size) const {
     Glow* g = glow_.get();
     if (g->make && g->add) {
       float umbral = mat_->get_float("umbral", 0.82f);
-      list.callback([g, umbral](gfx::Renderer& r) { g->build(r, umbral); });
-      g->add->set("fuerza", bloom);
-      list.push_material(g->add);
-      list.texture_rect(g->shown, {{0, 0}, size});
-      list.pop_material();
+      std::uint32_t bu, bb;
+      std::memcpy(&bu, &umbral, 4);
+      std::memcpy(&bb, &bloom, 4);
+      // The glow is added as the list would draw it here: its transform, colour and clip.
+      gfx::Transform2D xf = list.transform();
+      gfx::Color mod = list.modulate();
+      std::optional<gfx::Rect> clip = list.clip();
+      gfx::ScreenPass pass;
+      pass.reach = GLOW_REACH;
+      std::uint64_t key = static_cast<std::uint64_t>(bu) << 32 | bb;
+      for (float f : {xf.x.x, xf.x.y, xf.y.x, xf.y.y, xf.origin.x, xf.origin.y, mod.r, mod.g, mod.b, mod.a, size.x,
+                      size.y, clip ? clip->pos.x : -1e9f, clip ? clip->pos.y : 0.f, clip ? clip->size.x : 0.f,
+                      clip ? clip->size.y : 0.f}) {
+        std::uint32_t u;
+        std::memcpy(&u, &f, 4);
+        key = (key ^ u) * 0x100000001b3ull;
+      }
+      pass.key = key ^ reinterpret_cast<std::uintptr_t>(g);
+      pass.draw = [g, umbral, bloom, size, xf, mod, clip](gfx::Renderer& r, const gfx::Region& changed) {
+        g->build(r, umbral, changed);
+        g->add->set("fuerza", bloom);
+        auto& res = g->result;
+        res.clear();
+        if (clip) res.push_clip(*clip);
+        res.push_transform(xf);
+        res.push_modulate(mod);
+        res.push_material(g->add);
+        res.texture_rect(g->shown, {{0, 0}, size});
+        res.pop_material();
+        res.pop_modulate();
+        res.pop_transform();
+        if (clip) res.pop_clip();
+        r.draw_here(res);
+      };
+      list.screen_pass(std::move(pass));
     }
   }
   if (tint != glm::vec3(1, 1, 1)) {

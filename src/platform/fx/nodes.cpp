@@ -91,7 +91,7 @@ void CanvasViewNode::capture_after(int renders) {
 }
 
 void CanvasViewNode::draw(gfx::DrawList& dl) {
-  dl.callback([this](gfx::Renderer& r) { render(r); });
+  dl.offscreen_callback([this](gfx::Renderer& r) { render(r); });
   if (shown) dl.texture_rect(shown_, {{0, 0}, size()});
 }
 

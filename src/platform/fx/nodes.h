@@ -32,7 +32,7 @@ class ViewNode : public ui::Control {
   }
   View view;
   void draw(gfx::DrawList& dl) override {
-    dl.callback([this](gfx::Renderer& r) {
+    dl.offscreen_callback([this](gfx::Renderer& r) {
       view.render(r);
       if (auto t = view.texture()) shown_->set_external(r.upload(*t), view.width(), view.height());
     });

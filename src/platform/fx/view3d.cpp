@@ -697,6 +697,7 @@ void View3D::render_now(gfx::Renderer& r) {
   target_->resolve();
   if (environment.glow && target_->texture())
     g.glow(*target_, r.upload(*target_->texture()), environment.glow_threshold, environment.glow_intensity);
+  r.note_written(*target_);
   r.restore_state();
   glBindFramebuffer(GL_FRAMEBUFFER, r.current_framebuffer());
   ++frames_;

@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/gfx/damage.h"
 #include "platform/gfx/draw_list.h"
 #include "platform/gfx/image.h"
 #include "platform/gfx/material.h"
@@ -89,6 +90,15 @@ class Renderer {
   // clear is set.
   void render(const DrawList& list, int w, int h, std::optional<Color> clear = std::nullopt);
   void render_to(RenderTarget& target, const DrawList& list, std::optional<Color> clear = Color(0, 0, 0, 0));
+  // Only over part of the target (its pixels, top row first): the rest keeps its picture.
+  void render_to(RenderTarget& target, const DrawList& list, std::optional<Color> clear, const Region& where);
+  // Draws into the window's framebuffer, which still holds the last frame diff compared, only what
+  // can differ from it (see damage.h); clears that part first when clear is set. Returns the part
+  // drawn (nothing when nothing changed). Offscreen callbacks run first, all of them.
+  const Region& render_changes(const DrawList& list, int w, int h, std::optional<Color> clear, FrameDiff& diff);
+  // Draws a list into what is being drawn now, only over the part of it being drawn again (valid
+  // inside callbacks: a screen pass draws its result with it).
+  void draw_here(const DrawList& list);
 
   // msaa 1, 2 or 4; depth adds a depth buffer (3D views); mipmaps regenerates the texture's mipmaps
   // after each render.
@@ -108,9 +118,14 @@ class Renderer {
   // Copies what is being drawn now into a target (not multisampled), scaled with linear filtering
   // and upright like any target's picture; a multisampled picture is resolved first. For effects
   // that work on a small copy of the screen (bloom). Valid inside callbacks.
-  void copy_current_to(RenderTarget& dst);
+  // `where` limits the copy to part of dst (its pixels, top row first).
+  void copy_current_to(RenderTarget& dst, const Region& where = Region::everything());
   // Copies one target's picture into another (not multisampled), scaled with linear filtering.
-  void blit(RenderTarget& src, RenderTarget& dst);
+  void blit(RenderTarget& src, RenderTarget& dst, const Region& where = Region::everything());
+  // A target's picture was drawn by raw GL (3D views): what shows it changed.
+  void note_written(RenderTarget& t);
+  // What changed a texture's pixels last (see FrameDiff::Inputs).
+  std::uint64_t content_stamp(const Texture& t) const;
 
   // What is being drawn now (valid inside callbacks).
   unsigned current_framebuffer() const { return cur_fbo_; }
@@ -123,9 +138,19 @@ class Renderer {
   double time = 0.0;  // fed to u_time
 
  private:
-  void draw_list(const DrawList& list, unsigned fbo, int w, int h, bool flip_y);
+  // region: null or all for the whole target; diff: the comparison that made the region (its
+  // elements and what changed below its screen passes), null to draw whole commands in the region.
+  void draw_list(const DrawList& list, unsigned fbo, int w, int h, bool flip_y, const Region* region = nullptr,
+                 const FrameDiff* diff = nullptr, bool offscreen_done = false);
+  struct Buffers;
+  void upload_list(Buffers& buf, const DrawList& list, const std::vector<std::uint32_t>& ix);
+  void draw_elements(std::uint32_t first, std::uint32_t count);
+  void run_callback(const DrawCmd& cmd, std::size_t pass_index, const FrameDiff* diff);
   void apply_blend(BlendMode b);
   void apply_clip(const std::optional<Rect>& clip);
+  static PixelRect clip_pixels(const Rect& clip);
+  void apply_scissor(const PixelRect& r);  // in the current target's pixels, top row first
+  static void scissor_dst(const PixelRect& r);  // in a target's pixels, top row first
   void copy_screen(bool mipmaps);
   ShaderProgram* bind_program(const DrawCmd& cmd, unsigned tex_gl, Vec2 tex_size);
   void use_program(ShaderProgram* prog, unsigned tex_gl, Vec2 tex_size);
@@ -137,14 +162,40 @@ class Renderer {
     std::uint32_t first = 0, count = 0;
     bool solid = false;
   };
+  struct Piece {
+    std::uint32_t first = 0, count = 0;
+    PixelRect scissor;
+    std::size_t group0 = 0, group1 = 0;  // its groups in Buffers::piece_groups (none: draw it whole)
+  };
+  struct Run {
+    std::uint32_t first, end;
+    bool solid;
+    float x0, y0, x1, y1;
+  };
+  struct Batch {
+    bool solid;
+    std::size_t head, tail;  // first and last run, chained through Buffers::members
+  };
   struct Buffers {
     unsigned vao = 0, vbo = 0, ibo = 0;
     std::size_t vcap = 0, icap = 0;
     std::vector<std::vector<Group>> groups;  // per command of the list drawn at this level
     std::vector<std::uint32_t> sorted;
+    // Drawing a region: what each command draws under which rectangle.
+    std::vector<Piece> pieces;
+    std::vector<std::pair<std::size_t, std::size_t>> cmd_pieces;
+    std::vector<std::uint32_t> raw;  // the pieces' indices before grouping
+    std::vector<Group> piece_groups;
+    // Scratch of group_solid.
+    std::vector<Run> runs;
+    std::vector<Batch> batches;
+    std::vector<std::size_t> members;
   };
+  bool group_solid(const std::vector<Vertex>& v, const std::uint32_t* in, std::uint32_t first, std::uint32_t end,
+                   std::uint32_t* out, std::vector<Group>& groups, Buffers& buf);
   std::vector<Buffers> bufs_;
   int depth_ = 0;
+  const Region* region_ = nullptr;  // the part of the current target being drawn; null: all of it
   Buffers& buffers();
   // Reorders each default-shader command's triangles into few groups of plain-colour and of
   // textured ones where that changes no pixel; returns the indices to draw with.

@@ -10,6 +10,13 @@ namespace platform::gfx {
 
 namespace {
 bool g_gl = false;
+// Writes into the pictures of render targets, by GL name: a count that only grows, so that a
+// picture drawn again never looks like it did before.
+std::unordered_map<unsigned, std::uint64_t> g_writes;
+std::uint64_t g_write_clock = 0;
+void note_texture_written(unsigned gl_id) {
+  if (gl_id) g_writes[gl_id] = ++g_write_clock;
+}
 
 void release_gl_texture(unsigned id) {
   if (g_gl && id) glDeleteTextures(1, &id);
@@ -216,6 +223,7 @@ bool RenderTarget::build() {
   glGenTextures(1, &color_tex_);
   glBindTexture(GL_TEXTURE_2D, color_tex_);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w_, h_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  note_texture_written(color_tex_);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps_ ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -410,16 +418,23 @@ void Renderer::apply_blend(BlendMode b) {
   }
 }
 
+PixelRect Renderer::clip_pixels(const Rect& clip) {
+  return {static_cast<int>(std::floor(clip.left())), static_cast<int>(std::floor(clip.top())),
+          static_cast<int>(std::ceil(clip.right())), static_cast<int>(std::ceil(clip.bottom()))};
+}
+
+void Renderer::apply_scissor(const PixelRect& r) {
+  int w = std::max(0, r.x1 - r.x0), h = std::max(0, r.y1 - r.y0);
+  glScissor(r.x0, cur_flip_ ? r.y0 : cur_h_ - r.y0 - h, w, h);
+}
+
 void Renderer::apply_clip(const std::optional<Rect>& clip) {
   if (!clip) {
     glDisable(GL_SCISSOR_TEST);
     return;
   }
   glEnable(GL_SCISSOR_TEST);
-  int x = static_cast<int>(std::floor(clip->left())), y = static_cast<int>(std::floor(clip->top()));
-  int x1 = static_cast<int>(std::ceil(clip->right())), y1 = static_cast<int>(std::ceil(clip->bottom()));
-  int w = std::max(0, x1 - x), h = std::max(0, y1 - y);
-  glScissor(x, cur_flip_ ? y : cur_h_ - y - h, w, h);
+  apply_scissor(clip_pixels(*clip));
 }
 
 void Renderer::copy_screen(bool mipmaps) {
@@ -439,10 +454,21 @@ void Renderer::copy_screen(bool mipmaps) {
     screen_h_ = cur_h_;
     screen_has_mips_ = mipmaps;
   }
-  glDisable(GL_SCISSOR_TEST);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, cur_fbo_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, screen_fbo_);
-  glBlitFramebuffer(0, 0, cur_w_, cur_h_, 0, 0, cur_w_, cur_h_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  // Drawing only a region, the shapes read the copy only there (the copy has the target's rows).
+  if (region_) {
+    glEnable(GL_SCISSOR_TEST);
+    for (const PixelRect& r : region_->rects) {
+      int h = std::max(0, r.y1 - r.y0);
+      glScissor(r.x0, cur_flip_ ? r.y0 : cur_h_ - r.y0 - h, std::max(0, r.x1 - r.x0), h);
+      glBlitFramebuffer(0, 0, cur_w_, cur_h_, 0, 0, cur_w_, cur_h_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+  } else {
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, cur_w_, cur_h_, 0, 0, cur_w_, cur_h_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
+  glDisable(GL_SCISSOR_TEST);
   glBindFramebuffer(GL_FRAMEBUFFER, cur_fbo_);
   if (mipmaps) {
     glBindTexture(GL_TEXTURE_2D, screen_tex_);
@@ -451,8 +477,13 @@ void Renderer::copy_screen(bool mipmaps) {
   ++stats_.screen_copies;
 }
 
-void Renderer::copy_current_to(RenderTarget& dst) {
-  if (!ready_ || cur_w_ <= 0 || cur_h_ <= 0) return;
+void Renderer::scissor_dst(const PixelRect& r) {
+  // Targets keep the top row first in GL's rows too (they are drawn upside down).
+  glScissor(r.x0, r.y0, std::max(0, r.x1 - r.x0), std::max(0, r.y1 - r.y0));
+}
+
+void Renderer::copy_current_to(RenderTarget& dst, const Region& where) {
+  if (!ready_ || cur_w_ <= 0 || cur_h_ <= 0 || where.empty()) return;
   glDisable(GL_SCISSOR_TEST);
   glBindFramebuffer(GL_FRAMEBUFFER, cur_fbo_);
   GLint samples = 0;
@@ -471,20 +502,46 @@ void Renderer::copy_current_to(RenderTarget& dst) {
   bool flip = !cur_flip_;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, src);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dst.framebuffer());
-  glBlitFramebuffer(0, 0, cur_w_, cur_h_, 0, flip ? dst.height() : 0, dst.width(), flip ? 0 : dst.height(),
-                    GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  auto copy = [&] {
+    glBlitFramebuffer(0, 0, cur_w_, cur_h_, 0, flip ? dst.height() : 0, dst.width(), flip ? 0 : dst.height(),
+                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  };
+  if (where.all) {
+    copy();
+  } else {
+    glEnable(GL_SCISSOR_TEST);
+    for (const PixelRect& r : where.rects) {
+      scissor_dst(r);
+      copy();
+    }
+    glDisable(GL_SCISSOR_TEST);
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, cur_fbo_);
+  note_written(dst);
   ++stats_.screen_copies;
 }
 
-void Renderer::blit(RenderTarget& src, RenderTarget& dst) {
-  if (!ready_) return;
+void Renderer::blit(RenderTarget& src, RenderTarget& dst, const Region& where) {
+  if (!ready_ || where.empty()) return;
   glDisable(GL_SCISSOR_TEST);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, src.resolve_framebuffer());
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dst.framebuffer());
-  glBlitFramebuffer(0, 0, src.width(), src.height(), 0, 0, dst.width(), dst.height(), GL_COLOR_BUFFER_BIT,
-                    GL_LINEAR);
+  auto copy = [&] {
+    glBlitFramebuffer(0, 0, src.width(), src.height(), 0, 0, dst.width(), dst.height(), GL_COLOR_BUFFER_BIT,
+                      GL_LINEAR);
+  };
+  if (where.all) {
+    copy();
+  } else {
+    glEnable(GL_SCISSOR_TEST);
+    for (const PixelRect& r : where.rects) {
+      scissor_dst(r);
+      copy();
+    }
+    glDisable(GL_SCISSOR_TEST);
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, cur_fbo_);
+  note_written(dst);
 }
 
 void Renderer::restore_state() {
@@ -510,26 +567,85 @@ void Renderer::use_program(ShaderProgram* prog, unsigned tex_gl, Vec2 tex_size) 
   glUniform1i(prog->uniform("u_texture"), 0);
 }
 
+// Reorders the triangles in[first, end) into out[first, end) in few groups of plain-colour and of
+// textured ones, appended to groups; whether any group is plain colour.
+bool Renderer::group_solid(const std::vector<Vertex>& v, const std::uint32_t* in, std::uint32_t first,
+                           std::uint32_t end, std::uint32_t* out, std::vector<Group>& groups, Buffers& buf) {
+  // Runs of triangles of one kind (all plain colour, or not), with their pixel bounds.
+  auto& runs = buf.runs;
+  auto& batches = buf.batches;
+  auto& members = buf.members;
+  runs.clear();
+  for (std::uint32_t t = first; t < end; t += 3) {
+    bool solid = v[in[t]].uv.x < -0.5f && v[in[t + 1]].uv.x < -0.5f && v[in[t + 2]].uv.x < -0.5f;
+    if (runs.empty() || runs.back().solid != solid) runs.push_back({t, t, solid, 1e30f, 1e30f, -1e30f, -1e30f});
+    Run& r = runs.back();
+    r.end = t + 3;
+    for (int k = 0; k < 3; ++k) {
+      Vec2 p = v[in[t + k]].pos;
+      r.x0 = std::min(r.x0, p.x);
+      r.y0 = std::min(r.y0, p.y);
+      r.x1 = std::max(r.x1, p.x);
+      r.y1 = std::max(r.y1, p.y);
+    }
+  }
+  // A run joins the last batch of its kind when it covers no pixel of what it would now be drawn
+  // before (the batches after that one); otherwise it starts a batch of its own. Pixels that
+  // nothing else covers come out the same in any order.
+  auto overlaps = [&](const Run& a, const Run& b) {
+    return a.x0 < b.x1 + 1.f && b.x0 < a.x1 + 1.f && a.y0 < b.y1 + 1.f && b.y0 < a.y1 + 1.f;
+  };
+  batches.clear();
+  members.clear();  // the run after each run in its batch (SIZE_MAX: the last)
+  for (std::size_t ri = 0; ri < runs.size(); ++ri) {
+    Run& r = runs[ri];
+    std::size_t target = batches.size();
+    for (std::size_t bi = batches.size(); bi-- > 0;)
+      if (batches[bi].solid == r.solid) {
+        target = bi;
+        break;
+      }
+    bool free = target < batches.size();
+    std::size_t checked = 0;
+    for (std::size_t bi = target + 1; free && bi < batches.size(); ++bi)
+      for (std::size_t other = batches[bi].head; other != SIZE_MAX; other = members[other]) {
+        if (++checked > 4096 || overlaps(r, runs[other])) {
+          free = false;
+          break;
+        }
+      }
+    members.push_back(SIZE_MAX);
+    if (free) {
+      members[batches[target].tail] = ri;
+      batches[target].tail = ri;
+    } else {
+      batches.push_back({r.solid, ri, ri});
+    }
+  }
+  std::uint32_t o = first;
+  bool any = false;
+  for (const Batch& bt : batches) {
+    Group g{o, 0, bt.solid};
+    for (std::size_t ri = bt.head; ri != SIZE_MAX; ri = members[ri]) {
+      std::copy(in + runs[ri].first, in + runs[ri].end, out + o);
+      o += runs[ri].end - runs[ri].first;
+    }
+    g.count = o - g.first;
+    groups.push_back(g);
+    any = any || bt.solid;
+  }
+  return any;
+}
+
 const std::vector<std::uint32_t>& Renderer::sort_solid(const DrawList& list, Buffers& buf) {
   const auto& v = list.vertices();
   const auto& ix = list.indices();
   const auto& cmds = list.commands();
   auto& sorted = buf.sorted;
-  buf.groups.assign(cmds.size(), {});
+  buf.groups.resize(cmds.size());
+  for (auto& g : buf.groups) g.clear();
   if (!solid_prog_) return ix;
   sorted.resize(ix.size());
-  // Runs of triangles of one kind (all plain colour, or not), with their pixel bounds.
-  struct Run {
-    std::uint32_t first, end;
-    bool solid;
-    float x0, y0, x1, y1;
-  };
-  struct Batch {
-    bool solid;
-    std::vector<std::size_t> runs;
-  };
-  std::vector<Run> runs;
-  std::vector<Batch> batches;
   bool any = false;
   for (std::size_t ci = 0; ci < cmds.size(); ++ci) {
     const DrawCmd& cmd = cmds[ci];
@@ -538,61 +654,7 @@ const std::vector<std::uint32_t>& Renderer::sort_solid(const DrawList& list, Buf
       std::copy(ix.begin() + cmd.first_index, ix.begin() + end, sorted.begin() + cmd.first_index);
       continue;
     }
-    runs.clear();
-    for (std::uint32_t t = cmd.first_index; t < end; t += 3) {
-      bool solid = v[ix[t]].uv.x < -0.5f && v[ix[t + 1]].uv.x < -0.5f && v[ix[t + 2]].uv.x < -0.5f;
-      if (runs.empty() || runs.back().solid != solid) runs.push_back({t, t, solid, 1e30f, 1e30f, -1e30f, -1e30f});
-      Run& r = runs.back();
-      r.end = t + 3;
-      for (int k = 0; k < 3; ++k) {
-        Vec2 p = v[ix[t + k]].pos;
-        r.x0 = std::min(r.x0, p.x);
-        r.y0 = std::min(r.y0, p.y);
-        r.x1 = std::max(r.x1, p.x);
-        r.y1 = std::max(r.y1, p.y);
-      }
-    }
-    // A run joins the last batch of its kind when it covers no pixel of what it would now be drawn
-    // before (the batches after that one); otherwise it starts a batch of its own. Pixels that
-    // nothing else covers come out the same in any order.
-    auto overlaps = [&](const Run& a, const Run& b) {
-      return a.x0 < b.x1 + 1.f && b.x0 < a.x1 + 1.f && a.y0 < b.y1 + 1.f && b.y0 < a.y1 + 1.f;
-    };
-    batches.clear();
-    for (std::size_t ri = 0; ri < runs.size(); ++ri) {
-      const Run& r = runs[ri];
-      std::size_t target = batches.size();
-      for (std::size_t b = batches.size(); b-- > 0;)
-        if (batches[b].solid == r.solid) {
-          target = b;
-          break;
-        }
-      bool free = target < batches.size();
-      std::size_t checked = 0;
-      for (std::size_t b = target + 1; free && b < batches.size(); ++b)
-        for (std::size_t other : batches[b].runs) {
-          if (++checked > 4096 || overlaps(r, runs[other])) {
-            free = false;
-            break;
-          }
-        }
-      if (free)
-        batches[target].runs.push_back(ri);
-      else
-        batches.push_back({r.solid, {ri}});
-    }
-    std::uint32_t out = cmd.first_index;
-    auto& groups = buf.groups[ci];
-    for (const Batch& b : batches) {
-      Group g{out, 0, b.solid};
-      for (std::size_t ri : b.runs) {
-        std::copy(ix.begin() + runs[ri].first, ix.begin() + runs[ri].end, sorted.begin() + out);
-        out += runs[ri].end - runs[ri].first;
-      }
-      g.count = out - g.first;
-      groups.push_back(g);
-      any = any || b.solid;
-    }
+    any = group_solid(v, ix.data(), cmd.first_index, end, sorted.data(), buf.groups[ci], buf) || any;
   }
   return any ? sorted : ix;
 }
@@ -619,60 +681,197 @@ ShaderProgram* Renderer::bind_program(const DrawCmd& cmd, unsigned tex_gl, Vec2 
   return prog;
 }
 
-void Renderer::draw_list(const DrawList& list, unsigned fbo, int w, int h, bool flip_y) {
+void Renderer::upload_list(Buffers& buf, const DrawList& list, const std::vector<std::uint32_t>& ix) {
+  const auto& v = list.vertices();
+  // The storage is kept from list to list and made again only to grow: fresh storage every frame
+  // costs a software renderer an allocation and a page fault per page each time.
+  if (v.size() > buf.vcap) {
+    buf.vcap = v.size() * 3 / 2 + 1024;
+    glBufferData(GL_ARRAY_BUFFER, buf.vcap * sizeof(Vertex), nullptr, GL_STREAM_DRAW);
+  }
+  if (ix.size() > buf.icap) {
+    buf.icap = ix.size() * 3 / 2 + 4096;
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, buf.icap * sizeof(std::uint32_t), nullptr, GL_STREAM_DRAW);
+  }
+  if (!v.empty()) glBufferSubData(GL_ARRAY_BUFFER, 0, v.size() * sizeof(Vertex), v.data());
+  if (!ix.empty()) glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, ix.size() * sizeof(std::uint32_t), ix.data());
+  stats_.vertices += static_cast<int>(v.size());
+}
+
+void Renderer::draw_elements(std::uint32_t first, std::uint32_t count) {
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                 reinterpret_cast<void*>(static_cast<std::uintptr_t>(first) * sizeof(std::uint32_t)));
+  ++stats_.draw_calls;
+}
+
+void Renderer::run_callback(const DrawCmd& cmd, std::size_t pass_index, const FrameDiff* diff) {
+  apply_clip(cmd.clip);
+  if (cmd.pass && region_ && !region_->all)
+    cmd.pass->draw(*this, diff ? diff->changed_below_pass(pass_index) : Region::everything());
+  else
+    cmd.callback(*this);
+  restore_state();
+}
+
+void Renderer::draw_list(const DrawList& list, unsigned fbo, int w, int h, bool flip_y, const Region* region,
+                         const FrameDiff* diff, bool offscreen_done) {
   cur_fbo_ = fbo;
   cur_w_ = w;
   cur_h_ = h;
   cur_flip_ = flip_y;
   ortho(proj_, static_cast<float>(w), static_cast<float>(h), flip_y);
   ++depth_;
+  const Region* outer_region = region_;
+  region_ = region && !region->all ? region : nullptr;
   restore_state();
   Buffers& buf = buffers();
-  const auto& v = list.vertices();
-  const auto& ix = sort_solid(list, buf);
-  // Fresh storage every list (orphaning): the driver need not wait for the last frame's draws.
-  if (v.size() > buf.vcap) buf.vcap = v.size() * 3 / 2 + 1024;
-  if (ix.size() > buf.icap) buf.icap = ix.size() * 3 / 2 + 4096;
-  glBufferData(GL_ARRAY_BUFFER, buf.vcap * sizeof(Vertex), nullptr, GL_STREAM_DRAW);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, buf.icap * sizeof(std::uint32_t), nullptr, GL_STREAM_DRAW);
-  if (!v.empty()) glBufferSubData(GL_ARRAY_BUFFER, 0, v.size() * sizeof(Vertex), v.data());
-  if (!ix.empty()) glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, ix.size() * sizeof(std::uint32_t), ix.data());
-  stats_.vertices += static_cast<int>(v.size());
-  for (const DrawCmd& cmd : list.commands()) {
-    if (cmd.callback) {
-      apply_clip(cmd.clip);
-      cmd.callback(*this);
-      restore_state();
-      continue;
-    }
-    if (!cmd.index_count) continue;
-    if (cmd.material && cmd.material->reads_screen) copy_screen(cmd.material->screen_mipmaps);
-    unsigned tex = upload(*cmd.texture);
-    apply_blend(cmd.blend);
-    apply_clip(cmd.clip);
-    std::size_t ci = static_cast<std::size_t>(&cmd - list.commands().data());
-    const auto& level_groups = buffers().groups;  // fetched again: a callback may have added levels
-    const std::vector<Group>* groups = ci < level_groups.size() ? &level_groups[ci] : nullptr;
-    if (!groups || groups->empty()) {
-      bind_program(cmd, tex, cmd.texture->size());
-      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.index_count), GL_UNSIGNED_INT,
-                     reinterpret_cast<void*>(static_cast<std::uintptr_t>(cmd.first_index) * sizeof(std::uint32_t)));
-      ++stats_.draw_calls;
-      continue;
-    }
-    ShaderProgram* bound = nullptr;
-    for (const Group& g : *groups) {
-      ShaderProgram* want = g.solid ? solid_prog_.get() : default_prog_.get();
-      if (want != bound) {
-        use_program(want, tex, cmd.texture->size());
-        bound = want;
+  const auto& cmds = list.commands();
+  std::size_t passes = 0;
+  if (!region_) {
+    const auto& ix = sort_solid(list, buf);
+    upload_list(buf, list, ix);
+    for (const DrawCmd& cmd : cmds) {
+      if (cmd.callback) {
+        if (!(cmd.offscreen && offscreen_done)) run_callback(cmd, passes, diff);
+        passes += cmd.pass ? 1 : 0;
+        continue;
       }
-      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(g.count), GL_UNSIGNED_INT,
-                     reinterpret_cast<void*>(static_cast<std::uintptr_t>(g.first) * sizeof(std::uint32_t)));
-      ++stats_.draw_calls;
+      if (!cmd.index_count) continue;
+      if (cmd.material && cmd.material->reads_screen) copy_screen(cmd.material->screen_mipmaps);
+      unsigned tex = upload(*cmd.texture);
+      apply_blend(cmd.blend);
+      apply_clip(cmd.clip);
+      std::size_t ci = static_cast<std::size_t>(&cmd - cmds.data());
+      const auto& level_groups = buffers().groups;  // fetched again: a callback may have added levels
+      const std::vector<Group>* groups = ci < level_groups.size() ? &level_groups[ci] : nullptr;
+      if (!groups || groups->empty()) {
+        bind_program(cmd, tex, cmd.texture->size());
+        draw_elements(cmd.first_index, cmd.index_count);
+        continue;
+      }
+      ShaderProgram* bound = nullptr;
+      for (const Group& g : *groups) {
+        ShaderProgram* want = g.solid ? solid_prog_.get() : default_prog_.get();
+        if (want != bound) {
+          use_program(want, tex, cmd.texture->size());
+          bound = want;
+        }
+        draw_elements(g.first, g.count);
+      }
+    }
+  } else {
+    // Only the region: each command once per rectangle it reaches, under that rectangle, with only
+    // its elements that reach into it (all of them when the list is not the one compared).
+    const auto& ix = list.indices();
+    const auto& v = list.vertices();
+    auto& compact = buf.raw;
+    auto& pieces = buf.pieces;
+    compact.clear();
+    pieces.clear();
+    buf.piece_groups.clear();
+    buf.cmd_pieces.assign(cmds.size(), {0, 0});
+    const std::vector<ListElement>* els = diff ? &diff->elements() : nullptr;
+    std::size_t e = 0;
+    for (std::size_t ci = 0; ci < cmds.size(); ++ci) {
+      const DrawCmd& cmd = cmds[ci];
+      std::size_t start = pieces.size();
+      std::size_t e2 = e;
+      if (els)
+        while (e2 < els->size() && (*els)[e2].command == ci) ++e2;
+      if (!cmd.callback && cmd.index_count) {
+        PixelRect area{0, 0, w, h};
+        if (cmd.clip) area = area.intersection(clip_pixels(*cmd.clip));
+        for (const PixelRect& r : region_->rects) {
+          PixelRect sc = r.intersection(area);
+          if (sc.empty()) continue;
+          auto first = static_cast<std::uint32_t>(compact.size());
+          if (els) {
+            // Software GL sets up every triangle it is given, inside the scissor or not: an element
+            // only partly inside gives only its triangles that reach in.
+            float fx0 = float(sc.x0) - 1.f, fy0 = float(sc.y0) - 1.f, fx1 = float(sc.x1) + 1.f, fy1 = float(sc.y1) + 1.f;
+            for (std::size_t k = e; k < e2; ++k) {
+              const ListElement& el = (*els)[k];
+              if (!el.bounds.intersects(sc)) continue;
+              const std::uint32_t* t0 = ix.data() + el.first_index;
+              const std::uint32_t* t1 = t0 + el.index_count;
+              if (el.bounds.x0 >= sc.x0 && el.bounds.y0 >= sc.y0 && el.bounds.x1 <= sc.x1 && el.bounds.y1 <= sc.y1) {
+                compact.insert(compact.end(), t0, t1);
+                continue;
+              }
+              for (const std::uint32_t* t = t0; t < t1; t += 3) {
+                const Vec2 &a = v[t[0]].pos, &b = v[t[1]].pos, &c = v[t[2]].pos;
+                if (std::max({a.x, b.x, c.x}) < fx0 || std::min({a.x, b.x, c.x}) > fx1 ||
+                    std::max({a.y, b.y, c.y}) < fy0 || std::min({a.y, b.y, c.y}) > fy1)
+                  continue;
+                compact.insert(compact.end(), t, t + 3);
+              }
+            }
+          } else {
+            compact.insert(compact.end(), ix.begin() + cmd.first_index, ix.begin() + cmd.first_index + cmd.index_count);
+          }
+          auto count = static_cast<std::uint32_t>(compact.size()) - first;
+          if (count) pieces.push_back({first, count, sc, 0, 0});
+        }
+      }
+      buf.cmd_pieces[ci] = {start, pieces.size()};
+      e = e2;
+    }
+    // Plain-colour triangles of each piece grouped as a whole frame groups them.
+    auto& sorted = buf.sorted;
+    sorted.resize(compact.size());
+    std::copy(compact.begin(), compact.end(), sorted.begin());
+    if (solid_prog_)
+      for (std::size_t ci = 0; ci < cmds.size(); ++ci) {
+        if (cmds[ci].material) continue;
+        for (std::size_t p = buf.cmd_pieces[ci].first; p < buf.cmd_pieces[ci].second; ++p) {
+          Piece& pc = pieces[p];
+          pc.group0 = buf.piece_groups.size();
+          if (!group_solid(v, compact.data(), pc.first, pc.first + pc.count, sorted.data(), buf.piece_groups, buf))
+            buf.piece_groups.resize(pc.group0);
+          pc.group1 = buf.piece_groups.size();
+        }
+      }
+    upload_list(buf, list, sorted);
+    for (std::size_t ci = 0; ci < cmds.size(); ++ci) {
+      const DrawCmd& cmd = cmds[ci];
+      if (cmd.callback) {
+        if (!(cmd.offscreen && offscreen_done)) run_callback(cmd, passes, diff);
+        passes += cmd.pass ? 1 : 0;
+        continue;
+      }
+      auto [p0, p1] = buffers().cmd_pieces[ci];  // fetched again: a callback may have added levels
+      if (p0 == p1) continue;
+      if (cmd.material && cmd.material->reads_screen) copy_screen(cmd.material->screen_mipmaps);
+      unsigned tex = upload(*cmd.texture);
+      apply_blend(cmd.blend);
+      ShaderProgram* bound = bind_program(cmd, tex, cmd.texture->size());
+      glEnable(GL_SCISSOR_TEST);
+      for (std::size_t p = p0; p < p1; ++p) {
+        const Buffers& b = buffers();
+        const Piece& pc = b.pieces[p];
+        apply_scissor(pc.scissor);
+        if (pc.group0 == pc.group1) {
+          if (bound != default_prog_.get() && !cmd.material) {
+            use_program(default_prog_.get(), tex, cmd.texture->size());
+            bound = default_prog_.get();
+          }
+          draw_elements(pc.first, pc.count);
+          continue;
+        }
+        for (std::size_t gi = pc.group0; gi < pc.group1; ++gi) {
+          const Group& g = b.piece_groups[gi];
+          ShaderProgram* want = g.solid ? solid_prog_.get() : default_prog_.get();
+          if (want != bound) {
+            use_program(want, tex, cmd.texture->size());
+            bound = want;
+          }
+          draw_elements(g.first, g.count);
+        }
+      }
     }
   }
   glDisable(GL_SCISSOR_TEST);
+  region_ = outer_region;
   --depth_;
   glBindVertexArray(0);
 }
@@ -689,20 +888,106 @@ void Renderer::render(const DrawList& list, int w, int h, std::optional<Color> c
   draw_list(list, 0, w, h, false);
 }
 
-void Renderer::render_to(RenderTarget& t, const DrawList& list, std::optional<Color> clear) {
+std::uint64_t Renderer::content_stamp(const Texture& t) const {
+  if (!t.external_texture()) return t.revision();
+  auto it = g_writes.find(t.gl_id());
+  return (static_cast<std::uint64_t>(t.gl_id()) << 40) ^ (it == g_writes.end() ? 0 : it->second);
+}
+
+void Renderer::note_written(RenderTarget& t) {
+  note_texture_written(t.color_tex_);
+}
+
+const Region& Renderer::render_changes(const DrawList& list, int w, int h, std::optional<Color> clear,
+                                       FrameDiff& diff) {
+  static const Region nothing = Region::nothing();
+  if (!ready_) return nothing;
+  // Views drawn in the frame first: what they draw is part of what the frame compares.
+  cur_fbo_ = 0;
+  cur_w_ = w;
+  cur_h_ = h;
+  cur_flip_ = false;
+  ortho(proj_, static_cast<float>(w), static_cast<float>(h), false);
+  for (const DrawCmd& cmd : list.commands())
+    if (cmd.callback && cmd.offscreen) {
+      ++depth_;
+      restore_state();
+      cmd.callback(*this);
+      --depth_;
+      cur_fbo_ = 0, cur_w_ = w, cur_h_ = h, cur_flip_ = false;
+      ortho(proj_, static_cast<float>(w), static_cast<float>(h), false);
+    }
+  FrameDiff::Inputs in;
+  in.time = time;
+  in.stamp = [this](const Texture& t) { return content_stamp(t); };
+  const Region& region = diff.compare(list, w, h, in);
+  if (region.empty()) return region;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, w, h);
+  if (clear) {
+    glClearColor(clear->r, clear->g, clear->b, clear->a);
+    if (region.all) {
+      glDisable(GL_SCISSOR_TEST);
+      glClear(GL_COLOR_BUFFER_BIT);
+    } else {
+      glEnable(GL_SCISSOR_TEST);
+      cur_h_ = h;
+      cur_flip_ = false;
+      for (const PixelRect& r : region.rects) {
+        apply_scissor(r);
+        glClear(GL_COLOR_BUFFER_BIT);
+      }
+      glDisable(GL_SCISSOR_TEST);
+    }
+  }
+  draw_list(list, 0, w, h, false, &region, &diff, true);
+  return region;
+}
+
+void Renderer::draw_here(const DrawList& list) {
   if (!ready_) return;
+  unsigned fbo = cur_fbo_;
+  int w = cur_w_, h = cur_h_;
+  bool flip = cur_flip_;
+  const Region* region = region_;
+  draw_list(list, fbo, w, h, flip, region, nullptr, false);
+  cur_fbo_ = fbo;
+  cur_w_ = w;
+  cur_h_ = h;
+  cur_flip_ = flip;
+  ortho(proj_, static_cast<float>(w), static_cast<float>(h), flip);
+  restore_state();
+}
+
+void Renderer::render_to(RenderTarget& t, const DrawList& list, std::optional<Color> clear) {
+  render_to(t, list, clear, Region::everything());
+}
+
+void Renderer::render_to(RenderTarget& t, const DrawList& list, std::optional<Color> clear, const Region& where) {
+  if (!ready_ || where.empty()) return;
   unsigned prev_fbo = cur_fbo_;
   int pw = cur_w_, ph = cur_h_;
   bool pflip = cur_flip_;
   glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer());
   glViewport(0, 0, t.width(), t.height());
   if (clear) {
-    glDisable(GL_SCISSOR_TEST);
     glClearColor(clear->r, clear->g, clear->b, clear->a);
-    glClear(GL_COLOR_BUFFER_BIT | (t.depth_buffer() ? GL_DEPTH_BUFFER_BIT : 0));
+    GLbitfield bits = GL_COLOR_BUFFER_BIT | (t.depth_buffer() ? GL_DEPTH_BUFFER_BIT : 0);
+    if (where.all) {
+      glDisable(GL_SCISSOR_TEST);
+      glClear(bits);
+    } else {
+      glEnable(GL_SCISSOR_TEST);
+      for (const PixelRect& r : where.rects) {
+        scissor_dst(r);
+        glClear(bits);
+      }
+    }
   }
-  draw_list(list, t.framebuffer(), t.width(), t.height(), true);
+  glDisable(GL_SCISSOR_TEST);
+  draw_list(list, t.framebuffer(), t.width(), t.height(), true, &where);
   t.resolve();
+  note_written(t);
   // Back to whatever was being drawn (a render inside a callback).
   cur_fbo_ = prev_fbo;
   cur_w_ = pw;
