@@ -69,6 +69,7 @@ int main(int argc, char** argv) {
     gfx::DrawList vacia;
     for (int f = 0; f < frames + 10; ++f) {
       auto t0 = std::chrono::steady_clock::now();
+      window->invalidate();  // all of the window, as a frame drawn whole
       window->render(vacia, Color(0, 0, 0, 1));
       window->present();
       if (f >= 10) suelo.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());

@@ -41,6 +41,7 @@ double MedidaKit::cuadro_vacio() {
   auto t0 = Reloj::now();
   ventana.poll_events();
   platform::gfx::DrawList dl;
+  ventana.invalidate();  // all of the window, as a frame drawn whole
   ventana.render(dl, FONDO);
   ventana.present();
   return ms_desde(t0);

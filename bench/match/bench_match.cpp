@@ -159,6 +159,7 @@ int main() {
     auto t0 = clk::now();
     win->poll_events();
     gfx::DrawList nada;
+    win->invalidate();  // all of the window, as a frame drawn whole
     win->render(nada, negro);
     win->present();
     return ms_desde(t0, clk::now());

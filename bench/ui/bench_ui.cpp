@@ -65,6 +65,7 @@ int main() {
     for (int f = 0; f < 30 + 300; ++f) {
       auto t0 = std::chrono::steady_clock::now();
       win->poll_events();
+      win->invalidate();  // all of the window, as a frame drawn whole
       win->render(vacia, gfx::Color(0.035f, 0.043f, 0.086f, 1));
       win->present();
       if (f >= 30) suelo.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());

@@ -247,6 +247,8 @@ TEST(WebLimits, GlCallsStayWithinWebGl2) {
       "GL_PRIMITIVE_RESTART_FIXED_INDEX"};
   static const std::regex use(R"(\b(gl[A-Z]\w*)\s*\(|\b(GL_[A-Z][A-Z0-9_]*)\b)");
   for (const auto& file : client_sources()) {
+    // X11's GLX is the desktop's alone: the web build does not compile these files.
+    if (file.stem().string().ends_with("_glx")) continue;
     std::string src = slurp(file);
     for (auto it = std::sregex_iterator(src.begin(), src.end(), use); it != std::sregex_iterator(); ++it) {
       std::string name = (*it)[1].matched ? (*it)[1].str() : (*it)[2].str();

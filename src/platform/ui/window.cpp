@@ -15,6 +15,7 @@
 #include "platform/core/options.h"
 #include "platform/core/page.h"
 #include "platform/core/paths.h"
+#include "platform/ui/present.h"
 #include "platform/ui/tree.h"
 
 namespace platform::ui {
@@ -142,6 +143,7 @@ std::unique_ptr<Window> Window::open(const WindowSettings& s) {
   if (!w->renderer_->init()) return nullptr;
   w->set_vsync(s.vsync);
   w->msaa_ = 0;  // a multisampled window visual already smooths; set_msaa adds it later
+  w->partial_available_ = present::partial_available() && !std::getenv("LMR_FRAMES_WHOLE");
   SDL_StartTextInput();
   SceneTree::get().set_viewport_size(w->size());
   g_current = w.get();
@@ -257,6 +259,12 @@ void Window::handle(const void* p) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           t.set_viewport_size(size());
           size_changed.emit(size());
+          show_all_ = true;
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+          show_all_ = true;  // the screen lost what was shown: all of the picture again
           break;
         case SDL_WINDOWEVENT_CLOSE:
           close_requested.emit();
@@ -370,10 +378,32 @@ void Window::set_msaa(int samples) {
   if (!msaa_) msaa_target_.reset();
 }
 
+bool Window::partial_frames() const {
+  return partial_available_ && partial_wanted_;
+}
+
+void Window::set_partial_frames(bool on) {
+  if (on == partial_wanted_) return;
+  partial_wanted_ = on;
+  diff_.forget();
+  show_all_ = true;
+}
+
+void Window::invalidate() {
+  diff_.forget();
+  show_all_ = true;
+}
+
 void Window::render(const gfx::DrawList& dl, const gfx::Color& clear) {
   Vec2 d = drawable_size();
   int w = static_cast<int>(d.x), h = static_cast<int>(d.y);
   renderer_->time = Loop::get().real_time();
+  if (partial_frames() && !msaa_) {
+    shown_ = renderer_->render_changes(dl, w, h, clear, diff_);
+    return;
+  }
+  diff_.forget();
+  shown_ = gfx::Region::everything();
   if (!msaa_) {
     renderer_->render(dl, w, h, clear);
     return;
@@ -410,7 +440,21 @@ void Window::draw_frame(const gfx::Color& clear) {
 }
 
 void Window::present() {
-  SDL_GL_SwapWindow(W(win_));
+  if (partial_frames()) {
+    // The back buffer is never swapped: it keeps the picture the next frame draws over.
+    Vec2 d = drawable_size();
+    int w = static_cast<int>(d.x), h = static_cast<int>(d.y);
+    if (show_all_ || shown_.all) {
+      present::copy_to_window(0, 0, w, h);
+    } else {
+      for (const gfx::PixelRect& r : shown_.rects) present::copy_to_window(r.x0, h - r.y1, r.x1 - r.x0, r.y1 - r.y0);
+      if (shown_.rects.empty()) glFlush();
+    }
+    show_all_ = false;
+    shown_ = gfx::Region::nothing();
+  } else {
+    SDL_GL_SwapWindow(W(win_));
+  }
   // In the browser the page's animation frames pace the loop (run_main_loop); waiting here would
   // only stall the page.
   if (max_fps_ > 0 && !features::has("web")) {

@@ -47,6 +47,15 @@ class Window {
   // The pieces of draw_frame, for callers that draw more than the tree.
   void render(const gfx::DrawList& dl, const gfx::Color& clear);
   void present();
+  // Whether frames draw and show only what changed since the last one (where the platform keeps
+  // the window's picture between frames: see present.h). On by default where available;
+  // LMR_FRAMES_WHOLE=1 in the environment turns it off.
+  bool partial_frames() const;
+  void set_partial_frames(bool on);
+  // The next frame is drawn and shown whole.
+  void invalidate();
+  // What the last render drew (all of it, or the parts that changed), until it is shown.
+  const gfx::Region& last_drawn() const { return shown_; }
 
   Vec2 size() const;           // window pixels
   Vec2 drawable_size() const;  // framebuffer pixels
@@ -90,6 +99,9 @@ class Window {
   bool vsync_ = true;
   int msaa_ = 0;
   gfx::RenderTargetPtr msaa_target_;
+  bool partial_available_ = false, partial_wanted_ = true, show_all_ = true;
+  gfx::FrameDiff diff_;
+  gfx::Region shown_;  // what the last render drew, to show
   int max_fps_ = 0;
   double last_present_ = 0;
   bool focused_ = true;

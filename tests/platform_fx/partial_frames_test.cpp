@@ -1,0 +1,243 @@
+// Frames that draw only what changed look exactly like frames drawn whole. One scene full of
+// change (tweens, particles, scrolling under a clip, text that changes, a shader that reads the
+// screen near itself and one that reads it all, off-screen views, a shader on the clock, things
+// shown, hidden and reordered, the bloom pass) is played twice from the same start under a
+// private X server: once with partial frames, once drawn whole, and every frame of the first run
+// must equal the second pixel for pixel.
+#include <gtest/gtest.h>
+
+#include "platform/core/loop.h"
+#include "platform/fx/nodes.h"
+#include "platform/fx/shaders.h"
+#include "platform/ui/containers.h"
+#include "platform/ui/label.h"
+#include "platform/ui/tree.h"
+#include "platform/ui/tween.h"
+#include "platform/ui/virtual_display.h"
+#include "platform/ui/window.h"
+
+using namespace platform;
+using gfx::Color;
+using gfx::Image;
+using gfx::Vec2;
+
+namespace {
+
+constexpr int W = 800, H = 500;
+
+// A control that draws through a material over its rectangle.
+class Shaded : public ui::Control {
+ public:
+  explicit Shaded(gfx::MaterialPtr m) {
+    draw_material = std::move(m);
+    mouse_filter = ui::MouseFilter::Ignore;
+  }
+  void draw(gfx::DrawList& dl) override { dl.rect({{0, 0}, size()}, Color(1, 1, 1, 1), false); }
+};
+
+// Reads the screen 6 pixels to its left and says so.
+gfx::MaterialPtr near_reader() {
+  auto m = gfx::Material::make(gfx::Shader::make("test_lee_cerca", R"(
+void main() {
+  vec2 uv = screen_uv() - vec2(6.0, 0.0) / u_viewport;
+  vec3 c = texture(u_screen, uv).rgb;
+  frag_color = vec4(c.bgr * 0.8 + 0.1, 1.0) * v_color;
+}
+)"));
+  m->reads_screen = true;
+  m->screen_reach = 8;
+  return m;
+}
+
+struct Scene {
+  ui::Control* mover = nullptr;
+  ui::Label* counter = nullptr;
+  ui::ScrollContainer* scroll = nullptr;
+  ui::ColorRect* blinker = nullptr;
+  ui::ColorRect* swap_a = nullptr;
+  fx::CanvasViewNode* spinning = nullptr;
+  ui::Control* ripple_ = nullptr;  // reads all of the screen: shown for a few frames only
+  ui::ColorRect* spinner = nullptr;
+  int frame = 0;
+
+  void build(ui::Control& root) {
+    auto& bg = root.add<ui::ColorRect>(Color(0.08f, 0.1f, 0.16f, 1));
+    bg.set_anchors_preset(ui::Preset::FullRect);
+    auto& panel = root.add<ui::PanelContainer>();
+    panel.style.bg = Color(0.2f, 0.25f, 0.4f, 0.9f);
+    panel.style.set_border(2).set_radius(8).set_content_margin(6);
+    panel.style.border_color = Color(0.8f, 0.65f, 0.3f, 1);
+    panel.style.shadow_size = 6;
+    panel.set_position({16, 16});
+    panel.set_size({150, 90});
+    auto& title = panel.add<ui::Label>("Quelmora");
+    title.outline_size = 2;
+
+    // A square going back and forth, fading, bright enough to glow.
+    auto& m = root.add<ui::ColorRect>(Color(1, 0.95f, 0.7f, 1));
+    m.set_position({20, 130});
+    m.set_size({28, 28});
+    mover = &m;
+    auto tw = m.create_tween();
+    tw->set_loops();
+    auto move = [&m](const float& x) { m.set_position({x, 130}); };
+    tw->tween_method<float>(move, 20.f, 330.f, 0.7).set_trans(ui::Trans::Sine);
+    tw->parallel().tween_property(&m.modulate.a, 0.4f, 0.7);
+    tw->tween_method<float>(move, 330.f, 20.f, 0.6);
+    tw->parallel().tween_property(&m.modulate.a, 1.f, 0.6);
+
+    auto& c = root.add<ui::Label>("0");
+    c.set_position({200, 20});
+    counter = &c;
+
+    // Scrolling text under a clip.
+    auto& sc = root.add<ui::ScrollContainer>();
+    sc.set_position({200, 50});
+    sc.set_size({120, 70});
+    sc.show_bars = false;
+    auto& col = sc.add<ui::VBoxContainer>();
+    for (int i = 0; i < 12; ++i) col.add<ui::Label>("Fila " + std::to_string(i + 1));
+    scroll = &sc;
+
+    auto& parts = root.add<fx::ParticlesNode>();
+    parts.set_position({340, 250});
+    parts.particles.reseed(42);
+    parts.particles.amount = 24;
+    parts.particles.lifetime = 0.8f;
+    parts.particles.spread = 180.f;
+    parts.particles.speed = {30, 60};
+    parts.particles.quad_size = {5, 5};
+    parts.particles.color = Color(1, 0.6f, 0.2f, 1);
+    parts.particles.blend = gfx::BlendMode::Add;
+    parts.particles.set_emitting(true);
+
+    // Shaders reading the screen: near itself, over the square's path; and all of it.
+    auto& lens = root.add<Shaded>(near_reader());
+    lens.set_position({120, 120});
+    lens.set_size({60, 50});
+    if (auto ripple = fx::material("onda")) {
+      ripple->set("centro", Vec2(60, 250));
+      ripple->set("radio", 20.f);
+      auto& r = root.add<Shaded>(ripple);
+      r.set_position({20, 210});
+      r.set_size({80, 80});
+      ripple_ = &r;
+    }
+    if (auto live = fx::material("liquido")) {  // on the clock
+      auto& l = root.add<Shaded>(live);
+      l.set_position({250, 200});
+      l.set_size({40, 40});
+    }
+
+    // Off-screen views: one spinning every frame, one drawn once.
+    auto& v = root.add<fx::CanvasViewNode>(48, 48);
+    v.set_position({120, 200});
+    v.shown = true;
+    auto& s = v.add<ui::ColorRect>(Color(0.3f, 0.9f, 0.5f, 1));
+    s.set_position({14, 14});
+    s.set_size({20, 20});
+    s.pivot = {10, 10};
+    spinning = &v;
+    spinner = &s;
+    auto& once = root.add<fx::CanvasViewNode>(32, 32);
+    once.set_position({180, 220});
+    once.shown = true;
+    once.view.update_mode = fx::UpdateMode::Once;
+    once.add<ui::ColorRect>(Color(0.9f, 0.3f, 0.6f, 1)).set_size({32, 32});
+
+    // Shown and hidden; two squares trading places in the drawing order.
+    auto& b = root.add<ui::ColorRect>(Color(0.2f, 0.8f, 1, 1));
+    b.set_position({350, 20});
+    b.set_size({30, 30});
+    blinker = &b;
+    auto& a = root.add<ui::ColorRect>(Color(1, 0.2f, 0.2f, 0.8f));
+    a.set_position({300, 130});
+    a.set_size({40, 40});
+    swap_a = &a;
+    auto& bb = root.add<ui::ColorRect>(Color(0.2f, 1, 0.2f, 0.8f));
+    bb.set_position({320, 150});
+    bb.set_size({40, 40});
+
+    auto& layer = root.add<ui::CanvasLayer>(90);
+    auto& post = layer.add<fx::PostFxNode>();
+    post.set_anchors_preset(ui::Preset::FullRect);
+    post.pass.material()->set("bloom", 0.5f);
+    post.pass.material()->set("umbral", 0.6f);
+  }
+
+  void step() {
+    ++frame;
+    if (frame % 7 == 0) counter->set_text(std::to_string(frame * 13));
+    scroll->set_scroll_v(float(frame % 40));
+    blinker->set_visible(frame % 10 < 6);
+    swap_a->z_index = frame % 9 < 4 ? 1 : 0;
+    spinner->rotation = frame * 0.15f;
+    if (ripple_) ripple_->set_visible(frame >= 60 && frame < 70);
+  }
+};
+
+class PartialFrames : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!ui::VirtualDisplay::available()) GTEST_SKIP() << "Xvfb is not installed";
+    vw_ = std::make_unique<ui::VirtualWindow>(ui::open_virtual_window(W, H));
+    ASSERT_TRUE(vw_->window) << vw_->error;
+  }
+  void TearDown() override {
+    ui::SceneTree::reset();
+    vw_.reset();
+  }
+
+  // Plays the scene for n frames from its start; each frame's picture, and how many frames drew
+  // only a part of the window.
+  std::vector<Image> play(bool partial, int n, int& drawn_in_part) {
+    ui::Window& win = *vw_->window;
+    win.set_partial_frames(partial);
+    win.invalidate();
+    ui::SceneTree::reset();
+    Loop::get().reset();
+    Loop::get().set_manual_clock(true);
+    ui::tree().set_viewport_size({W, H});
+    Scene scene;
+    scene.build(ui::tree().root());
+    std::vector<Image> frames;
+    drawn_in_part = 0;
+    for (int f = 0; f < n; ++f) {
+      scene.step();
+      Loop::get().step(1.0 / 60.0);
+      gfx::DrawList dl;
+      ui::tree().draw(dl);
+      win.render(dl, Color(0, 0, 0, 1));
+      if (!win.last_drawn().all) ++drawn_in_part;
+      frames.push_back(win.capture());
+      win.present();
+    }
+    return frames;
+  }
+
+  std::unique_ptr<ui::VirtualWindow> vw_;
+};
+
+TEST_F(PartialFrames, EqualFramesDrawnWhole) {
+  if (!vw_->window->partial_frames()) GTEST_SKIP() << "this display swaps whole frames";
+  const int n = 90;
+  int partial = 0, whole = 0;
+  std::vector<Image> a = play(true, n, partial);
+  std::vector<Image> b = play(false, n, whole);
+  EXPECT_EQ(whole, 0);
+  EXPECT_GT(partial, n / 3) << "most frames change only part of the window";
+  ASSERT_EQ(a.size(), b.size());
+  for (int f = 0; f < n; ++f) {
+    ASSERT_EQ(a[f].width(), W);
+    ASSERT_EQ(b[f].width(), W);
+    int differ = 0, fx = -1, fy = -1;
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x)
+        if (a[f].get_pixel(x, y).to_rgba8() != b[f].get_pixel(x, y).to_rgba8()) {
+          if (!differ++) fx = x, fy = y;
+        }
+    EXPECT_EQ(differ, 0) << "frame " << f << ": " << differ << " pixels differ, the first at " << fx << "," << fy;
+  }
+}
+
+}  // namespace
