@@ -73,7 +73,9 @@ TEST(FrameDiff, RedrawsWhatAppearsVanishesOrChangesAndNothingElse) {
     ASSERT_FALSE(g.all) << k.what;
     for (const PixelRect& r : k.redrawn) EXPECT_TRUE(covers(g, r)) << k.what;
     for (const PixelRect& r : k.kept) EXPECT_FALSE(touches(g, r)) << k.what;
-    if (k.redrawn.empty()) EXPECT_TRUE(g.empty()) << k.what;
+    if (k.redrawn.empty()) {
+      EXPECT_TRUE(g.empty()) << k.what;
+    }
     for (std::size_t i = 0; i < g.rects.size(); ++i) {
       EXPECT_FALSE(g.rects[i].empty()) << k.what;
       for (std::size_t j = i + 1; j < g.rects.size(); ++j) EXPECT_FALSE(g.rects[i].intersects(g.rects[j])) << k.what;
