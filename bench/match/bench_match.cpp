@@ -1,5 +1,6 @@
 // The match table at 1600x900 under a private Xvfb, drawn by Mesa's software renderer: a seeded
-// match between two computer opponents with the screen as their pacer, at full effects.
+// match between two computer opponents with the screen as their pacer, at full effects, measured
+// from the end of its opening.
 //
 // Prints frame_p50_ms and frame_p99_ms (events, one loop step, recording the tree, rendering and
 // presenting), present_floor_ms (a bare clear and present at the same size, measured in the same
@@ -209,6 +210,12 @@ int main() {
     pintar_ms += ms_desde(t2, t3);
     mostrar_ms += ms_desde(t3, t4);
   };
+  // The opening (parity, die, cycle, the champions' exchange) is played through undrawn, so that
+  // the measured frames are of the match itself; then the warm-up draws the table it left.
+  for (int f = 0; f < 60 * 180 && banco.game && (banco.rebuilds == 0 || banco.game->turn_count < 1); ++f) {
+    win->poll_events();
+    Loop::get().step(1.0 / 60.0);
+  }
   for (int f = 0; f < calentar; ++f) cuadro(false);
   for (int b = 0; b < bloques; ++b) {
     for (int i = 0; i < por_bloque / 3; ++i) suelo.push_back(vacio());
