@@ -21,6 +21,7 @@
 namespace match {
 
 using platform::tr;
+using platform::trf;
 using platform::gfx::GradientStop;
 using platform::gfx::Image;
 using platform::gfx::StyleBox;
@@ -385,7 +386,7 @@ void Main::_build_ui() {
     int seat = lado == 0 ? human : 1 - human;
     float y = lado == 0 ? 568 : 212;
     for (int agot = 0; agot < 2; ++agot) {
-      auto& b = mesa->add<ui::Button>(agot ? tr("Agotadas %d") : tr("Cementerio %d"));
+      auto& b = mesa->add<ui::Button>(agot ? trf("Agotadas %d", {0}) : trf("Cementerio %d", {0}));
       b.font = P::titulo_chico();
       b.font_size = 12;
       b.font_color = b.font_hover_color = b.font_pressed_color = hex("#f2d696");

@@ -86,6 +86,9 @@ TEST_F(PantallaTest, TablePlacesOnDesktop) {
   EXPECT_EQ(m.deck_piles[0]->position(), Vec2(1424, 610));
   EXPECT_EQ(m.grave_btns[0]->position(), Vec2(1388, 568));
   EXPECT_EQ(m.agot_btns[1]->position(), Vec2(1494, 212));
+  // Before the first rebuild (through the whole opening) the counters read 0, never a format mark.
+  EXPECT_EQ(m.grave_btns[0]->text(), "Cementerio 0");
+  EXPECT_EQ(m.agot_btns[1]->text(), "Agotadas 0");
   EXPECT_EQ(m.boton_listo->rect(), (Rect{{680, 294}, {240, 240}}));
   EXPECT_EQ(m.opp_avatar->rect(), (Rect{{16, 22}, {92, 92}}));
   EXPECT_EQ(m.my_life_orb->rect(), (Rect{{72, 844}, {46, 42}}));
