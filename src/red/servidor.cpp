@@ -497,8 +497,10 @@ void RedServidor::repartir() {
     Conexion& c = *conexiones[i];
     if (!c.debe_presencia && !c.debe_salas) continue;
     if (cupo <= 0) {
+      // The rest go in the next frame, which comes at once even when nothing else is due.
       cursor_reparto_ = i;
       reparto_pendiente_ = true;
+      platform::Loop::get().schedule_frames(otra_vuelta_, 1);
       return;
     }
     if (recibe_avisos(c)) {

@@ -206,6 +206,26 @@ TEST_F(ServidorTest, PushesToManyObserversLeaveInSlicesAndEndOnTheNewestRecord) 
     EXPECT_LE(o->count("online"), 3);
     EXPECT_EQ(ultimo(*o, "salas")["lista"][0]["creador"], "Bea");
   }
+
+  // The server sleeps between frames until something is due: slices still to write are due at
+  // once, or the last observers would wait for unrelated traffic.
+  for (auto* o : obs) o->got.clear();
+  a.ws->close();
+  auto debidos = [&] {
+    int n = 0;
+    for (auto& c : srv->conexiones) n += c->debe_presencia;
+    return n;
+  };
+  ASSERT_TRUE(until([&] { return debidos() > 0; }));
+  for (int f = 0; f < 20 && debidos() > 0; ++f) {
+    EXPECT_EQ(platform::Loop::get().until_next_wait(), 0.0) << debidos() << " still to write";
+    step();
+  }
+  EXPECT_TRUE(until([&] {
+    for (auto* o : obs)
+      if (ultimo(*o, "online").is_null()) return false;
+    return true;
+  }));
 }
 
 TEST_F(ServidorTest, APeerThatStopsReadingIsClosedInsteadOfMissingMessages) {
