@@ -4,6 +4,12 @@
 //
 // Prints boot_to_menu_ms (the median start), boot_to_menu_max_ms (the slowest) and starts (how
 // many were measured). Goal: boot_to_menu_ms at most 1,500.
+//
+// Then, in this process on a private Xvfb of its own, the desktop hub's frames: hub_frame_p50_ms,
+// hub_frame_p99_ms, present_floor_ms (a bare clear and present at the same size, measured in
+// blocks interleaved with the hub's so that both see the same load), hub_over_floor (p50 / floor)
+// and hub_p99_over_floor. Goal: hub_over_floor at most 2.5. LMR_BENCH_SHOT=<file.png> keeps a
+// picture of the hub as measured.
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,11 +20,105 @@
 #include <string>
 #include <vector>
 
+#include "menus/escenas.h"
+#include "menus/menu_hub.h"
+#include "menus/servicios.h"
+#include "platform/audio/audio.h"
+#include "platform/core/log.h"
+#include "platform/core/loop.h"
+#include "platform/core/paths.h"
+#include "platform/ui/tree.h"
 #include "platform/ui/virtual_display.h"
+#include "platform/ui/window.h"
+#include "player_data/cuenta.h"
+#include "player_data/notificaciones.h"
+#include "player_data/perfil.h"
 #include "proceso.h"
+#include "red/cliente.h"
+#include "red/version.h"
 
 namespace fs = std::filesystem;
 using clk = std::chrono::steady_clock;
+
+namespace {
+
+// The desktop hub over the main menu at 1600 x 900 with unread entries, the carousel turning and a
+// toast always on screen, in blocks interleaved with bare clears and presents at the same size.
+bool medir_hub() {
+  using namespace platform;
+  using Reloj = std::chrono::steady_clock;
+  fs::path datos = fs::temp_directory_path() / ("lmr_bench_hub_" + std::to_string(::getpid()));
+  fs::remove_all(datos);
+  fs::create_directories(datos);
+  paths::set_user_dir(datos.string());
+  if (!paths::exists(paths::res("assets/fonts/albert-sans-wght.woff2"))) paths::set_resource_root(LMR_SOURCE_ROOT);
+  set_log_quiet(true);
+  auto vw = ui::open_virtual_window(1600, 900);
+  if (!vw.window) {
+    std::fprintf(stderr, "no window for the hub: %s\n", vw.error.c_str());
+    return false;
+  }
+  auto& win = *vw.window;
+  audio::init(audio::Backend::Silent);
+  Loop::get().set_manual_clock(true);
+  ui::tree().set_viewport_size(win.size());
+  Cuenta::fijar_api("http://127.0.0.1:9/api");  // no accounts service: its requests fail at once
+  Perfil::cargar();
+  Perfil::datos()["version_vista"] = std::string(red::version::MOSTRAR);
+  Perfil::datos()["auras"] = 12500;
+  for (int i = 0; i < 6; ++i)
+    Notificaciones::agregar("carta_" + std::to_string(i), "carta", "Carta nueva en tu colección", "Kael");
+  menus::registrar_escenas();
+  menus::registrar_hub();
+  ui::tree().change_scene_to(menus::ESCENA_MENU);
+
+  auto ms = [](Reloj::time_point a) { return std::chrono::duration<double, std::milli>(Reloj::now() - a).count(); };
+  int n = 0;
+  auto cuadro = [&] {
+    if (n++ % 150 == 0)  // a new entry every 2.5 s: a toast is always entering, up or leaving
+      Notificaciones::agregar("chat_" + std::to_string(n), "chat", "Mensaje de Beto", "¿Una partida?");
+    auto t0 = Reloj::now();
+    win.poll_events();
+    Loop::get().step(1.0 / 60.0);
+    gfx::DrawList dl;
+    ui::tree().draw(dl);
+    win.render(dl, gfx::Color(0.035f, 0.043f, 0.086f, 1));
+    win.present();
+    return ms(t0);
+  };
+  auto vacio = [&] {
+    auto t0 = Reloj::now();
+    win.poll_events();
+    gfx::DrawList dl;
+    win.render(dl, gfx::Color(0.035f, 0.043f, 0.086f, 1));
+    win.present();
+    return ms(t0);
+  };
+  for (int i = 0; i < 90; ++i) cuadro();  // warm: glyphs, pictures, shaders, the first toast
+  std::vector<double> hub, suelo;
+  for (int b = 0; b < 12; ++b) {
+    for (int i = 0; i < 40; ++i) suelo.push_back(vacio());
+    for (int i = 0; i < 40; ++i) hub.push_back(cuadro());
+  }
+  if (const char* shot = std::getenv("LMR_BENCH_SHOT")) win.save_screenshot(shot);
+  auto percentil = [](std::vector<double> v, double p) {
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
+  };
+  double piso = percentil(suelo, 0.5), p50 = percentil(hub, 0.5), p99 = percentil(hub, 0.99);
+  std::printf("hub_frame_p50_ms: %.3f\n", p50);
+  std::printf("hub_frame_p99_ms: %.3f\n", p99);
+  std::printf("present_floor_ms: %.3f\n", piso);
+  std::printf("hub_over_floor: %.3f\n", piso > 0 ? p50 / piso : 0);
+  std::printf("hub_p99_over_floor: %.3f\n", piso > 0 ? p99 / piso : 0);
+  ui::SceneTree::reset();
+  red::RedCliente::liberar();  // the menu's client node goes before the network it uses
+  std::fflush(stdout);
+  fs::remove_all(datos);
+  return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   int veces = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
@@ -33,10 +133,14 @@ int main(int argc, char** argv) {
     fs::remove_all(datos);
     fs::create_directories(datos);
     auto t0 = clk::now();
-    pruebas::Proceso p(LMR_LUMAREST, {"--sin-actualizar"},
-                       {"LUMAREST_DATOS=" + datos.string(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"});
-    std::string l = p.esperar_linea([](const std::string& x) { return x.rfind("[menú] primer cuadro", 0) == 0; }, 60);
-    auto t1 = clk::now();
+    std::string l;
+    clk::time_point t1;
+    {
+      pruebas::Proceso p(LMR_LUMAREST, {"--sin-actualizar"},
+                         {"LUMAREST_DATOS=" + datos.string(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"});
+      l = p.esperar_linea([](const std::string& x) { return x.rfind("[menú] primer cuadro", 0) == 0; }, 60);
+      t1 = clk::now();
+    }  // the program is stopped before its folder is removed: it may still be writing its profile
     fs::remove_all(datos);
     if (l.empty()) {
       std::fprintf(stderr, "start %d never reached the menu\n", i);
@@ -49,5 +153,7 @@ int main(int argc, char** argv) {
   std::printf("boot_to_menu_ms: %.0f\n", orden[orden.size() / 2]);
   std::printf("boot_to_menu_max_ms: %.0f\n", orden.back());
   std::printf("starts: %zu\n", orden.size());
-  return 0;
+  std::fflush(stdout);
+  display.reset();
+  return medir_hub() ? 0 : 1;
 }

@@ -688,7 +688,7 @@ void BotonJugar::draw(DrawList& dl) {
   double fase = std::fmod(t, 2.86);
   if (fase < 1.0) {
     float x = r.left() + static_cast<float>(fase) * (r.size.x + r.size.y) - r.size.y * 0.5f;
-    dl.push_clip(r.grown(-4));
+    dl.push_clip(r.grown(-r.size.y * 0.25f, -r.size.y * 0.1f, -r.size.y * 0.25f, -r.size.y * 0.1f));  // clear of the ends
     Vec2 pts[4] = {{x, r.top()}, {x + 30, r.top()}, {x - 10, r.bottom()}, {x - 40, r.bottom()}};
     dl.polygon(pts, Color(1, 1, 1, 0.22f));
     dl.pop_clip();

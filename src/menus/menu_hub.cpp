@@ -273,12 +273,15 @@ void MenuHub::draw(platform::gfx::DrawList& dl) {
   Vec2 sombra[4] = {{0, BARRA_H}, {W, BARRA_H}, {W, BARRA_H + 14}, {0, BARRA_H + 14}};
   Color cs[4] = {Color(0, 0, 0, 0.45f), Color(0, 0, 0, 0.45f), Color(0, 0, 0, 0), Color(0, 0, 0, 0)};
   dl.polygon(sombra, cs);
-  Vec2 linea[4] = {{0, BARRA_H - 2}, {W, BARRA_H - 2}, {W, BARRA_H}, {0, BARRA_H}};
-  Color cl[4] = {P::ORO_OSCURO, P::ORO_OSCURO, P::ORO_OSCURO, P::ORO_OSCURO};
-  cl[0] = cl[3] = P::ORO_OSCURO.with_alpha(0.3f);
-  cl[1] = cl[2] = P::ORO_OSCURO.with_alpha(0.3f);
-  dl.polygon(linea, cl);
-  dl.rect({{W * 0.15f, BARRA_H - 2}, {W * 0.7f, 2}}, P::ORO_MEDIO);
+  // The gold line: full width, brightest in the middle, fading toward both ends.
+  const float xs[4] = {0, W * 0.2f, W * 0.8f, W};
+  const float as[4] = {0.25f, 1.f, 1.f, 0.25f};
+  for (int i = 0; i < 3; ++i) {
+    Vec2 q[4] = {{xs[i], BARRA_H - 2}, {xs[i + 1], BARRA_H - 2}, {xs[i + 1], BARRA_H}, {xs[i], BARRA_H}};
+    Color c[4] = {P::ORO_MEDIO.with_alpha(as[i]), P::ORO_MEDIO.with_alpha(as[i + 1]), P::ORO_MEDIO.with_alpha(as[i + 1]),
+                  P::ORO_MEDIO.with_alpha(as[i])};
+    dl.polygon(q, c);
+  }
   // The logo, 150 px wide at the left; the game's name in gold when the picture is missing.
   if (TexturePtr t = tc::get(MenuPrincipal::TITULO_IMG)) {
     float h = 150.f * t->size().y / std::max(1.f, t->size().x);

@@ -31,7 +31,7 @@ using platform::gfx::Vec2;
 
 namespace {
 
-const Color FONDO_CAJA = Color::rgb8(0x0a, 0x0c, 0x1a, 0xf8);
+const Color FONDO_CAJA = Color::rgb8(0x0a, 0x0c, 0x1a);
 
 // A flat panel with a 1-px border, rounded corners and a soft dark shadow 16 px wide.
 StyleBox _caja(Color fondo, Color borde, float radio, float margen) {

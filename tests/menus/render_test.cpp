@@ -1,7 +1,8 @@
 // The start-up screens drawn under a private X server (Xvfb, Mesa): from the boot screen to the
 // main menu, whose pixels are sampled, then a match against the computer started by synthetic
-// mouse input on the menu; and the boot screen's own look while it checks. LMR_CAPTURAS=<folder>
-// keeps the pictures.
+// mouse input on the menu; the boot screen's own look while it checks; and the desktop hub over
+// the menu with its bell, a toast, the open list and the window after an update.
+// LMR_CAPTURAS=<folder> keeps the pictures.
 #include <cstdlib>
 
 #include "anfitrion.h"
@@ -9,11 +10,15 @@
 #include "match/main_screen.h"
 #include "menus/arranque.h"
 #include "menus/main_menu.h"
+#include "menus/menu_hub.h"
 #include "menus/pantalla_novedades.h"
 #include "platform/gfx/image.h"
 #include "platform/ui/virtual_display.h"
+#include "player_data/notificaciones.h"
+#include "red/version.h"
 
 using namespace platform::ui;
+using platform::Json;
 using platform::gfx::Color;
 using platform::gfx::Image;
 
@@ -73,12 +78,48 @@ class MenuRender : public MenusTest {
       cuadro();
     }
   }
+  // The main menu with the desktop hub over it, after `n` frames of 1/30 s.
+  static menus::MenuHub* hub_tras(int n) {
+    menus::registrar_hub();
+    tree().change_scene_to(menus::ESCENA_MENU);
+    for (int i = 0; i < 3; ++i) cuadro();
+    auto* menu = dynamic_cast<menus::MenuPrincipal*>(tree().current_scene());
+    auto* h = menu ? dynamic_cast<menus::MenuHub*>(menu->hub.get()) : nullptr;
+    for (int i = 0; i < n; ++i) cuadro(1.0 / 30.0);
+    return h;
+  }
+  // Pixels of a rectangle (every other one) that pass a test.
+  static int cuenta(const Image& img, Rect r, bool (*prueba)(Color)) {
+    int k = 0;
+    for (float y = r.pos.y; y < r.bottom(); y += 2)
+      for (float x = r.pos.x; x < r.right(); x += 2) k += prueba(en(img, {x, y}));
+    return k;
+  }
+  // The controls of that name under n, at any depth.
+  static std::vector<Control*> todos(Node& n, std::string_view nombre) {
+    std::vector<Control*> v;
+    std::function<void(Node&)> ir = [&](Node& x) {
+      if (x.name == nombre && x.as_control() && !x.is_queued_for_deletion()) v.push_back(x.as_control());
+      for (auto& c : x.children()) ir(*c);
+    };
+    ir(n);
+    return v;
+  }
   static VirtualWindow* ventana_;
 };
 VirtualWindow* MenuRender::ventana_ = nullptr;
 
 bool dorado(Color c) {
   return c.r > 0.7f && c.g > 0.55f && c.b < 0.55f && c.r > c.b + 0.3f;
+}
+bool rojo(Color c) {
+  return c.r > 0.7f && c.g < 0.35f && c.b < 0.35f;
+}
+bool claro(Color c) {
+  return c.r > 0.85f && c.g > 0.85f && c.b > 0.8f;
+}
+float luz(Color c) {
+  return c.r + c.g + c.b;
 }
 
 }  // namespace
@@ -175,4 +216,78 @@ TEST_F(MenuRender, ElArranqueMuestraSuTituloYSuLinea) {
   Rect b = a->barra->global_rect();
   EXPECT_TRUE(dorado(en(img, {b.pos.x + b.size.x * 0.2f, b.pos.y + b.size.y * 0.5f})));
   EXPECT_FALSE(dorado(en(img, {b.pos.x + b.size.x * 0.8f, b.pos.y + b.size.y * 0.5f})));
+}
+
+TEST_F(MenuRender, ElHubConNotificacionesUnToastYLaLista) {
+  Perfil::datos()["version_vista"] = red::version::MOSTRAR;
+  Perfil::datos()["auras"] = 12500;
+  Notificaciones::agregar("carta_1", "carta", "Carta nueva en tu colección", "Kael, Leonhart");
+  Notificaciones::agregar("inter_1", "intercambio", "¡Canjearon lo que diste!", "Tu carta Kael (Élite · 9.5) llegó a Ana.");
+  Notificaciones::agregar("chat_3", "chat", "Mensaje de Beto", "¿Una partida?", Json{{"amigo", 3}, {"nombre", "Beto"}});
+  Notificaciones::marcar("chat_3");
+  menus::MenuHub* hub = hub_tras(30);
+  ASSERT_NE(hub, nullptr);
+  Notificaciones::agregar("sol_7", "amistad", "Ana quiere ser tu amigo", "Acepta para chatear, desafiarlo y ver sus partidas.",
+                          Json{{"de", 7}});
+  for (int i = 0; i < 30; ++i) cuadro(1.0 / 30.0);  // the toast is in place
+  Image img = foto("hub.png");
+
+  // The top bar is dark with a gold line along its lower edge; the logo is gold.
+  EXPECT_LT(luz(en(img, {1000, 30})), 0.5f);
+  EXPECT_TRUE(dorado(en(img, {800, menus::MenuHub::BARRA_H - 1}))) << en(img, {800, 69}).to_hex();
+  EXPECT_GT(cuenta(img, {{24, 20}, {150, 30}}, dorado), 20);
+  // The bell carries a red badge for its three unread entries.
+  ASSERT_EQ(hub->campana->cuenta, 3);
+  Rect b = hub->campana->global_rect();
+  EXPECT_GT(cuenta(img, {{b.right() - 16, b.top() - 2}, {16, 14}}, rojo), 4);
+  // The toast stands at the upper right under the bar: its text is light, its frame gold.
+  ASSERT_EQ(hub->_toasts.size(), 1u);
+  Rect t = hub->_toasts[0]->global_rect();
+  EXPECT_NEAR(t.right(), 1600 - 20, 1.0);
+  EXPECT_NEAR(t.top(), menus::MenuHub::BARRA_H + 14, 1.0);
+  EXPECT_GT(cuenta(img, t, claro), 30);
+  EXPECT_GT(cuenta(img, {t.pos, {t.size.x, 2}}, dorado) + cuenta(img, {{t.left(), t.bottom() - 2}, {t.size.x, 2}}, dorado),
+            40);
+  // JUGAR is a gold plate.
+  Rect j = hub->jugar->global_rect();
+  EXPECT_GT(cuenta(img, {{j.left() + 20, j.top() + j.size.y * 0.3f}, {j.size.x * 0.15f, j.size.y * 0.4f}}, dorado), 20);
+  // The carousel's dot strip shows the first of three dots in gold.
+  Rect n = hub->noticias->global_rect();
+  EXPECT_TRUE(dorado(en(img, n.pos + hub->noticias->punto(0))));
+  EXPECT_FALSE(dorado(en(img, n.pos + hub->noticias->punto(1))));
+
+  // The open list (once the toast, which lies above it, is gone): unread rows carry their red dot,
+  // the read one none.
+  hub->_cerrar_toast(hub->_toasts[0].get());
+  for (int i = 0; i < 20; ++i) cuadro();
+  hub->_abrir_notifs();
+  for (int i = 0; i < 10; ++i) cuadro();
+  Image lista = foto("hub_lista.png");
+  auto filas = todos(*hub->lista_notif.get(), "FilaNotif");
+  ASSERT_EQ(filas.size(), 4u);
+  for (std::size_t i = 0; i < filas.size(); ++i) {
+    Rect r = filas[i]->global_rect();
+    int puntos = cuenta(lista, {{r.right() - 20, r.center().y - 5}, {12, 10}}, rojo);
+    if (Notificaciones::lista()[i]["leida"] == true)
+      EXPECT_EQ(puntos, 0) << i;
+    else
+      EXPECT_GT(puntos, 3) << i;
+  }
+}
+
+TEST_F(MenuRender, LaVentanaDelHubTrasUnaActualizacion) {
+  Perfil::datos()["version_vista"] = "Beta 1.0.12";
+  menus::MenuHub* hub = hub_tras(60);
+  ASSERT_NE(hub, nullptr);
+  ASSERT_TRUE(hub->ventana.alive());
+  Image img = foto("hub_ventana.png");
+  // The layer darkens the hub; the panel is centred, at least 720 px wide, its primary button gold.
+  Rect p = hub->ventana->child(0)->as_control()->global_rect();
+  EXPECT_GE(p.size.x, 720);
+  EXPECT_NEAR(p.center().x, 800, 2);
+  EXPECT_NEAR(p.center().y, 450, 2);
+  EXPECT_LT(luz(en(img, {40, 450})), 0.45f);
+  auto boton = todos(*hub->ventana.get(), "AJugar");
+  ASSERT_EQ(boton.size(), 1u);
+  EXPECT_GT(cuenta(img, boton[0]->global_rect(), dorado), 30);
 }
