@@ -1,7 +1,7 @@
 // Frames that draw only what changed look exactly like frames drawn whole. One scene full of
 // change (tweens, particles, scrolling under a clip, text that changes, a shader that reads the
 // screen near itself and one that reads it all, off-screen views, a shader on the clock, things
-// shown, hidden and reordered, the bloom pass) is played twice from the same start under a
+// shown, hidden and reordered, the bloom pass, a change of the clear colour) is played twice from the same start under a
 // private X server: once with partial frames, once drawn whole, and every frame of the first run
 // must equal the second pixel for pixel.
 #include <gtest/gtest.h>
@@ -61,7 +61,7 @@ struct Scene {
   int frame = 0;
 
   void build(ui::Control& root) {
-    auto& bg = root.add<ui::ColorRect>(Color(0.08f, 0.1f, 0.16f, 1));
+    auto& bg = root.add<ui::ColorRect>(Color(0.08f, 0.1f, 0.16f, 0.85f));  // the clear colour shows through
     bg.set_anchors_preset(ui::Preset::FullRect);
     auto& panel = root.add<ui::PanelContainer>();
     panel.style.bg = Color(0.2f, 0.25f, 0.4f, 0.9f);
@@ -207,7 +207,7 @@ class PartialFrames : public ::testing::Test {
       Loop::get().step(1.0 / 60.0);
       gfx::DrawList dl;
       ui::tree().draw(dl);
-      win.render(dl, Color(0, 0, 0, 1));
+      win.render(dl, f < n / 2 ? Color(0, 0, 0, 1) : Color(0.15f, 0.05f, 0.1f, 1));
       if (!win.last_drawn().all) ++drawn_in_part;
       frames.push_back(win.capture());
       win.present();

@@ -399,6 +399,9 @@ void Window::render(const gfx::DrawList& dl, const gfx::Color& clear) {
   int w = static_cast<int>(d.x), h = static_cast<int>(d.y);
   renderer_->time = Loop::get().real_time();
   if (partial_frames() && !msaa_) {
+    // What is not drawn again keeps the last frame's clear colour: a new one clears all of it.
+    if (clear != last_clear_) diff_.forget();
+    last_clear_ = clear;
     shown_ = renderer_->render_changes(dl, w, h, clear, diff_);
     return;
   }

@@ -102,6 +102,7 @@ class Window {
   bool partial_available_ = false, partial_wanted_ = true, show_all_ = true;
   gfx::FrameDiff diff_;
   gfx::Region shown_;  // what the last render drew, to show
+  gfx::Color last_clear_;
   int max_fps_ = 0;
   double last_present_ = 0;
   bool focused_ = true;
