@@ -1,5 +1,7 @@
 #include "red/cliente.h"
 
+#include <algorithm>
+
 #include "platform/core/text.h"
 #include "platform/net/net.h"
 #include "red/config.h"
@@ -40,6 +42,9 @@ RedCliente& RedCliente::obtener() {
 void RedCliente::liberar() {
   actual().reset();
 }
+RedCliente* RedCliente::existente() {
+  return actual().get();
+}
 
 RedCliente::RedCliente() {
   proc_ = platform::Loop::get().on_process([this](double) { frame(); }, true);
@@ -70,8 +75,18 @@ void RedCliente::conectar(std::string_view dir) {
 bool RedCliente::credenciales_permitidas() const {
   std::string oficial = config::SERVIDOR();
   if (!oficial.empty() && url == cliente::a_url(oficial)) return true;
+  if (es_servidor_local(url)) return false;
   auto p = platform::net::parse_url(url);
   return p && platform::net::is_loopback_host(p->host);
+}
+
+bool RedCliente::es_servidor_local(const std::string& u) const {
+  if (!servidor_local) return false;
+  auto p = platform::net::parse_url(u);
+  if (!p || p->port != servidor_local->puerto) return false;
+  if (platform::net::is_loopback_host(p->host) || p->host == servidor_local->direccion) return true;
+  auto propias = platform::net::local_addresses();
+  return std::find(propias.begin(), propias.end(), p->host) != propias.end();
 }
 
 void RedCliente::enviar(Json m) {
@@ -115,10 +130,11 @@ std::optional<Json> RedCliente::tomar() {
   return m;
 }
 
-bool RedCliente::iniciar_servidor_local(int puerto) {
+bool RedCliente::iniciar_servidor_local(int puerto, const std::string& direccion) {
   if (servidor_local) return true;
   auto s = std::make_unique<RedServidor>();
-  if (!s->iniciar(puerto)) return false;
+  s->anfitrion = true;
+  if (!s->iniciar(puerto, direccion)) return false;
   servidor_local = std::move(s);
   return true;
 }

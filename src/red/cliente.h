@@ -40,6 +40,8 @@ class RedCliente {
   static RedCliente& obtener();
   // Frees the node (the next obtener makes a new one).
   static void liberar();
+  // The node when one exists, else null (never makes one).
+  static RedCliente* existente();
 
   RedCliente();
   ~RedCliente();
@@ -65,9 +67,15 @@ class RedCliente {
   void observar(std::string_view dir);
   void _contar();
   std::optional<platform::Json> tomar();
-  bool iniciar_servidor_local(int puerto = 7777);
-  // Whether the current address may receive the account token and registry key.
+  // Hosts a game in this process, listening on `direccion` (an address of this computer, or
+  // "0.0.0.0" for all of them). The hosted server knows no accounts and keeps no stores: every
+  // player is a guest. True when it listens (at once when one already does).
+  bool iniciar_servidor_local(int puerto = 7777, const std::string& direccion = "127.0.0.1");
+  // Whether the current address may receive the account token and registry key: the official
+  // server, or a server on this computer that is not the game this process hosts.
   bool credenciales_permitidas() const;
+  // Whether `url` reaches the game this process hosts.
+  bool es_servidor_local(const std::string& url) const;
 
   void frame();
 

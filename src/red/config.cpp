@@ -15,6 +15,8 @@
 namespace red::config {
 
 std::string SERVIDOR() {
+  // Tests point a client at a game server of their own; set and empty, the build has none.
+  if (auto e = platform::env("LUMAREST_SERVIDOR")) return *e;
   return LMR_CON_SERVIDOR ? std::string("wss://") + LMR_WEB_HOST : std::string();
 }
 std::string DESCARGAS() {

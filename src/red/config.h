@@ -5,7 +5,8 @@
 
 namespace red::config {
 
-// The official game server, "wss://" and the game's web host; empty in a build without one.
+// The official game server, "wss://" and the game's web host; empty in a build without one. The
+// environment variable LUMAREST_SERVIDOR, when set, takes its place (tests; empty: none).
 std::string SERVIDOR();
 // Download host for updates, the download page and the accounts-service base.
 std::string DESCARGAS();

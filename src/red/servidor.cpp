@@ -122,10 +122,11 @@ bool RedServidor::iniciar(int p, const std::string& direccion) {
     return false;
   }
   puerto = listener_.port();
+  this->direccion = direccion;
   _log(fmt("Servidor de Lumarest %s escuchando en el puerto %d.", {version::TEXTO, puerto}));
 
   namespace opt = platform::options;
-  cuentas_url = opt::value("--cuentas");
+  cuentas_url = anfitrion ? std::string() : opt::value("--cuentas");
   if (!cuentas_url.empty() && cuentas_url.back() == '/') cuentas_url.pop_back();
   secreto_ = leer_secreto_archivo(opt::value("--secreto-archivo"));
   if (auto e = platform::env("LUMAREST_SECRETO"); e && !e->empty()) secreto_ = *e;
@@ -136,7 +137,7 @@ bool RedServidor::iniciar(int p, const std::string& direccion) {
   clasif_abierta = opt::has("--clasif-abierta");
   productos_prueba = opt::has("--productos-prueba");
   bots_clasif = !opt::has("--sin-bots-clasif");
-  tiendas = tiendas_para(*this);  // loads the ranked store
+  if (!anfitrion) tiendas = tiendas_para(*this);  // loads the ranked store
 
   std::string espera = opt::value("--espera-bot");
   if (!espera.empty()) {
@@ -430,6 +431,10 @@ void RedServidor::registro(const ConexionPtr& c, const Json& m) {
     return;
   }
   c->pedidos_cal.push_back(reloj);
+  if (anfitrion) {
+    c->enviar(Json{{"t", "cal_error"}, {"pid", json::get_int(m, "pid")}, {"msg", "Este servidor no guarda cartas."}});
+    return;
+  }
   if (servicios.registros) tareas_.spawn(responder_registro(c, m));
 }
 

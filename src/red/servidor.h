@@ -148,8 +148,13 @@ class RedServidor {
   // "dorso", "playmat", "adalid").
   bool id_conocido(std::string_view tipo, const std::string& id) const;
 
+  // A game a player hosts from the client (set before iniciar): no accounts service, no stores
+  // (ranked ladder, social relay, registries); every player is a guest.
+  bool anfitrion = false;
+
   // State (read by rooms and tests).
   int puerto = 0;
+  std::string direccion;  // the address it listens on
   std::vector<ConexionPtr> conexiones;
   std::map<std::string, std::unique_ptr<Sala>> salas;
   std::vector<std::string> orden_salas;  // codes in order of registration

@@ -1,6 +1,11 @@
 // Addresses of the network layer, shared by the desktop and the web build.
 #include <arpa/inet.h>
+#ifndef __EMSCRIPTEN__
+#include <ifaddrs.h>
+#include <netinet/in.h>
+#endif
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/net/websocket.h"
@@ -65,6 +70,26 @@ bool is_loopback_host(const std::string& host) {
   if (inet_pton(AF_INET, host.c_str(), a) == 1) return a[0] == 127;
   static const unsigned char one[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
   return inet_pton(AF_INET6, host.c_str(), a) == 1 && std::memcmp(a, one, 16) == 0;
+}
+
+std::vector<std::string> local_addresses() {
+  std::vector<std::string> out;
+#ifndef __EMSCRIPTEN__
+  ifaddrs* lista = nullptr;
+  if (getifaddrs(&lista) != 0) return out;
+  for (ifaddrs* i = lista; i; i = i->ifa_next) {
+    if (!i->ifa_addr) continue;
+    char texto[INET6_ADDRSTRLEN] = {};
+    int fam = i->ifa_addr->sa_family;
+    const void* a = nullptr;
+    if (fam == AF_INET) a = &reinterpret_cast<sockaddr_in*>(i->ifa_addr)->sin_addr;
+    if (fam == AF_INET6) a = &reinterpret_cast<sockaddr_in6*>(i->ifa_addr)->sin6_addr;
+    if (!a || !inet_ntop(fam, a, texto, sizeof texto)) continue;
+    if (std::find(out.begin(), out.end(), texto) == out.end()) out.emplace_back(texto);
+  }
+  freeifaddrs(lista);
+#endif
+  return out;
 }
 
 }  // namespace platform::net

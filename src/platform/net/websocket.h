@@ -73,6 +73,9 @@ struct ParsedUrl {
 std::optional<ParsedUrl> parse_url(const std::string& url);
 // True for "localhost", 127.0.0.0/8 and ::1.
 bool is_loopback_host(const std::string& host);
+// This computer's own network addresses as text (IPv4 and IPv6, loopback included), in the order
+// the system lists its interfaces; empty where the platform cannot tell (the browser).
+std::vector<std::string> local_addresses();
 
 // A TCP listener whose accepted streams become server-side WebSocket connections.
 class WsListener {
