@@ -191,6 +191,9 @@ class CapaCeremonias : public ui::Control {
   // The parity pick (true: even) and the first cycle (true: day).
   virtual platform::Task<bool> elegir_paridad() { co_return true; }
   virtual platform::Task<bool> elegir_ciclo() { co_return true; }
+  // Closes an open parity or cycle picker at once, as if its default had been chosen (an online
+  // question that the room no longer waits for).
+  virtual void soltar_eleccion() {}
   // A die roll landing on n, rolled by the player named `quien`; `cumple` only when the roll was
   // tested against its rule.
   virtual platform::Task<void> lanzar_dado(int /*n*/, std::string /*quien*/, std::string /*motivo*/,

@@ -593,7 +593,7 @@ void Main::_on_menu_pressed() {
       if (m->en_red) {
         if (m->enviar_red) m->enviar_red(Json{{"t", "rendirse"}});
         m->mode = previo;
-        m->_liberar_eleccion();
+        m->_red_desbloquear();
         co_return;
       }
       g->winner = 1 - m->human;

@@ -10,6 +10,7 @@
 #include "engine/mazos.h"
 #include "match/dibujo.h"
 #include "match/main_screen.h"
+#include "match/nombre_propio.h"
 #include "platform/core/text.h"
 #include "platform/ui/tree.h"
 #include "platform/ui/tween.h"
@@ -24,27 +25,6 @@ using platform::tr;
 using platform::trf;
 
 namespace {
-
-bool es_palabra(unsigned char ch) {
-  return std::isalnum(ch) || ch == '_' || ch >= 0x80;
-}
-
-// Every whole-word occurrence of `nombre` in t becomes "Tú".
-std::string cambiar_nombre(std::string t, const std::string& nombre, const std::string& por) {
-  if (nombre.empty()) return t;
-  for (std::size_t i = t.find(nombre); i != std::string::npos; i = t.find(nombre, i)) {
-    bool antes = i > 0 && es_palabra(static_cast<unsigned char>(t[i - 1]));
-    std::size_t fin = i + nombre.size();
-    bool despues = fin < t.size() && es_palabra(static_cast<unsigned char>(t[fin]));
-    if (antes || despues) {
-      ++i;
-      continue;
-    }
-    t.replace(i, nombre.size(), por);
-    i += por.size();
-  }
-  return t;
-}
 
 std::string tipo_de(const engine::CardInst& c) {
   return c.is_dominio() ? "Dominio" : c.is_adalid() ? "Adalid" : c.elite ? "Élite" : "Básica";
@@ -63,7 +43,8 @@ std::string hex6(Color c) {
 
 void Main::_on_log(const std::string& linea) {
   std::string t = linea;
-  if (en_red && !red_mi_nombre.empty()) t = cambiar_nombre(t, red_mi_nombre, "Tú");
+  // The server writes the player's own name; a spectator's lines keep the names they carry.
+  if (en_red && !modo_espectador && !red_mi_nombre.empty()) t = NombrePropio(red_mi_nombre).reemplazar(t, "Tú");
   std::string color = t.rfind("— Ronda", 0) == 0                                                     ? "#ffd75e"
                       : t.rfind("Batalla:", 0) == 0                                                  ? "#ff9a7a"
                       : t.find("pierde") != std::string::npos && t.find("Vida") != std::string::npos ? "#ff6b6b"

@@ -6,6 +6,7 @@
 #include "engine/mazos.h"
 #include "match/entrega.h"
 #include "match/ficha.h"
+#include "match/online.h"
 #include "platform/core/log.h"
 #include "platform/core/loop.h"
 #include "platform/core/options.h"
@@ -149,11 +150,6 @@ Task<void> Main::_autoplay() {
   std::printf("AUTOPLAY FIN: ganador %d rondas %d\n", game->winner, game->round_num);
   std::fflush(stdout);
   if (options::has("--quit")) platform::loop().quit(0);
-}
-
-Task<void> Main::_start_red() {
-  // The online client drives a display copy of the match from the server's messages.
-  co_return;
 }
 
 Task<void> Main::fx(engine::Game& g, const engine::Fx& f) {

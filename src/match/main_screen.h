@@ -73,6 +73,7 @@
 
 namespace match {
 
+class PartidaRed;
 using platform::Json;
 using platform::Task;
 
@@ -530,6 +531,15 @@ class Main : public ui::Control, public engine::Controller, public engine::Pacer
   std::array<ui::TweenPtr, 3> pulsos_{};  // the looping tint of the Attack, Confirm and Pass buttons
   std::vector<platform::ScopedConnection> conexiones_;
   platform::ScopedConnection resize_, foco_, vuelta_;
+
+ public:
+  // The online client of this match (online.h), destroyed right after the mode coroutines.
+  std::unique_ptr<PartidaRed> red_partida;
+  // Releases an open online decision (online.cpp): the answer in progress sends nothing; then a
+  // drag is dropped and the question is released as `_liberar_eleccion` does, pickers included.
+  void _red_desbloquear();
+
+ private:
   // The mode coroutines, declared last so that they are destroyed first, before the match and the
   // table they hold references into.
   platform::TaskScope modos_;

@@ -1,6 +1,7 @@
 #include "screens_red/pantalla_clasificatoria.h"
 
 #include "match/entrega.h"
+#include "match/online.h"
 #include "platform/core/clock.h"
 #include "platform/core/text.h"
 #include "player_data/clasificatoria.h"
@@ -35,16 +36,7 @@ const Color ROJO = Color::rgb8(0xff, 0x6b, 0x6b);
 }  // namespace
 
 void PantallaClasificatoria::_guardar_titulos(const Json& tits) {
-  if (!tits.is_array() || tits.empty()) return;
-  Json& ganados = Perfil::lista_de("titulos_ganados");
-  bool alguno = false;
-  for (const Json& t : tits) {
-    std::string s = t.is_string() ? t.get<std::string>() : json::dump(t);
-    if (Perfil::en_lista(ganados, s)) continue;
-    ganados.push_back(s);
-    alguno = true;
-  }
-  if (alguno) Perfil::guardar();
+  match::guardar_titulos(tits);
 }
 
 std::string PantallaClasificatoria::texto_temporada(int t, std::int64_t r) {
