@@ -25,6 +25,9 @@
 #ifdef LMR_CON_EFECTOS
 #include "match_fx/instalar.h"
 #endif
+#ifdef LMR_CON_RED_UI
+#include "screens_red/registro.h"
+#endif
 #ifdef LMR_CON_MENUS
 #include "menus/escenas.h"
 #include "menus/menu_hub.h"
@@ -88,6 +91,9 @@ int cliente() {
   platform::net::Pump red;  // HTTP and sockets make progress every frame, whichever screen is up
   menus::registrar_escenas();
   menus::registrar_hub();
+#ifdef LMR_CON_RED_UI
+  pantallas_red::registrar();
+#endif
   if (!platform::options::has("--autoplay")) {
     platform::ui::tree().change_scene_to(menus::ESCENA_ARRANQUE);
     return platform::ui::run_main_loop(win.get());

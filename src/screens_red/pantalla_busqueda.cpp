@@ -342,7 +342,7 @@ platform::Task<void> PantallaBusqueda::_vista_vs() {
   ui::Control& el = _lado(false);
   vs = &add<UI::Etiqueta>("", 110, P::ORO, "numero");
   vs->set_text("VS");
-  vs->outline_size = 10;
+  vs->outline_size = 4;
   vs->set_size({300, 150});
   vs->h_align = ui::HAlign::Center;
   vs->v_align = ui::VAlign::Center;

@@ -136,6 +136,10 @@ void PantallaRed::ready() {
   if (fijo) c.observar(servidor_oficial());
   _pintar_presencia();
   _pintar_salas(red::cliente::salas);
+  const Json& inv = json::get_obj(al_abrir, "invitar");
+  if (!inv.empty()) crear_e_invitar(json::get_int(inv, "id"), json::get_str(inv, "nombre"));
+  std::string unir = json::get_str(al_abrir, "unir");
+  if (!unir.empty()) unir_a(unir);
 }
 
 void PantallaRed::_construir() {

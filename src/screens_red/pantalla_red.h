@@ -37,6 +37,8 @@ class PantallaRed : public ui::Control {
   ~PantallaRed() override;
 
   MenuRed menu;
+  // What the opener asks once the screen is shown: {"invitar": {id, nombre}} or {"unir": code}.
+  Json al_abrir = Json::object();
 
   // ---- shared with the other online screens ----
   static Json mazo_red();

@@ -180,6 +180,13 @@ class PantallasRedTest : public ::testing::Test {
     guion->decir(m);
     pasos(4);
   }
+  // Signed in as that account (its token is never checked here); the accounts base is a closed port.
+  void entrar_como(std::int64_t id, const std::string& nombre) {
+    platform::json::write_file(platform::paths::user("cuenta.json"),
+                               Json{{"token", "tok-" + std::to_string(id)}, {"cuenta", {{"id", id}, {"nombre", nombre}}}});
+    Cuenta::reiniciar_para_pruebas();
+    Cuenta::fijar_api("http://127.0.0.1:9");
+  }
   void con_guion() {
     guion = std::make_unique<Guion>();
     Perfil::s("red_servidor", guion->url());

@@ -199,5 +199,7 @@ TEST_F(SalasTest, HostHintNamesTheAddressesOrThisComputer) {
     EXPECT_NE(ip.rfind("127.", 0), 0u);
     EXPECT_NE(p.pista->text().find(ip), std::string::npos) << p.pista->text();
   }
-  if (ips.empty()) EXPECT_NE(p.pista->text().find("la dirección IP de este PC"), std::string::npos);
+  if (ips.empty()) {
+    EXPECT_NE(p.pista->text().find("la dirección IP de este PC"), std::string::npos);
+  }
 }
