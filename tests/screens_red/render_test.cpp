@@ -94,9 +94,11 @@ TEST_F(RenderRed, RoomsScreenWithRoomsAndTheHostState) {
 }
 
 TEST_F(RenderRed, SearchRingAndTheVersusView) {
-  auto& s = abrir<PantallaBusqueda>();
-  s.mazo = Json{{"nombre", "Alba"}, {"adalid", "leonhart"}};
-  s.solo_prueba = true;
+  // The trial search finds its rival after three seconds: set before the screen enters the tree.
+  auto nueva = std::make_unique<PantallaBusqueda>();
+  nueva->mazo = Json{{"nombre", "Alba"}, {"adalid", "leonhart"}};
+  nueva->solo_prueba = true;
+  auto& s = static_cast<PantallaBusqueda&>(ui::tree().root().add_child(std::move(nueva)));
   MainMenu::red_perfil_rival = Json::object();
   dibujar(60);
   auto img = foto("busqueda");
