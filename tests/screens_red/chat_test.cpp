@@ -1,0 +1,100 @@
+// Friend chat in the dock against a scripted game server: the history's limits and owner, what a
+// typed message may hold, and what goes out with and without a connection.
+#include "screens_red/menu_amigos.h"
+
+#include "fixture.h"
+#include "platform/core/paths.h"
+#include "platform/core/text.h"
+
+using namespace pruebas_red;
+using pantallas_red::MAX_CABEZAS;
+using pantallas_red::MAX_CHAT;
+using pantallas_red::MAX_MENSAJE;
+using pantallas_red::MenuAmigos;
+
+class ChatTest : public PantallasRedTest {
+ protected:
+  MenuAmigos& dock() {
+    auto& d = abrir<MenuAmigos>();
+    pasos(2);
+    return d;
+  }
+  static Json linea(const std::string& t) { return Json{{"yo", true}, {"txt", t}, {"ts", 1}}; }
+};
+
+TEST_F(ChatTest, TheHistoryKeepsTheLastEntriesPerFriendAndBelongsToItsAccount) {
+  entrar_como(5, "Ana");
+  {
+    auto& d = dock();
+    for (int i = 0; i < MAX_CHAT + 5; ++i) d.guardar_chat(2, linea("m" + std::to_string(i)));
+    d.guardar_chat(0, linea("a nadie"));
+    d.guardar_chat(-3, linea("a nadie"));
+    d.guardar_chat(7, linea("otro amigo"));
+    const Json& l = d.chats["2"];
+    ASSERT_EQ(l.size(), std::size_t(MAX_CHAT));
+    EXPECT_EQ(l.front()["txt"], "m5");
+    EXPECT_EQ(l.back()["txt"], "m" + std::to_string(MAX_CHAT + 4));
+    EXPECT_EQ(d.chats.size(), 2u) << "ids of 0 or less store nothing";
+    d.queue_free();
+    pasos(2);
+  }
+  // The same account reads its history back; another account on this computer reads none of it.
+  EXPECT_EQ(dock().chats["2"].size(), std::size_t(MAX_CHAT));
+  ui::SceneTree::reset();
+  ui::SceneTree::get().set_viewport_size({1600, 900});
+  entrar_como(6, "Beto");
+  EXPECT_TRUE(dock().chats.empty());
+}
+
+TEST_F(ChatTest, ATypedMessageIsCutAtItsLimitAndTrimmedAndWithoutAConnectionNothingGoesOut) {
+  con_guion();
+  entrar_como(5, "Ana");
+  auto& c = red::RedCliente::obtener();
+  c.conectar(guion->url());
+  ASSERT_TRUE(hasta([&] { return c.estado == "abierto" && guion->conectado(); }));
+  auto& d = dock();
+  d.presencia = Json{{"2", {{"estado", "menu"}}}};
+  d.abrir_chat(2, "Beto");
+  ASSERT_TRUE(d.entrada->editable) << "a friend online can be written to";
+  // Letters of two bytes: the limit counts characters, not bytes.
+  std::string largo;
+  for (int i = 0; i < MAX_MENSAJE + 40; ++i) largo += "ñ";
+  d.entrada->insert_text("  " + largo);
+  EXPECT_EQ(platform::utf8_length(d.entrada->text()), std::size_t(MAX_MENSAJE));
+  d.enviar_chat();
+  pasos(6);
+  const Json* env = guion->ultimo("chat");
+  ASSERT_NE(env, nullptr);
+  EXPECT_EQ(platform::json::get_int(*env, "a"), 2);
+  EXPECT_EQ(platform::utf8_length(platform::json::get_str(*env, "txt")), std::size_t(MAX_MENSAJE - 2));
+  EXPECT_EQ(d.entrada->text(), "");
+  // Blank text sends nothing.
+  d.entrada->insert_text("   ");
+  d.enviar_chat();
+  pasos(4);
+  EXPECT_EQ(guion->cuantos("chat"), 1);
+  // Offline: the window says so and the text is not sent.
+  guion->cortar();
+  ASSERT_TRUE(hasta([&] { return c.estado != "abierto"; }));
+  d.entrada->insert_text("¿sigues ahí?");
+  d.enviar_chat();
+  pasos(4);
+  EXPECT_EQ(guion->cuantos("chat"), 1);
+  const Json& l = d.chats["2"];
+  ASSERT_EQ(l.size(), 2u);
+  EXPECT_EQ(l.back()["tipo"], "sistema");
+  EXPECT_TRUE(muestra(*d.conversacion, platform::tr("Sin conexión con el servidor.")));
+}
+
+TEST_F(ChatTest, MinimisedConversationsKeepTheNewestHeadsOnly) {
+  entrar_como(5, "Ana");
+  auto& d = dock();
+  for (int id = 1; id <= MAX_CABEZAS + 2; ++id) {
+    d.abrir_chat(id, "Amigo " + std::to_string(id));
+    d.minimizar_chat();
+    d.minimizar_chat();  // twice: still one head
+  }
+  ASSERT_EQ(d.cabezas.size(), std::size_t(MAX_CABEZAS));
+  EXPECT_EQ(d.cabezas.front().first, 3);
+  EXPECT_EQ(d.cabezas.back().first, MAX_CABEZAS + 2);
+}
