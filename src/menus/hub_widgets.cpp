@@ -295,7 +295,7 @@ PanelHub::PanelHub() : BotonHub("PanelHub", 0.18, 0.25) {}
 void PanelHub::draw(DrawList& dl) {
   Vec2 s = size();
   Rect campo{{6, 6}, s - Vec2{12, 12}};
-  campo_oscuro(dl, campo, 10, 12);
+  if (!arte) campo_oscuro(dl, campo, 10, 12);  // the art covers the whole field
   dl.push_clip(campo);
   if (arte) {
     float zoom = 1 + 0.04f * hover;
@@ -480,8 +480,11 @@ void Noticias::dibujar_lamina(DrawList& dl, int i, float alfa_img, float alfa_tx
 
 void Noticias::draw(DrawList& dl) {
   Rect a = area_imagen();
-  campo_oscuro(dl, a.grown(-4), 14, 16);
   int n = static_cast<int>(laminas.size());
+  // The dark field shows only where no picture covers it (the frame hides the picture's margin).
+  bool cubierta = n > 0 && laminas[static_cast<std::size_t>(std::clamp(actual, 0, n - 1))].img &&
+                  (saliente < 0 || fundido >= 1 || laminas[static_cast<std::size_t>(std::clamp(saliente, 0, n - 1))].img);
+  if (!cubierta) campo_oscuro(dl, a.grown(-4), 14, 16);
   if (n > 0) {
     auto suave = [](float t) { return t * t * (3 - 2 * t); };
     if (saliente >= 0 && saliente < n && fundido < 1) {
