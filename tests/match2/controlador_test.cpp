@@ -222,6 +222,20 @@ TEST_F(Pantalla2, SurrenderOnlyInTheOwnTurnAndItEndsTheMatch) {
   botones().back()->pressed.emit();  // "Seguir jugando"
   EXPECT_EQ(m->mode, "action");
   EXPECT_FALSE(respondida);
+  // The clock running out while the question is open answers "Seguir jugando" after 0.4 s, and
+  // the turn, whose time is over, then plays itself.
+  m->_empezar_reloj();
+  m->_on_menu_pressed();
+  frame();
+  ASSERT_TRUE(m->modal->visible());
+  m->turno_fin = Main::ahora() - 0.01;
+  frame(30);
+  EXPECT_FALSE(m->modal->visible());
+  EXPECT_TRUE(respondida) << "the expired turn does not wait for the player again";
+  EXPECT_FALSE(m->surrendered);
+  respondida = false;
+  g.turn_count++;
+  lanzar(accion(m, &a, &respondida));
   std::vector<std::string> log;
   auto c = g.logged.connect([&](const std::string& l) { log.push_back(l); });
   m->_on_menu_pressed();
