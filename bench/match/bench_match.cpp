@@ -10,6 +10,9 @@
 // input_to_frame_ms (from a pointer arriving on a hand card and pressing it, queued as window
 // events, to the end of the first presented frame that shows the card risen; goal: two frames at
 // most, which input_to_frame_frames counts) and rss_mb (resident memory at the end).
+// online_frame_p99_ms (with online_frame_p50_ms, online_frame_over_floor and online_frames) is
+// the same frame on the match screen fed by the game server program on loopback, in a quick
+// match against the server's bot played to its end screen.
 // LMR_BENCH_SHOT=<file.png> keeps a picture of the match,
 // LMR_BENCH_SHOT_LLENA=<file.png> one of the full table.
 #include <algorithm>
@@ -29,6 +32,26 @@
 #include "platform/ui/virtual_display.h"
 #include "platform/ui/window.h"
 #include "player_data/ajustes.h"
+#ifdef LMR_BENCH_RED
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <thread>
+
+#include "match/capas.h"
+#include "platform/net/net.h"
+#include "platform/net/websocket.h"
+#include "red/cliente.h"
+#include "screens_red/comun.h"
+#include "screens_red/pantalla_red.h"
+
+extern char** environ;
+#endif
 #ifdef LMR_BENCH_EFECTOS
 #include "match_fx/efectos.h"
 #include "match_fx/instalar.h"
@@ -128,6 +151,138 @@ void mesa_llena(engine::Game& g) {
     ++g.combat.n;
   }
 }
+
+#ifdef LMR_BENCH_RED
+// The online table: the game server program on loopback, a quick search paired with its bot, and
+// the match screen fed by it from the first snapshot to the end screen. The player's questions are
+// answered at once (the dialog's first button, the READY button, or the computer opponent's
+// choice of action when the turn may not pass); every frame is measured as the offline table's.
+struct EnLinea {
+  std::vector<double> ms;
+  int ronda = 0;
+  std::string fallo;
+};
+
+pid_t lanzar_servidor(int puerto, const std::string& datos) {
+  std::string p = std::to_string(puerto), d = "LUMAREST_DATOS=" + datos;
+  std::vector<std::string> args = {LMR_LUMAREST, "--servidor", "--puerto", p, "--espera-bot", "0"};
+  std::vector<char*> argv, envp;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  envp.push_back(d.data());
+  for (char** e = environ; *e; ++e) envp.push_back(*e);
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&fa);
+  return pid;
+}
+
+// The first queued message of that type, taken off the queue.
+std::optional<Json> tomar_de(red::RedCliente& c, const std::string& tipo) {
+  for (auto it = c.cola.begin(); it != c.cola.end(); ++it)
+    if (json::get_str(*it, "t") == tipo) {
+      Json m = std::move(*it);
+      c.cola.erase(it);
+      return m;
+    }
+  return std::nullopt;
+}
+
+void responder(match::Main& m) {
+  if (m.modal && m.modal->visible()) {
+    std::function<ui::Button*(ui::Node&)> primero = [&](ui::Node& n) -> ui::Button* {
+      for (auto& ch : n.children()) {
+        if (ch->is_queued_for_deletion()) continue;
+        if (auto* b = dynamic_cast<ui::Button*>(ch.get()); b && b->is_visible_in_tree() && !b->disabled) return b;
+        if (auto* b = primero(*ch)) return b;
+      }
+      return nullptr;
+    };
+    if (auto* b = primero(*m.modal_box)) b->pressed.emit();
+    return;
+  }
+  if (!m.red_pidiendo || !m.game) return;
+  if (m.mode == "action" && !m._estado_listo().activo) {
+    // Nothing lets this turn pass: the computer opponent's own choice for the player's seat.
+    static engine::AI ia;
+    m.action_chosen.emit(ia._accion_normal(*m.game, m.human));
+    return;
+  }
+  if (m.mode != "idle" && (m.mode != "desafio" || m.desafio_omitible)) m.boton_listo->pulsado.emit();
+}
+
+template <class Cuadro>
+EnLinea medir_en_linea(Cuadro&& cuadro) {
+  EnLinea r;
+  int puerto = 0;
+  {
+    platform::net::WsListener l;
+    if (l.listen(0, {}, "127.0.0.1")) puerto = l.port();
+  }
+  std::string datos = "/tmp/lmr_bench_match_srv_" + std::to_string(::getpid());
+  std::filesystem::create_directories(datos);
+  pid_t srv = puerto ? lanzar_servidor(puerto, datos) : -1;
+  if (srv <= 0) {
+    r.fallo = "the server program did not start";
+    return r;
+  }
+  auto esperar = [](const std::function<bool()>& cond, double s) {
+    auto fin = clk::now() + std::chrono::duration<double>(s);
+    while (!cond()) {
+      if (clk::now() > fin) return false;
+      Loop::get().step(1.0 / 60.0);
+      platform::net::poll();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+  };
+  auto& c = red::RedCliente::obtener();
+  // The program needs a moment before it listens.
+  bool abierto = false;
+  for (int i = 0; i < 60 && !abierto; ++i) {
+    c.conectar("127.0.0.1:" + std::to_string(puerto));
+    abierto = esperar([&] { return c.estado != "conectando"; }, 2.0) && c.estado == "abierto";
+    if (!abierto) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  std::optional<Json> inicio;
+  if (abierto) {
+    c.enviar(pantallas_red::hola(pantallas_red::PantallaRed::mazo_red()));
+    if (esperar([&] { return tomar_de(c, "bienvenido").has_value(); }, 20)) {
+      c.enviar(Json{{"t", "buscar"}});
+      esperar([&] { return (inicio = tomar_de(c, "inicio")).has_value(); }, 30);
+    }
+  }
+  if (!inicio) {
+    r.fallo = abierto ? "no match with the server's bot" : "no connection to the server program";
+  } else {
+    pantallas_red::PantallaRed::aplicar_inicio(*inicio);
+    auto& m = tree().root().add<match::Main>();
+    ui::Weak<match::Main> w(&m);
+    auto fin = clk::now() + std::chrono::minutes(6);
+    while (w.alive() && !m._final.get() && clk::now() < fin) {
+      responder(m);
+      platform::net::poll();
+      r.ms.push_back(cuadro());
+    }
+    if (w.alive()) {
+      r.ronda = m.game ? m.game->round_num : 0;
+      if (!m._final.get()) r.fallo = "the match did not reach its end screen";
+      m.queue_free();
+      Loop::get().step(1.0 / 60.0);
+    }
+  }
+  red::RedCliente::liberar();
+  ::kill(srv, SIGTERM);
+  ::waitpid(srv, nullptr, 0);
+  std::filesystem::remove_all(datos);
+  return r;
+}
+#endif
 
 }  // namespace
 
@@ -314,6 +469,32 @@ int main() {
   std::printf("particles_peak: %d\n", particulas_pico);
   std::printf("busy_frames: %zu\n", ocupados.size());
   std::printf("frame_p99_busy_ms: %.2f\n", pct(ocupados, 0.99));
+#endif
+#ifdef LMR_BENCH_RED
+  // The offline table goes; the ceremonies' pickers and the tutorial box stay out of the online
+  // match, so that the table's own dialog asks every question.
+  banco.partida.clear();
+  banco.queue_free();
+  Loop::get().step(1.0 / 60.0);
+  match::fabricas().ceremonias = nullptr;
+  match::fabricas().dialogo_ink = nullptr;
+  auto cuadro_red = [&] {
+    auto t0 = clk::now();
+    win->poll_events();
+    Loop::get().step(1.0 / 60.0);
+    gfx::DrawList dl;
+    tree().draw(dl);
+    win->render(dl, negro);
+    win->present();
+    return ms_desde(t0, clk::now());
+  };
+  EnLinea red = medir_en_linea(cuadro_red);
+  std::printf("online_frames: %zu\n", red.ms.size());
+  std::printf("online_frame_p50_ms: %.2f\n", pct(red.ms, 0.50));
+  std::printf("online_frame_p99_ms: %.2f\n", pct(red.ms, 0.99));
+  std::printf("online_frame_over_floor: %.2f\n", piso > 0 ? pct(red.ms, 0.50) / piso : 0.0);
+  std::printf("online_match_round: %d\n", red.ronda);
+  if (!red.fallo.empty()) std::printf("online_error: %s\n", red.fallo.c_str());
 #endif
   SceneTree::reset();
   win.reset();
