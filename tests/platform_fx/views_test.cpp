@@ -47,6 +47,32 @@ TEST(View3D, ProjectUnprojectAndRaysAgree) {
   EXPECT_NEAR(side->x, 400.f, 1e-2f);
 }
 
+TEST(View3D, AnOffAxisFrustumShowsAPlaneAtOneUnitPerPixel) {
+  // The eye in front of the point (200, 40) of a 400 x 200 picture, the window shifted down so that
+  // the plane z = 0 fills the picture exactly: pixel (x, y) shows the world point (x, -y, 0).
+  View3D v(400, 200);
+  float d = 500;
+  v.camera.position = {200, -40, d};
+  v.camera.target = {200, -40, 0};
+  v.camera.near = 1;
+  v.camera.far = 5000;
+  v.camera.frustum_size = 200 / d;
+  v.camera.frustum_offset = {0, -(100 - 40) / d};
+  for (glm::vec2 px : {glm::vec2(0, 0), glm::vec2(400, 200), glm::vec2(123, 77)}) {
+    auto p = v.project({px.x, -px.y, 0});
+    ASSERT_TRUE(p);
+    EXPECT_NEAR(p->x, px.x, 1e-2f);
+    EXPECT_NEAR(p->y, px.y, 1e-2f);
+  }
+  // Farther points converge toward the eye's point.
+  auto lejos = v.project({0, -200, -1000});
+  ASSERT_TRUE(lejos);
+  EXPECT_GT(lejos->x, 0.f);
+  EXPECT_LT(lejos->y, 200.f);
+  glm::vec3 back = v.unproject({123, 77}, d);
+  EXPECT_NEAR(glm::distance(back, glm::vec3(123, -77, 0)), 0.f, 1e-2f);
+}
+
 TEST(View3D, MeshesAndUpdateModes) {
   auto box = Mesh::box({2, 1, 0.5f});
   EXPECT_EQ(box->vertices.size(), 24u);

@@ -278,6 +278,11 @@ glm::mat4 Camera::view() const {
 }
 
 glm::mat4 Camera::projection(float aspect) const {
+  if (frustum_size > 0.f) {
+    float h = frustum_size * 0.5f, w = h * aspect;
+    return glm::frustum(-w + frustum_offset.x, w + frustum_offset.x, -h + frustum_offset.y, h + frustum_offset.y,
+                        near, far);
+  }
   float f = glm::radians(std::clamp(fov, 1.f, 179.f));
   if (!keep_height) f = 2.f * std::atan(std::tan(f * 0.5f) / std::max(aspect, 1e-4f));
   return glm::perspective(f, aspect, near, far);

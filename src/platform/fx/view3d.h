@@ -137,6 +137,11 @@ struct Camera {
   float fov = 70.f;         // degrees
   bool keep_height = true;  // fov is vertical (else horizontal)
   float near = 0.05f, far = 100.f;
+  // An off-axis frustum instead of the fov when frustum_size > 0: the height of the near plane's
+  // window and the shift of its centre off the view axis, both at the near plane (a shifted lens,
+  // so that a plane can be shown face-on at a set scale while the perspective converges elsewhere).
+  float frustum_size = 0.f;
+  glm::vec2 frustum_offset{0};
 
   glm::mat4 view() const;
   glm::mat4 projection(float aspect) const;
