@@ -25,6 +25,8 @@
 #include <vector>
 
 #include "match/entrega.h"
+#include "menus/menu_mesa.h"
+#include "menus/widgets_menu.h"
 #include "menus/pantallas.h"
 #include "platform/core/json.h"
 #include "platform/core/signal.h"
@@ -36,8 +38,17 @@
 #include "platform/ui/widgets.h"
 #include "ui_kit/ui.h"
 
+class Insignia;
+namespace platform {
+class Rng;
+}
+namespace platform::fx {
+class ParticlesNode;
+}
+
 namespace menus {
 
+class Carrusel;
 using platform::Json;
 using platform::Task;
 namespace ui = platform::ui;
@@ -75,6 +86,7 @@ class MenuPrincipal : public ui::Control {
   static constexpr double PASO_CONEXION = 0.25;
   static constexpr double PAUSA_PRONTO_MS = 1500;
   static constexpr const char* TITULO_IMG = "assets/ui/titulo.webp";
+  static constexpr float ZOOM_FONDO = 1.07f;
   static inline const char* const MOTIVO_CUENTA =
       "La Clasificatoria necesita una cuenta para guardar tu rango. JUGAR, Torres y Salas se pueden jugar sin "
       "cuenta.";
@@ -140,7 +152,40 @@ class MenuPrincipal : public ui::Control {
   // The new-version reaction handed to the phone notice's check.
   void _hay_version_nueva();
 
-  // ---- the menu's widgets (the plain arrangement; any may be null)
+  // ---- the look: backgrounds, placement, the bottom row's fills (aspecto.cpp)
+  // The background a change shows: the pinned one (`fijado`, when it is one of the menu's
+  // backgrounds) or a random one other than `actual`; empty when nothing changes (a tick that picks
+  // what is shown already).
+  static std::string _elegir_fondo(const std::string& actual, const std::string& fijado, bool inmediato,
+                                   platform::Rng& rng);
+  void _cambiar_fondo(bool inmediato);
+  void _acercar(ui::Control& capa);
+  const std::string& bg_actual() const { return fondo_actual_; }
+  // Places every widget for the menu's size; nothing below 400 x 300 or for a size that is not finite.
+  void _layout();
+  void _layout_pc(float W, float H);
+  void _layout_movil(float W, float H);
+  void refrescar_modo();
+  void _refrescar_rango();
+  void _abrir_popup_modo();
+  // Where the mode popup's panel of that height goes over the selector: at least 420 + its margins
+  // wide, centred over it, 10 inside the window's sides, its bottom 10 above the selector.
+  static platform::gfx::Rect rect_popup_modo(platform::gfx::Rect selector, platform::gfx::Vec2 ventana, float alto);
+  static const char* _sub_modo(std::string_view id);
+  static platform::gfx::TexturePtr _icono_modo(std::string_view id);
+  void _refrescar_carrusel(const std::string& adalid);
+  // The link file data/enlaces.json: link id to web address (empty when missing or unreadable).
+  static Json _enlaces();
+  // "mazo" when the profile's `menu_vista` says so, else "vitrina".
+  static std::string _vista();
+  void _estilo_vista();
+  void _llenar_mesa(const Json& mazo);
+  void _ver_carta_mesa(int i);
+  // The table's tiles for a deck's [card, version] list: all of at most 12 cards, else the first
+  // 11 and one tile standing for the rest.
+  static std::vector<CartaMesa> tiles_de_mazo(const Json& cartas);
+
+  // ---- the menu's widgets (any may be null)
   ui::Control* fondo_a = nullptr;  // the two stacked background layers (first children)
   ui::Control* fondo_b = nullptr;
   ui::Control* barra_superior = nullptr;
@@ -175,7 +220,26 @@ class MenuPrincipal : public ui::Control {
   ui::Control* marca_cuenta = nullptr;
   ui::Label* nombre_mazo = nullptr;
   ui::HBoxContainer* ideales_mazo = nullptr;
-  std::vector<std::pair<std::string, ui::Button*>> botones_modo;
+  // The drawn widgets of the look, typed.
+  platform::fx::ParticlesNode* brasas = nullptr;
+  BotonJugar* jugar_btn = nullptr;
+  SelectorModo* modo_sel = nullptr;
+  Carrusel* carrusel_menu = nullptr;
+  ui::Button* boton_solo = nullptr;  // "CONTRA LA IA", while the build has no search screen
+  Insignia* rango_insignia = nullptr;
+  ui::Label* rango_nombre = nullptr;
+  ui::Label* rango_sub = nullptr;
+  BarraRango* rango_barra = nullptr;
+  Abanico* mazo_abanico = nullptr;
+  // Whose marks tell of a claimable mission and of a signed-in account.
+  Pestana* badge_misiones = nullptr;
+  Pestana* pestana_cuenta = nullptr;
+  NavItem* nav_misiones = nullptr;
+  std::vector<NavItem*> nav_items;  // MAZOS, COLECCIÓN, MISIONES, PERFIL
+  ui::Weak<ui::Control> _popup_modo;
+  MesaMenu* mesa = nullptr;
+  std::array<ui::Button*, 2> vista_btns{};  // "vitrina", "mazo"
+  std::vector<CartaMesa> _datos_mesa;
 
   // Every widget of the older layout, by the kind the repair notes name.
   std::vector<std::pair<const char*, ui::Control*>> widgets_menu() const;
@@ -184,15 +248,19 @@ class MenuPrincipal : public ui::Control {
   void _construir();
   void _construir_fondos();
   void _construir_barra();
-  void _construir_centro();
-  void _construir_barra_mazo();
-  void _colocar();
-  void _rotar_fondo();
+  void _construir_mazo_bar();
+  void _construir_nuevo();
+  void _construir_mesa();
+  void _construir_movil();
+  static float _margen_movil(float W);
+  // The screenshot run of "--menushot": the menu and the screens it opens, saved as PNG pictures
+  // in the per-user folder; then the program ends.
+  Task<void> _capturas();
+  void _colocar() { _layout(); }
+  void _colocar_beta();
+  void _colocar_brasas(float W, float H);
+  void _poner_marcas();
   void _poner_fondo(ui::Control& capa, const std::string& ruta);
-  void _refrescar_modos();
-  void _elegir_modo(const std::string& id);
-  ui::Button& _entrada_menu(ui::Control& padre, const std::string& texto, const std::string& pantalla,
-                            bool primario = false);
   void _abrir_por_nombre(const std::string& nombre, Apertura a, bool refrescar_al_cerrar);
   // Closes the open screen and opens that one, handed the menu.
   void _en_lugar_de_la_abierta(const std::string& nombre);

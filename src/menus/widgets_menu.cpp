@@ -32,16 +32,6 @@ double segundos() {
   return platform::Loop::get().real_time();
 }
 
-// The button looks the stock button would draw: none at all.
-void sin_estilos(ui::Button& b) {
-  StyleBox vacio;
-  vacio.draw_center = false;
-  vacio.set_content_margin(0);
-  b.style_normal = b.style_hover = b.style_pressed = b.style_disabled = b.style_focus = vacio;
-  b.focus_mode = ui::FocusMode::None;
-  b.flat = true;
-}
-
 void degradado_v(DrawList& dl, const Rect& r, Color arriba, Color abajo) {
   std::array<Vec2, 4> p{r.pos, Vec2{r.right(), r.top()}, Vec2{r.right(), r.bottom()}, Vec2{r.left(), r.bottom()}};
   std::array<Color, 4> c{arriba, arriba, abajo, abajo};
@@ -95,6 +85,15 @@ void busto(DrawList& dl, Vec2 c, float alto, Color col) {
 }  // namespace
 
 // ---- shared helpers
+
+void sin_estilos(ui::Button& b) {
+  StyleBox vacio;
+  vacio.draw_center = false;
+  vacio.set_content_margin(0);
+  b.style_normal = b.style_hover = b.style_pressed = b.style_disabled = b.style_focus = vacio;
+  b.focus_mode = ui::FocusMode::None;
+  b.flat = true;
+}
 
 void Nivel::ir(float& valor, float a, double duracion) {
   objetivo = a;

@@ -34,6 +34,9 @@ struct Nivel {
   bool paso(float& valor, double dt);
 };
 
+// The stock button looks replaced by nothing and no keyboard focus: the widget draws itself.
+void sin_estilos(ui::Button& b);
+
 // The attention pulses: 0.5 + 0.5 sin(ms / 260) for dots and badges.
 float pulso_punto();
 

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -77,6 +78,22 @@ class Proceso {
       pendiente_.append(buf, static_cast<std::size_t>(n));
     }
     return "";
+  }
+  // Reads the output to its end and waits for the program to finish: its exit status, or -1 when it
+  // is still running after `segundos` (it is then killed when this object goes).
+  int esperar_fin(double segundos) {
+    auto fin = std::chrono::steady_clock::now() + std::chrono::duration<double>(segundos);
+    esperar_linea([](const std::string&) { return false; }, segundos);
+    while (pid_ > 0 && std::chrono::steady_clock::now() < fin) {
+      int estado = 0;
+      pid_t r = ::waitpid(pid_, &estado, WNOHANG);
+      if (r == pid_) {
+        pid_ = -1;
+        return WIFEXITED(estado) ? WEXITSTATUS(estado) : -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return -1;
   }
   std::vector<std::string> lineas;  // every line read so far
 

@@ -137,18 +137,27 @@ TEST_F(MenuRender, DelArranqueAlMenuYDeAhiAUnaPartidaContraLaIA) {
   Image img = foto("menu.png");
 
   // The play button is gold at its centre, the top bar dark, the title gold somewhere on its line.
-  EXPECT_TRUE(dorado(en(img, centro(*menu->boton_jugar) + Vec2{0, 26}))) << en(img, centro(*menu->boton_jugar)).to_hex();
+  Rect j = menu->boton_jugar->global_rect();
+  Vec2 oro_jugar = j.pos + Vec2{j.size.x * 0.2f, j.size.y * 0.7f};
+  Color cj = en(img, oro_jugar);  // the play button's pale gold, brightened by the bloom
+  EXPECT_TRUE(cj.r > 0.8f && cj.g > 0.65f && cj.b < cj.r - 0.3f) << cj.to_hex();
   Color barra = en(img, {800, 12});
   EXPECT_LT(barra.r + barra.g + barra.b, 0.6f);
   Rect t = menu->titulo_img->global_rect();
   int oro = 0;
   for (float x = t.pos.x; x < t.pos.x + t.size.x; x += 2) oro += dorado(en(img, {x, t.pos.y + t.size.y * 0.5f}));
   EXPECT_GT(oro, 10);
-  // Every mode of the selector and the deck bar are on screen.
-  for (auto& [id, b] : menu->botones_modo) {
-    Rect r = b->global_rect();
-    EXPECT_TRUE(r.pos.x >= 0 && r.pos.y >= 0 && r.right() <= win().size().x && r.bottom() <= win().size().y) << id;
+  // The bottom row is on screen: rank box, deck bar, mode selector, JUGAR.
+  for (Control* c : {menu->caja_rango, menu->barra_mazo, menu->selector_modo, static_cast<Control*>(menu->boton_jugar)}) {
+    Rect r = c->global_rect();
+    EXPECT_TRUE(r.pos.x >= 0 && r.pos.y >= 0 && r.right() <= win().size().x && r.bottom() <= win().size().y) << c->name;
   }
+  Color caja = en(img, menu->caja_rango->global_rect().pos + Vec2{6, 60});
+  EXPECT_LT(caja.r + caja.g + caja.b, 0.8f) << caja.to_hex();
+  // The table shows the deck's cards: its centre is not the dark background.
+  Rect mesa = menu->mesa3d->global_rect();
+  Color centro_mesa = en(img, {mesa.pos.x + mesa.size.x * 0.15f, mesa.pos.y + mesa.size.y * 0.55f});
+  EXPECT_GT(centro_mesa.r + centro_mesa.g + centro_mesa.b, 0.25f) << centro_mesa.to_hex();
   EXPECT_EQ(menu->nombre_mazo->text(), "ALBA");
 
   // The other screens it opens, for a look.
@@ -169,14 +178,7 @@ TEST_F(MenuRender, DelArranqueAlMenuYDeAhiAUnaPartidaContraLaIA) {
   for (int i = 0; i < 5; ++i) cuadro();
 
   // "CONTRA LA IA", clicked like a player clicks it, starts a match behind the wipe.
-  auto* solo = menu->find_as<Control>("Juego");
-  ASSERT_NE(solo, nullptr);
-  Control* boton = nullptr;
-  std::function<void(Node&)> buscar = [&](Node& n) {
-    if (n.name == "ContraIA") boton = n.as_control();
-    for (auto& c : n.children()) buscar(*c);
-  };
-  buscar(*solo);
+  Control* boton = menu->boton_solo;
   ASSERT_NE(boton, nullptr);
   clic(centro(*boton));
   match::Main* partida = nullptr;
