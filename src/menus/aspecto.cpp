@@ -68,7 +68,7 @@ class CapaFondo : public ui::Control {
   }
   platform::gfx::TexturePtr tex;
   void draw(DrawList& dl) override {
-    if (!tex) return;
+    if (!tex || modulate.a <= 0.001f) return;
     Vec2 s = size(), t = tex->size();
     float k = std::max(s.x / std::max(t.x, 1.f), s.y / std::max(t.y, 1.f));
     Vec2 d = t * k;
@@ -91,6 +91,11 @@ class Degradado : public ui::Control {
   void draw(DrawList& dl) override {
     Vec2 s = size();
     if (radial) {
+      if (s == hecho_ && !vert_.empty()) {
+        dl.triangles(vert_, idx_);
+        return;
+      }
+      hecho_ = s;
       // Rings from the centre out to the radius, then the rim colour out past every corner.
       constexpr int LADOS = 48, ANILLOS = 6;
       Vec2 d = hasta - desde;
@@ -131,6 +136,7 @@ class Degradado : public ui::Control {
  private:
   std::vector<platform::gfx::Vertex> vert_;
   std::vector<std::uint32_t> idx_;
+  Vec2 hecho_{-1, -1};
 };
 
 // The white-to-clear dot every ember is drawn with.
@@ -989,9 +995,13 @@ void MenuPrincipal::_construir_movil() {
   badge_misiones = nullptr;
 }
 
+float MenuPrincipal::margen_movil_de(float izq, float der) {
+  return std::max(28.f, std::max(izq, der) + 10);
+}
+
 float MenuPrincipal::_margen_movil(float W) {
   auto [izq, der] = Movil::margen_seguro(W);
-  return std::max(28.f, std::max(izq, der) + 10);
+  return margen_movil_de(izq, der);
 }
 
 void MenuPrincipal::_layout_movil(float W, float H) {

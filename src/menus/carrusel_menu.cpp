@@ -104,7 +104,7 @@ void Carrusel::gui_input(const ui::InputEvent& ev) {
   }
 }
 
-void Carrusel::lamina(DrawList& dl, const Lamina& l, float alfa) {
+void Carrusel::lamina(DrawList& dl, Lamina& l, float alfa) {
   Vec2 s = size();
   if (alfa <= 0.001f) return;
   std::vector<Vec2> borde = platform::gfx::rounded_rect_points({{0, 0}, s}, RADIO, RADIO, RADIO, RADIO, 5);
@@ -161,8 +161,12 @@ void Carrusel::lamina(DrawList& dl, const Lamina& l, float alfa) {
     trazos::en_linea(dl, P::deco(), e, 13, {14 + 9, 12 + 16}, Color(0.04f, 0.04f, 0.06f, alfa));
   }
   float ancho = s.x - 36;
-  std::vector<std::string> lineas;
-  if (!l.texto.empty()) lineas = envolver(*P::texto(), tr(l.texto), 15, ancho);
+  // The wrapped body is kept with the slide until the width changes.
+  if (l.ancho_lineas != ancho) {
+    l.lineas = l.texto.empty() ? std::vector<std::string>{} : envolver(*P::texto(), tr(l.texto), 15, ancho);
+    l.ancho_lineas = ancho;
+  }
+  const std::vector<std::string>& lineas = l.lineas;
   float base = s.y - 40 - 19.f * static_cast<float>(std::max<std::size_t>(lineas.size(), 1) - 1);
   for (std::size_t i = 0; i < lineas.size(); ++i)
     trazos::en_linea(dl, P::texto(), lineas[i], 15, {18, base + 19.f * static_cast<float>(i)},

@@ -21,6 +21,9 @@ struct Lamina {
   platform::gfx::TexturePtr img, ficha;
   std::string etiqueta, titulo, texto;
   std::function<void()> accion;
+  // The body as wrapped for the width it was last drawn at.
+  std::vector<std::string> lineas;
+  float ancho_lineas = -1;
 };
 
 class Carrusel : public ui::Control {
@@ -53,7 +56,7 @@ class Carrusel : public ui::Control {
   void draw(platform::gfx::DrawList& dl) override;
 
  private:
-  void lamina(platform::gfx::DrawList& dl, const Lamina& l, float alfa);
+  void lamina(platform::gfx::DrawList& dl, Lamina& l, float alfa);
   double reloj_ = 0;
   float fundido_ = 1;
   int saliendo_ = -1;

@@ -172,6 +172,8 @@ class MenuPrincipal : public ui::Control {
   // wide, centred over it, 10 inside the window's sides, its bottom 10 above the selector.
   static platform::gfx::Rect rect_popup_modo(platform::gfx::Rect selector, platform::gfx::Vec2 ventana, float alto);
   static const char* _sub_modo(std::string_view id);
+  // The phone's side margin for the safe area's left and right insets.
+  static float margen_movil_de(float izq, float der);
   static platform::gfx::TexturePtr _icono_modo(std::string_view id);
   void _refrescar_carrusel(const std::string& adalid);
   // The link file data/enlaces.json: link id to web address (empty when missing or unreadable).

@@ -520,7 +520,9 @@ void MesaMenu::paso(double dt) {
     }
     glm::vec2 g0 = s.giro;
     s.giro += (objetivo - s.giro) * std::min(1.f, static_cast<float>(10 * dt));
-    if (s.alzado != antes || glm::length(s.giro - g0) > 1e-4f) {
+    // The last thousandths of a lean are not worth a new picture: the lean settles on its target.
+    if (glm::length(objetivo - s.giro) < 2e-3f) s.giro = objetivo;
+    if (s.alzado != antes || s.giro != g0) {
       cambio = true;
       posar(i, s.alzado * s.alzado * (3 - 2 * s.alzado));
     }

@@ -179,6 +179,60 @@ TEST_F(AspectoMenu, TheModePopupSitsOverTheSelectorInsideTheWindow) {
   EXPECT_EQ(m._popup_modo.get(), nullptr);
 }
 
+TEST_F(AspectoMenu, ThePhoneLayoutSharesTheBottomRowAroundJugar) {
+  // The side margin: the wider safe-area inset plus 10, never under 28.
+  struct Caso {
+    float izq, der, m;
+  } casos[] = {{0, 0, 28}, {50, 0, 60}, {0, 50, 60}, {10, 12, 28}, {30, 44, 54}};
+  for (const Caso& c : casos) EXPECT_FLOAT_EQ(MenuPrincipal::margen_movil_de(c.izq, c.der), c.m) << c.izq << " " << c.der;
+
+  ::setenv("LMR_CELULAR", "1", 1);
+  MenuPrincipal& m = menu({1600, 900});
+  durante(3);
+  ::unsetenv("LMR_CELULAR");
+  ASSERT_TRUE(m.movil);
+  ASSERT_EQ(m.nav_items.size(), 4u);
+  const float W = 1600, H = 900, mg = 28;
+  Rect jugar = r(m.boton_jugar);
+  EXPECT_EQ(jugar, (Rect{{(W - 384) * 0.5f, H - 16 - 120}, {384, 120}}));
+  float zona = jugar.left() - 24 - mg;
+  Rect rango = r(m.caja_rango);
+  EXPECT_FLOAT_EQ(rango.left(), mg);
+  EXPECT_FLOAT_EQ(rango.size.x, 0.44f * zona);
+  EXPECT_FLOAT_EQ(r(m.nav_items[0]).left(), mg + 0.44f * zona);
+  EXPECT_FLOAT_EQ(r(m.nav_items[0]).size.x, 0.28f * zona);
+  EXPECT_FLOAT_EQ(r(m.nav_items[1]).right(), jugar.left() - 24);
+  EXPECT_FLOAT_EQ(r(m.nav_items[2]).left(), jugar.right() + 24);
+  EXPECT_FLOAT_EQ(r(m.nav_items[3]).size.x, 0.5f * zona);
+  Rect sel = r(m.selector_modo);
+  EXPECT_EQ(sel, (Rect{{(W - 340) * 0.5f, jugar.top() - 52}, {340, 44}}));
+  EXPECT_TRUE(m.modo_sel->compacto);
+  Rect mesa = r(m.mesa3d);
+  EXPECT_FLOAT_EQ(mesa.left(), mg);
+  EXPECT_FLOAT_EQ(mesa.right(), W - mg);
+  EXPECT_FLOAT_EQ(mesa.bottom(), sel.top() - 8);
+  // The desktop-only widgets stay hidden; the table action names the deck chooser in the deck view.
+  EXPECT_FALSE(m.pestanas->visible());
+  EXPECT_FALSE(m.carrusel->visible());
+  EXPECT_FALSE(m.barra_mazo->visible());
+  Perfil::s("menu_vista", "mazo");
+  m.refrescar();
+  EXPECT_EQ(static_cast<ui::Button*>(m.accion_mesa)->text(), "CAMBIAR MAZO");
+  // Narrower than 340 / 0.24, JUGAR keeps 340 and the zones beside it shrink.
+  ui::tree().set_viewport_size({1200, 700});
+  frame(2);
+  EXPECT_FLOAT_EQ(r(m.boton_jugar).size.x, 340);
+}
+
+TEST_F(AspectoMenu, TheTableActionNamesWhatItOpens) {
+  MenuPrincipal& m = menu();
+  auto* accion = static_cast<ui::Button*>(m.accion_mesa);
+  EXPECT_EQ(accion->text(), "PERSONALIZAR");
+  Perfil::s("menu_vista", "mazo");
+  m.refrescar();
+  EXPECT_EQ(accion->text(), "EDITAR MAZO");
+}
+
 // ---- the slide carousel
 
 class CarruselTest : public MenusTest {
