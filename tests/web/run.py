@@ -264,25 +264,48 @@ class Suite:
         self.figures["frame_p99_ms"] = round(p99(frames), 2)
         self.figures["frames"] = len(frames)
 
-    async def server_match(self, b, base):
-        """The page's WebSocket against the real game server (desktop build) on loopback: a quick
-        match against a bot, every request answered by the page, to the room's "fin"."""
+    def _game_server(self):
+        """The desktop game server on a free loopback port with its bot at once, its lines kept in
+        a list; (process, port, lines, data folder), or None when the desktop build is missing."""
         exe = os.path.join(os.path.abspath(self.args.desktop), "lumarest")
         if not os.path.exists(exe):
             self.check("servidor: the desktop build has the game server", False, exe + " is missing")
-            return
+            return None
         port = free_port()
         data = tempfile.mkdtemp(prefix="lmr_servidor_web_")
         env = dict(os.environ, LUMAREST_DATOS=data, LUMAREST_RECURSOS=ROOT)
         srv = subprocess.Popen([exe, "--servidor", "--puerto", str(port), "--espera-bot", "0"], env=env,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        lines = []
+        threading.Thread(target=lambda: [lines.append(l.rstrip()) for l in srv.stdout], daemon=True).start()
+        return srv, port, lines, data
+
+    async def _server_up(self, port):
+        deadline = time.time() + 30
+        while time.time() < deadline:
+            with socket.socket() as s:
+                if s.connect_ex(("127.0.0.1", port)) == 0:
+                    return
+            await asyncio.sleep(0.2)
+
+    @staticmethod
+    def _stop(srv, data):
+        srv.terminate()
         try:
-            deadline = time.time() + 30
-            while time.time() < deadline:
-                with socket.socket() as s:
-                    if s.connect_ex(("127.0.0.1", port)) == 0:
-                        break
-                await asyncio.sleep(0.2)
+            srv.wait(10)
+        except subprocess.TimeoutExpired:
+            srv.kill()
+        shutil.rmtree(data, ignore_errors=True)
+
+    async def server_match(self, b, base):
+        """The page's WebSocket against the real game server (desktop build) on loopback: a quick
+        match against a bot, every request answered by the page, to the room's "fin"."""
+        started = self._game_server()
+        if not started:
+            return
+        srv, port, _, data = started
+        try:
+            await self._server_up(port)
             await b.navigate(f"{base}/prueba.html?--servidor-red=ws://127.0.0.1:{port}")
             fin = await b.wait_line(r"PRUEBA WEB: servidor (ok|FALLO)|EXCEPCION|Aborted", self.args.match_seconds)
             self.check("servidor: a quick match against a bot plays to its end", fin and "servidor ok" in fin,
@@ -291,12 +314,72 @@ class Suite:
             if got:
                 print("   " + " / ".join(got), flush=True)
         finally:
-            srv.terminate()
-            try:
-                srv.wait(10)
-            except subprocess.TimeoutExpired:
-                srv.kill()
-            shutil.rmtree(data, ignore_errors=True)
+            self._stop(srv, data)
+
+    async def client_online(self, b, base):
+        """The client itself online: its main menu's JUGAR searches our game server (the address
+        the client takes from LUMAREST_SERVIDOR, as desktop tests give it), the server pairs it with
+        its bot, and the page is played by pointer to the room's end."""
+        started = self._game_server()
+        if not started:
+            return
+        srv, port, lines, data = started
+        # The page's own Module gets one more step before the program starts: the server's address.
+        script = await b.call("Page.addScriptToEvaluateOnNewDocument", {"source": (
+            "(function(){var m;Object.defineProperty(window,'Module',{configurable:true,"
+            "get:function(){return m;},set:function(v){if(v&&!v.lmrServidor){v.lmrServidor=1;"
+            "(v.preRun=v.preRun||[]).push(function(){ENV.LUMAREST_SERVIDOR='ws://127.0.0.1:%d';});}m=v;}});})();"
+            % port)})
+        seen = lambda word: next((l for l in lines if word in l), None)
+
+        async def click(fx, fy):
+            for kind in ("mousePressed", "mouseReleased"):
+                await b.call("Input.dispatchMouseEvent", {"type": kind, "x": 1280 * fx, "y": 720 * fy,
+                                                          "button": "left", "clickCount": 1})
+
+        try:
+            await self._server_up(port)
+            await b.navigate(f"{base}/index.html")
+            first = await b.wait_line(r"\[menú\] primer cuadro|EXCEPCION|Aborted", 90)
+            if not first or "primer cuadro" not in first:
+                self.check("online: the client opens its menu", False, "\n".join(b.console[-15:]))
+                return
+            await asyncio.sleep(2)
+            await click(0.832, 0.875)  # JUGAR, the quick match
+            deadline = time.time() + 60
+            while time.time() < deadline and not seen("empieza"):
+                await asyncio.sleep(0.2)
+            self.check("online: JUGAR pairs the client with the server's bot",
+                       seen("Emparejados") and "rival del juego" in seen("Emparejados") and seen("empieza"),
+                       "\n".join(lines[-5:]))
+            if not seen("empieza"):
+                return
+            # The pointer answers what the table asks: the first of two choices (draw, cycle, the
+            # dialogs' first button) and the medallion in the middle, which ends the turn's step.
+            spots, n, shot = [(0.5, 0.449), (0.355, 0.514), (0.364, 0.607)], 0, None
+            deadline = time.time() + self.args.match_seconds
+            while time.time() < deadline and not seen("terminada"):
+                await click(*spots[n % len(spots)])
+                n += 1
+                await asyncio.sleep(0.6)
+                if shot is None and n == 40:
+                    shot = await b.screenshot()
+            end = seen("terminada")
+            self.check("online: the match is played to the server's end", end and "desconexi" not in end,
+                       end or "no end within the time limit; server:\n" + "\n".join(lines[-5:]))
+            if shot:
+                with open(os.path.join(self.args.out, "online.png"), "wb") as f:
+                    f.write(shot)
+                w, h, rows = png_pixels(shot)
+                grid = [rows[int(h * (y + 0.5) / 24)][int(w * (x + 0.5) / 32)] for y in range(24) for x in range(32)]
+                colours = len({(r // 16, g // 16, b_ // 16) for r, g, b_ in grid})
+                self.check("online: the table is drawn during the match", colours >= 12, f"{colours} colours")
+            gl_errors = [l for l in b.console if "GL_INVALID" in l or "WebGL:" in l]
+            self.check("online: WebGL reports no error", not gl_errors, "\n".join(gl_errors[:5]))
+            print(f"   {end} ({n} clicks)", flush=True)
+        finally:
+            await b.call("Page.removeScriptToEvaluateOnNewDocument", {"identifier": script["identifier"]})
+            self._stop(srv, data)
 
     async def run(self):
         web = os.path.abspath(self.args.web)
@@ -312,6 +395,7 @@ class Suite:
             await self.platform_page(b, base)
             await self.autoplay(b, base)
             await self.server_match(b, base)
+            await self.client_online(b, base)
         finally:
             await b.close()
             httpd.shutdown()
