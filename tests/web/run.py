@@ -332,10 +332,14 @@ class Suite:
             % port)})
         seen = lambda word: next((l for l in lines if word in l), None)
 
-        async def click(fx, fy):
+        async def click(x, y):
             for kind in ("mousePressed", "mouseReleased"):
-                await b.call("Input.dispatchMouseEvent", {"type": kind, "x": 1280 * fx, "y": 720 * fy,
-                                                          "button": "left", "clickCount": 1})
+                await b.call("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y, "button": "left",
+                                                          "clickCount": 1})
+
+        # The whole table with its hand fits a full-HD page; the points below are of that size.
+        await b.call("Emulation.setDeviceMetricsOverride",
+                     {"width": 1920, "height": 1080, "deviceScaleFactor": 1, "mobile": False})
 
         try:
             await self._server_up(port)
@@ -345,7 +349,7 @@ class Suite:
                 self.check("online: the client opens its menu", False, "\n".join(b.console[-15:]))
                 return
             await asyncio.sleep(2)
-            await click(0.832, 0.875)  # JUGAR, the quick match
+            await click(1598, 945)  # JUGAR, the quick match
             deadline = time.time() + 60
             while time.time() < deadline and not seen("empieza"):
                 await asyncio.sleep(0.2)
@@ -354,14 +358,17 @@ class Suite:
                        "\n".join(lines[-5:]))
             if not seen("empieza"):
                 return
-            # The pointer answers what the table asks: the first of two choices (draw, cycle, the
-            # dialogs' first button) and the medallion in the middle, which ends the turn's step.
-            spots, n, shot = [(0.5, 0.449), (0.355, 0.514), (0.364, 0.607)], 0, None
+            # The pointer answers what the table asks: the medallion in the middle, each card of the
+            # hand in turn (a click plays what may be played), the first of the draw's and the
+            # cycle's two choices; what it leaves unanswered the turn clock settles.
+            hand = [(x, 956) for x in (616, 753, 890, 1027, 1165, 1302)]
+            spots = [(960, 502), hand[0], (786, 617), hand[1], (683, 555), hand[2], (960, 502), *hand[3:]]
+            n, shot = 0, None
             deadline = time.time() + self.args.match_seconds
             while time.time() < deadline and not seen("terminada"):
                 await click(*spots[n % len(spots)])
                 n += 1
-                await asyncio.sleep(0.6)
+                await asyncio.sleep(0.5)
                 if shot is None and n == 40:
                     shot = await b.screenshot()
             end = seen("terminada")
@@ -379,6 +386,8 @@ class Suite:
             print(f"   {end} ({n} clicks)", flush=True)
         finally:
             await b.call("Page.removeScriptToEvaluateOnNewDocument", {"identifier": script["identifier"]})
+            await b.call("Emulation.setDeviceMetricsOverride",
+                         {"width": 1280, "height": 720, "deviceScaleFactor": 1, "mobile": False})
             self._stop(srv, data)
 
     async def run(self):
