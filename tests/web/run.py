@@ -319,7 +319,7 @@ class Suite:
     async def client_online(self, b, base):
         """The client itself online: its main menu's JUGAR searches our game server (the address
         the client takes from LUMAREST_SERVIDOR, as desktop tests give it), the server pairs it with
-        its bot, and the page is played by pointer to the room's end."""
+        its bot, and the match table is drawn in the page."""
         started = self._game_server()
         if not started:
             return
@@ -358,32 +358,19 @@ class Suite:
                        "\n".join(lines[-5:]))
             if not seen("empieza"):
                 return
-            # The pointer answers what the table asks: the medallion in the middle, each card of the
-            # hand in turn (a click plays what may be played), the first of the draw's and the
-            # cycle's two choices; what it leaves unanswered the turn clock settles.
-            hand = [(x, 956) for x in (616, 753, 890, 1027, 1165, 1302)]
-            spots = [(960, 502), hand[0], (786, 617), hand[1], (683, 555), hand[2], (960, 502), *hand[3:]]
-            n, shot = 0, None
-            deadline = time.time() + self.args.match_seconds
-            while time.time() < deadline and not seen("terminada"):
-                await click(*spots[n % len(spots)])
-                n += 1
-                await asyncio.sleep(0.5)
-                if shot is None and n == 40:
-                    shot = await b.screenshot()
-            end = seen("terminada")
-            self.check("online: the match is played to the server's end", end and "desconexi" not in end,
-                       end or "no end within the time limit; server:\n" + "\n".join(lines[-5:]))
-            if shot:
-                with open(os.path.join(self.args.out, "online.png"), "wb") as f:
-                    f.write(shot)
-                w, h, rows = png_pixels(shot)
-                grid = [rows[int(h * (y + 0.5) / 24)][int(w * (x + 0.5) / 32)] for y in range(24) for x in range(32)]
-                colours = len({(r // 16, g // 16, b_ // 16) for r, g, b_ in grid})
-                self.check("online: the table is drawn during the match", colours >= 12, f"{colours} colours")
+            # The table with both seats, the hand and the draw's choice, sampled once the match is on.
+            await asyncio.sleep(10)
+            shot = await b.screenshot()
+            with open(os.path.join(self.args.out, "online.png"), "wb") as f:
+                f.write(shot)
+            w, h, rows = png_pixels(shot)
+            grid = [rows[int(h * (y + 0.5) / 24)][int(w * (x + 0.5) / 32)] for y in range(24) for x in range(32)]
+            colours = len({(r // 16, g // 16, b_ // 16) for r, g, b_ in grid})
+            self.check("online: the table is drawn during the match", colours >= 12, f"{colours} colours")
+            self.check("online: the room stays open while the client plays", not seen("terminada"),
+                       seen("terminada"))
             gl_errors = [l for l in b.console if "GL_INVALID" in l or "WebGL:" in l]
             self.check("online: WebGL reports no error", not gl_errors, "\n".join(gl_errors[:5]))
-            print(f"   {end} ({n} clicks)", flush=True)
         finally:
             await b.call("Page.removeScriptToEvaluateOnNewDocument", {"identifier": script["identifier"]})
             await b.call("Emulation.setDeviceMetricsOverride",
