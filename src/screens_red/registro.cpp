@@ -2,8 +2,10 @@
 
 #include "match/entrega.h"
 #include "menus/main_menu.h"
+#include "menus/menu_hub.h"
 #include "menus/pantallas.h"
 #include "platform/ui/tree.h"
+#include "screens_red/menu_amigos.h"
 #include "screens_red/pantalla_amigos.h"
 #include "screens_red/pantalla_busqueda.h"
 #include "screens_red/pantalla_clasificatoria.h"
@@ -49,10 +51,37 @@ MenuRed menu_de(MenuPrincipal* m) {
   return r;
 }
 
+namespace {
+
+// The friends dock laid in the hub's lower left corner: the hub calls it through its own small
+// interface, and the dock reaches the menu (invitations, rooms, notices) through the hub's menu.
+class MuelleRed : public menus::MuelleAmigos {
+ public:
+  MuelleRed() {
+    set_anchors_preset(ui::Preset::FullRect);
+    mouse_filter = ui::MouseFilter::Ignore;
+    z_index = 20;
+    dock_ = &add<MenuAmigos>();
+  }
+  void enter_tree() override {
+    if (hub) dock_->menu = menu_de(hub->menu);
+  }
+  void colocar(platform::gfx::Vec2 base, float W, float H) override { dock_->colocar(base, W, H); }
+  void abrir_panel() override { dock_->abrir_panel(); }
+  void abrir_chat(std::int64_t amigo, std::string nombre) override { dock_->abrir_chat(amigo, std::move(nombre)); }
+  void responder(std::int64_t de, bool aceptar) override { dock_->responder(de, aceptar); }
+
+ private:
+  MenuAmigos* dock_ = nullptr;
+};
+
+}  // namespace
+
 void registrar() {
   static bool hecho = false;
   if (hecho) return;
   hecho = true;
+  menus::registrar_muelle_amigos([] { return std::make_unique<MuelleRed>(); });
   menus::registrar_pantalla("red", [](const Apertura& a) -> std::unique_ptr<ui::Control> {
     auto s = std::make_unique<PantallaRed>();
     s->menu = menu_de(a.menu);

@@ -2,6 +2,9 @@
 // typed message may hold, and what goes out with and without a connection.
 #include "screens_red/menu_amigos.h"
 
+#include "menus/menu_hub.h"
+#include "screens_red/registro.h"
+
 #include "fixture.h"
 #include "platform/core/paths.h"
 #include "platform/core/text.h"
@@ -97,4 +100,23 @@ TEST_F(ChatTest, MinimisedConversationsKeepTheNewestHeadsOnly) {
   ASSERT_EQ(d.cabezas.size(), std::size_t(MAX_CABEZAS));
   EXPECT_EQ(d.cabezas.front().first, 3);
   EXPECT_EQ(d.cabezas.back().first, MAX_CABEZAS + 2);
+}
+
+// The hub carries the dock once the social screens are registered, and what the hub asks of it
+// (a friend's chat from the bell's list) reaches the dock itself.
+TEST_F(ChatTest, TheHubCarriesTheFriendsDockAndOpensAFriendsChatInIt) {
+  entrar_como(5, "Ana");
+  pantallas_red::registrar();
+  auto& h = abrir<menus::MenuHub>();
+  pasos(3);
+  ASSERT_NE(h.amigos, nullptr);
+  MenuAmigos* d = nullptr;
+  for (auto& c : h.amigos->children())
+    if (auto* m = dynamic_cast<MenuAmigos*>(c.get())) d = m;
+  ASSERT_NE(d, nullptr);
+  ASSERT_NE(d->pill, nullptr) << "the dock's pill is laid in the hub's corner";
+  h.amigos->abrir_chat(2, "Beto");
+  pasos(2);
+  EXPECT_EQ(d->chat_id, 2);
+  EXPECT_EQ(d->chat_nombre, "Beto");
 }
