@@ -72,6 +72,14 @@ int servidor() {
 #endif
 
 #ifdef LMR_CON_PARTIDA
+// The frame loop until the player quits; the screens are freed while the loop and the window
+// they use still exist, not among the program's static objects at exit.
+int correr(platform::ui::Window* win) {
+  int rc = platform::ui::run_main_loop(win);
+  platform::ui::SceneTree::reset();
+  return rc;
+}
+
 // The client role: a window (or, without a display, a headless run). A player's start opens the
 // boot screen, which hands over to the main menu; the match table's automatic play ("--autoplay")
 // opens the table straight away.
@@ -96,11 +104,11 @@ int cliente() {
 #endif
   if (!platform::options::has("--autoplay")) {
     platform::ui::tree().change_scene_to(menus::ESCENA_ARRANQUE);
-    return platform::ui::run_main_loop(win.get());
+    return correr(win.get());
   }
 #endif
   platform::ui::tree().change_scene([] { return std::make_unique<match::Main>(); });
-  return platform::ui::run_main_loop(win.get());
+  return correr(win.get());
 }
 #endif
 
