@@ -8,6 +8,7 @@
 #include "engine/mazos.h"
 #include "menus/carrusel_menu.h"
 #include "menus/main_menu.h"
+#include "menus/menu_hub.h"
 #include "menus/menu_mesa.h"
 #include "menus/pantalla_novedades.h"
 #include "menus/widgets_menu.h"
@@ -1091,6 +1092,12 @@ Task<void> MenuPrincipal::_capturas() {
   guardar("m_buscando.png");
   co_await loop().seconds(6.0, true);
   guardar("m_encontrada.png");
+  if (auto* h = dynamic_cast<MenuHub*>(hub.get())) {
+    // The hub's own pictures, once the search screen is gone and the hub shows again.
+    cerrar();
+    co_await loop().seconds(0.6, true);
+    co_await h->capturas(guardar);
+  }
   loop().quit(0);
 }
 

@@ -256,7 +256,8 @@ class MenuPrincipal : public ui::Control {
   void _construir_movil();
   static float _margen_movil(float W);
   // The screenshot run of "--menushot": the menu and the screens it opens, saved as PNG pictures
-  // in the per-user folder; then the program ends.
+  // in the per-user folder ("m_*.png"), then with the hub shown the hub's own ("h_*.png"); then the
+  // program ends.
   Task<void> _capturas();
   void _colocar() { _layout(); }
   void _colocar_beta();

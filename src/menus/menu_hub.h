@@ -136,6 +136,12 @@ class MenuHub : public platform::ui::Control {
   platform::Task<void> _cuentas_regresivas();
   void ventana_actualizacion();
 
+  // The screenshot run ("--menushot"): the hub with unread entries and their toasts, the list open,
+  // the avatar menu, a friend request's toast and the post-update window, each handed to `guardar`
+  // (which draws the frame and saves it under the given name). The entries it adds to the inbox
+  // are taken out again at the end.
+  platform::Task<void> capturas(std::function<void(const std::string&)> guardar);
+
   // ---- pictures
   // "espadas" and "aura" name their own pictures; any other n the first of
   // assets/ui/iconos/<n>.png and assets/ui/iconos/glifo_<n>.png. Null when missing.

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <vector>
 
 #include "platform/gfx/image.h"
 #include "platform/ui/virtual_display.h"
@@ -37,26 +40,72 @@ TEST(Programa, ArrancaHastaElMenuPrincipal) {
 }
 
 // "--menushot": the menu and the screens it opens saved as pictures in the per-user folder, then the
-// program ends by itself with status 0; with LMR_CELULAR set the pictures show the phone layout.
-TEST(Programa, LasCapturasDelMenuEscribenSusDiezImagenesYTerminan) {
+// program ends by itself with status 0; with LMR_CELULAR set the pictures show the phone layout, and
+// with the desktop hub shown (no "--menu_viejo") the hub's own pictures follow.
+TEST(Programa, LasCapturasDelMenuYDelHubEscribenSusImagenesYTerminan) {
   using platform::ui::VirtualDisplay;
   if (!VirtualDisplay::available()) GTEST_SKIP() << "Xvfb is not installed";
   auto display = VirtualDisplay::start(1600, 900);
   ASSERT_NE(display, nullptr);
   const char* nombres[] = {"m_menu.png",  "m_misiones.png",  "m_perfil.png", "m_mazos.png",     "m_vitrina.png",
                            "m_novedades.png", "m_ajustes.png", "m_elegir.png", "m_buscando.png", "m_encontrada.png"};
-  for (bool telefono : {false, true}) {
-    fs::path datos = fs::temp_directory_path() / ("lmr_menushot_" + std::to_string(::getpid()) + (telefono ? "_t" : "_d"));
+  const char* del_hub[] = {"h_hub.png", "h_notificaciones.png", "h_avatar.png", "h_solicitud.png", "h_actualizacion.png"};
+  struct Caso {
+    const char* nombre;
+    bool telefono, hub;
+  };
+  for (Caso caso : {Caso{"desktop", false, false}, Caso{"phone", true, false}, Caso{"hub", false, true}}) {
+    SCOPED_TRACE(caso.nombre);
+    bool telefono = caso.telefono;
+    fs::path datos = fs::temp_directory_path() / ("lmr_menushot_" + std::to_string(::getpid()) + "_" + caso.nombre);
     fs::remove_all(datos);
     fs::create_directories(datos);
     std::vector<std::string> entorno{"LUMAREST_DATOS=" + datos.string(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy"};
     if (telefono) entorno.push_back("LMR_CELULAR=1");
-    pruebas::Proceso p(LMR_LUMAREST, {"--sin-actualizar", "--menu_viejo", "--menushot"}, entorno);
+    std::vector<std::string> args{"--sin-actualizar", "--menushot"};
+    if (!caso.hub) args.insert(args.begin() + 1, "--menu_viejo");
+    pruebas::Proceso p(LMR_LUMAREST, args, entorno);
     ASSERT_TRUE(p.vivo());
-    EXPECT_EQ(p.esperar_fin(120), 0) << (telefono ? "phone" : "desktop");
+    EXPECT_EQ(p.esperar_fin(caso.hub ? 150 : 120), 0);
     for (const char* n : nombres) EXPECT_TRUE(fs::exists(datos / n)) << n;
     auto img = platform::gfx::load_image_file((datos / "m_menu.png").string());
     ASSERT_TRUE(img.has_value());
+    if (caso.hub) {
+      // Every picture of the hub decodes at the menu's size and is no flat fill; each but the
+      // hub's own shows something the plain hub does not (the list, the pop-up, the window...).
+      std::vector<platform::gfx::Image> fotos;
+      for (const char* n : del_hub) {
+        auto f = platform::gfx::load_image_file((datos / n).string());
+        ASSERT_TRUE(f.has_value()) << n;
+        EXPECT_EQ(f->width(), img->width()) << n;
+        EXPECT_EQ(f->height(), img->height()) << n;
+        fotos.push_back(std::move(*f));
+      }
+      for (std::size_t k = 0; k < fotos.size(); ++k) {
+        float menor = 3, mayor = 0;
+        int distintos = 0;
+        for (int gy = 1; gy < 18; ++gy)
+          for (int gx = 1; gx < 32; ++gx) {
+            int x = gx * fotos[k].width() / 32, y = gy * fotos[k].height() / 18;
+            auto c = fotos[k].get_pixel(x, y);
+            menor = std::min(menor, c.r + c.g + c.b);
+            mayor = std::max(mayor, c.r + c.g + c.b);
+            auto b = fotos[0].get_pixel(x, y);
+            distintos += std::abs(c.r - b.r) + std::abs(c.g - b.g) + std::abs(c.b - b.b) > 0.15f;
+          }
+        EXPECT_GT(mayor - menor, 0.5f) << del_hub[k];
+        if (k > 0) {
+          EXPECT_GT(distintos, 5) << del_hub[k];
+        }
+      }
+      // The post-update window darkens the hub around its panel: JUGAR's gold plate at the lower right.
+      auto suelta = fotos[0].get_pixel(1200, 800), velada = fotos[4].get_pixel(1200, 800);
+      EXPECT_GT(suelta.r, 0.7f) << suelta.to_hex();
+      EXPECT_LT(velada.r + velada.g + velada.b, 0.6f * (suelta.r + suelta.g + suelta.b)) << velada.to_hex();
+      fs::remove_all(datos);
+      continue;
+    }
+    for (const char* n : del_hub) EXPECT_FALSE(fs::exists(datos / n)) << n;
     auto pixel = [&](float fx, float fy) {
       return img->get_pixel(static_cast<int>(fx * img->width()), static_cast<int>(fy * img->height()));
     };
