@@ -90,6 +90,7 @@ bool medir_hub() {
     auto t0 = Reloj::now();
     win.poll_events();
     gfx::DrawList dl;
+    win.invalidate();  // all of the window, as a frame drawn whole
     win.render(dl, gfx::Color(0.035f, 0.043f, 0.086f, 1));
     win.present();
     return ms(t0);

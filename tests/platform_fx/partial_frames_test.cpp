@@ -241,3 +241,15 @@ TEST_F(PartialFrames, EqualFramesDrawnWhole) {
 }
 
 }  // namespace
+
+namespace {
+// The player's smoothing setting asks for samples; a renderer that draws in part keeps doing so.
+TEST_F(PartialFrames, SamplesAskedForStillDrawInPart) {
+  if (!vw_->window->partial_frames()) GTEST_SKIP() << "this display swaps whole frames";
+  vw_->window->set_msaa(2);
+  int partial = 0;
+  std::vector<Image> a = play(true, 30, partial);
+  vw_->window->set_msaa(0);
+  EXPECT_GT(partial, 10);
+}
+}  // namespace

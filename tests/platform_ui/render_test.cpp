@@ -217,6 +217,7 @@ void main() { frag_color = vec4(vec3(1.0) - texture(u_screen, screen_uv()).rgb, 
 }
 
 TEST_F(UiRender, MultisampledFramesKeepTheirOrientation) {
+  window_->set_partial_frames(false);  // drawing in part, a window is never multisampled
   window_->set_msaa(4);
   int drawn = 0;
   auto c = SceneTree::get().frame_drawn.connect([&] { ++drawn; });
@@ -236,6 +237,7 @@ TEST_F(UiRender, MultisampledFramesKeepTheirOrientation) {
       CLEAR);
   Image img = window_->capture();
   window_->set_msaa(0);
+  window_->set_partial_frames(true);
   ASSERT_FALSE(img.empty());
   EXPECT_GT(img.get_pixel(5, 5).r, 0.95f) << "top-left stays top-left";
   EXPECT_LT(dist(img.get_pixel(5, 230), CLEAR), 0.02f);

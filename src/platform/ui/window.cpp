@@ -398,7 +398,11 @@ void Window::render(const gfx::DrawList& dl, const gfx::Color& clear) {
   Vec2 d = drawable_size();
   int w = static_cast<int>(d.x), h = static_cast<int>(d.y);
   renderer_->time = Loop::get().real_time();
-  if (partial_frames() && !msaa_) {
+  // A software renderer that draws frames in part draws the window single-sampled, asked for
+  // samples or not: they would double or quadruple its work on every pixel for the few edges the
+  // feathered shapes leave, and its multisampled scissor lets a sample through past each
+  // rectangle's lower and left edges, so that a frame drawn in part would not match one drawn whole.
+  if (partial_frames()) {
     // What is not drawn again keeps the last frame's clear colour: a new one clears all of it.
     if (clear != last_clear_) diff_.forget();
     last_clear_ = clear;

@@ -68,7 +68,8 @@ class Window {
 
   void set_mode(WindowMode m);
   WindowMode mode() const;
-  // 2D multisampling (0/1 off, 2 or 4): frames are drawn into a multisampled buffer and resolved.
+  // 2D multisampling (0/1 off, 2 or 4): frames are drawn into a multisampled buffer and resolved,
+  // except while frames are drawn in part (a software renderer, see render).
   void set_msaa(int samples);
   int msaa() const { return msaa_; }
   void set_vsync(bool on);
