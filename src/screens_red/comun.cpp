@@ -51,6 +51,22 @@ void quitar_de_cola(red::RedCliente& c, const Json& m) {
   }
 }
 
+platform::Task<PeticionAmistad> pedir_amistad(std::string nombre) {
+  PeticionAmistad p;
+  if (!Cuenta::conectada()) {
+    p.aviso = platform::tr("Entra a tu cuenta para agregar amigos.");
+    co_return p;
+  }
+  Json cuerpo = Json::object();
+  cuerpo["nombre"] = std::move(nombre);
+  Json r = co_await Cuenta::pedir("amigos/agregar", std::move(cuerpo));
+  std::string msg = json::get_str(r, "msg");
+  p.aviso = msg.empty() ? std::string() : platform::tr(msg);
+  p.ok = json::get_bool(r, "ok");
+  if (p.ok) p.datos = std::move(r);
+  co_return p;
+}
+
 Json hola(const Json& mazo, bool con_llave) {
   Json h{{"t", "hola"},
          {"pl", PantallaRed::plataforma()},

@@ -11,6 +11,7 @@
 
 #include "platform/core/json.h"
 #include "platform/core/signal.h"
+#include "platform/core/task.h"
 #include "platform/gfx/stylebox.h"
 #include "platform/ui/button.h"
 #include "platform/ui/containers.h"
@@ -55,6 +56,17 @@ void quitar_de_cola(red::RedCliente& c, const Json& m);
 // The hello ("hola") with the player's name, account token and graded-card key; `mazo` is the hello
 // deck record. The client node blanks the token and key for servers that may not receive them.
 Json hola(const Json& mazo, bool con_llave = true);
+
+// A friend request to the accounts service for the account named `nombre` (not empty): `aviso`
+// is what to tell the player (the service's message translated, empty when it sends none), and
+// when `ok`, `datos` is the service's new friends record. Without a signed-in account nothing is
+// sent.
+struct PeticionAmistad {
+  bool ok = false;
+  std::string aviso;
+  Json datos;
+};
+platform::Task<PeticionAmistad> pedir_amistad(std::string nombre);
 
 // A friend's presence from the last "amigos_estado" list (account id as text -> entry).
 struct Presencia {

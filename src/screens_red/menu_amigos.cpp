@@ -322,23 +322,13 @@ void MenuAmigos::refrescar() {
 platform::Task<void> MenuAmigos::agregar(std::string nombre) {
   nombre = platform::trim(nombre);
   if (nombre.empty()) co_return;
-  auto decir = [this](const std::string& t) {
-    aviso->set_text(t);
-    aviso->set_visible(!t.empty());
-  };
-  if (!Cuenta::conectada()) {
-    decir(tr("Entra a tu cuenta para agregar amigos."));
-    co_return;
-  }
-  Json cuerpo = Json::object();
-  cuerpo["nombre"] = nombre;
-  Json r = co_await Cuenta::pedir("amigos/agregar", std::move(cuerpo));
+  PeticionAmistad p = co_await pedir_amistad(std::move(nombre));
   if (!is_inside_tree()) co_return;
-  std::string msg = json::get_str(r, "msg");
-  decir(msg.empty() ? std::string() : tr(msg));
-  if (!json::get_bool(r, "ok")) co_return;
+  aviso->set_text(p.aviso);
+  aviso->set_visible(!p.aviso.empty());
+  if (!p.ok) co_return;
   campo_agregar->clear();
-  datos = r;
+  datos = std::move(p.datos);
   refrescar();
 }
 

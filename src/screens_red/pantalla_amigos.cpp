@@ -141,19 +141,12 @@ platform::Task<void> PantallaAmigos::agregar(std::string nombre) {
     _aviso(tr("Escribe el nombre de cuenta de tu amigo."));
     co_return;
   }
-  if (!Cuenta::conectada()) {
-    _aviso(tr("Entra a tu cuenta para agregar amigos."));
-    co_return;
-  }
-  Json cuerpo = Json::object();
-  cuerpo["nombre"] = nombre;
-  Json r = co_await Cuenta::pedir("amigos/agregar", std::move(cuerpo));
+  PeticionAmistad p = co_await pedir_amistad(std::move(nombre));
   if (!is_inside_tree()) co_return;
-  std::string msg = json::get_str(r, "msg");
-  _aviso(msg.empty() ? std::string() : tr(msg));
-  if (!json::get_bool(r, "ok")) co_return;
+  _aviso(p.aviso);
+  if (!p.ok) co_return;
   campo->clear();
-  datos = r;
+  datos = std::move(p.datos);
   pintar_lista();
   pedir();
 }
