@@ -1,7 +1,6 @@
 // The hub's notification side: the bell's count and list, the toasts of new entries, the update
 // note and the window after an update, and the weekend-challenge countdown entries.
 #include <algorithm>
-#include <set>
 
 #include "menus/main_menu.h"
 #include "menus/menu_hub.h"
@@ -564,8 +563,13 @@ void MenuHub::ventana_actualizacion() {
 
 platform::Task<void> MenuHub::capturas(std::function<void(const std::string&)> guardar) {
   auto& bucle = platform::Loop::get();
-  std::set<std::string> previas;
-  for (const Json& e : Notificaciones::lista()) previas.insert(json::get_str(e, "id"));
+  // Only the entries this run made are taken out again: one the player already had, or one the
+  // challenge check makes meanwhile, stays.
+  std::vector<std::string> propias;
+  auto agregar = [&propias](const std::string& id, const char* tipo, const std::string& titulo, const std::string& texto,
+                            Json extra) {
+    if (Notificaciones::agregar(id, tipo, titulo, texto, extra)) propias.push_back(id);
+  };
   auto cerrar_toasts = [this] {
     auto abiertas = _toasts;
     for (auto& w : abiertas) _cerrar_toast(w.get());
@@ -575,11 +579,10 @@ platform::Task<void> MenuHub::capturas(std::function<void(const std::string&)> g
   std::int64_t t = Notificaciones::ahora();
   std::int64_t inicio = t + 2 * 86400 + 5 * 3600;
   if (auto reto = aviso_reto(Json{{"ahora", t}, {"inicio", inicio}, {"activo", false}}))
-    Notificaciones::agregar(fmt("reto_%d", {inicio}), "cuenta", reto->first, reto->second, Json{{"accion", "torneo"}});
-  Notificaciones::agregar(fmt("carta_%d", {t}), "carta", tr("Carta nueva en tu colección"), "Kael",
-                          Json{{"nombres", Json::array({"Kael"})}});
-  Notificaciones::agregar("chat_7", "chat", trf("Mensaje de %s", {std::string("Beto")}), "¿Una partida antes de cenar?",
-                          Json{{"amigo", 7}, {"nombre", "Beto"}});
+    agregar(fmt("reto_%d", {inicio}), "cuenta", reto->first, reto->second, Json{{"accion", "torneo"}});
+  agregar(fmt("carta_%d", {t}), "carta", tr("Carta nueva en tu colección"), "Kael", Json{{"nombres", Json::array({"Kael"})}});
+  agregar("chat_7", "chat", trf("Mensaje de %s", {std::string("Beto")}), "¿Una partida antes de cenar?",
+          Json{{"amigo", 7}, {"nombre", "Beto"}});
   co_await bucle.seconds(0.9, true);
   guardar("h_hub.png");
   cerrar_toasts();
@@ -597,8 +600,8 @@ platform::Task<void> MenuHub::capturas(std::function<void(const std::string&)> g
   if (auto* p = popup_avatar.get()) p->queue_free();
   co_await bucle.next_frame();
 
-  Notificaciones::agregar("sol_9", "amistad", trf("%s quiere ser tu amigo", {std::string("Lía")}),
-                          tr("Acepta para chatear, desafiarlo y ver sus partidas."), Json{{"de", 9}});
+  agregar("sol_9", "amistad", trf("%s quiere ser tu amigo", {std::string("Lía")}),
+          tr("Acepta para chatear, desafiarlo y ver sus partidas."), Json{{"de", 9}});
   co_await bucle.seconds(0.9, true);
   guardar("h_solicitud.png");
   cerrar_toasts();
@@ -609,10 +612,7 @@ platform::Task<void> MenuHub::capturas(std::function<void(const std::string&)> g
   guardar("h_actualizacion.png");
   if (auto* v = ventana.get()) static_cast<CapaVentana*>(v)->cerrar();
 
-  std::vector<std::string> nuevas;
-  for (const Json& e : Notificaciones::lista())
-    if (!previas.count(json::get_str(e, "id"))) nuevas.push_back(json::get_str(e, "id"));
-  for (const std::string& id : nuevas) Notificaciones::quitar(id);
+  for (const std::string& id : propias) Notificaciones::quitar(id);
   co_await bucle.seconds(0.3, true);
 }
 
