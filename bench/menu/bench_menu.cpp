@@ -6,10 +6,14 @@
 // many were measured). Goal: boot_to_menu_ms at most 1,500.
 //
 // Then, in this process on a private Xvfb of its own, the desktop hub's frames: hub_frame_p50_ms,
-// hub_frame_p99_ms, present_floor_ms (a bare clear and present at the same size, measured in
+// hub_frame_p99_ms, hub_present_floor_ms (a bare clear and present at the same size, measured in
 // blocks interleaved with the hub's so that both see the same load), hub_over_floor (p50 / floor)
 // and hub_p99_over_floor. Goal: hub_over_floor at most 2.5. LMR_BENCH_SHOT=<file.png> keeps a
 // picture of the hub as measured.
+//
+// Then the menu's own table layout (--menu_viejo) with the showcase table and the slides running:
+// menu_frame_p50_ms, menu_frame_p99_ms, present_floor_ms (its own interleaved floor) and
+// frame_over_floor (p50 over that floor). Goal: frame_over_floor at most 2.5.
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,11 +25,13 @@
 #include <vector>
 
 #include "menus/escenas.h"
+#include "menus/main_menu.h"
 #include "menus/menu_hub.h"
 #include "menus/servicios.h"
 #include "platform/audio/audio.h"
 #include "platform/core/log.h"
 #include "platform/core/loop.h"
+#include "platform/core/options.h"
 #include "platform/core/paths.h"
 #include "platform/ui/tree.h"
 #include "platform/ui/virtual_display.h"
@@ -109,11 +115,80 @@ bool medir_hub() {
   double piso = percentil(suelo, 0.5), p50 = percentil(hub, 0.5), p99 = percentil(hub, 0.99);
   std::printf("hub_frame_p50_ms: %.3f\n", p50);
   std::printf("hub_frame_p99_ms: %.3f\n", p99);
-  std::printf("present_floor_ms: %.3f\n", piso);
+  std::printf("hub_present_floor_ms: %.3f\n", piso);
   std::printf("hub_over_floor: %.3f\n", piso > 0 ? p50 / piso : 0);
   std::printf("hub_p99_over_floor: %.3f\n", piso > 0 ? p99 / piso : 0);
   ui::SceneTree::reset();
   red::RedCliente::liberar();  // the menu's client node goes before the network it uses
+  std::fflush(stdout);
+  fs::remove_all(datos);
+  return true;
+}
+
+// The menu's own table layout at 1600 x 900 (the showcase table, with the pointer moving over a card
+// every block, and the slides turning), in blocks interleaved with bare clears and presents.
+bool medir_menu() {
+  using namespace platform;
+  using Reloj = std::chrono::steady_clock;
+  fs::path datos = fs::temp_directory_path() / ("lmr_bench_menu_mesa_" + std::to_string(::getpid()));
+  fs::remove_all(datos);
+  fs::create_directories(datos);
+  paths::set_user_dir(datos.string());
+  auto vw = ui::open_virtual_window(1600, 900);
+  if (!vw.window) {
+    std::fprintf(stderr, "no window for the menu: %s\n", vw.error.c_str());
+    return false;
+  }
+  auto& win = *vw.window;
+  Loop::get().set_manual_clock(true);
+  ui::tree().set_viewport_size(win.size());
+  options::set({"--menu_viejo", "--sin-actualizar"});
+  ui::tree().change_scene_to(menus::ESCENA_MENU);
+  auto ms = [](Reloj::time_point a) { return std::chrono::duration<double, std::milli>(Reloj::now() - a).count(); };
+  auto cuadro = [&] {
+    auto t0 = Reloj::now();
+    win.poll_events();
+    Loop::get().step(1.0 / 60.0);
+    gfx::DrawList dl;
+    ui::tree().draw(dl);
+    win.render(dl, gfx::Color(0, 0, 0, 1));
+    win.present();
+    return ms(t0);
+  };
+  auto vacio = [&] {
+    auto t0 = Reloj::now();
+    win.poll_events();
+    gfx::DrawList dl;
+    win.invalidate();  // all of the window, as a frame drawn whole
+    win.render(dl, gfx::Color(0, 0, 0, 1));
+    win.present();
+    return ms(t0);
+  };
+  for (int i = 0; i < 180; ++i) cuadro();  // past the entrance
+  auto* menu = dynamic_cast<menus::MenuPrincipal*>(ui::tree().current_scene());
+  std::vector<double> mesa, suelo;
+  for (int b = 0; b < 12; ++b) {
+    for (int i = 0; i < 25; ++i) suelo.push_back(vacio());
+    if (menu && menu->mesa3d) {
+      ui::InputEvent e;
+      e.type = ui::InputEvent::Type::MouseMotion;
+      gfx::Rect r = menu->mesa3d->global_rect();
+      e.position = r.pos + gfx::Vec2{r.size.x * (0.15f + 0.06f * static_cast<float>(b)), r.size.y * 0.5f};
+      ui::tree().input(e);
+    }
+    for (int i = 0; i < 25; ++i) mesa.push_back(cuadro());
+  }
+  auto percentil = [](std::vector<double> v, double p) {
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
+  };
+  double piso = percentil(suelo, 0.5), p50 = percentil(mesa, 0.5), p99 = percentil(mesa, 0.99);
+  std::printf("menu_frame_p50_ms: %.3f\n", p50);
+  std::printf("menu_frame_p99_ms: %.3f\n", p99);
+  std::printf("present_floor_ms: %.3f\n", piso);
+  std::printf("frame_over_floor: %.3f\n", piso > 0 ? p50 / piso : 0);
+  ui::SceneTree::reset();
+  red::RedCliente::liberar();
   std::fflush(stdout);
   fs::remove_all(datos);
   return true;
@@ -156,5 +231,6 @@ int main(int argc, char** argv) {
   std::printf("starts: %zu\n", orden.size());
   std::fflush(stdout);
   display.reset();
-  return medir_hub() ? 0 : 1;
+  bool ok = medir_hub();
+  return ok && medir_menu() ? 0 : 1;
 }
