@@ -1,6 +1,9 @@
 // Node tree, containers and layout, headless under the manual clock.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "platform/core/loop.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/tree.h"
@@ -114,6 +117,16 @@ TEST_F(UiTree, AnchorsFollowTheViewport) {
   corner.pivot = {25, 10};
   corner.scale = {2, 2};
   EXPECT_EQ(corner.global_rect(), (Rect{{1000 - 8 - 50 - 25, 700 - 8 - 20 - 10}, {100, 40}}));
+  // A size that is not one (a window reporting nothing yet, a broken division) counts as empty,
+  // so that nothing anchored to it is placed at a position that is not a number.
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  for (Vec2 bad : {Vec2(nan, 700), Vec2(1000, inf), Vec2(-5, 700)}) {
+    SceneTree::get().set_viewport_size(bad);
+    Vec2 v = SceneTree::get().viewport_size();
+    EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y) && v.x >= 0 && v.y >= 0) << v.x << "," << v.y;
+    Rect r = full.rect();
+    EXPECT_TRUE(std::isfinite(r.pos.x) && std::isfinite(r.size.x) && std::isfinite(r.size.y)) << r.size.x;
+  }
 }
 
 TEST_F(UiTree, DeferredFreeWithWeakHandles) {

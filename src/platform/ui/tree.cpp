@@ -1,6 +1,7 @@
 #include "platform/ui/tree.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/ui/theme.h"
 #include "platform/ui/tween.h"
@@ -49,6 +50,10 @@ SceneTree::SceneTree() {
 }
 
 void SceneTree::set_viewport_size(Vec2 s) {
+  // A size that is not a number or is negative counts as nothing: anchors would carry it into
+  // every rectangle of the tree (and a NaN never compares equal, relaying out on every call).
+  auto sane = [](float v) { return std::isfinite(v) && v > 0 ? v : 0.f; };
+  s = {sane(s.x), sane(s.y)};
   if (s == viewport_) return;
   viewport_ = s;
   root_->set_rect_raw({0, 0}, s);
