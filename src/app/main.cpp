@@ -21,6 +21,7 @@
 #include "platform/ui/tree.h"
 #include "platform/ui/window.h"
 #include "player_data/ajustes.h"
+#include "ui_kit/movil.h"
 #endif
 #ifdef LMR_CON_EFECTOS
 #include "match_fx/instalar.h"
@@ -91,6 +92,9 @@ int cliente() {
   ws.vsync = Ajustes::vsync;
   auto win = platform::ui::Window::open(ws);
   if (!win) platform::features::force("headless", true);
+  // Screens are laid out for 1600 x 900 (the match table is that size): a smaller desktop window
+  // shows them whole, shrunk. A phone keeps its own layout for its size.
+  if (win && !Movil::activo()) platform::ui::tree().set_design_size(platform::gfx::Vec2{1600, 900});
   if (win) win->set_max_fps(Ajustes::limite_fps());
 #ifdef LMR_CON_EFECTOS
   match_fx::instalar();

@@ -311,3 +311,47 @@ TEST_F(UiRender, WidgetsDrawTheirStates) {
   EXPECT_GT(fill.r, 0.6f);
   EXPECT_GT(play.global_rect().size.x, 40);
 }
+
+namespace {
+// A window smaller than the design size shows the whole design shrunk, and the pointer's window
+// pixels reach what is drawn under them.
+TEST_F(UiRender, SmallWindowShowsTheDesignSizeShrunk) {
+  SceneTree& t = SceneTree::get();
+  t.set_design_size(Vec2{640, 480});  // the 320 x 240 window: half size
+  t.set_window_size(window_->size());
+  EXPECT_FLOAT_EQ(t.screen_scale, 0.5f);
+  EXPECT_EQ(t.viewport_size(), Vec2(640, 480));
+  auto& root = t.root();
+  auto& corner = root.add<ColorRect>(Color(0, 0, 1));
+  corner.set_anchors_preset(Preset::BottomRight);
+  corner.set_offsets(-100, -80, 0, 0);
+  auto& b = root.add<Button>("x");
+  b.set_rect({{400, 100}, {60, 40}});
+  int pressed = 0;
+  auto c = b.pressed.connect([&] { ++pressed; });
+  window_->draw_frame(CLEAR);
+  Image img = window_->capture();
+  ASSERT_FALSE(img.empty());
+  EXPECT_GT(img.get_pixel(300, 220).b, 0.95f) << "the bottom-right corner of the design is the window's";
+  EXPECT_LT(img.get_pixel(260, 220).b, 0.5f);
+  // A press at window pixel (215, 60) is the design's (430, 120): on the button.
+  window_->push_mouse_motion({215, 60});
+  window_->push_mouse_button({215, 60}, MouseButton::Left, true);
+  window_->push_mouse_button({215, 60}, MouseButton::Left, false);
+  window_->poll_events();
+  Loop::get().step(1.0 / 60.0);
+  EXPECT_EQ(pressed, 1);
+  // Larger than the design size, nothing is enlarged; far smaller, it shrinks to half at most;
+  // without one, the window's size is the viewport.
+  t.set_window_size({800, 600});
+  EXPECT_FLOAT_EQ(t.screen_scale, 1.f);
+  EXPECT_EQ(t.viewport_size(), Vec2(800, 600));
+  t.set_window_size({160, 240});
+  EXPECT_FLOAT_EQ(t.screen_scale, 0.5f);
+  EXPECT_EQ(t.viewport_size(), Vec2(320, 480));
+  t.set_design_size(std::nullopt);
+  t.set_window_size(window_->size());
+  EXPECT_FLOAT_EQ(t.screen_scale, 1.f);
+  EXPECT_EQ(t.viewport_size(), window_->size());
+}
+}  // namespace

@@ -62,6 +62,21 @@ void SceneTree::set_viewport_size(Vec2 s) {
   size_changed.emit();
 }
 
+void SceneTree::set_window_size(Vec2 px) {
+  window_ = px;
+  float k = 1.f;
+  if (design_ && std::isfinite(px.x) && std::isfinite(px.y) && px.x > 0 && px.y > 0)
+    k = std::clamp(std::min(px.x / design_->x, px.y / design_->y), MIN_SCREEN_SCALE, 1.f);
+  screen_scale = k;
+  set_viewport_size(px / k);
+}
+
+void SceneTree::set_design_size(std::optional<Vec2> size) {
+  if (size && !(size->x > 0 && size->y > 0)) size.reset();
+  design_ = size;
+  if (window_.x > 0 && window_.y > 0) set_window_size(window_);
+}
+
 void SceneTree::change_scene(SceneFactory f) {
   factory_ = std::move(f);
   scene_change_pending_ = true;
@@ -307,6 +322,8 @@ void SceneTree::draw(DrawList& dl) {
   build_items();
   std::size_t v0 = dl.vertices().size(), i0 = dl.indices().size();
   dl.reserve(last_vertices_, last_indices_);
+  const bool scaled = screen_scale != 1.f;
+  if (scaled) dl.push_transform(Transform2D::scaling({screen_scale, screen_scale}));
   drawn_ = draw_items(items_, dl);
   std::string tip = active_tooltip();
   if (!tip.empty() && !tooltip_font) tooltip_font = theme().default_font();
@@ -323,6 +340,7 @@ void SceneTree::draw(DrawList& dl) {
     dl.style_box(sb, r);
     tooltip_font->draw(dl, r.pos + Vec2(8, 4), tip, fs, Color(0.95f, 0.92f, 0.82f, 1.f));
   }
+  if (scaled) dl.pop_transform();
   last_vertices_ = dl.vertices().size() - v0;
   last_indices_ = dl.indices().size() - i0;
 }

@@ -44,7 +44,19 @@ class SceneTree {
   Vec2 viewport_size() const { return viewport_; }
   void set_viewport_size(Vec2 s);
   Signal<> size_changed;
+  // How many window pixels a viewport unit covers (1 unless a design size shrinks the picture).
   float screen_scale = 1.f;
+  // The window's size in pixels, from the window: the viewport is that size over screen_scale.
+  // With a design size set, a window smaller than it in either direction shows everything shrunk
+  // until the design size fits (never enlarged): screens laid out for the design size stay whole.
+  // Not below MIN_SCREEN_SCALE: a smaller window then gets a viewport under the design size, for
+  // the screens' own small layouts, rather than unreadable text.
+  static constexpr float MIN_SCREEN_SCALE = 0.5f;
+  void set_window_size(Vec2 pixels);
+  Vec2 window_size() const { return window_; }
+  void set_design_size(std::optional<Vec2> size);
+  // A point in window pixels in viewport units.
+  Vec2 to_viewport(Vec2 pixels) const { return pixels / screen_scale; }
   SafeArea safe_area;
 
   // Scenes: the current top-level scene is a child of the root; change_scene frees it at the end
@@ -137,6 +149,8 @@ class SceneTree {
   SceneFactory factory_;
   bool scene_change_pending_ = false;
   Vec2 viewport_{1280, 720};
+  Vec2 window_{0, 0};
+  std::optional<Vec2> design_;
   std::vector<Weak<Node>> free_queue_;
   std::vector<std::shared_ptr<Tween>> tweens_;
   std::vector<Item> items_;

@@ -145,7 +145,7 @@ std::unique_ptr<Window> Window::open(const WindowSettings& s) {
   w->msaa_ = 0;  // a multisampled window visual already smooths; set_msaa adds it later
   w->partial_available_ = present::partial_available() && !std::getenv("LMR_FRAMES_WHOLE");
   SDL_StartTextInput();
-  SceneTree::get().set_viewport_size(w->size());
+  SceneTree::get().set_window_size(w->size());
   g_current = w.get();
   return w;
 }
@@ -257,7 +257,7 @@ void Window::handle(const void* p) {
           focus_gained.emit();
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-          t.set_viewport_size(size());
+          t.set_window_size(size());
           size_changed.emit(size());
           show_all_ = true;
           break;
@@ -277,7 +277,7 @@ void Window::handle(const void* p) {
       resumed.emit();
       break;
     case SDL_MOUSEMOTION: {
-      Vec2 pos{static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
+      Vec2 pos = t.to_viewport({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)});
       InputEvent ev = InputEvent::mouse_motion(pos, pos - last_mouse_, buttons_);
       mods(ev);
       last_mouse_ = pos;
@@ -293,7 +293,7 @@ void Window::handle(const void* p) {
         buttons_ |= button_bit(b);
       else
         buttons_ &= ~button_bit(b);
-      Vec2 pos{static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
+      Vec2 pos = t.to_viewport({static_cast<float>(e.button.x), static_cast<float>(e.button.y)});
       InputEvent ev = InputEvent::mouse_button(pos, b, down, buttons_);
       ev.double_click = down && e.button.clicks >= 2;
       mods(ev);
@@ -330,7 +330,7 @@ void Window::handle(const void* p) {
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
     case SDL_FINGERMOTION: {
-      Vec2 s = size();
+      Vec2 s = t.viewport_size();
       InputEvent ev;
       ev.type = e.type == SDL_FINGERMOTION ? InputEvent::Type::TouchDrag : InputEvent::Type::Touch;
       ev.position = {e.tfinger.x * s.x, e.tfinger.y * s.y};
@@ -349,7 +349,8 @@ void Window::poll_events() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) handle(&e);
   Vec2 s = size();
-  if (s != SceneTree::get().viewport_size()) SceneTree::get().set_viewport_size(s);
+  SceneTree& t = SceneTree::get();
+  if (s != t.window_size() || t.to_viewport(s) != t.viewport_size()) t.set_window_size(s);
 }
 
 void Window::push_mouse_motion(Vec2 pos) {
