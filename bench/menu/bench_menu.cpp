@@ -48,11 +48,40 @@ using clk = std::chrono::steady_clock;
 
 namespace {
 
+double ms_desde(clk::time_point t0) { return std::chrono::duration<double, std::milli>(clk::now() - t0).count(); }
+
+// One frame of the tree as the program draws it: events, a loop step, drawing, present. Milliseconds.
+double cuadro_arbol(platform::ui::Window& win, const platform::gfx::Color& fondo) {
+  auto t0 = clk::now();
+  win.poll_events();
+  platform::Loop::get().step(1.0 / 60.0);
+  platform::gfx::DrawList dl;
+  platform::ui::tree().draw(dl);
+  win.render(dl, fondo);
+  win.present();
+  return ms_desde(t0);
+}
+
+// The floor: a bare clear and present of the whole window. Milliseconds.
+double cuadro_vacio(platform::ui::Window& win, const platform::gfx::Color& fondo) {
+  auto t0 = clk::now();
+  win.poll_events();
+  platform::gfx::DrawList dl;
+  win.invalidate();  // all of the window, as a frame drawn whole
+  win.render(dl, fondo);
+  win.present();
+  return ms_desde(t0);
+}
+
+double percentil(std::vector<double> v, double p) {
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
+}
+
 // The desktop hub over the main menu at 1600 x 900 with unread entries, the carousel turning and a
 // toast always on screen, in blocks interleaved with bare clears and presents at the same size.
 bool medir_hub() {
   using namespace platform;
-  using Reloj = std::chrono::steady_clock;
   fs::path datos = fs::temp_directory_path() / ("lmr_bench_hub_" + std::to_string(::getpid()));
   fs::remove_all(datos);
   fs::create_directories(datos);
@@ -78,29 +107,14 @@ bool medir_hub() {
   menus::registrar_hub();
   ui::tree().change_scene_to(menus::ESCENA_MENU);
 
-  auto ms = [](Reloj::time_point a) { return std::chrono::duration<double, std::milli>(Reloj::now() - a).count(); };
+  const gfx::Color fondo(0.035f, 0.043f, 0.086f, 1);
   int n = 0;
   auto cuadro = [&] {
     if (n++ % 150 == 0)  // a new entry every 2.5 s: a toast is always entering, up or leaving
       Notificaciones::agregar("chat_" + std::to_string(n), "chat", "Mensaje de Beto", "¿Una partida?");
-    auto t0 = Reloj::now();
-    win.poll_events();
-    Loop::get().step(1.0 / 60.0);
-    gfx::DrawList dl;
-    ui::tree().draw(dl);
-    win.render(dl, gfx::Color(0.035f, 0.043f, 0.086f, 1));
-    win.present();
-    return ms(t0);
+    return cuadro_arbol(win, fondo);
   };
-  auto vacio = [&] {
-    auto t0 = Reloj::now();
-    win.poll_events();
-    gfx::DrawList dl;
-    win.invalidate();  // all of the window, as a frame drawn whole
-    win.render(dl, gfx::Color(0.035f, 0.043f, 0.086f, 1));
-    win.present();
-    return ms(t0);
-  };
+  auto vacio = [&] { return cuadro_vacio(win, fondo); };
   for (int i = 0; i < 90; ++i) cuadro();  // warm: glyphs, pictures, shaders, the first toast
   std::vector<double> hub, suelo;
   for (int b = 0; b < 12; ++b) {
@@ -108,10 +122,6 @@ bool medir_hub() {
     for (int i = 0; i < 40; ++i) hub.push_back(cuadro());
   }
   if (const char* shot = std::getenv("LMR_BENCH_SHOT")) win.save_screenshot(shot);
-  auto percentil = [](std::vector<double> v, double p) {
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
-  };
   double piso = percentil(suelo, 0.5), p50 = percentil(hub, 0.5), p99 = percentil(hub, 0.99);
   std::printf("hub_frame_p50_ms: %.3f\n", p50);
   std::printf("hub_frame_p99_ms: %.3f\n", p99);
@@ -129,7 +139,6 @@ bool medir_hub() {
 // every block, and the slides turning), in blocks interleaved with bare clears and presents.
 bool medir_menu() {
   using namespace platform;
-  using Reloj = std::chrono::steady_clock;
   fs::path datos = fs::temp_directory_path() / ("lmr_bench_menu_mesa_" + std::to_string(::getpid()));
   fs::remove_all(datos);
   fs::create_directories(datos);
@@ -144,26 +153,9 @@ bool medir_menu() {
   ui::tree().set_viewport_size(win.size());
   options::set({"--menu_viejo", "--sin-actualizar"});
   ui::tree().change_scene_to(menus::ESCENA_MENU);
-  auto ms = [](Reloj::time_point a) { return std::chrono::duration<double, std::milli>(Reloj::now() - a).count(); };
-  auto cuadro = [&] {
-    auto t0 = Reloj::now();
-    win.poll_events();
-    Loop::get().step(1.0 / 60.0);
-    gfx::DrawList dl;
-    ui::tree().draw(dl);
-    win.render(dl, gfx::Color(0, 0, 0, 1));
-    win.present();
-    return ms(t0);
-  };
-  auto vacio = [&] {
-    auto t0 = Reloj::now();
-    win.poll_events();
-    gfx::DrawList dl;
-    win.invalidate();  // all of the window, as a frame drawn whole
-    win.render(dl, gfx::Color(0, 0, 0, 1));
-    win.present();
-    return ms(t0);
-  };
+  const gfx::Color fondo(0, 0, 0, 1);
+  auto cuadro = [&] { return cuadro_arbol(win, fondo); };
+  auto vacio = [&] { return cuadro_vacio(win, fondo); };
   for (int i = 0; i < 180; ++i) cuadro();  // past the entrance
   auto* menu = dynamic_cast<menus::MenuPrincipal*>(ui::tree().current_scene());
   std::vector<double> mesa, suelo;
@@ -178,10 +170,6 @@ bool medir_menu() {
     }
     for (int i = 0; i < 25; ++i) mesa.push_back(cuadro());
   }
-  auto percentil = [](std::vector<double> v, double p) {
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
-  };
   double piso = percentil(suelo, 0.5), p50 = percentil(mesa, 0.5), p99 = percentil(mesa, 0.99);
   std::printf("menu_frame_p50_ms: %.3f\n", p50);
   std::printf("menu_frame_p99_ms: %.3f\n", p99);

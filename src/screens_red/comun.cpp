@@ -67,6 +67,12 @@ platform::Task<PeticionAmistad> pedir_amistad(std::string nombre) {
   co_return p;
 }
 
+void pedir_estado_amigos(red::RedCliente& c, const Json& datos) {
+  Json ids = Json::array();
+  for (const Json& a : json::get_arr(datos, "amigos")) ids.push_back(json::get_int(a, "id"));
+  if (!ids.empty()) c.enviar(Json{{"t", "amigos_estado"}, {"ids", std::move(ids)}});
+}
+
 Json hola(const Json& mazo, bool con_llave) {
   Json h{{"t", "hola"},
          {"pl", PantallaRed::plataforma()},

@@ -67,6 +67,9 @@ struct PeticionAmistad {
   Json datos;
 };
 platform::Task<PeticionAmistad> pedir_amistad(std::string nombre);
+// Asks the game server for the presence of the friends in `datos` (the accounts service's friends
+// record); nothing when the list is empty.
+void pedir_estado_amigos(red::RedCliente& c, const Json& datos);
 
 // A friend's presence from the last "amigos_estado" list (account id as text -> entry).
 struct Presencia {

@@ -289,10 +289,7 @@ platform::Task<void> MenuAmigos::cargar_lista() {
 void MenuAmigos::pedir_presencia() {
   auto* c = red::RedCliente::existente();
   if (!c || c->estado != "abierto") return;
-  Json ids = Json::array();
-  for (const Json& a : json::get_arr(datos, "amigos")) ids.push_back(json::get_int(a, "id"));
-  if (ids.empty()) return;
-  c->enviar(Json{{"t", "amigos_estado"}, {"ids", ids}});
+  pedir_estado_amigos(*c, datos);
 }
 
 std::string MenuAmigos::nombre_de(std::int64_t id) const {

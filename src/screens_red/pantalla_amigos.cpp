@@ -125,9 +125,7 @@ platform::Task<void> PantallaAmigos::cargar() {
 void PantallaAmigos::pedir() {
   auto* c = red::RedCliente::existente();
   if (!c || c->estado != "abierto") return;
-  Json ids = Json::array();
-  for (const Json& a : json::get_arr(datos, "amigos")) ids.push_back(json::get_int(a, "id"));
-  if (!ids.empty()) c->enviar(Json{{"t", "amigos_estado"}, {"ids", ids}});
+  pedir_estado_amigos(*c, datos);
   c->enviar(Json{{"t", "en_vivo"}});
 }
 
