@@ -40,10 +40,13 @@ MenuRed menu_de(MenuPrincipal* m) {
     if (!w.alive()) return;
     if (auto* p = w->pantalla_abierta.get()) p->queue_free();
     MainMenu::red_origen = "sala";
-    auto& s = w->add<PantallaRed>();
-    s.menu = menu_de(w.get());
-    s.al_abrir = Json{{"unir", codigo}};
-    w->pantalla_abierta = ui::Weak<ui::Control>(&s);
+    // Filled before it enters the menu: the screen reads what to do on opening as it enters.
+    auto s = std::make_unique<PantallaRed>();
+    s->menu = menu_de(w.get());
+    s->al_abrir = Json{{"unir", codigo}};
+    auto* p = s.get();
+    w->add_child(std::move(s));
+    w->pantalla_abierta = ui::Weak<ui::Control>(p);
   };
   r.aviso = [w](const std::string& t, platform::gfx::Color c) {
     if (w.alive()) UI::aviso(*w.get(), t, c);
