@@ -601,6 +601,7 @@ void Main::_build_ui() {
     zoom_kw->mouse_filter = ui::MouseFilter::Ignore;
     zoom_kw->hide();
     zoom_kw_txt = &zoom_kw->add<ui::RichTextLabel>();
+    zoom_kw_txt->mouse_filter = ui::MouseFilter::Ignore;  // the zoom never stands between the pointer and the table
     zoom_kw_txt->fit_content = true;
     zoom_kw_txt->scroll_active = false;
     zoom_kw_txt->set_custom_minimum_size({220, 0});

@@ -48,6 +48,9 @@ void Main::process(double) {
     prompt_panel->set_visible(hay_prompt || hay_log);
   }
   _seguir_sombra();
+  // A card freed under the pointer (the table rebuilt, a card played) never hears it leave: its
+  // zoom goes with it.
+  if (zoom_tex && zoom_tex->visible() && !_zoom_vista.get()) _zoom_ocultar();
   if (!reloj) return;
   if (!_turno_cronometrado()) {
     reloj->activo = false;

@@ -411,6 +411,14 @@ TEST_F(Jugar, HoverZoomAndInspectorShowTheCardLargeByMouse) {
   gfx::Color c = img->get_pixel(int(z.center().x), int(z.center().y));
   EXPECT_GT(c.g, 0.5f) << "the card's picture fills the zoom";
   EXPECT_LT(c.r, 0.3f);
+  // Neither the zoom nor its keyword note takes the pointer: a click there reaches the table.
+  m->zoom_kw_txt->set_text("Veloz");
+  m->zoom_kw->show();
+  cuadros(2);
+  for (Vec2 p : {z.center(), m->zoom_kw->global_rect().center()}) {
+    ui::Control* bajo = ui::tree().control_at(p);
+    EXPECT_FALSE(bajo && (bajo == m->zoom_tex || m->zoom_tex->is_ancestor_of(bajo))) << bajo->name;
+  }
   clic(rv.pos + Vec2(20, 30), MouseButton::Right);
   cuadros(40);
   ASSERT_TRUE(m->insp && m->insp->visible()) << "a right click opens the inspector";
@@ -432,4 +440,14 @@ TEST_F(Jugar, HoverZoomAndInspectorShowTheCardLargeByMouse) {
   clic({40, 450});
   cuadros(40);
   EXPECT_FALSE(m->insp->visible()) << "a click on the veil closes it";
+
+  // A card freed under the pointer never hears it leave; its zoom goes with it all the same.
+  CardView* ultima = vistas(m->my_hand_row).back();
+  Rect ru = ultima->global_rect();
+  mover({ru.right() - 6, ru.pos.y + 30});
+  cuadros(20);
+  ASSERT_TRUE(m->zoom_tex->visible());
+  ultima->queue_free();
+  cuadros(3);
+  EXPECT_TRUE(!m->zoom_tex->visible() || m->_zoom_vista.get()) << "no zoom of a card that is gone";
 }
