@@ -66,13 +66,14 @@ class Rapida : public MenusTest {
   }
   static ui::Window& win() { return *vw_->window; }
 
-  // One frame as the program runs it, with a moment of real time for the server's frames. The
-  // software renderer is slow on a shared machine: the table is drawn every eighth frame and after
-  // each click, which is enough for what the pointer meets.
-  void cuadro(bool dibujar = false) {
+  // One frame as the program runs it, with a moment of real time for the server's frames. A frame
+  // of the table's logic costs about a millisecond, a drawing of it tens on the software renderer
+  // of a shared machine: the table is drawn every sixteenth frame, which still draws every stage of
+  // the match, while the pointer meets what the logic lays out.
+  void cuadro() {
     win().poll_events();
     platform::Loop::get().step(1.0 / 60.0);
-    if (dibujar || ++cuadros_ % 8 == 0) win().draw_frame();
+    if (++cuadros_ % 16 == 0) win().draw_frame();
     std::this_thread::sleep_for(std::chrono::microseconds(500));
   }
   bool hasta_cuadros(const std::function<bool()>& cond, double segundos) {
@@ -90,7 +91,6 @@ class Rapida : public MenusTest {
     cuadro();
     win().push_mouse_button(p, MouseButton::Left, false);
     cuadro();
-    cuadro(true);
   }
   void clic(const ui::Control& c) { clic(c.global_rect().center()); }
   void arrastrar(Vec2 de, Vec2 a) {
@@ -104,7 +104,6 @@ class Rapida : public MenusTest {
     }
     win().push_mouse_button(a, MouseButton::Left, false);
     cuadro();
-    cuadro(true);
   }
 
   static void reunir(const ui::Node& n, std::vector<ui::Button*>& bs, std::vector<CardView*>& cs) {
