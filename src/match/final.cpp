@@ -135,8 +135,12 @@ void Main::_damage_flash(bool rival) {
     primero = false;
   }
   if (primero) return;
-  r = {r.pos - Vec2(4, 4), r.size + Vec2(8, 8)};
+  r = r.grown(4).intersection({{0, 0}, size()});
+  if (r.empty()) return;
+  ui::Weak<ui::Panel>& vivo = _destellos[rival ? 1 : 0];
+  if (auto* viejo = vivo.get()) viejo->queue_free();
   auto& p = add<ui::Panel>();
+  vivo = ui::Weak<ui::Panel>(&p);
   p.name = "DestelloDaño";
   p.mouse_filter = ui::MouseFilter::Ignore;
   p.style.bg = Color(0.9f, 0.05f, 0.05f, 0.07f);

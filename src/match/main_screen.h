@@ -448,7 +448,10 @@ class Main : public ui::Control, public engine::Controller, public engine::Pacer
   };
   Task<int> _end_screen(std::string boton);
   std::string _registrar_partida(bool gano, bool empate);
+  // A side's flash covers the rows of that side, cut to the screen so that its frame shows
+  // whole; a second loss before it has faded restarts it rather than stacking another on top.
   void _damage_flash(bool rival);
+  std::array<ui::Weak<ui::Panel>, 2> _destellos;
   // The end screen drawn by the table itself while no ceremonies layer exists.
   void _final_simple(const DatosFinal& d);
   ui::Weak<ui::Control> _final;

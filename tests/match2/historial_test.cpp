@@ -266,18 +266,28 @@ TEST_F(Pantalla2, LifeLossesFlashTheirSideAndTellTheReactionsWhileTheMatchRuns) 
   g.players[0].life -= 1;
   g.players[1].life -= 2;
   m->_refresh();
-  int destellos = 0;
-  for (auto& ch : m->children()) destellos += ch->name == "DestelloDaño";
-  EXPECT_EQ(destellos, 2) << "both sides at once";
+  auto destellos = [&] {
+    std::vector<ui::Control*> r;
+    for (auto& ch : m->children())
+      if (ch->name == "DestelloDaño" && !ch->is_queued_for_deletion()) r.push_back(static_cast<ui::Control*>(ch.get()));
+    return r;
+  };
+  ASSERT_EQ(destellos().size(), 2u) << "both sides at once";
+  // The hands reach past the window's edges: each frame is cut to the screen so it shows whole.
+  const ui::Rect pantalla{{0, 0}, m->size()};
+  for (auto* d : destellos()) {
+    EXPECT_EQ(d->rect().intersection(pantalla), d->rect());
+    EXPECT_GT(d->size().y, 150.f) << "it still covers the field row and the hand";
+  }
   EXPECT_EQ(reac->eventos, (std::vector<std::string>{"humano_dañado", "ia_dañada"}));
   g.players[1].life -= 1;
   g.winner = 0;
+  frame(10);
   m->_refresh();
+  EXPECT_EQ(destellos().size(), 2u) << "a second loss restarts that side's flash instead of stacking one more";
   EXPECT_EQ(reac->eventos.size(), 2u) << "no reaction to the blow that ends the match";
   frame(70);
-  destellos = 0;
-  for (auto& ch : m->children()) destellos += ch->name == "DestelloDaño" && !ch->is_queued_for_deletion();
-  EXPECT_EQ(destellos, 0) << "each flash frees itself after 1.03 s";
+  EXPECT_TRUE(destellos().empty()) << "each flash frees itself after 1.03 s";
   m->reac = nullptr;
 }
 
