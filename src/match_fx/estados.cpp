@@ -38,6 +38,27 @@ Vec2 abajo(const Rect& r, float dy) {
 
 // ---- building blocks
 
+// A rising text wider than its label (a long Domain's name) first shrinks on one line down to
+// 70% of its size, then wraps onto two lines and shrinks until both fit: it never spills over its
+// neighbours (the LISTO medallion beside the battle zones).
+namespace {
+void ajustar_al_rotulo(ui::Label& l, int fsize, Vec2 tam) {
+  const float ancho = tam.x - 2 * l.outline_size;
+  const int menor = std::max(12, (fsize * 7 + 9) / 10);
+  for (int s = fsize; s >= menor; --s) {
+    l.set_font_size(s);
+    if (l.used_font().width(l.text(), s) <= ancho) return;
+  }
+  l.set_autowrap(true);
+  l.set_size(tam);
+  for (int s = std::min(fsize, int(tam.y / 2.5f)); s > 12; --s) {
+    l.set_font_size(s);
+    if (l.line_count() <= 2 && l.text_width() <= ancho) return;
+  }
+  l.set_font_size(12);
+}
+}  // namespace
+
 Texto* Efectos::flotar(Vec2 pos, const std::string& text, Color col, int fsize, double delay) {
   auto& l = add<Texto>();
   l.set_text(text);
@@ -45,6 +66,7 @@ Texto* Efectos::flotar(Vec2 pos, const std::string& text, Color col, int fsize, 
   l.font_size = fsize;
   l.color = col;
   l.z_index = 9;
+  ajustar_al_rotulo(l, fsize, {240, 54});
   centrar(l, pos, {240, 54});
   l.modulate.a = 0;
   double d = dk();

@@ -221,3 +221,30 @@ TEST_F(FxTest, CardHitWithoutARectShowsNothing) {
   EXPECT_FALSE(hay_nodo("Texto"));
   EXPECT_FALSE(hay_nodo("Glifo"));
 }
+
+TEST_F(FxTest, ARisingTextFitsItsLabelSoADomainsNameStaysInItsZone) {
+  struct Caso {
+    const char* texto;
+    int tam;
+    bool menor;
+  };
+  const Rect listo = m->boton_listo->global_rect();
+  for (auto [texto, tam, menor] : {Caso{"-1", 40, false}, Caso{"TEMPLO DE LUMINARIA", 30, true},
+                                   Caso{"FOSA DE LOS MIL CUSTODIOS", 30, true}}) {
+    SCOPED_TRACE(texto);
+    for (int z = 0; z < 2; ++z)
+      for (int k = 0; k < 2; ++k) {
+        // Where a Domain entering the zone floats its name.
+        Rect fondo = m->dom_fondos[std::size_t(z)][std::size_t(k)]->global_rect();
+        auto* l = efx->flotar(fondo.center() - Vec2(0, 10), texto, platform::gfx::Color(1, 1, 1, 1), tam, 0);
+        EXPECT_EQ(l->size(), Vec2(240.f, 54.f)) << "the label keeps its size";
+        EXPECT_EQ(l->font_size < tam, menor);
+        EXPECT_LE(l->line_count(), 2);
+        float media = l->text_width() / 2 + l->outline_size;
+        Rect escrito{{l->rect().center().x - media, l->rect().top()}, {2 * media, l->size().y}};
+        Rect zona = m->_zonas_sb[std::size_t(z)]->global_rect();
+        EXPECT_EQ(escrito.intersection(zona), escrito) << "inside its zone";
+        EXPECT_FALSE(escrito.intersects(listo)) << "clear of the LISTO medallion";
+      }
+  }
+}
