@@ -319,6 +319,9 @@ class Main : public ui::Control, public engine::Controller, public engine::Pacer
   static void _clear(ui::Node& n);
   static void _abanico(ui::Control& row, float w, float h, float curva);
   void _nombre_ajustado(ui::Label& l, const std::string& text);
+  // A corner's information: from 12 down to 10 px until it fits the label on two lines at most;
+  // lines still too wide then end in an ellipsis, so the rival's hand size stays in view.
+  static void _info_ajustada(ui::Label& l, const std::string& text);
   std::string _deck_adalid(int seat) const;
   Color _deck_color(int seat) const;
   EstadoListo _estado_listo() const;

@@ -53,6 +53,19 @@ void Main::_nombre_ajustado(ui::Label& l, const std::string& text) {
   l.set_font_size(s);
 }
 
+void Main::_info_ajustada(ui::Label& l, const std::string& text) {
+  l.set_text(text);
+  l.ellipsis = false;
+  l.set_autowrap(true);
+  for (int s = 12; s >= 10; --s) {
+    l.set_font_size(s);
+    if (l.line_count() <= 2 && l.get_minimum_size().y <= l.size().y) return;
+  }
+  l.set_autowrap(false);
+  l.ellipsis = true;
+  l.invalidate();
+}
+
 std::string Main::_deck_adalid(int seat) const {
   if (!game || !game->decks || seat < 0 || seat >= int(game->players.size())) return {};
   auto it = game->decks->find(game->players[std::size_t(seat)].deck_name);
@@ -132,8 +145,8 @@ void Main::_refresh() {
     const engine::CardData* a = g.db ? g.db->find(_deck_adalid(s)) : nullptr;
     return a ? a->nombre : std::string();
   };
-  my_info->set_text(trf("%s · %s", {tr(yo.deck_name), adalid_nombre(me)}));
-  opp_info->set_text(trf("%s · %s\nMano %d", {tr(el.deck_name), adalid_nombre(op), int(el.hand.size())}));
+  _info_ajustada(*my_info, trf("%s · %s", {tr(yo.deck_name), adalid_nombre(me)}));
+  _info_ajustada(*opp_info, trf("%s · %s\nMano %d", {tr(el.deck_name), adalid_nombre(op), int(el.hand.size())}));
   for (int s = 0; s < 2; ++s) {
     const auto& ps = g.players[std::size_t(s)];
     if (grave_btns[std::size_t(s)]) grave_btns[std::size_t(s)]->set_text(trf("Cementerio %d", {int(ps.grave.size())}));

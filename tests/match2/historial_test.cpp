@@ -308,3 +308,24 @@ TEST_F(Pantalla2, AChatLineGoesOnlineCutTo140Characters) {
   m->_send_chat();
   EXPECT_EQ(enviados.size(), 1u) << "a blank line is not sent";
 }
+
+TEST_F(Pantalla2, TheCornersInformationFitsItsLabelAndKeepsTheRivalsHandSize) {
+  engine::Game& g = mesa();
+  // The rival's two lines wrapped onto three at 12 px and the hand size was cut off; a name too
+  // long even at the smallest size ends in an ellipsis on its own line.
+  struct Caso {
+    const char* mazo;
+    bool cortado;
+  };
+  for (auto [mazo, cortado] : {Caso{"Crepúsculo", false}, Caso{"Las Mil Torres Caídas de Velmora", true}}) {
+    SCOPED_TRACE(mazo);
+    g.players[1].deck_name = mazo;
+    m->_refresh();
+    ui::Label& l = *m->opp_info;
+    EXPECT_EQ(l.line_count(), 2);
+    EXPECT_LE(l.get_minimum_size().y, l.size().y);
+    EXPECT_EQ(l.ellipsis, cortado);
+    if (!cortado) EXPECT_LE(l.text_width(), l.size().x);
+    EXPECT_LE(m->my_info->get_minimum_size().y, m->my_info->size().y);
+  }
+}
