@@ -284,6 +284,9 @@ void Main::_refresh() {
         l.font = P::texto();
         l.font_size = 12;
         l.color = col;
+        // A dark outline keeps the hint readable over a bright Domain backdrop.
+        l.outline_size = 3;
+        l.outline_color = Color(0, 0, 0, 0.7f);
         l.h_align = ui::HAlign::Center;
         l.v_align = ui::VAlign::Center;
         l.set_custom_minimum_size({104, 104});
