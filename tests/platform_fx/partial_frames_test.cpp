@@ -5,6 +5,11 @@
 // private X server: once with partial frames, once drawn whole, and every frame of the first run
 // must equal the second pixel for pixel.
 #include <gtest/gtest.h>
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
 
 #include "platform/core/loop.h"
 #include "platform/fx/nodes.h"
@@ -251,5 +256,73 @@ TEST_F(PartialFrames, SamplesAskedForStillDrawInPart) {
   std::vector<Image> a = play(true, 30, partial);
   vw_->window->set_msaa(0);
   EXPECT_GT(partial, 10);
+}
+}  // namespace
+
+namespace {
+// A window drawn in part that grows and then shrinks below its first size: every frame is drawn
+// and shown at the window's new size. The kept back buffer used to stay at the first size, so
+// growing made the X server refuse the copy to the window and end the program.
+TEST(PartialFramesResize, AWindowThatChangesSizeDrawsAtItsNewSize) {
+  if (!ui::VirtualDisplay::available()) GTEST_SKIP() << "Xvfb is not installed";
+  auto display = ui::VirtualDisplay::start(960, 600);
+  ASSERT_TRUE(display);
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  ui::WindowSettings ws;
+  ws.width = 640;
+  ws.height = 400;
+  ws.vsync = false;
+  auto win = ui::Window::open(ws);
+  ASSERT_TRUE(win);
+  if (!win->partial_frames()) GTEST_SKIP() << "this display swaps whole frames";
+  // A frame with a marker in the lower right corner; the picture it drew.
+  auto frame = [&](Color marker) {
+    Vec2 d = win->drawable_size();
+    gfx::DrawList dl;
+    dl.rect({{d.x - 24, d.y - 24}, {24, 24}}, marker, false);
+    win->render(dl, Color(0, 0, 0, 1));
+    Image img = win->capture();
+    win->present();
+    return img;
+  };
+  auto wait_size = [&](Vec2 want) {
+    for (int i = 0; i < 300 && win->drawable_size() != want; ++i) {
+      win->poll_events();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return win->drawable_size() == want;
+  };
+  const Color red(1, 0, 0, 1), green(0, 1, 0, 1), blue(0, 0, 1, 1);
+  for (int i = 0; i < 3; ++i) frame(red);
+  struct Step {
+    Vec2 size;
+    Color marker;
+  } steps[] = {{{960, 600}, green}, {{500, 300}, blue}};
+  for (const Step& s : steps) {
+    SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), int(s.size.x), int(s.size.y));
+    ASSERT_TRUE(wait_size(s.size)) << "the window did not take " << s.size.x << " x " << s.size.y;
+    for (int i = 0; i < 3; ++i) {
+      Image img = frame(s.marker);
+      ASSERT_EQ(img.width(), int(s.size.x));
+      ASSERT_EQ(img.height(), int(s.size.y));
+      EXPECT_EQ(img.get_pixel(int(s.size.x) - 6, int(s.size.y) - 6).to_rgba8(), s.marker.to_rgba8()) << "frame " << i;
+      EXPECT_EQ(img.get_pixel(int(s.size.x) - 40, int(s.size.y) - 40).to_rgba8(), Color(0, 0, 0, 1).to_rgba8());
+    }
+  }
+  // Full screen with no window manager: SDL reports the screen's size while the X server keeps the
+  // window at its own. Frames go on (swapped whole where the two differ) instead of ending the
+  // program, and drawing in part comes back with the window.
+  win->set_mode(ui::WindowMode::Fullscreen);
+  if (wait_size({960, 600}))
+    for (int i = 0; i < 3; ++i) frame(green);
+  win->set_mode(ui::WindowMode::Windowed);
+  ASSERT_TRUE(wait_size({500, 300}));
+  for (int i = 0; i < 3; ++i) {
+    Image img = frame(blue);
+    ASSERT_EQ(img.width(), 500);
+    EXPECT_EQ(img.get_pixel(494, 294).to_rgba8(), blue.to_rgba8());
+  }
+  EXPECT_TRUE(win->partial_frames());
+  win.reset();
 }
 }  // namespace

@@ -8,6 +8,8 @@ namespace platform::ui::present {
 
 // Whether the current GL context can show parts of its back buffer (and does not lose it).
 bool partial_available();
+// The size of the window's drawable as the X server has it (false when it cannot say).
+bool window_size(int& w, int& h);
 // Shows a rectangle of the back buffer, in GL's pixels (rows from the bottom).
 void copy_to_window(int x, int y, int w, int h);
 

@@ -26,6 +26,18 @@ bool partial_available() {
   return samples <= 1;
 }
 
+bool window_size(int& w, int& h) {
+  Display* dpy = glXGetCurrentDisplay();
+  GLXDrawable d = glXGetCurrentDrawable();
+  if (!dpy || !d) return false;
+  unsigned int uw = 0, uh = 0;
+  glXQueryDrawable(dpy, d, GLX_WIDTH, &uw);
+  glXQueryDrawable(dpy, d, GLX_HEIGHT, &uh);
+  w = static_cast<int>(uw);
+  h = static_cast<int>(uh);
+  return uw > 0 && uh > 0;
+}
+
 void copy_to_window(int x, int y, int w, int h) {
   if (w <= 0 || h <= 0) return;
   glXCopySubBufferMESA(glXGetCurrentDisplay(), glXGetCurrentDrawable(), x, y, w, h);

@@ -4,6 +4,7 @@
 namespace platform::ui::present {
 
 bool partial_available() { return false; }
+bool window_size(int&, int&) { return false; }
 void copy_to_window(int, int, int, int) {}
 
 }  // namespace platform::ui::present

@@ -380,7 +380,7 @@ void Window::set_msaa(int samples) {
 }
 
 bool Window::partial_frames() const {
-  return partial_available_ && partial_wanted_;
+  return partial_available_ && partial_wanted_ && !size_unsure_;
 }
 
 void Window::set_partial_frames(bool on) {
@@ -403,7 +403,25 @@ void Window::render(const gfx::DrawList& dl, const gfx::Color& clear) {
   // samples or not: they would double or quadruple its work on every pixel for the few edges the
   // feathered shapes leave, and its multisampled scissor lets a sample through past each
   // rectangle's lower and left edges, so that a frame drawn in part would not match one drawn whole.
+  // Without a window manager a full-screen window can be reported at the screen's size while the
+  // X server keeps it at its own: frames are then swapped whole, which never copies past its edge.
+  if (partial_available_ && d != checked_size_) {
+    checked_size_ = d;
+    int xw = 0, xh = 0;
+    size_unsure_ = present::window_size(xw, xh) && (xw != w || xh != h);
+  }
   if (partial_frames()) {
+    // The software renderer makes the back buffer it keeps for the window again at the window's
+    // size only when frames are swapped. After the window changes size, one swap (which shows the
+    // picture already on screen once more) lets it take the new size before this frame draws at
+    // that size; copying parts of a buffer of the old size would take rows from the wrong place,
+    // and past its end the X server refuses the copy and the program ends.
+    if (d != kept_size_) {
+      if (kept_size_.x > 0 && kept_size_.y > 0) SDL_GL_SwapWindow(W(win_));
+      kept_size_ = d;
+      diff_.forget();
+      show_all_ = true;
+    }
     // What is not drawn again keeps the last frame's clear colour: a new one clears all of it.
     if (clear != last_clear_) diff_.forget();
     last_clear_ = clear;

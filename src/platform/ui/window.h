@@ -104,6 +104,9 @@ class Window {
   gfx::FrameDiff diff_;
   gfx::Region shown_;  // what the last render drew, to show
   gfx::Color last_clear_;
+  Vec2 kept_size_{0, 0};     // the drawable size the kept back buffer was last made for
+  Vec2 checked_size_{0, 0};  // the drawable size last checked against the X server's
+  bool size_unsure_ = false;  // the two differ
   int max_fps_ = 0;
   double last_present_ = 0;
   bool focused_ = true;
