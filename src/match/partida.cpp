@@ -369,8 +369,53 @@ Task<void> Main::pause(engine::Game& g, double t) {
 
 // ---- the log, in the second person ----
 
+namespace {
+// The verb that follows the player as subject, spoken to them: "roba" -> "robas", "podrá" -> "podrás".
+std::string tuteo(const std::string& v) {
+  static const std::pair<const char*, const char*> IRREGULARES[] = {
+      {"es", "eres"}, {"se", "te"}, {"perdió", "perdiste"}, {"quedó", "quedaste"}, {"podrá", "podrás"}, {"está", "estás"}};
+  for (auto [de, a] : IRREGULARES)
+    if (v == de) return a;
+  if (!v.empty() && (v.back() == 'a' || v.back() == 'e')) return v + "s";
+  return v;
+}
+
+// Every sentence whose subject is the player ("Tú roba 2 cartas.", "Solarion: Tú mezcla su mano (2) en
+// su mazo y roba 3.") speaks to them: its verbs in the second person, its "su" their own.
+std::string sujeto_tu(std::string t) {
+  for (std::size_t i = t.find("Tú "); i != std::string::npos; i = t.find("Tú ", i + 1)) {
+    bool sujeto = i == 0 || (i >= 2 && (t.compare(i - 2, 2, ": ") == 0 || t.compare(i - 2, 2, ". ") == 0));
+    if (!sujeto) continue;
+    std::size_t fin = t.find(". ", i);
+    if (fin == std::string::npos) fin = t.size();
+    std::string frase = t.substr(i + std::string_view("Tú ").size(), fin - i - std::string_view("Tú ").size());
+    // "no podrá", "se quedó": the verb is the second word.
+    std::size_t a = 0;
+    for (const char* previo : {"no ", "se "})
+      if (frase.compare(0, 3, previo) == 0) a = 3;
+    std::size_t b = frase.find_first_of(" .:,", a);
+    if (b == std::string::npos) b = frase.size();
+    frase = frase.substr(0, a) + tuteo(frase.substr(a, b - a)) + frase.substr(b);
+    if (a == 3) frase = tuteo(frase.substr(0, 2)) + frase.substr(2);
+    // Someone else's hand named in the sentence makes "su mazo" theirs (Talina).
+    if (frase.find("mano de ") == std::string::npos) {
+      frase = reemplazar(std::move(frase), " su ", " tu ");
+      frase = reemplazar(std::move(frase), " sus ", " tus ");
+    }
+    for (auto [de, a2] : {std::pair{" y roba ", " y robas "}, {" y pasa", " y pasas"}, {" y lo baraja", " y lo barajas"},
+                          {": pierde ", ": pierdes "}})
+      frase = reemplazar(std::move(frase), de, a2);
+    if (!frase.empty() && frase[0] >= 'a' && frase[0] <= 'z') frase[0] = char(frase[0] - 'a' + 'A');
+    t.replace(i, fin - i, frase);
+  }
+  return t;
+}
+}  // namespace
+
 std::string Main::_second_person(std::string t) {
+  t = sujeto_tu(std::move(t));
   static const std::pair<const char*, const char*> YOU[] = {
+      {"de la mano de Tú en su mazo", "de tu mano en tu mazo"},
       {"Tú se rinde.", "Te rindes."},
       {"Turno de Tú.", "Tu turno."},
       {"comienza Tú", "comienzas tú"},
@@ -390,10 +435,18 @@ std::string Main::_second_person(std::string t) {
       {"Tú lanza el dado", "Lanzas el dado"},
       {"Tú añade ", "Añades "},
       {"Tú pone ", "Pones "},
+      {"la mano de Tú", "tu mano"},
       {"mano de Tú", "tu mano"},
+      {"El Campo de Tú", "Tu Campo"},
+      {"del Campo de Tú", "de tu Campo"},
       {"Campo de Tú", "tu Campo"},
+      {"Agotadas de Tú", "Agotadas tuyas"},
+      {"la Vida de Tú pasa a ser", "tu Vida pasa a ser"},
+      {"el tiempo de Tú", "tu tiempo"},
   };
   for (auto [de, a] : YOU) t = reemplazar(std::move(t), de, a);
+  // Meaf sets the player's life to the rival's.
+  if (t.find("tu Vida pasa a ser") != std::string::npos) t = reemplazar(std::move(t), "la de su rival", "la de tu rival");
   return t;
 }
 

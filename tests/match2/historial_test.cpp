@@ -329,3 +329,36 @@ TEST_F(Pantalla2, TheCornersInformationFitsItsLabelAndKeepsTheRivalsHandSize) {
     EXPECT_LE(m->my_info->get_minimum_size().y, m->my_info->size().y);
   }
 }
+
+// The log speaks to the player: where they are the subject the verb and "su" follow, what is
+// theirs is "tu", and lines about the rival keep their own persons.
+TEST(SegundaPersona, LinesWithThePlayerAsSubjectSpeakToThem) {
+  const std::pair<const char*, const char*> casos[] = {
+      {"Yunhae: Tú no podrá jugar cartas de Fuerza 6+ en su próximo turno.",
+       "Yunhae: No podrás jugar cartas de Fuerza 6+ en tu próximo turno."},
+      {"Solarion: Tú mezcla su mano (2) en su mazo y roba 3.", "Solarion: Mezclas tu mano (2) en tu mazo y robas 3."},
+      {"Aqualis: Tú devuelve Peon de su Cementerio al mazo y lo baraja.",
+       "Aqualis: Devuelves Peon de tu Cementerio al mazo y lo barajas."},
+      {"Celeste: Tú intercambia su mazo con su Cementerio.", "Celeste: Intercambias tu mazo con tu Cementerio."},
+      {"Tú omite su efecto DER.", "Omites tu efecto DER."},
+      {"Tú se quedó sin cartas en el mazo, la mano y el Campo: pierde la partida.",
+       "Te quedaste sin cartas en el mazo, la mano y el Campo: pierdes la partida."},
+      {"Tú no puede realizar ninguna acción y pasa.", "No puedes realizar ninguna acción y pasas."},
+      {"Talina: Tú pone una carta de la mano de IA en su mazo.", "Talina: Pones una carta de la mano de IA en su mazo."},
+      {"Talina: IA pone una carta de la mano de Tú en su mazo.", "Talina: IA pone una carta de tu mano en tu mazo."},
+      {"Dado: Tú lanza el dado: sale 4.", "Dado: Lanzas el dado: sale 4."},
+      {"Tú se rinde. ¡IA gana la partida!", "Te rindes. ¡IA gana la partida!"},
+      {"Yunhae: IA no podrá jugar cartas de Fuerza 6+ en su próximo turno.",
+       "Yunhae: IA no podrá jugar cartas de Fuerza 6+ en su próximo turno."},
+      {"Lena: IA toma el control de Kael.", "Lena: IA toma el control de Kael."},
+      // The player as the owner of what a line names.
+      {"Mix roba una carta al azar de la mano de Tú.", "Mix roba una carta al azar de tu mano."},
+      {"El Campo de Tú está lleno: Kael va al Cementerio.", "Tu Campo está lleno: Kael va al Cementerio."},
+      {"Glaciar agota todas las cartas del Campo de Tú.", "Glaciar agota todas las cartas de tu Campo."},
+      {"Pyroclast derrota las 2 cartas Agotadas de Tú.", "Pyroclast derrota las 2 cartas Agotadas tuyas."},
+      {"Meaf: la Vida de Tú pasa a ser 4 (igual a la de su rival).", "Meaf: tu Vida pasa a ser 4 (igual a la de tu rival)."},
+      {"Meaf: la Vida de IA pasa a ser 4 (igual a la de su rival).", "Meaf: la Vida de IA pasa a ser 4 (igual a la de su rival)."},
+      {"Se acabó el tiempo de Tú: se juega al azar.", "Se acabó tu tiempo: se juega al azar."},
+  };
+  for (auto [linea, vista] : casos) EXPECT_EQ(Main::_second_person(linea), vista) << linea;
+}
