@@ -207,6 +207,28 @@ TEST_F(UiInputTween, WheelScrollsThroughStoppingChildren) {
   t.input(release({50, 50}));
 }
 
+// A list taller than its view narrows beside the vertical bar, so the bar never covers its right
+// edge (long wrapped lines ran under it); a list that fits keeps the whole width.
+TEST_F(UiInputTween, TallContentLeavesRoomForTheVerticalBar) {
+  for (int rows : {1, 10}) {
+    SCOPED_TRACE(rows);
+    auto& sc = SceneTree::get().root().add<ScrollContainer>();
+    sc.horizontal = false;
+    sc.set_rect({{0, 0}, {100, 100}});
+    auto& list = sc.add<VBoxContainer>();
+    for (int i = 0; i < rows; ++i) list.add<Control>().set_custom_minimum_size({50, 40});
+    frame();
+    if (rows == 1) {
+      EXPECT_FLOAT_EQ(list.size().x, 100);
+    } else {
+      float bar_left = 100 - sc.bar_width - 2;
+      EXPECT_LT(list.size().x, bar_left);
+      EXPECT_GE(list.size().x, 50);
+      EXPECT_FLOAT_EQ(sc.max_scroll().x, 0);
+    }
+  }
+}
+
 TEST(UiEasing, KnownValues) {
   struct Case {
     Trans tr;

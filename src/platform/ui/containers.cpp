@@ -330,7 +330,12 @@ void ScrollContainer::sort_children() {
   bool at_end = scroll_.y >= max_scroll().y - 1 && max_scroll().y > 0;
   Vec2 m = c->combined_minimum_size();
   Vec2 s = glm::max(m, size());
-  if (!horizontal) s.x = size().x;
+  if (!horizontal) {
+    s.x = size().x;
+    // A content taller than the view leaves room for the vertical bar along its right edge, so the
+    // bar never runs over its text.
+    if (vertical && show_bars && m.y > size().y) s.x = std::max(m.x, size().x - bar_gutter());
+  }
   if (!vertical) s.y = size().y;
   content_size_ = s;
   Vec2 clamped = glm::clamp(scroll_, Vec2(0, 0), max_scroll());
@@ -399,6 +404,11 @@ void ScrollContainer::input(const InputEvent& ev) {
       ev.accept();
     }
   }
+}
+
+float ScrollContainer::bar_gutter() const {
+  const auto& st = theme().scroll_v;
+  return st ? st->thickness(true) + 4 : bar_width + 6;
 }
 
 void ScrollContainer::draw(DrawList& dl) {

@@ -167,6 +167,7 @@ class ScrollContainer : public Container {
 
  private:
   Control* content() const;
+  float bar_gutter() const;  // the width the vertical bar takes beside the content
   Vec2 scroll_{0, 0};
   Vec2 content_size_{0, 0};
   bool drag_pending_ = false, drag_active_ = false;
