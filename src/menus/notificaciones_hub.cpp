@@ -110,7 +110,7 @@ class FilaNotif : public ui::PanelContainer {
     StyleBox sb;
     sb.bg = leida ? Color(0, 0, 0, 0) : P::ORO.with_alpha(0.06f);
     sb.set_content_margin(12);
-    sb.content_right = 14;
+    sb.content_right = 30;  // the unread dot's margin: text wraps before it
     return sb;
   }
   void gui_input(const ui::InputEvent& ev) override {

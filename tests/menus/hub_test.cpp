@@ -467,6 +467,43 @@ TEST_F(HubTest, LaListaDeLaCampanaMarcaLeidasYAbreLasEntradas) {
   EXPECT_NE(buscar<ui::Control>(*h.lista_notif.get(), "SinNotif"), nullptr);
 }
 
+// An unread entry's red dot sits in the row's right margin: a long line wraps before it instead of
+// running under it, unread or read, with or without the list scrolling.
+TEST_F(HubTest, ElPuntoDeNoLeidaNoTapaElTextoDeLaFila) {
+  MenuHub& h = hub_del_menu();
+  durante(1.0);
+  Notificaciones::lista().clear();
+  const std::string largo = "Elige el dorso de cada mazo y los Dominios calzan dentro de la Zona de Batalla.";
+  for (int n : {1, 12}) {
+    SCOPED_TRACE(n);
+    for (int i = static_cast<int>(Notificaciones::lista().size()); i < n; ++i)
+      Notificaciones::agregar("a" + std::to_string(i), "actualizacion", "Lumarest se actualizó a la Beta 1.0.13", largo);
+    h._abrir_notifs();
+    frame(3);
+    ASSERT_TRUE(h.lista_notif.alive());
+    int revisadas = 0;
+    std::function<void(ui::Node&, float)> revisar = [&](ui::Node& n, float tope) {
+      if (auto* l = dynamic_cast<ui::Label*>(&n); l && !l->text().empty()) {
+        EXPECT_LE(l->global_rect().end().x, tope) << l->text();
+        ++revisadas;
+      }
+      for (auto& c : n.children()) revisar(*c, tope);
+    };
+    std::function<void(ui::Node&)> filas = [&](ui::Node& n) {
+      if (n.name == "FilaNotif") {
+        auto& f = static_cast<ui::Control&>(n);
+        revisar(n, f.global_rect().end().x - 14 - 4.5f);  // the dot's left edge
+      }
+      for (auto& c : n.children()) filas(*c);
+    };
+    filas(*h.lista_notif.get());
+    EXPECT_GE(revisadas, 3 * n);
+    h.lista_notif->queue_free();
+    h.lista_notif.reset();
+    frame(2);
+  }
+}
+
 TEST_F(HubTest, LaPrimeraVezNoAbreVentanaYTrasUnaActualizacionSi) {
   std::string act = "act_" + std::string(red::version::MOSTRAR);
   auto entrada = [&]() -> const Json* {
