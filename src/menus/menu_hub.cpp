@@ -560,6 +560,9 @@ void MenuHub::_menu_avatar() {
       if (menu) menu->_abrir(pant);
     });
   }
+  // A longer translation widens the panel: it keeps 10 px from the window's right edge.
+  float ancho = std::max(220.f, panel.combined_minimum_size().x);
+  panel.set_position({std::min(ra.left() - 170, size().x - 10 - ancho), ra.top() + 56});
 }
 
 }  // namespace menus

@@ -504,6 +504,27 @@ TEST_F(HubTest, ElPuntoDeNoLeidaNoTapaElTextoDeLaFila) {
   }
 }
 
+// The avatar's pop-up stays inside the window in every language: the Portuguese account entry is
+// wider than the panel's usual width and pushed it past the right edge.
+TEST_F(HubTest, ElMenuDelAvatarCabeEnLaVentanaEnCadaIdioma) {
+  MenuHub& h = hub_del_menu();
+  for (const char* idioma : {"es", "en", "pt"}) {
+    SCOPED_TRACE(idioma);
+    ASSERT_TRUE(platform::tr_set_language(idioma));
+    h._menu_avatar();
+    frame(2);
+    auto* capa = h.popup_avatar.get();
+    ASSERT_NE(capa, nullptr);
+    auto* panel = dynamic_cast<ui::Control*>(capa->child(0));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_LE(panel->global_rect().end().x, h.global_rect().end().x - 10);
+    EXPECT_GT(panel->global_rect().left(), h.global_rect().left());
+    capa->queue_free();
+    frame();
+  }
+  platform::tr_set_language("es");
+}
+
 TEST_F(HubTest, LaPrimeraVezNoAbreVentanaYTrasUnaActualizacionSi) {
   std::string act = "act_" + std::string(red::version::MOSTRAR);
   auto entrada = [&]() -> const Json* {
