@@ -305,6 +305,7 @@ Task<void> Efectos::_after_refresh() {
   const engine::Game* g = juego();
   if (!on() || !g || g->players.size() < 2) co_return;
   int gen = ++_gen_refresco;
+  _cuadro_refresco = platform::loop().frame();
   if (_cadena_fantasma.valid() && platform::loop().real_time() - _cadena_t > 0.05) {
     // The rebuilt table holds the challenged token now: the ghost goes once it has laid out.
     ui::Weak<ui::Control> fantasma = _cadena_fantasma;
@@ -341,6 +342,12 @@ Task<void> Efectos::_after_refresh() {
     _deslizar_campo(ev);
     _deslizar_soltadas();
     _cache_rects();
+  }
+  // A rebuild within those frames made fresh views, laid out only two frames after it: until then
+  // they sit at their row's start, and a flight would land there instead of on its card.
+  for (int vueltas = 0; platform::loop().frame() < _cuadro_refresco + 2 && vueltas < 8; ++vueltas) {
+    co_await platform::loop().next_frame(int(_cuadro_refresco + 2 - platform::loop().frame()));
+    if (!is_inside_tree()) co_return;
   }
   for (const auto& e : ev)
     if (e.t != EventoTablero::Leave) _dispatch(e);

@@ -311,6 +311,7 @@ class Efectos : public match::CapaEfectos {
   std::map<int, Soltada> _soltadas;
   std::vector<Hueco> _huecos;
   int _gen_refresco = 0;
+  std::uint64_t _cuadro_refresco = 0;  // the frame of the latest rebuild
   bool _banner_hold = false;
   int _retener = 0;
   ui::Weak<platform::fx::ParticlesNode> ambient;

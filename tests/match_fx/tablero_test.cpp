@@ -317,3 +317,27 @@ TEST_F(TableroTest, SlidesOnlyForSmallHorizontalMoves) {
     EXPECT_EQ(hijo->position(), Vec2(0, 0));
   }
 }
+
+TEST_F(TableroTest, ARebuildTheFrameAfterStillLandsTheFlightOnItsCard) {
+  // Two rival tokens first, so that the new one's place is not at its row's start.
+  poner("elara", 1, &PlayerState::field);
+  poner("lyra", 1, &PlayerState::field);
+  int c = poner("marina", 0, &PlayerState::hand);
+  refrescar();
+  quitar(g().players[0].hand, c);
+  g().players[0].field.push_back(c);
+  m->_refresh();
+  frame(1);
+  m->_refresh();
+  Rect ultimo;
+  for (int i = 0; i < 60; ++i) {
+    frame(1);
+    for (auto& ch : efx->children())
+      if (auto* x = dynamic_cast<match_fx::Volador*>(ch.get()); x && !x->is_queued_for_deletion())
+        ultimo = {x->position(), x->size()};
+  }
+  ASSERT_GT(ultimo.size.x, 0.f) << "the card flew";
+  Rect vista = efx->_node_rect(efx->vista("field:" + std::to_string(c)));
+  EXPECT_NEAR(ultimo.center().x, vista.center().x, 2.f);
+  EXPECT_NEAR(ultimo.center().y, vista.center().y, 2.f);
+}
