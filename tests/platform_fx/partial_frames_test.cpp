@@ -325,4 +325,34 @@ TEST(PartialFramesResize, AWindowThatChangesSizeDrawsAtItsNewSize) {
   EXPECT_TRUE(win->partial_frames());
   win.reset();
 }
+
+// The client asks for 1600 x 900: on a smaller desktop the window opens shrunk to fit it, with the
+// same proportions (it used to open at full size with its bottom, JUGAR included, off the screen);
+// on a desktop large enough it keeps the size asked.
+TEST(WindowOpening, AWindowLargerThanTheDesktopOpensShrunkToFit) {
+  if (!ui::VirtualDisplay::available()) GTEST_SKIP() << "Xvfb is not installed";
+  struct Case {
+    int desk_w, desk_h;
+  };
+  for (Case c : {Case{1280, 720}, Case{1600, 900}}) {
+    SCOPED_TRACE(c.desk_w);
+    auto display = ui::VirtualDisplay::start(c.desk_w, c.desk_h);
+    ASSERT_TRUE(display);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    ui::WindowSettings ws;
+    ws.vsync = false;
+    auto win = ui::Window::open(ws);
+    ASSERT_TRUE(win);
+    Vec2 got = win->size();
+    if (c.desk_w >= ws.width) {
+      EXPECT_EQ(got, Vec2(ws.width, ws.height));
+    } else {
+      EXPECT_LE(got.x, c.desk_w);
+      EXPECT_LE(got.y, c.desk_h);
+      EXPECT_GE(got.x, 0.8f * c.desk_w);
+      EXPECT_NEAR(got.x / got.y, 16.f / 9.f, 0.01f);
+    }
+    win.reset();
+  }
+}
 }  // namespace

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <optional>
@@ -122,13 +123,24 @@ std::unique_ptr<Window> Window::open(const WindowSettings& s) {
   if (s.fullscreen && !web) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;  // the page's canvas fills its window
   if (s.maximized) flags |= SDL_WINDOW_MAXIMIZED;
   if (s.hidden) flags |= SDL_WINDOW_HIDDEN;
+  // A window asked larger than the desktop (a 1280 x 720 or 1366 x 768 laptop) opens shrunk to fit
+  // it, same proportions, with room for the title bar: otherwise its bottom and right edge fall off
+  // the screen.
+  int ancho = s.width, alto = s.height;
+  SDL_Rect util{};
+  if (!s.fullscreen && !web && SDL_GetDisplayUsableBounds(0, &util) == 0 && util.w > 0 && util.h > 0 &&
+      (ancho > util.w || alto > util.h)) {
+    float k = std::min(static_cast<float>(util.w) / static_cast<float>(ancho),
+                       static_cast<float>(std::max(util.h - 40, util.h / 2)) / static_cast<float>(alto));
+    ancho = std::max(1, static_cast<int>(static_cast<float>(ancho) * k));
+    alto = std::max(1, static_cast<int>(static_cast<float>(alto) * k));
+  }
   std::unique_ptr<Window> w(new Window());
-  w->win_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width, s.height, flags);
+  w->win_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ancho, alto, flags);
   if (!w->win_ && s.msaa > 1) {  // no multisampled visual: go on without it
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
-    w->win_ =
-        SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width, s.height, flags);
+    w->win_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ancho, alto, flags);
   }
   if (!w->win_) {
     log("[ventana] ", std::string("no se pudo abrir la ventana: ") + SDL_GetError());
