@@ -514,6 +514,9 @@ void MenuPrincipal::_construir_nuevo() {
   barra.size_flags_h = ui::SIZE_SHRINK_BEGIN;
   rango_barra = &barra;
   auto& sub = col.add<UI::Etiqueta>("Toca para ver la Clasificatoria", 13, P::CREMA.with_alpha(0.72f));
+  // Two lines at most: the phone's narrower box fits the hint whole on two.
+  sub.autowrap = true;
+  sub.max_lines = 2;
   sub.ellipsis = true;
   sub.mouse_filter = ui::MouseFilter::Ignore;
   rango_sub = &sub;

@@ -7,6 +7,7 @@
 #include "menus/main_menu.h"
 #include "menus/menu_mesa.h"
 #include "platform/core/rng.h"
+#include "platform/core/text.h"
 #include "player_data/clasificatoria.h"
 #include "ui_kit/fondos_lista.h"
 
@@ -130,6 +131,28 @@ TEST_F(AspectoMenu, TheRankBoxReadsTheLastRankedRecord) {
     EXPECT_EQ(m.rango_nombre->text(), c.r.empty() ? "Tu rango" : Clasificatoria::nombre_tr(c.r["div"].get<int>()));
   }
   MainMenu::rango_clasif = Json::object();
+}
+
+// The rank box's hint reads whole in every language, on the desktop and in the phone's narrower box:
+// it wraps onto a second line inside the box instead of ending in "…" ("Toque para ver a Ranqu…").
+TEST_F(AspectoMenu, TheRankBoxHintReadsWholeInEveryLanguage) {
+  for (bool telefono : {false, true}) {
+    for (const char* idioma : {"es", "en", "pt"}) {
+      SCOPED_TRACE(std::string(idioma) + (telefono ? " phone" : " desktop"));
+      ASSERT_TRUE(platform::tr_set_language(idioma));
+      if (telefono) ::setenv("LMR_CELULAR", "1", 1);
+      MenuPrincipal& m = menu();
+      durante(3);
+      ::unsetenv("LMR_CELULAR");
+      ASSERT_EQ(m.movil, telefono);
+      const ui::Label& l = *m.rango_sub;
+      EXPECT_EQ(l.text(), platform::tr("Toca para ver la Clasificatoria"));
+      EXPECT_LE(l.text_width(), l.size().x + 0.5f);
+      EXPECT_LE(l.line_count(), 2);
+      EXPECT_LE(l.global_rect().bottom(), m.caja_rango->global_rect().bottom());
+    }
+  }
+  platform::tr_set_language("es");
 }
 
 TEST_F(AspectoMenu, TheModePopupSitsOverTheSelectorInsideTheWindow) {
