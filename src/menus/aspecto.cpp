@@ -504,6 +504,7 @@ void MenuPrincipal::_construir_nuevo() {
   col.size_flags_v = ui::SIZE_SHRINK_CENTER;
   col.mouse_filter = ui::MouseFilter::Ignore;
   auto& cab = col.add<UI::Etiqueta>("CLASIFICATORIA", 13, P::ORO, "deco");
+  cab.ellipsis = true;
   cab.mouse_filter = ui::MouseFilter::Ignore;
   auto& nom = col.add<UI::Etiqueta>("Tu rango", 26, P::CREMA, "titulo");
   nom.ellipsis = true;
@@ -999,6 +1000,23 @@ void MenuPrincipal::_construir_movil() {
   badge_misiones = nullptr;
 }
 
+// The box's row holds the badge, then the heading, name, bar and hint in a column; its own margins
+// take 28. The box's width is its share of the bottom row and its content keeps within it: a narrow
+// box drops the badge and shortens the bar, and one too narrow for a readable column is not shown.
+// The width it takes of the row: 0 when not shown.
+float MenuPrincipal::_colocar_rango_movil(Rect caja) {
+  if (!caja_rango) return 0;
+  constexpr float MARGENES = 28, INSIGNIA = 70 + 12, BARRA = 150, COLUMNA_MIN = 110;
+  bool con_insignia = caja.size.x >= MARGENES + INSIGNIA + BARRA;
+  float columna = caja.size.x - MARGENES - (con_insignia ? INSIGNIA : 0.f);
+  if (rango_insignia) rango_insignia->set_visible(con_insignia);
+  if (rango_barra) rango_barra->custom_minimum_size.x = std::clamp(columna, 0.f, BARRA);
+  bool visible = columna >= COLUMNA_MIN;
+  caja_rango->set_visible(visible);
+  caja_rango->set_rect(caja);
+  return visible ? caja.size.x : 0.f;
+}
+
 float MenuPrincipal::margen_movil_de(float izq, float der) {
   return std::max(28.f, std::max(izq, der) + 10);
 }
@@ -1034,9 +1052,11 @@ void MenuPrincipal::_layout_movil(float W, float H) {
   poner(boton_jugar, jugar);
   float zw = std::max(0.f, jugar.left() - 24 - m);
   Rect izq{{m, H - 118}, {zw, 114}}, der{{jugar.right() + 24, H - 118}, {zw, 114}};
-  poner(caja_rango, {{izq.left(), H - 116}, {0.44f * zw, 106}});
+  // The two items left of JUGAR share what the rank box leaves of its side.
+  float rw = _colocar_rango_movil({{izq.left(), H - 116}, {0.44f * zw, 106}});
+  float iw = 0.5f * (zw - rw);
   for (std::size_t i = 0; i < nav_items.size() && i < 4; ++i) {
-    Rect r = i < 2 ? Rect{{izq.left() + 0.44f * zw + 0.28f * zw * static_cast<float>(i), izq.top()}, {0.28f * zw, izq.size.y}}
+    Rect r = i < 2 ? Rect{{izq.left() + rw + iw * static_cast<float>(i), izq.top()}, {iw, izq.size.y}}
                    : Rect{{der.left() + 0.5f * zw * static_cast<float>(i - 2), der.top()}, {0.5f * zw, der.size.y}};
     poner(nav_items[i], r);
   }

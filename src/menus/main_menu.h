@@ -165,6 +165,7 @@ class MenuPrincipal : public ui::Control {
   void _layout();
   void _layout_pc(float W, float H);
   void _layout_movil(float W, float H);
+  float _colocar_rango_movil(Rect caja);
   void refrescar_modo();
   void _refrescar_rango();
   void _abrir_popup_modo();

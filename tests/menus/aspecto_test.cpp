@@ -247,6 +247,43 @@ TEST_F(AspectoMenu, ThePhoneLayoutSharesTheBottomRowAroundJugar) {
   EXPECT_FLOAT_EQ(r(m.boton_jugar).size.x, 340);
 }
 
+// The rank box keeps its badge, heading, bar and hint inside its own share of the bottom row at every
+// phone width: at 1280 x 720 the bar and the hint ran over "MAZOS" beside the box.
+TEST_F(AspectoMenu, ThePhoneRankBoxKeepsToItsShareOfTheBottomRow) {
+  ::setenv("LMR_CELULAR", "1", 1);
+  MenuPrincipal& m = menu();
+  ::unsetenv("LMR_CELULAR");
+  ASSERT_TRUE(m.movil);
+  for (const char* idioma : {"es", "en", "pt"}) {
+    ASSERT_TRUE(platform::tr_set_language(idioma));
+    for (Vec2 t : {Vec2{1024, 600}, Vec2{1280, 720}, Vec2{1366, 768}, Vec2{1600, 900}, Vec2{1920, 1080}, Vec2{2560, 1080}}) {
+      SCOPED_TRACE(std::string(idioma) + " " + std::to_string(int(t.x)) + " x " + std::to_string(int(t.y)));
+      ui::tree().set_viewport_size(t);
+      m.refrescar();
+      durante(1);
+      // Too narrow a share for the box: the two items take the whole side instead of half of it.
+      Rect caja = m.caja_rango->global_rect();
+      if (!m.caja_rango->is_visible_in_tree()) {
+        EXPECT_FLOAT_EQ(m.nav_items[0]->global_rect().left(), caja.left());
+        continue;
+      }
+      EXPECT_LE(caja.right(), m.nav_items[0]->global_rect().left() + 0.5f);
+      std::function<void(const ui::Node&)> dentro = [&](const ui::Node& n) {
+        for (const auto& h : n.children()) {
+          auto* c = dynamic_cast<const ui::Control*>(h.get());
+          if (!c || !c->is_visible_in_tree()) continue;
+          Rect g = c->global_rect();
+          EXPECT_GE(g.left(), caja.left() - 0.5f) << c->name;
+          EXPECT_LE(g.right(), caja.right() + 0.5f) << c->name;
+          dentro(*c);
+        }
+      };
+      dentro(*m.caja_rango);
+    }
+  }
+  platform::tr_set_language("es");
+}
+
 TEST_F(AspectoMenu, TheTableActionNamesWhatItOpens) {
   MenuPrincipal& m = menu();
   auto* accion = static_cast<ui::Button*>(m.accion_mesa);
