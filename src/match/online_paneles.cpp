@@ -197,7 +197,7 @@ Task<void> PartidaRed::_panel_torneo(Json t) {
     else if (racha == 2)
       texto += "\n" + tr("2 victorias seguidas: la próxima vale 4");
   } else {
-    texto = tr(json::get_str(t, "msg"));
+    texto = platform::tr_filled(json::get_str(t, "msg"));
   }
   info.set_text(texto);
   info.autowrap = true;

@@ -98,7 +98,8 @@ void MenuAmigos::_al_chat_res(const Json& m) {
   std::string msg = json::get_str(m, "msg");
   std::int64_t a = json::get_int(m, "a");
   if (msg.empty()) return;
-  guardar_chat(a, Json{{"yo", false}, {"tipo", "sistema"}, {"txt", tr(msg)}, {"ts", Notificaciones::ahora()}});
+  guardar_chat(
+      a, Json{{"yo", false}, {"tipo", "sistema"}, {"txt", platform::tr_filled(msg)}, {"ts", Notificaciones::ahora()}});
   if (a == chat_id) pintar_chat();
 }
 

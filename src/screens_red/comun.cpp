@@ -61,7 +61,7 @@ platform::Task<PeticionAmistad> pedir_amistad(std::string nombre) {
   cuerpo["nombre"] = std::move(nombre);
   Json r = co_await Cuenta::pedir("amigos/agregar", std::move(cuerpo));
   std::string msg = json::get_str(r, "msg");
-  p.aviso = msg.empty() ? std::string() : platform::tr(msg);
+  p.aviso = msg.empty() ? std::string() : platform::tr_filled(msg);
   p.ok = json::get_bool(r, "ok");
   if (p.ok) p.datos = std::move(r);
   co_return p;

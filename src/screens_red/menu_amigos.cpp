@@ -512,7 +512,7 @@ void MenuAmigos::_al_mensaje(const Json& m) {
   } else if (t == "esp_error") {
     if (!espectando) return;
     espectando = false;
-    _notar(tr(json::get_str(m, "msg")));
+    _notar(platform::tr_filled(json::get_str(m, "msg")));
   } else if (t == "esp_inicio") {
     if (!espectando) return;
     espectando = false;

@@ -200,7 +200,7 @@ void PantallaAmigos::_al_mensaje(const Json& m) {
     pintar_vivo();
   } else if (t == "esp_error") {
     espectando = false;
-    UI::aviso(*this, tr(json::get_str(m, "msg")), ROJO_AVISO);
+    UI::aviso(*this, platform::tr_filled(json::get_str(m, "msg")), ROJO_AVISO);
   } else if (t == "esp_inicio") {
     if (!espectando) return;
     espectando = false;

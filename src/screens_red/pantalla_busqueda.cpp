@@ -240,7 +240,7 @@ void PantallaBusqueda::_al_mensaje(const Json& m) {
   } else if (t == "rango") {
     MainMenu::rango_clasif = m;
   } else if (t == "error") {
-    _fallo(tr(json::get_str(m, "msg", "Error del servidor.")));
+    _fallo(platform::tr_filled(json::get_str(m, "msg", "Error del servidor.")));
   } else if (t == "inicio") {
     PantallaRed::aplicar_inicio(m);
     rival_nombre = json::get_str(m, "rival", "Rival");

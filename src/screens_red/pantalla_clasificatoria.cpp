@@ -175,7 +175,7 @@ void PantallaClasificatoria::_al_mensaje(const Json& m) {
   } else if (t == "ranking") {
     _ranking(json::get_arr(m, "lista"));
   } else {
-    estado->set_text(tr(json::get_str(m, "msg")));
+    estado->set_text(platform::tr_filled(json::get_str(m, "msg")));
   }
 }
 

@@ -312,7 +312,7 @@ void PantallaRed::_al_mensaje(const Json& m) {
   std::string t = json::get_str(m, "t");
   if (t == "invitacion_res") {
     if (!json::get_bool(m, "ok", true))
-      estado->set_text(tr(json::get_str(m, "msg")) + " " + tr("Puedes pasarle el código de la sala."));
+      estado->set_text(platform::tr_filled(json::get_str(m, "msg")) + " " + tr("Puedes pasarle el código de la sala."));
     Sonido::play("chime");
     return;
   }
@@ -335,7 +335,7 @@ void PantallaRed::_al_mensaje(const Json& m) {
       estado->set_text(trf("Invitación enviada a %s. Esperando a que entre…", {invitar_nombre}));
     }
   } else if (t == "error") {
-    estado->set_text(tr(json::get_str(m, "msg", "Error")));
+    estado->set_text(platform::tr_filled(json::get_str(m, "msg", "Error")));
     accion.clear();
     _botones(true);
     c.cerrar();

@@ -52,6 +52,39 @@ TEST(Translation, LooksUpAndFallsBack) {
   paths::set_resource_root(old);
 }
 
+TEST(Translation, TextsFilledByAServerFindTheirPattern) {
+  std::string dir = ::testing::TempDir() + "/lmr_tr_lleno";
+  std::filesystem::create_directories(dir + "/data/traducciones");
+  std::ofstream(dir + "/data/traducciones/en.json") << R"({
+    "No existe una sala con el código %s.": "There is no room with the code %s.",
+    "Versión distinta: el servidor usa la %s y tú la %s.": "Different version: the server uses %s and you use %s.",
+    "Quedan %d partidas.": "%d matches left.",
+    "%s": "%s", "%s y %s": "%s and %s",
+    "Ya son amigos.": "You are already friends."})";
+  std::string old = paths::resource_root();
+  paths::set_resource_root(dir);
+  ASSERT_TRUE(tr_set_language("en"));
+  struct Case {
+    const char* llega;
+    const char* muestra;
+  };
+  const Case cases[] = {
+      {"Ya son amigos.", "You are already friends."},
+      {"No existe una sala con el código QW.RT.", "There is no room with the code QW.RT."},
+      {"Versión distinta: el servidor usa la 1.4 y tú la 1.3.",
+       "Different version: the server uses 1.4 and you use 1.3."},
+      {"Quedan -3 partidas.", "-3 matches left."},
+      {"Quedan tres partidas.", "Quedan tres partidas."},  // %d takes only a number
+      {"Ana y Beto", "Ana and Beto"},
+      {"Un aviso que nadie tradujo.", "Un aviso que nadie tradujo."},                // "%s" alone says nothing
+      {"No existe una sala con el código .", "No existe una sala con el código ."},  // a value is never empty
+  };
+  for (const Case& c : cases) EXPECT_EQ(tr_filled(c.llega), c.muestra) << c.llega;
+  tr_set_language("es");
+  EXPECT_EQ(tr_filled("No existe una sala con el código AB."), "No existe una sala con el código AB.");
+  paths::set_resource_root(old);
+}
+
 TEST(Json, TypedReadsNeverThrow) {
   auto j = json::parse(R"({"n": 3, "f": 2.7, "s": "x", "b": true, "a": [1], "o": {}})");
   ASSERT_TRUE(j);

@@ -3,6 +3,7 @@
 #include "screens_red/pantalla_red.h"
 
 #include "fixture.h"
+#include "platform/core/text.h"
 #include "red/servidor.h"
 
 using namespace pruebas_red;
@@ -52,6 +53,20 @@ TEST_F(SalasTest, CodesAreCapitalsAndShortOnesNeverConnect) {
   EXPECT_EQ(p.estado->text(), "No existe una sala con el código AB1CD.");
   EXPECT_FALSE(p.btn_unir->disabled || p.btn_crear->disabled);
   EXPECT_EQ(red::RedCliente::obtener().estado, "nada");
+}
+
+TEST_F(SalasTest, AServersRefusalShowsInThePlayersLanguage) {
+  // The server fills its texts in Spanish; an English player reads them in English, code and all.
+  ASSERT_TRUE(platform::tr_set_language("en"));
+  con_guion();
+  auto& p = pantalla();
+  escribir(*p.codigo, "qwert");
+  p.btn_unir->pressed.emit();
+  ASSERT_TRUE(hasta([&] { return guion->cuantos("hola") == 1; }));
+  llega({{"t", "bienvenido"}});
+  llega({{"t", "error"}, {"msg", "La sala QWERT ya tiene dos jugadores."}});
+  EXPECT_EQ(p.estado->text(), "Room QWERT already has two players.");
+  platform::tr_set_language("es");
 }
 
 TEST_F(SalasTest, TheRoomListJoinsOpenRoomsAndOnlyPointsAtTheCodeOfClosedOnes) {

@@ -165,6 +165,8 @@ const char* DE_VARIABLES[] = {
     "El mazo trae una carta desconocida.",
     "Falta el Adalid.",
     "Falta el Dominio.",
+    "Mazo inválido.",
+    "Mazo preconstruido desconocido.",
     // Copy counts in the deck rules.
     "copia",
     "copias",
@@ -181,12 +183,40 @@ const char* DE_VARIABLES[] = {
     "¡Wow!",
 };
 
+// The texts the game server and the accounts service send for the client to show (refusals and
+// confirmations in "msg"): the client translates them when it shows them, so they belong to the
+// catalogues too. A literal that only begins a joined text (followed by "+") is not one of them.
+void textos_para_clientes(const std::string& s, std::set<std::string>& out) {
+  static const std::regex RE(
+      R"re((?:\{"msg",\s*(?:fmt\(\s*)?|\b(?:fallo|rechazo_o_almacen)\(\s*\d+,\s*|\bres\(\s*(?:true|false),\s*|\bMSG_[A-Z_]+ = )((?:"(?:[^"\\]|\\.)*"\s*)+)[,)};])re");
+  for (auto it = std::sregex_iterator(s.begin(), s.end(), RE); it != std::sregex_iterator(); ++it) {
+    // Adjacent literals joined, escapes read.
+    std::string t = (*it)[1].str(), sin;
+    bool dentro = false;
+    for (std::size_t k = 0; k < t.size(); ++k) {
+      if (t[k] == '"')
+        dentro = !dentro;
+      else if (!dentro)
+        continue;
+      else if (t[k] == '\\' && k + 1 < t.size())
+        sin += t[++k] == 'n' ? '\n' : t[k];
+      else
+        sin += t[k];
+    }
+    out.insert(sin);
+  }
+}
+
 std::set<std::string> textos_del_programa() {
   std::set<std::string> t;
   fs::path src = fs::path(LMR_SOURCE_ROOT) / "src";
   for (const auto& e : fs::recursive_directory_iterator(src)) {
     auto ext = e.path().extension();
-    if (ext == ".cpp" || ext == ".h") textos_de_fuente(leer(e.path()), t);
+    if (ext != ".cpp" && ext != ".h") continue;
+    std::string fuente = leer(e.path());
+    textos_de_fuente(fuente, t);
+    std::string rel = fs::relative(e.path(), src).generic_string();
+    if (rel.rfind("red/", 0) == 0 || rel.rfind("accounts/", 0) == 0) textos_para_clientes(fuente, t);
   }
   for (const char* x : DE_VARIABLES) t.insert(x);
   // Tables the screens translate when they show them.

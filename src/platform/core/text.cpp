@@ -1,9 +1,12 @@
 #include "platform/core/text.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/core/json.h"
 #include "platform/core/log.h"
@@ -154,6 +157,55 @@ std::string trf(std::string_view tmpl, std::initializer_list<FmtArg> args) {
   if (c.map.empty()) return fmt_impl(tmpl, args.begin(), args.end());
   std::string t = tr(tmpl);
   return fmt_impl(t, args.begin(), args.end());
+}
+
+namespace {
+// Whether `t` from `ti` on is `pat` from `pi` on with each %s standing for some text and each %d
+// for an integer; the values go to `vals` in order. The shortest value is tried first.
+bool llena(std::string_view pat, std::size_t pi, std::string_view t, std::size_t ti, std::vector<FmtArg>& vals) {
+  while (pi < pat.size()) {
+    if (pat[pi] == '%' && pi + 1 < pat.size() && (pat[pi + 1] == 's' || pat[pi + 1] == 'd')) {
+      bool num = pat[pi + 1] == 'd';
+      for (std::size_t fin = ti + 1; fin <= t.size(); ++fin) {
+        char ch = t[fin - 1];
+        bool signo = ch == '-' && fin - 1 == ti;
+        if (num && !signo && !std::isdigit(static_cast<unsigned char>(ch))) break;
+        if (num && signo) continue;  // a sign alone is no number
+        vals.push_back(std::string(t.substr(ti, fin - ti)));
+        if (llena(pat, pi + 2, t, fin, vals)) return true;
+        vals.pop_back();
+      }
+      return false;
+    }
+    if (pat[pi] == '%' && pi + 1 < pat.size() && pat[pi + 1] == '%')
+      ++pi;
+    else if (pat[pi] == '%')
+      return false;  // a conversion another program would fill differently
+    if (ti >= t.size() || t[ti] != pat[pi]) return false;
+    ++pi, ++ti;
+  }
+  return ti == t.size();
+}
+}  // namespace
+
+std::string tr_filled(std::string_view filled) {
+  Catalogue& c = cat();
+  if (c.map.empty()) return std::string(filled);
+  if (auto it = c.map.find(std::string(filled)); it != c.map.end()) return it->second;
+  const std::string* mejor = nullptr;
+  std::size_t fijo = 0;
+  std::vector<FmtArg> vals, mejores;
+  for (const auto& [es, otro] : c.map) {
+    if (es.find('%') == std::string::npos) continue;
+    std::size_t letras = es.size() - 2 * std::size_t(std::count(es.begin(), es.end(), '%'));
+    if (letras == 0 || (mejor && letras <= fijo)) continue;
+    vals.clear();
+    if (!llena(es, 0, filled, 0, vals)) continue;
+    mejor = &otro;
+    fijo = letras;
+    mejores = vals;
+  }
+  return mejor ? fmt_impl(*mejor, mejores.begin(), mejores.end()) : std::string(filled);
 }
 
 // ---- UTF-8 ----

@@ -41,6 +41,10 @@ const std::string& tr_language();
 std::string tr(std::string_view es);
 // Translate, then fill.
 std::string trf(std::string_view tmpl, std::initializer_list<FmtArg> args);
+// A Spanish text another program already filled (a server's refusal or notice): its translation
+// when the catalogue holds it whole, else the translation of the catalogue's text with %s or %d
+// that it fills, filled with the same values (the longest such text wins), else the text itself.
+std::string tr_filled(std::string_view filled);
 
 // UTF-8 helpers.
 std::size_t utf8_length(std::string_view s);                 // code points
