@@ -3,8 +3,10 @@
 // clear and present at the same size, measured in the same run in blocks interleaved with the
 // gallery's, so that both see the same load of the shared machine.
 //
-// Prints frame_p50_ms, frame_p99_ms, present_floor_ms and frame_over_floor (p50 / floor), then the
-// keys of every measurement registered in medidas.h. LMR_BENCH_SHOT=<file.png> keeps a picture.
+// Prints frame_p50_ms, frame_p99_ms, present_floor_ms and frame_over_floor (p50 / floor),
+// frame_cpu_p50_ms (the processor time of a gallery frame, all threads) and redrawn_share (the mean
+// share of the window a gallery frame draws again), then the keys of every measurement registered
+// in medidas.h. LMR_BENCH_SHOT=<file.png> keeps a picture.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -42,11 +44,16 @@ int main() {
   g.animar = true;
   for (int i = 0; i < 60; ++i) m.cuadro();  // warm: glyphs, textures, shaders, the first toasts
   g.avisos();
-  std::vector<double> galeria, vacio;
+  std::vector<double> galeria, vacio, cpu;
+  double redibujado = 0;
   const int bloques = 12, por_bloque = 40;
   for (int b = 0; b < bloques; ++b) {
     for (int i = 0; i < por_bloque; ++i) vacio.push_back(m.cuadro_vacio());
-    for (int i = 0; i < por_bloque; ++i) galeria.push_back(m.cuadro());
+    for (int i = 0; i < por_bloque; ++i) {
+      galeria.push_back(m.cuadro());
+      cpu.push_back(m.cpu_ms);
+      redibujado += m.redibujado;
+    }
   }
   if (const char* shot = std::getenv("LMR_BENCH_SHOT")) win->save_screenshot(shot);
   {
@@ -86,6 +93,8 @@ int main() {
   m.imprimir("frame_p99_ms", MedidaKit::percentil(galeria, 0.99));
   m.imprimir("present_floor_ms", m.floor_ms);
   m.imprimir("frame_over_floor", m.floor_ms > 0 ? p50 / m.floor_ms : 0);
+  m.imprimir("frame_cpu_p50_ms", MedidaKit::percentil(cpu, 0.5));
+  m.imprimir("redrawn_share", galeria.empty() ? 0 : redibujado / double(galeria.size()));
 
   for (auto& [nombre, medida] : medidas_registradas()) {
     SceneTree::reset();

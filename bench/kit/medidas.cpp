@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 
 #include "platform/core/loop.h"
 #include "platform/ui/tree.h"
@@ -17,6 +18,11 @@ using Reloj = std::chrono::steady_clock;
 double ms_desde(Reloj::time_point t0) {
   return std::chrono::duration<double, std::milli>(Reloj::now() - t0).count();
 }
+double cpu_ms_ahora() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 }  // namespace
 
 bool registrar_medida(std::string nombre, Medida m) {
@@ -28,12 +34,17 @@ const std::vector<std::pair<std::string, Medida>>& medidas_registradas() { retur
 
 double MedidaKit::cuadro() {
   auto t0 = Reloj::now();
+  double c0 = cpu_ms_ahora();
   ventana.poll_events();
   platform::Loop::get().step(1.0 / 60.0);
   platform::gfx::DrawList dl;
   platform::ui::tree().draw(dl);
   ventana.render(dl, FONDO);
+  platform::gfx::Vec2 t = ventana.drawable_size();
+  int w = int(t.x), h = int(t.y);
+  redibujado = w > 0 && h > 0 ? double(ventana.last_drawn().area(w, h)) / (double(w) * h) : 0;
   ventana.present();
+  cpu_ms = cpu_ms_ahora() - c0;
   return ms_desde(t0);
 }
 

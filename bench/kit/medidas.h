@@ -26,6 +26,10 @@ struct MedidaKit {
   double floor_ms = 0;  // the bare clear and present of this run, for ratios
   // One frame of the tree: events, a loop step of 1/60 s, drawing, present. Milliseconds.
   double cuadro();
+  // Of the last `cuadro`: the processor time of every thread of the program (the renderer's
+  // included), in milliseconds, which the machine's load moves far less than the wall clock; and
+  // the share of the window it drew again (0..1).
+  double cpu_ms = 0, redibujado = 0;
   // A bare clear and present. Milliseconds.
   double cuadro_vacio();
   void imprimir(const std::string& clave, double valor);

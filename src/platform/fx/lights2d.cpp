@@ -109,14 +109,27 @@ struct PostPass::Glow {
     }
     return out;
   }
-  static gfx::Region joined(gfx::Region a, const gfx::Region& b) {
+  // One rectangle over all of a region: the copies below the half read only the copies above them,
+  // which are right everywhere, so drawing more of them than changed costs a few texels, while
+  // every rectangle costs the software renderer a draw of its own.
+  static gfx::Region covering(const gfx::Region& a) {
+    if (a.all || a.rects.size() <= 1) return a;
+    gfx::PixelRect box = a.rects.front();
+    for (const gfx::PixelRect& q : a.rects)
+      box = {std::min(box.x0, q.x0), std::min(box.y0, q.y0), std::max(box.x1, q.x1), std::max(box.y1, q.y1)};
+    return gfx::Region{false, {box}};
+  }
+  static gfx::Region joined(const gfx::Region& a, const gfx::Region& b) {
     if (a.all || b.all) return gfx::Region::everything();
-    a.rects.insert(a.rects.end(), b.rects.begin(), b.rects.end());
-    return a;
+    gfx::Region both = a;
+    both.rects.insert(both.rects.end(), b.rects.begin(), b.rects.end());
+    return covering(both);
   }
   // Inside the frame: the screen so far, shrunk to a quarter and a sixteenth, thresholded into
   // `bright` (a quarter of the screen), made again only where the screen changed (`changed`, in its
-  // pixels). Overlapping rectangles copy the same texels twice, to the same values.
+  // pixels). The half is copied from the screen only where it changed, because elsewhere the
+  // screen may still hold the last frame's finished picture; overlapping rectangles copy the same
+  // texels twice, to the same values.
   void build(gfx::Renderer& r, float umbral, gfx::Region changed) {
     int w = r.target_width(), h = r.target_height();
     bool remade = false;
@@ -133,7 +146,8 @@ struct PostPass::Glow {
     from_umbral = umbral;
     if (changed.empty()) return;
     gfx::Region in_half = scaled(changed, w, h, half->width(), half->height());
-    gfx::Region in_quarter = scaled(in_half, half->width(), half->height(), quarter->width(), quarter->height());
+    gfx::Region in_quarter =
+        covering(scaled(in_half, half->width(), half->height(), quarter->width(), quarter->height()));
     gfx::Region in_eighth = scaled(in_quarter, quarter->width(), quarter->height(), eighth->width(), eighth->height());
     gfx::Region in_sixteenth =
         scaled(in_eighth, eighth->width(), eighth->height(), sixteenth->width(), sixteenth->height());
@@ -155,10 +169,19 @@ struct PostPass::Glow {
   }
 };
 
-// How far the glow carries a change of the screen, in its pixels: through the copies down to a
-// sixteenth (a texel of spread at each of them), the sixteenth sampled by the bright pass, and
-// the bright pass stretched back over the screen.
-constexpr int GLOW_REACH = 80;
+// How far the glow carries a change of the screen, in its pixels, on a screen whose sides are at
+// least `side` pixels (-1, anywhere, on a tiny one). Linear filtering reads a picture within one of
+// its texels of the point sampled, and a texel of a copy n times smaller spans at most
+// n * side / (side - n + 1) pixels (the copies' sides are rounded down). A pixel of the half reads
+// the screen within a pixel, each smaller copy the one above it within one of that one's texels,
+// the bright picture the sixteenth within one of its texels, and the screen the bright picture
+// (a quarter of its size) within one of its texels: a pixel, the half's texel, the quarter's twice,
+// the eighth's and the sixteenth's, with two pixels to spare for rounding.
+static int glow_reach(float side) {
+  if (side < 64.f) return -1;
+  auto texel = [side](float n) { return n * side / (side - n + 1.f); };
+  return static_cast<int>(std::ceil(1.f + texel(2) + 2.f * texel(4) + texel(8) + texel(16))) + 2;
+}
 
 PostPass::PostPass() : mat_(fx::material("postfx")) {}
 PostPass::~PostPass() = default;
@@ -202,7 +225,7 @@ void PostPass::draw(gfx::DrawList& list, gfx::Vec2 size) const {
       gfx::Color mod = list.modulate();
       std::optional<gfx::Rect> clip = list.clip();
       gfx::ScreenPass pass;
-      pass.reach = GLOW_REACH;
+      pass.reach = glow_reach(std::min(size.x, size.y) * std::sqrt(std::abs(xf.determinant())));
       std::uint64_t key = static_cast<std::uint64_t>(bu) << 32 | bb;
       for (float f : {xf.x.x, xf.x.y, xf.y.x, xf.y.y, xf.origin.x, xf.origin.y, mod.r, mod.g, mod.b, mod.a, size.x,
                       size.y, clip ? clip->pos.x : -1e9f, clip ? clip->pos.y : 0.f, clip ? clip->size.x : 0.f,
