@@ -173,6 +173,10 @@ const Json& preconstruidos() {
   return T().preconstruidos;
 }
 
+std::string nombre_visible(const std::string& nombre) {
+  return preconstruidos().contains(nombre) ? platform::tr(nombre) : nombre;
+}
+
 const Json& carta(const std::string& id) {
   const auto& ind = T().indice;
   auto it = ind.find(id);

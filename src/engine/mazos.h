@@ -62,6 +62,9 @@ void recargar();
 
 const Json& db();                          // card id -> card record, in file order
 const Json& preconstruidos();              // deck name -> {adalid, dominio, cards}
+// The name a deck shows on every screen: a starter deck's in the player's language ("Dawn" for
+// "Alba"), an own deck's as its player wrote it (never looked up as a text of the game).
+std::string nombre_visible(const std::string& nombre);
 const Json& carta(const std::string& id);  // an empty object for an unknown id
 bool existe(const std::string& id);
 

@@ -3,6 +3,7 @@
 // the red flash of a side that lost life.
 #include <algorithm>
 
+#include "engine/mazos.h"
 #include "match/dibujo.h"
 #include "match/main_screen.h"
 #include "platform/core/log.h"
@@ -48,13 +49,13 @@ Task<int> Main::_end_screen(std::string boton) {
     d.empate = game->winner == 2;
     d.heroe = _deck_adalid(human);
     if (d.gano)
-      d.subtitulo = trf("Tu mazo %s se impuso en Lumarest.", {tr(yo.deck_name)});
+      d.subtitulo = trf("Tu mazo %s se impuso en Lumarest.", {Mazos::nombre_visible(yo.deck_name)});
     else if (d.empate)
       d.subtitulo = tr("Ningún Ideal logró imponerse.");
     else if (surrendered)
-      d.subtitulo = trf("Te rendiste: la victoria es para %s.", {tr(el.deck_name)});
+      d.subtitulo = trf("Te rendiste: la victoria es para %s.", {Mazos::nombre_visible(el.deck_name)});
     else
-      d.subtitulo = trf("%s te ha vencido. ¡La próxima será tuya!", {tr(el.deck_name)});
+      d.subtitulo = trf("%s te ha vencido. ¡La próxima será tuya!", {Mazos::nombre_visible(el.deck_name)});
     d.rondas = game->round_num;
     d.vida = std::max(yo.life, 0);
     d.vida_rival = std::max(el.life, 0);

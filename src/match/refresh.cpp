@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/mazos.h"
 #include "match/dibujo.h"
 #include "match/main_screen.h"
 #include "platform/core/loop.h"
@@ -145,8 +146,8 @@ void Main::_refresh() {
     const engine::CardData* a = g.db ? g.db->find(_deck_adalid(s)) : nullptr;
     return a ? a->nombre : std::string();
   };
-  _info_ajustada(*my_info, trf("%s · %s", {tr(yo.deck_name), adalid_nombre(me)}));
-  _info_ajustada(*opp_info, trf("%s · %s\nMano %d", {tr(el.deck_name), adalid_nombre(op), int(el.hand.size())}));
+  _info_ajustada(*my_info, trf("%s · %s", {Mazos::nombre_visible(yo.deck_name), adalid_nombre(me)}));
+  _info_ajustada(*opp_info, trf("%s · %s\nMano %d", {Mazos::nombre_visible(el.deck_name), adalid_nombre(op), int(el.hand.size())}));
   for (int s = 0; s < 2; ++s) {
     const auto& ps = g.players[std::size_t(s)];
     if (grave_btns[std::size_t(s)]) grave_btns[std::size_t(s)]->set_text(trf("Cementerio %d", {int(ps.grave.size())}));

@@ -265,7 +265,7 @@ void MenuPrincipal::refrescar() {
   }
   Json m = mazo_activo();
   MainMenu::chosen_deck = json::get_str(m, "nombre", "Alba");
-  if (nombre_mazo) nombre_mazo->set_text(platform::utf8_upper(MainMenu::chosen_deck));
+  if (nombre_mazo) nombre_mazo->set_text(platform::utf8_upper(Mazos::nombre_visible(MainMenu::chosen_deck)));
   if (ideales_mazo) {
     for (auto& c : ideales_mazo->children()) c->queue_free();
     for (const auto& ideal : Mazos::ideales_de(json::get_str(m, "adalid"))) {

@@ -398,7 +398,7 @@ void MenuHub::_paneles() {
     for (auto it = dic.begin(); it != dic.end(); ++it) ids.insert(it.key().substr(0, it.key().find('|')));
   paneles[0]->sub = texto_coleccion(static_cast<int>(ids.size()), static_cast<int>(Mazos::catalogo().size()));
   Json m = menu ? menu->mazo_activo() : Json::object();
-  paneles[1]->sub = texto_mazos(json::get_str(m, "nombre", "Alba"), static_cast<int>(json::get_arr(m, "cartas").size()));
+  paneles[1]->sub = texto_mazos(Mazos::nombre_visible(json::get_str(m, "nombre", "Alba")), static_cast<int>(json::get_arr(m, "cartas").size()));
   paneles[2]->sub = texto_inventario(static_cast<int>(Sobres::mis_sobres().size()));
 }
 
@@ -438,7 +438,7 @@ void MenuHub::refrescar_modo() {
     if (modos[i]->elegido) titulo = MODOS_HUB[i].titulo;
   }
   Json mazo = menu ? menu->mazo_activo() : Json::object();
-  jugar->sub = tr(titulo) + " · " + json::get_str(mazo, "nombre", "Alba");
+  jugar->sub = tr(titulo) + " · " + Mazos::nombre_visible(json::get_str(mazo, "nombre", "Alba"));
 }
 
 void MenuHub::_noticias() {

@@ -132,7 +132,8 @@ void MenuPrincipal::_elegir_mazo() {
   for (const Opcion& o : opciones) {
     auto& b = flujo.add<ui::Button>();
     b.name = "Mazo";
-    b.tooltip = o.nombre;
+    std::string visible = Mazos::nombre_visible(o.nombre);
+    b.tooltip = visible;
     b.custom_minimum_size = {230, 400};
     b.cursor = ui::CursorShape::Hand;
     b.set_disabled(!o.elegible);
@@ -148,13 +149,14 @@ void MenuPrincipal::_elegir_mazo() {
     col.set_offsets(10, 10, -10, -12);
     col.separation = 6;
     col.mouse_filter = ui::MouseFilter::Ignore;
-    auto caja = CajaMazo::crear(o.nombre, o.adalid, CajaMazo::dorso_de(o.nombre), o.cartas, Mazos::ideales_de(o.adalid));
+    auto caja = CajaMazo::crear(visible, o.adalid, CajaMazo::dorso_de(o.nombre), o.cartas, Mazos::ideales_de(o.adalid));
     caja->custom_minimum_size = {0, 290};
     caja->mouse_filter = ui::MouseFilter::Ignore;
     auto& c = static_cast<CajaMazo&>(col.add_child(std::move(caja)));
     b.mouse_entered.connect([&c] { c.abierto = true; });
     b.mouse_exited.connect([&c] { c.abierto = false; });
-    auto& nom = col.add<UI::Etiqueta>(o.nombre, 22, P::ORO, "titulo");
+    auto& nom = col.add<UI::Etiqueta>("", 22, P::ORO, "titulo");
+    nom.set_text(visible);  // a player's own name is not a text of the game
     nom.h_align = ui::HAlign::Center;
     nom.ellipsis = true;
     auto& sub = col.add<UI::Etiqueta>(o.subtitulo, 14, o.elegible ? P::CREMA : P::CREMA.with_alpha(0.55f));

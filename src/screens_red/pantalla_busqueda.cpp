@@ -212,7 +212,7 @@ void PantallaBusqueda::_vista_busqueda() {
   chip_modo = &chip(chips, texto_modo());
   std::string nombre = json::get_str(mazo, "nombre", "Alba");
   if (nombre.empty()) nombre = "Alba";
-  chip_mazo = &chip(chips, tr("MAZO: ") + platform::utf8_upper(tr(nombre)));
+  chip_mazo = &chip(chips, tr("MAZO: ") + platform::utf8_upper(Mazos::nombre_visible(nombre)));
   btn_cancelar = &col.add<UI::Boton>("CANCELAR", false, 18, Vec2{220, 50});
   btn_cancelar->size_flags_h = ui::SIZE_SHRINK_CENTER;
   btn_cancelar->pressed.connect([this] { _cancelar(); });
@@ -293,7 +293,7 @@ ui::Control& PantallaBusqueda::_lado(bool propio) {
     nombre = json::as_str(Perfil::g("nombre"), "Jugador");
     sub = json::as_str(Perfil::g("titulo"), "");
     std::string mz = json::get_str(mazo, "nombre", "Alba");
-    mazo_txt = tr("Mazo: ") + tr(mz.empty() ? "Alba" : mz);
+    mazo_txt = tr("Mazo: ") + Mazos::nombre_visible(mz.empty() ? "Alba" : mz);
     division = int(json::get_int(MainMenu::rango_clasif, "div", -1));
   } else {
     av.tex = PerfilUI::tex_avatar(avatar_rival(pr, rival_es_ia));

@@ -1,5 +1,6 @@
 #include "screens_red/pantalla_clasificatoria.h"
 
+#include "engine/mazos.h"
 #include "match/entrega.h"
 #include "match/online.h"
 #include "platform/core/clock.h"
@@ -122,7 +123,7 @@ void PantallaClasificatoria::_construir() {
   std::string nombre_mazo = "Alba";
   if (menu.mazo_activo) nombre_mazo = json::get_str(menu.mazo_activo(), "nombre", "Alba");
   mazo = &izq.add<UI::Etiqueta>("", 16, P::CREMA);
-  mazo->set_text(trf("Jugarás con tu mazo: %s", {tr(nombre_mazo.empty() ? "Alba" : nombre_mazo)}));
+  mazo->set_text(trf("Jugarás con tu mazo: %s", {Mazos::nombre_visible(nombre_mazo.empty() ? "Alba" : nombre_mazo)}));
   mazo->h_align = ui::HAlign::Center;
   buscar = &izq.add<UI::Boton>("BUSCAR PARTIDA", true, 22, Vec2{320, 58});
   buscar->size_flags_h = ui::SIZE_SHRINK_CENTER;

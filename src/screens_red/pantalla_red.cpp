@@ -150,7 +150,7 @@ void PantallaRed::_construir() {
   auto& cab = cuerpo.add<ui::HBoxContainer>();
   cab.separation = 16;
   cabecera = &cab.add<UI::Etiqueta>("", 18, P::CREMA);
-  cabecera->set_text(trf("Jugarás con tu mazo: %s", {tr(json::get_str(mazo_red(), "nombre", "Alba"))}));
+  cabecera->set_text(trf("Jugarás con tu mazo: %s", {Mazos::nombre_visible(json::get_str(mazo_red(), "nombre", "Alba"))}));
   cabecera->size_flags_h = ui::SIZE_EXPAND_FILL;
   presencia = &cab.add<UI::Etiqueta>("", 17, VERDE, "titulo");
 

@@ -46,6 +46,8 @@ class CajaMazo : public platform::ui::Control {
 
   bool abierto = false;
 
+  const std::string& nombre() const { return nombre_; }  // as the label shows it
+
   float apertura() const { return e_; }
   float profundidad() const { return d_; }
   int cartas_cajon() const { return k_; }

@@ -15,6 +15,7 @@
 #include "player_data/notificaciones.h"
 #include "player_data/sobres.h"
 #include "red/version.h"
+#include "ui_kit/caja_mazo.h"
 
 using menus::Apertura;
 using menus::MenuHub;
@@ -351,6 +352,52 @@ TEST_F(HubTest, ElModoDelHubYLoQueHaceJugar) {
   h._jugar();
   frame(2);
   EXPECT_EQ(ui::tree().current_scene()->name, "Main");
+}
+
+// A starter deck goes by one name in each language on every screen that names it: the hub's deck
+// panel, the line under JUGAR, and the deck chooser's label and box (in English the box read "ALBA"
+// under the label "Dawn", and the hub "Alba · 28/30 cards"). A player's own deck keeps the name the
+// player wrote, even when it reads like a text of the game.
+TEST_F(HubTest, UnMazoInicialSeLlamaIgualEnCadaPantallaYCadaIdioma) {
+  struct Caso {
+    const char* idioma;
+    const char* mazo;
+    const char* visible;
+  } casos[] = {{"es", "Alba", "Alba"}, {"en", "Alba", "Dawn"}, {"pt", "Alba", "Alvorada"},
+               {"en", "Crepúsculo", "Dusk"}, {"pt", "Crepúsculo", "Crepúsculo"}};
+  MenuHub& h = hub_del_menu();
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.idioma) + " " + c.mazo);
+    ASSERT_TRUE(platform::tr_set_language(c.idioma));
+    Perfil::s("mazo_activo", c.mazo);
+    h.refrescar();
+    h.refrescar_modo();
+    EXPECT_EQ(h.paneles[1]->sub, MenuHub::texto_mazos(c.visible, static_cast<int>(menu->mazo_activo()["cartas"].size())));
+    std::string fin = std::string(" · ") + c.visible;
+    EXPECT_EQ(h.jugar->sub.substr(h.jugar->sub.size() - std::min(h.jugar->sub.size(), fin.size())), fin);
+    menu->_elegir_mazo();
+    frame();
+    std::vector<std::string> cajas, etiquetas;
+    std::function<void(ui::Node&)> buscar = [&](ui::Node& n) {
+      if (auto* caja = dynamic_cast<CajaMazo*>(&n)) {
+        cajas.push_back(caja->nombre());
+        for (auto& hermano : n.parent()->children())
+          if (auto* l = dynamic_cast<ui::Label*>(hermano.get()); l && l->font_size == 22) etiquetas.push_back(l->text());
+      }
+      for (auto& hijo : n.children()) buscar(*hijo);
+    };
+    buscar(*menu->pantalla_abierta.get());
+    cerrar_abierta();
+    frame();
+    std::size_t i = std::string(c.mazo) == "Alba" ? 0 : 1;  // the chooser lists Alba, then Crepúsculo
+    ASSERT_GE(cajas.size(), 2u);
+    ASSERT_EQ(etiquetas.size(), cajas.size());
+    EXPECT_EQ(cajas[i], c.visible);
+    EXPECT_EQ(etiquetas[i], c.visible);
+  }
+  ASSERT_TRUE(platform::tr_set_language("en"));
+  EXPECT_EQ(Mazos::nombre_visible("Mazo"), "Mazo");  // not "Deck", the game's own word for it
+  platform::tr_set_language("es");
 }
 
 TEST_F(HubTest, ElHubSeEscondeMientrasHayUnaPantallaAbiertaYSigueContando) {
