@@ -253,6 +253,18 @@ void Efectos::_cache_rects() {
   }
 }
 
+bool Efectos::_vistas_asentadas() const {
+  return platform::loop().frame() >= _cuadro_refresco + 2;
+}
+
+Task<bool> Efectos::_esperar_vistas() {
+  for (int vueltas = 0; !_vistas_asentadas() && vueltas < 8; ++vueltas) {
+    co_await platform::loop().next_frame(int(_cuadro_refresco + 2 - platform::loop().frame()));
+    if (!is_inside_tree()) co_return false;
+  }
+  co_return is_inside_tree();
+}
+
 Color Efectos::_card_color(int uid) const {
   const auto* c = carta(uid);
   if (c && c->data && !c->data->ideales.empty())
@@ -343,12 +355,8 @@ Task<void> Efectos::_after_refresh() {
     _deslizar_soltadas();
     _cache_rects();
   }
-  // A rebuild within those frames made fresh views, laid out only two frames after it: until then
-  // they sit at their row's start, and a flight would land there instead of on its card.
-  for (int vueltas = 0; platform::loop().frame() < _cuadro_refresco + 2 && vueltas < 8; ++vueltas) {
-    co_await platform::loop().next_frame(int(_cuadro_refresco + 2 - platform::loop().frame()));
-    if (!is_inside_tree()) co_return;
-  }
+  // A rebuild within those frames made fresh views: a flight would land at their row's start.
+  if (!co_await _esperar_vistas()) co_return;
   for (const auto& e : ev)
     if (e.t != EventoTablero::Leave) _dispatch(e);
 }

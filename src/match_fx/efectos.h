@@ -144,6 +144,10 @@ class Efectos : public match::CapaEfectos {
   void _unhide(const std::string& key);
   bool oculta(const std::string& key) const { return _hidden_keys.count(key) > 0; }
   void _cache_rects();
+  // Whether the views of the latest rebuild have laid out (fresh ones sit at their row's start
+  // until the layout two frames after it), and a wait until they have (false: the layer went).
+  bool _vistas_asentadas() const;
+  Task<bool> _esperar_vistas();
   Rect _soltada(int uid);
   void _quitar_hueco(int uid);
   Color _card_color(int uid) const;

@@ -216,7 +216,8 @@ void Volador::draw(DrawList& dl) {
 
 void Seguidor::process(double dt) {
   vida -= dt;
-  if (efx)
+  // Right after a rebuild the view is a fresh one still at its row's start: hold until it lays out.
+  if (efx && efx->_vistas_asentadas())
     if (auto* v = efx->vista(key); v && v->is_inside_tree()) set_position(efx->_node_rect(v).pos - base);
   bool vacio = true;
   for (auto& ch : children())

@@ -543,6 +543,8 @@ Task<void> Efectos::_enter(EventoTablero e) {
   if (!is_inside_tree()) co_return;
   _unhide(e.key);
   _pop_view(e.key, 1.12f);
+  // The landing's marks go on the card, not where a rebuild during the flight left its fresh view.
+  if (!co_await _esperar_vistas()) co_return;
   Rect r = _live_rect(e.key);
   if (r.empty()) r = to;
   c = carta(e.c);

@@ -341,3 +341,36 @@ TEST_F(TableroTest, ARebuildTheFrameAfterStillLandsTheFlightOnItsCard) {
   EXPECT_NEAR(ultimo.center().x, vista.center().x, 2.f);
   EXPECT_NEAR(ultimo.center().y, vista.center().y, 2.f);
 }
+
+TEST_F(TableroTest, TheLandingTextStaysOverTheCardThroughARebuildAroundItsLanding) {
+  // The table is rebuilt a frame before, at and after the haste card lands (it lands 25 frames
+  // after its play): fresh views sit at their row's start until they lay out, and neither the text
+  // nor its follower may go there.
+  poner("elara", 0, &PlayerState::field);
+  for (int rebuild : {24, 25, 26, 28}) {
+    SCOPED_TRACE(rebuild);
+    int c = poner("liryuun", 0, &PlayerState::hand, true);
+    refrescar();
+    quitar(g().players[0].hand, c);
+    g().players[0].field.push_back(c);
+    m->_refresh();
+    bool visto = false;
+    for (int i = 0; i < 40; ++i) {
+      frame(1);
+      Rect v = efx->_node_rect(efx->vista("field:" + std::to_string(c)));
+      std::function<void(ui::Node&)> revisar = [&](ui::Node& n) {
+        for (auto& ch : n.children()) {
+          if (auto* t = dynamic_cast<match_fx::Texto*>(ch.get()); t && t->text() == "¡VELOZ!") {
+            visto = true;
+            EXPECT_NEAR(efx->_node_rect(t).center().x, v.center().x, 0.5f * v.size.x) << "frame " << i;
+          }
+          revisar(*ch);
+        }
+      };
+      revisar(*efx);
+      if (i == rebuild) m->_refresh();
+    }
+    EXPECT_TRUE(visto);
+    durante(2);
+  }
+}
