@@ -215,10 +215,8 @@ void RedServidor::atender_pendientes() {
       auto& c = lista[i];
       c->con_trabajo = false;
       atender(c);
-      platform::net::flush();
-      // The last of the list polls too: a reply of several messages writes each after the last
-      // one's completion, which would otherwise wait for the rest of the frame.
-      if (++hechos % CADA == 0 || i + 1 == lista.size()) {
+      platform::net::flush();  // the whole answer leaves now, in one write
+      if (++hechos % CADA == 0) {
         platform::net::poll();
         if (std::chrono::steady_clock::now() > hasta) {
           // Out of time: the rest waits at the head of the next frame's list, and the next frame

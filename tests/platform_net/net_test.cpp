@@ -69,6 +69,51 @@ struct RawPeer {
   }
 };
 
+// A server end whose peer has stopped reading, with `count` messages of `size` bytes queued, each
+// one letter repeated: once the kernel's buffers are full one message cannot leave whole, and the
+// rest wait behind it.
+struct StalledPeer {
+  WsListener listener;
+  std::unique_ptr<RawPeer> peer;
+  StalledPeer(WsLimits lim, std::size_t size, int count) {
+    lim.max_send_queue = 16u << 20;
+    EXPECT_TRUE(listener.listen(0, lim, "127.0.0.1"));
+    peer = std::make_unique<RawPeer>(listener);
+    EXPECT_TRUE(peer->srv && peer->srv->open());
+    if (!peer->srv) return;
+    for (int i = 0; i < count; ++i) EXPECT_TRUE(peer->srv->send(std::string(size, char('a' + i))));
+  }
+};
+
+// Reads what has arrived on a raw socket without blocking and splits it into server frames
+// (unmasked): opcode byte and payload.
+struct FrameReader {
+  boost::asio::ip::tcp::socket& raw;
+  std::string got;
+  std::vector<std::pair<int, std::string>> frames;
+  bool eof = false;
+  explicit FrameReader(boost::asio::ip::tcp::socket& s) : raw(s) { raw.non_blocking(true); }
+  void read() {
+    char buf[65536];
+    boost::system::error_code ec;
+    while (std::size_t n = raw.read_some(boost::asio::buffer(buf), ec)) got.append(buf, n);
+    eof = ec == boost::asio::error::eof;
+    for (;;) {
+      if (got.size() < 2) break;
+      std::size_t len = static_cast<unsigned char>(got[1]) & 0x7f, head = 2;
+      if (len >= 126) {
+        head = len == 126 ? 4 : 10;
+        if (got.size() < head) break;
+        len = 0;
+        for (std::size_t i = 2; i < head; ++i) len = len << 8 | static_cast<unsigned char>(got[i]);
+      }
+      if (got.size() < head + len) break;
+      frames.emplace_back(static_cast<unsigned char>(got[0]), got.substr(head, len));
+      got.erase(0, head + len);
+    }
+  }
+};
+
 }  // namespace
 
 TEST(Url, ParsesAndRefuses) {
@@ -204,55 +249,72 @@ TEST(WebSocket, PeerThatStopsAnsweringPingsIsDropped) {
 }
 
 TEST(WebSocket, CloseDuringAWriteFinishesTheMessageInFlight) {
-  WsLimits lim;
-  lim.max_send_queue = 16u << 20;
-  WsListener l;
-  ASSERT_TRUE(l.listen(0, lim, "127.0.0.1"));
-  RawPeer peer(l);
-  ASSERT_TRUE(peer.srv && peer.srv->open());
-  // The peer is not reading: once the kernel's buffers are full one message cannot leave whole,
-  // and the rest wait behind it. Each message is one letter repeated.
   constexpr std::size_t kSize = 512u << 10;
   constexpr int kCount = 24;
-  for (int i = 0; i < kCount; ++i) ASSERT_TRUE(peer.srv->send(std::string(kSize, char('a' + i))));
+  StalledPeer stalled({}, kSize, kCount);
+  RawPeer& peer = *stalled.peer;
+  ASSERT_TRUE(peer.srv && peer.srv->open());
   for (int i = 0; i < 20; ++i) poll();
   peer.srv->close();
   // Whatever memory the dropped messages had is handed out again and written over.
   std::vector<std::string> reuse;
   for (int i = 0; i < kCount; ++i) reuse.emplace_back(kSize, 'z');
   // The peer reads again: whole messages in order, the one in flight among them, then the close.
-  std::string got;
-  std::vector<std::pair<int, std::string>> frames;  // opcode, payload
-  bool eof = false;
-  peer.raw.non_blocking(true);
+  FrameReader reader(peer.raw);
   auto close_seen = [&] {
-    char buf[65536];
-    boost::system::error_code ec;
-    while (std::size_t n = peer.raw.read_some(boost::asio::buffer(buf), ec)) got.append(buf, n);
-    eof = ec == boost::asio::error::eof;
-    for (;;) {
-      if (got.size() < 2) break;
-      std::size_t len = static_cast<unsigned char>(got[1]) & 0x7f, head = 2;
-      if (len >= 126) {
-        head = len == 126 ? 4 : 10;
-        if (got.size() < head) break;
-        len = 0;
-        for (std::size_t i = 2; i < head; ++i) len = len << 8 | static_cast<unsigned char>(got[i]);
-      }
-      if (got.size() < head + len) break;
-      frames.emplace_back(static_cast<unsigned char>(got[0]), got.substr(head, len));
-      got.erase(0, head + len);
-    }
-    return eof || (!frames.empty() && frames.back().first == 0x88);
+    reader.read();
+    return reader.eof || (!reader.frames.empty() && reader.frames.back().first == 0x88);
   };
-  ASSERT_TRUE(poll_until(close_seen, 5.0)) << frames.size() << " frames and " << got.size() << " bytes";
-  ASSERT_FALSE(eof) << "the connection ends with a close frame, not cut in a message";
+  auto& frames = reader.frames;
+  ASSERT_TRUE(poll_until(close_seen, 5.0)) << frames.size() << " frames and " << reader.got.size() << " bytes";
+  ASSERT_FALSE(reader.eof) << "the connection ends with a close frame, not cut in a message";
   ASSERT_GE(frames.size(), 2u);
   EXPECT_LT(frames.size(), std::size_t(kCount)) << "messages behind the one in flight are dropped";
   for (std::size_t i = 0; i + 1 < frames.size(); ++i) {
     EXPECT_EQ(frames[i].first, 0x81) << i;
     EXPECT_EQ(frames[i].second, std::string(kSize, char('a' + i))) << "message " << i << " is its own bytes, whole";
   }
+}
+
+TEST(WebSocket, PingWaitsForTheMessageInFlightAndLeavesWhole) {
+  WsLimits lim;
+  lim.idle_timeout = 2.0;  // a ping after a second of silence from the peer
+  // The peer does not read at first, so a message is partly out when the ping falls due.
+  constexpr std::size_t kSize = 512u << 10;
+  constexpr int kCount = 16;
+  StalledPeer stalled(lim, kSize, kCount);
+  RawPeer& peer = *stalled.peer;
+  ASSERT_TRUE(peer.srv && peer.srv->open());
+  auto quiet_until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1300);
+  while (std::chrono::steady_clock::now() < quiet_until) {
+    poll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  // Then it reads everything, answering each ping as a client does.
+  FrameReader reader(peer.raw);
+  std::size_t answered = 0, texts = 0, pings = 0;
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while ((texts < kCount || pings == 0) && std::chrono::steady_clock::now() < end && !reader.eof) {
+    poll();
+    reader.read();
+    for (; answered < reader.frames.size(); ++answered) {
+      int op = reader.frames[answered].first;
+      if (op == 0x89) {
+        ++pings;
+        const unsigned char pong[] = {0x8A, 0x80, 0, 0, 0, 0};  // empty, masked with a zero key
+        boost::asio::write(peer.raw, boost::asio::buffer(pong));
+      } else if (op == 0x81) {
+        ASSERT_TRUE(reader.frames[answered].second == std::string(kSize, char('a' + texts)))
+            << "message " << texts << " is cut or mixed with another frame";
+        ++texts;
+      } else {
+        FAIL() << "unexpected frame " << op << " after " << texts << " messages";
+      }
+    }
+  }
+  EXPECT_EQ(texts, std::size_t(kCount));
+  EXPECT_GE(pings, 1u);
+  EXPECT_TRUE(peer.srv->open());
 }
 
 TEST(WebSocket, ConnectionRefusedEndsClosed) {

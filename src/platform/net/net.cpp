@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "platform/net/http.h"
 #include "platform/net/io_context.h"
@@ -23,7 +24,12 @@ void flush() {
   detail::flush_websockets();
 }
 
-void poll() {
+namespace {
+// Set by wait(), which ends by running everything ready: a poll that comes right after it (the
+// frame that the wait let in) would only ask the kernel again for what it has just said.
+bool g_just_waited = false;
+
+void run_ready() {
   detail::flush_websockets();
   auto& io = io_context();
   if (io.stopped()) io.restart();
@@ -34,8 +40,18 @@ void poll() {
   }
   if (detail::http_started()) Http::get().poll();
 }
+}  // namespace
+
+void poll() {
+  if (std::exchange(g_just_waited, false)) {
+    detail::flush_websockets();
+    return;
+  }
+  run_ready();
+}
 
 void wait(double seconds) {
+  g_just_waited = false;
   detail::flush_websockets();
   auto& io = io_context();
   if (detail::http_started() && Http::get().active() > 0) seconds = std::min(seconds, 0.002);
@@ -53,7 +69,8 @@ void wait(double seconds) {
       std::this_thread::sleep_until(end);
     }
   }
-  poll();
+  run_ready();
+  g_just_waited = true;
 }
 
 Pump::Pump() : proc_(Loop::get().on_process([](double) { poll(); }, true)) {}

@@ -6,7 +6,8 @@
 
 namespace platform::net {
 
-// Runs ready network work (WebSocket, listener, HTTP). Cheap when there is nothing to do.
+// Runs ready network work (WebSocket, listener, HTTP). Cheap when there is nothing to do; right
+// after wait() it only flushes, since the wait has just run everything ready.
 void poll();
 // Starts writing every message sent since the last flush. Sends are gathered per socket and
 // leave together at the end of the frame, at the next poll or here, whichever comes first: an

@@ -10,9 +10,12 @@
 #include <chrono>
 #include <deque>
 
+#include <cerrno>
+
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 
 #include "platform/core/loop.h"
 #include "platform/net/io_context.h"
@@ -114,14 +117,36 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
 
 namespace {
 
-// The TCP socket of an accepted connection, whose writes may say that more follows at once
-// (MSG_MORE): the kernel then holds the bytes and sends them with the next write, so a burst of
-// messages leaves in as few segments as fit without a system call to cork and uncork.
-struct TcpMas {
+// The TCP socket of an accepted connection. Text messages are framed and written by the
+// connection itself (see ServerImpl), several in one system call; Beast writes only the upgrade
+// answer and the control frames (pings, pongs, the close). The two never interleave: while a
+// frame of ours is partly out, Beast's write waits here, and while Beast's is under way ours wait
+// for it to finish.
+struct ServerSocket {
+  // A write of Beast's held back until the frame of ours that is partly out has left.
+  struct Held {
+    virtual ~Held() = default;
+    virtual void start(ServerSocket& s) = 0;
+  };
+  template <class B, class H>
+  struct HeldWrite : Held {
+    B buffers;
+    H handler;
+    HeldWrite(const B& b, H&& h) : buffers(b), handler(std::move(h)) {}
+    void start(ServerSocket& s) override { s.beast_write(buffers, std::move(handler)); }
+  };
+  // Shared with the completions of Beast's writes, which may run after the stream is gone.
+  struct Writes {
+    int beast = 0;             // Beast's writes under way
+    bool ours_partial = false;  // a frame of ours is partly out
+    std::function<void()> beast_done;  // Beast has nothing under way any more
+  };
+
   tcp::socket s;
-  bool mas = false;  // the next write is followed at once by another
+  std::shared_ptr<Writes> w = std::make_shared<Writes>();
+  std::unique_ptr<Held> held;
   using executor_type = tcp::socket::executor_type;
-  explicit TcpMas(tcp::socket sock) : s(std::move(sock)) {}
+  explicit ServerSocket(tcp::socket sock) : s(std::move(sock)) {}
   executor_type get_executor() noexcept { return s.get_executor(); }
   tcp::socket& socket() { return s; }
   template <class B, class H>
@@ -129,20 +154,39 @@ struct TcpMas {
     return s.async_read_some(b, std::forward<H>(h));
   }
   template <class B, class H>
-  auto async_write_some(const B& b, H&& h) {
-    return s.async_send(b, mas ? MSG_MORE : 0, std::forward<H>(h));
+  void async_write_some(const B& b, H&& h) {
+    if (w->ours_partial) {
+      held = std::make_unique<HeldWrite<B, std::decay_t<H>>>(b, std::forward<H>(h));
+      return;
+    }
+    beast_write(b, std::forward<H>(h));
+  }
+  template <class B, class H>
+  void beast_write(const B& b, H&& h) {
+    ++w->beast;
+    s.async_send(b, 0, [w = w, h = std::forward<H>(h)](error_code ec, std::size_t n) mutable {
+      --w->beast;
+      h(ec, n);
+      if (w->beast == 0 && w->beast_done) w->beast_done();
+    });
+  }
+  // Our frame is out whole (or the socket is gone): Beast's held write may go.
+  void release() {
+    w->ours_partial = false;
+    if (auto h = std::move(held)) h->start(*this);
   }
 };
-[[maybe_unused]] void teardown(beast::role_type role, TcpMas& t, error_code& ec) {
+[[maybe_unused]] void teardown(beast::role_type role, ServerSocket& t, error_code& ec) {
   websocket::teardown(role, t.s, ec);
 }
 template <class H>
-void async_teardown(beast::role_type role, TcpMas& t, H&& h) {
+void async_teardown(beast::role_type role, ServerSocket& t, H&& h) {
   websocket::async_teardown(role, t.s, std::forward<H>(h));
 }
-void beast_close_socket(TcpMas& t) {
+void beast_close_socket(ServerSocket& t) {
   error_code ec;
   t.s.close(ec);
+  t.release();
 }
 
 // The TCP socket under any of our streams.
@@ -209,7 +253,6 @@ struct StreamImpl : WebSocket::Impl {
   void start_write() override {
     if (state != WsState::Open || closing || out.empty()) return;
     writing = true;
-    if constexpr (std::is_same_v<Stream, TcpMas>) ws.next_layer().mas = out.size() > 1;
     ws.text(true);
     ws.async_write(asio::buffer(out.front()), [s = self()](error_code ec, std::size_t) {
       s->writing = false;
@@ -222,7 +265,7 @@ struct StreamImpl : WebSocket::Impl {
   }
 
   void set_cork(bool on) override {
-    if constexpr (std::is_same_v<Stream, TcpMas>) return;  // each write says so itself
+    if constexpr (std::is_same_v<Stream, ServerSocket>) return;  // its writes gather by themselves
     corked = on;
     int v = on ? 1 : 0;
     ::setsockopt(raw_socket(ws).native_handle(), IPPROTO_TCP, TCP_CORK, &v, sizeof v);
@@ -313,19 +356,144 @@ struct ClientImpl : StreamImpl<Stream> {
   }
 };
 
+// The header of an unmasked, unfragmented text frame (a server's) carrying n bytes.
+std::size_t text_frame_header(unsigned char* h, std::size_t n) {
+  h[0] = 0x81;
+  if (n < 126) {
+    h[1] = static_cast<unsigned char>(n);
+    return 2;
+  }
+  if (n <= 0xffff) {
+    h[1] = 126;
+    h[2] = static_cast<unsigned char>(n >> 8);
+    h[3] = static_cast<unsigned char>(n);
+    return 4;
+  }
+  h[1] = 127;
+  for (int i = 0; i < 8; ++i) h[2 + i] = static_cast<unsigned char>(static_cast<std::uint64_t>(n) >> (56 - 8 * i));
+  return 10;
+}
+
 // Accepted sockets need no timed stream under them: the WebSocket's own timeouts cover the
 // handshake and silent peers, and every message skips the stream's timer bookkeeping.
-struct ServerImpl : StreamImpl<TcpMas> {
-  ServerImpl(const WsLimits& l, tcp::socket sock) : StreamImpl<TcpMas>(l, std::move(sock)) {}
+//
+// Their text messages are framed here and written straight to the socket: everything queued
+// leaves in one system call at the flush (an answer of several messages included), without a
+// trip through the context between one message and the next. Only when the kernel's buffer is
+// full does the rest wait for the socket to take more.
+struct ServerImpl : StreamImpl<ServerSocket> {
+  static constexpr std::size_t kBatch = 64;  // messages per system call
+  std::size_t front_sent = 0;                // bytes of the first queued frame already out
+  bool waiting_writable = false;
+
+  ServerImpl(const WsLimits& l, tcp::socket sock) : StreamImpl<ServerSocket>(l, std::move(sock)) {}
+  std::shared_ptr<ServerImpl> me() { return std::static_pointer_cast<ServerImpl>(shared_from_this()); }
+
   void start() {
     note_remote();
     no_delay();
     set_ws_timeouts(beast::role_type::server);
-    auto s = std::static_pointer_cast<ServerImpl>(shared_from_this());
+    std::weak_ptr<ServerImpl> weak = me();
+    ws.next_layer().w->beast_done = [weak] {
+      if (auto s = weak.lock(); s && s->writing && !s->waiting_writable) s->start_write();
+    };
+    auto s = me();
     ws.async_accept([s](error_code ec) {
       if (ec) return s->fail(ec);
       s->opened();
     });
+  }
+
+  void abort() override {
+    StreamImpl<ServerSocket>::abort();
+    ws.next_layer().release();
+  }
+
+  void start_write() override {
+    auto& sock = ws.next_layer();
+    if (state == WsState::Closed || out.empty()) return done_writing();
+    // A message not yet begun does not start once the close has begun (ours or the peer's).
+    if (front_sent == 0 && (closing || !ws.is_open())) {
+      out.clear();
+      out_bytes = 0;
+      return done_writing();
+    }
+    writing = true;
+    if (sock.w->beast > 0) return;  // resumed when Beast's write is done
+    const int fd = sock.s.native_handle();
+    for (;;) {
+      iovec iov[2 * kBatch];
+      unsigned char heads[kBatch][10];
+      std::size_t parts = 0, asked = 0, skip = front_sent;
+      // A control frame of Beast's that waits for the frame in flight goes right after it, before
+      // the next one begins: a long queue must not hold back a ping or a pong.
+      const std::size_t batch = sock.held && front_sent > 0 ? 1 : kBatch;
+      std::size_t m = 0;
+      for (auto it = out.begin(); it != out.end() && m < batch; ++it, ++m) {
+        std::size_t hl = text_frame_header(heads[m], it->size());
+        auto add = [&](const void* p, std::size_t n) {
+          std::size_t k = std::min(skip, n);
+          skip -= k;
+          if (n == k) return;
+          iov[parts].iov_base = const_cast<char*>(static_cast<const char*>(p) + k);
+          iov[parts].iov_len = n - k;
+          asked += n - k;
+          ++parts;
+        };
+        add(heads[m], hl);
+        add(it->data(), it->size());
+      }
+      msghdr mh{};
+      mh.msg_iov = iov;
+      mh.msg_iovlen = parts;
+      ssize_t n = ::sendmsg(fd, &mh, MSG_DONTWAIT | MSG_NOSIGNAL);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) return wait_writable();
+        return fail(error_code(errno, boost::system::system_category()));
+      }
+      consume(static_cast<std::size_t>(n));
+      if (out.empty()) return done_writing();
+      if (front_sent == 0 && sock.held) return sock.release();  // resumed when Beast's write is done
+      if (static_cast<std::size_t>(n) < asked) return wait_writable();  // the kernel's buffer is full
+    }
+  }
+
+  // Drops the frames that left whole and notes how far the first of the rest got.
+  void consume(std::size_t n) {
+    unsigned char h[10];
+    while (n > 0 && !out.empty()) {
+      std::size_t whole = text_frame_header(h, out.front().size()) + out.front().size() - front_sent;
+      if (n < whole) {
+        front_sent += n;
+        return;
+      }
+      n -= whole;
+      front_sent = 0;
+      out_bytes -= out.front().size();
+      out.pop_front();
+    }
+  }
+
+  void wait_writable() {
+    auto& sock = ws.next_layer();
+    sock.w->ours_partial = front_sent > 0;
+    if (!sock.w->ours_partial) sock.release();  // at a frame's edge Beast may write meanwhile
+    waiting_writable = true;
+    sock.s.async_wait(tcp::socket::wait_write, [s = me()](error_code ec) {
+      s->waiting_writable = false;
+      if (ec) {
+        if (s->state != WsState::Closed) s->fail(ec);
+        return;
+      }
+      s->start_write();
+    });
+  }
+
+  void done_writing() {
+    writing = false;
+    front_sent = 0;
+    ws.next_layer().release();
   }
 };
 
