@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <string>
 #include <thread>
 
@@ -90,6 +91,14 @@ int cliente() {
   platform::ui::WindowSettings ws;
   ws.fullscreen = Ajustes::pantalla_completa;
   ws.vsync = Ajustes::vsync;
+  // "--ventana 1280x720": the window's size at start, to look at the screens at that size.
+  if (std::string t = platform::options::value("--ventana"); !t.empty()) {
+    int w = 0, h = 0;
+    if (std::sscanf(t.c_str(), "%dx%d", &w, &h) == 2 && w >= 400 && h >= 300 && w <= 8192 && h <= 8192) {
+      ws.width = w;
+      ws.height = h;
+    }
+  }
   auto win = platform::ui::Window::open(ws);
   if (!win) platform::features::force("headless", true);
   // Screens are laid out for 1600 x 900 (the match table is that size): a smaller desktop window

@@ -291,7 +291,7 @@ ui::Control& PantallaBusqueda::_lado(bool propio) {
     av.tex = PerfilUI::tex_avatar("");
     av.marco = json::as_str(Perfil::g("marco"), "fundador");
     nombre = json::as_str(Perfil::g("nombre"), "Jugador");
-    sub = json::as_str(Perfil::g("titulo"), "");
+    sub = tr(json::as_str(Perfil::g("titulo"), ""));  // the titles are the game's own texts
     std::string mz = json::get_str(mazo, "nombre", "Alba");
     mazo_txt = tr("Mazo: ") + Mazos::nombre_visible(mz.empty() ? "Alba" : mz);
     division = int(json::get_int(MainMenu::rango_clasif, "div", -1));
@@ -299,7 +299,7 @@ ui::Control& PantallaBusqueda::_lado(bool propio) {
     av.tex = PerfilUI::tex_avatar(avatar_rival(pr, rival_es_ia));
     av.marco = rival_es_ia ? "clasico" : json::get_str(pr, "marco", "clasico");
     nombre = rival_nombre;
-    sub = rival_es_ia ? "" : json::get_str(pr, "titulo");
+    sub = rival_es_ia ? "" : tr(json::get_str(pr, "titulo"));
     if (sub.empty()) sub = tr("JUGADOR");
     mazo_txt = tr("Mazo rival: secreto");
     division = rival_es_ia ? -1 : int(json::get_int(pr, "rango", -1));
