@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "platform/fx/shaders.h"
 #include "platform/gfx/renderer.h"
@@ -84,6 +86,8 @@ struct PostPass::Glow {
   unsigned from_fbo = ~0u;
   int from_w = 0, from_h = 0;
   float from_umbral = -1.f;
+  // The reach worked out last, for a screen of this size.
+  int reach_w = -1, reach_h = -1, reach = -1;
 
   static void fit(gfx::Renderer& r, gfx::RenderTargetPtr& t, int w, int h, bool& remade) {
     w = std::max(1, w);
@@ -169,18 +173,46 @@ struct PostPass::Glow {
   }
 };
 
-// How far the glow carries a change of the screen, in its pixels, on a screen whose sides are at
-// least `side` pixels (-1, anywhere, on a tiny one). Linear filtering reads a picture within one of
-// its texels of the point sampled, and a texel of a copy n times smaller spans at most
-// n * side / (side - n + 1) pixels (the copies' sides are rounded down). A pixel of the half reads
-// the screen within a pixel, each smaller copy the one above it within one of that one's texels,
-// the bright picture the sixteenth within one of its texels, and the screen the bright picture
-// (a quarter of its size) within one of its texels: a pixel, the half's texel, the quarter's twice,
-// the eighth's and the sixteenth's, with two pixels to spare for rounding.
-static int glow_reach(float side) {
-  if (side < 64.f) return -1;
-  auto texel = [side](float n) { return n * side / (side - n + 1.f); };
-  return static_cast<int>(std::ceil(1.f + texel(2) + 2.f * texel(4) + texel(8) + texel(16))) + 2;
+// How far the glow carries a change of the screen along a side of n pixels, in pixels: follows
+// every texel of the copies back to the span of screen pixels it is made from. Linear filtering
+// at a point reads the two texels around it (both counted, even where one weighs nothing); each
+// copy samples the one above it at its texels' centres over the same span, the bright picture
+// samples the quarter and the sixteenth, and the screen samples the bright picture.
+static int glow_reach_along(int n) {
+  using Span = std::pair<int, int>;
+  auto down = [](const std::vector<Span>& src, int m) {
+    int k = static_cast<int>(src.size());
+    std::vector<Span> out(static_cast<std::size_t>(m));
+    for (int i = 0; i < m; ++i) {
+      int a = static_cast<int>(std::floor((i + 0.5) * k / m - 0.5));
+      const Span& lo = src[static_cast<std::size_t>(std::clamp(a, 0, k - 1))];
+      const Span& hi = src[static_cast<std::size_t>(std::clamp(a + 1, 0, k - 1))];
+      out[static_cast<std::size_t>(i)] = {std::min(lo.first, hi.first), std::max(lo.second, hi.second)};
+    }
+    return out;
+  };
+  n = std::max(1, n);
+  std::vector<Span> screen(static_cast<std::size_t>(n));
+  for (int p = 0; p < n; ++p) screen[static_cast<std::size_t>(p)] = {p, p};
+  int q = std::max(1, n / 4);
+  auto quarter = down(down(screen, std::max(1, n / 2)), q);
+  auto sixteenth = down(down(quarter, std::max(1, n / 8)), std::max(1, n / 16));
+  auto bright = down(quarter, q), far = down(sixteenth, q);
+  for (std::size_t i = 0; i < bright.size(); ++i)
+    bright[i] = {std::min(bright[i].first, far[i].first), std::max(bright[i].second, far[i].second)};
+  auto shown = down(bright, n);
+  int reach = 0;
+  for (int p = 0; p < n; ++p) {
+    const Span& s = shown[static_cast<std::size_t>(p)];
+    reach = std::max({reach, p - s.first, s.second - p});
+  }
+  return reach;
+}
+
+// On a screen of w x h pixels, with two pixels to spare for the renderer's rounding: about 30 on
+// the usual sizes, where the copies' sides halve exactly.
+static int glow_reach(int w, int h) {
+  return std::max(glow_reach_along(w), glow_reach_along(h)) + 2;
 }
 
 PostPass::PostPass() : mat_(fx::material("postfx")) {}
@@ -225,7 +257,15 @@ void PostPass::draw(gfx::DrawList& list, gfx::Vec2 size) const {
       gfx::Color mod = list.modulate();
       std::optional<gfx::Rect> clip = list.clip();
       gfx::ScreenPass pass;
-      pass.reach = glow_reach(std::min(size.x, size.y) * std::sqrt(std::abs(xf.determinant())));
+      // The layer covers the screen it is drawn on: its size in pixels is the screen's.
+      float scale = std::sqrt(std::abs(xf.determinant()));
+      int w = static_cast<int>(std::lround(size.x * scale)), h = static_cast<int>(std::lround(size.y * scale));
+      if (w != g->reach_w || h != g->reach_h) {
+        g->reach_w = w;
+        g->reach_h = h;
+        g->reach = glow_reach(w, h);
+      }
+      pass.reach = g->reach;
       std::uint64_t key = static_cast<std::uint64_t>(bu) << 32 | bb;
       for (float f : {xf.x.x, xf.x.y, xf.y.x, xf.y.y, xf.origin.x, xf.origin.y, mod.r, mod.g, mod.b, mod.a, size.x,
                       size.y, clip ? clip->pos.x : -1e9f, clip ? clip->pos.y : 0.f, clip ? clip->size.x : 0.f,
