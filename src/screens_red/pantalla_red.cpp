@@ -339,6 +339,9 @@ void PantallaRed::_al_mensaje(const Json& m) {
     accion.clear();
     _botones(true);
     c.cerrar();
+    // The next attempt greets afresh; the official server's connection is also the menu's (friends,
+    // chat, challenges), so it opens again at once.
+    if (fijo) c.observar(servidor_oficial());
   } else if (t == "inicio") {
     Sonido::play("match_found");
     aplicar_inicio(m);

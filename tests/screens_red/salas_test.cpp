@@ -158,6 +158,14 @@ TEST_F(SalasTest, AFixedEndpointHidesTheServerBoxAndTakesEveryAction) {
   p.btn_unir->pressed.emit();
   ASSERT_TRUE(hasta([&] { return guion->cuantos("hola") == 1; }));
   EXPECT_EQ(red::RedCliente::obtener().url, guion->url());
+  // A refusal closes that connection, but the menu lives on the official server's: a fresh one
+  // opens at once, and the next attempt greets on it.
+  llega({{"t", "bienvenido"}});
+  llega({{"t", "error"}, {"msg", "La sala ZZZZZ ya tiene dos jugadores."}});
+  EXPECT_EQ(p.estado->text(), "La sala ZZZZZ ya tiene dos jugadores.");
+  ASSERT_TRUE(hasta([&] { return guion->cuantos("contar") == 2 && red::RedCliente::obtener().estado == "abierto"; }));
+  p.btn_unir->pressed.emit();
+  EXPECT_TRUE(hasta([&] { return guion->cuantos("hola") == 2; }));
 }
 
 TEST_F(SalasTest, AVersionMismatchStaysRed) {
