@@ -391,3 +391,31 @@ TEST(UiFonts, WeightAxisFallbackSymbolsAndSettings) {
   EXPECT_GT(body->ascent(24), 0);
   EXPECT_GT(body->line_height(24), body->ascent(24));
 }
+
+TEST(UiFonts, SpacesBetweenRightToLeftAndLeftToRightWordsStayBetweenThem) {
+  auto body =
+      Font::load({"assets/fonts/albert-sans-wght.woff2", "assets/fonts/albert-sans-ext-wght.woff2"}, {.weight = 500});
+  ASSERT_TRUE(body->valid());
+  // The byte offset of a space that must be drawn between the words on either side of it.
+  struct Case {
+    std::string text;
+    std::uint32_t space;
+  };
+  const Case cases[] = {
+      {"שלום que", 8},
+      {"abc مرحبا def", 3},
+      {"abc مرحبا def", 14},
+      {"مرحبا בית abc", 17},  // Arabic and Hebrew in one run
+  };
+  for (const Case& c : cases) {
+    ShapedText st = body->shape(c.text, 20);
+    const ShapedGlyph* sp = nullptr;
+    for (const ShapedGlyph& g : st.glyphs)
+      if (g.cluster == c.space) sp = &g;
+    ASSERT_NE(sp, nullptr) << c.text;
+    for (const ShapedGlyph& g : st.glyphs) {
+      if (g.cluster < c.space) EXPECT_LE(g.x + g.advance, sp->x + 0.5f) << c.text << " @" << g.cluster;
+      if (g.cluster > c.space) EXPECT_GE(g.x, sp->x + sp->advance - 0.5f) << c.text << " @" << g.cluster;
+    }
+  }
+}

@@ -369,13 +369,29 @@ ShapedText Font::shape_uncached(std::string_view text, int size) const {
   float sx = settings_.glyph_scale_x;
   float bold = settings_.embolden > 0 ? settings_.embolden * size / 24.f : 0.f;
   hb_buffer_t* buf = hb_buffer_create();
-  for (const Run& r : runs) {
+  auto poner = [&](std::size_t b, std::size_t e) {
+    hb_buffer_clear_contents(buf);
+    hb_buffer_add_utf8(buf, text.data(), static_cast<int>(text.size()), static_cast<unsigned>(b),
+                       static_cast<int>(e - b));
+    hb_buffer_guess_segment_properties(buf);
+    return hb_buffer_get_direction(buf);
+  };
+  // A line reads left to right: the spaces that end a right-to-left run (Hebrew, Arabic) before
+  // left-to-right text, or at the end, stay after it instead of being turned to its left side.
+  std::vector<Run> partes;
+  for (std::size_t k = 0; k < runs.size(); ++k) {
+    const Run& r = runs[k];
+    std::size_t fin = r.end;
+    if (poner(r.begin, r.end) == HB_DIRECTION_RTL &&
+        (k + 1 == runs.size() || poner(runs[k + 1].begin, runs[k + 1].end) != HB_DIRECTION_RTL))
+      while (fin > r.begin && text[fin - 1] == ' ') --fin;
+    partes.push_back({r.face, r.begin, fin});
+    if (fin < r.end) partes.push_back({r.face, fin, r.end});
+  }
+  for (const Run& r : partes) {
     Face& f = face(r.face);
     set_size(f, size);
-    hb_buffer_clear_contents(buf);
-    hb_buffer_add_utf8(buf, text.data(), static_cast<int>(text.size()), static_cast<unsigned>(r.begin),
-                       static_cast<int>(r.end - r.begin));
-    hb_buffer_guess_segment_properties(buf);
+    poner(r.begin, r.end);
     hb_shape(f.hb, buf, nullptr, 0);
     unsigned n = 0;
     hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &n);
