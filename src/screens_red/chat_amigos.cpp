@@ -243,14 +243,17 @@ void MenuAmigos::pintar_chat() {
       continue;
     }
     if (tipo == "desafio") {
+      // The card spans the window and its text wraps: a long name never widens the window.
       auto& card = conversacion->add<CartaDesafio>();
-      card.size_flags_h = ui::SIZE_SHRINK_CENTER;
+      card.size_flags_h = ui::SIZE_EXPAND_FILL;
       auto& h = card.add<ui::HBoxContainer>();
       h.separation = 10;
       auto& espadas = h.add<Mini>("desafiar");
       espadas.mouse_filter = ui::MouseFilter::Ignore;
       auto& t = h.add<UI::Etiqueta>("", 15, P::ORO, "titulo");
       t.set_text(trf("%s te desafía a un duelo", {chat_nombre}));
+      t.autowrap = true;
+      t.size_flags_h = ui::SIZE_EXPAND_FILL;
       t.v_align = ui::VAlign::Center;
       t.size_flags_v = ui::SIZE_FILL;
       bool vigente = ahora - json::get_int(e, "ts") <= VIGENCIA_DESAFIO;

@@ -120,3 +120,16 @@ TEST_F(ChatTest, TheHubCarriesTheFriendsDockAndOpensAFriendsChatInIt) {
   EXPECT_EQ(d->chat_id, 2);
   EXPECT_EQ(d->chat_nombre, "Beto");
 }
+
+TEST_F(ChatTest, AChallengeFromALongNameWrapsInsideTheWindow) {
+  entrar_como(5, "Ana");
+  auto& d = dock();
+  d.guardar_chat(2, Json{{"yo", false}, {"tipo", "desafio"}, {"txt", "QWERT"}, {"ts", platform::clock::unix_now()}});
+  d.abrir_chat(2, "WWWWWWWWWWWWWWWW");
+  pasos(4);
+  ASSERT_NE(d.ventana, nullptr);
+  EXPECT_FLOAT_EQ(d.ventana->size().x, 440.f) << "the window keeps its width";
+  auto* c = d.conversacion->find_as<ui::Control>("Desafio");
+  ASSERT_NE(c, nullptr);
+  EXPECT_LE(c->global_rect().right(), d.ventana->global_rect().right());
+}
