@@ -239,7 +239,7 @@ void PantallaAmigos::pintar_lista() {
     s.set_text(sub);
     return h;
   };
-  auto boton = [](ui::Control& h, const char* t, bool primario) -> ui::Button& {
+  auto boton_fila = [](ui::Control& h, const char* t, bool primario) -> ui::Button& {
     auto& b = h.add<UI::Boton>(t, primario, 14, Vec2{0, 34});
     b.size_flags_v = ui::SIZE_SHRINK_CENTER;
     return b;
@@ -249,8 +249,8 @@ void PantallaAmigos::pintar_lista() {
   for (const Json& s : recibidas) {
     std::int64_t id = json::get_int(s, "id");
     auto& h = fila(json::get_str(s, "nombre"), tr("quiere ser tu amigo"), AMBAR, AMBAR);
-    boton(h, "ACEPTAR", true).pressed.connect([this, id] { spawn(responder(id, true)); });
-    auto& no = boton(h, "✕", false);
+    boton_fila(h, "ACEPTAR", true).pressed.connect([this, id] { spawn(responder(id, true)); });
+    auto& no = boton_fila(h, "✕", false);
     no.tooltip = tr("Rechazar");
     no.pressed.connect([this, id] { spawn(responder(id, false)); });
   }
@@ -259,7 +259,7 @@ void PantallaAmigos::pintar_lista() {
   std::vector<const Json*> con, sin;
   for (const Json& a : amigos) (json::at(presencia, std::to_string(json::get_int(a, "id"))).is_object() ? con : sin).push_back(&a);
   auto quitar_btn = [&](ui::Control& h, std::int64_t id, const std::string& nombre) {
-    auto& x = boton(h, "✕", false);
+    auto& x = boton_fila(h, "✕", false);
     x.name = "Quitar";
     x.tooltip = tr("Quitar de amigos");
     x.pressed.connect([this, id, nombre] { spawn(quitar(id, nombre)); });
@@ -291,9 +291,9 @@ void PantallaAmigos::pintar_lista() {
       auto& h = fila(nombre, sub, col, col);
       if (estado == "jugando") {
         std::string cod = json::get_str(e, "codigo");
-        boton(h, "VER", true).pressed.connect([this, cod, id] { ver(cod, id); });
+        boton_fila(h, "VER", true).pressed.connect([this, cod, id] { ver(cod, id); });
       } else if (estado == "menu") {
-        boton(h, "INVITAR", true).pressed.connect([this, id, nombre] { invitar(id, nombre); });
+        boton_fila(h, "INVITAR", true).pressed.connect([this, id, nombre] { invitar(id, nombre); });
       }
       quitar_btn(h, id, nombre);
     }
