@@ -207,6 +207,16 @@ void textos_para_clientes(const std::string& s, std::set<std::string>& out) {
   }
 }
 
+// What the services build by joining or choosing texts and send in "msg" (the client finds a filled
+// one by its pattern).
+const char* DE_LOS_SERVICIOS[] = {
+    "¡Ahora %s y tú son amigos!",
+    "Solicitud enviada a %s.",
+    "¡Ahora son amigos!",
+    "Solicitud rechazada.",
+    "Tu amigo no está conectado: no le llegó el mensaje.",
+};
+
 std::set<std::string> textos_del_programa() {
   std::set<std::string> t;
   fs::path src = fs::path(LMR_SOURCE_ROOT) / "src";
@@ -219,6 +229,7 @@ std::set<std::string> textos_del_programa() {
     if (rel.rfind("red/", 0) == 0 || rel.rfind("accounts/", 0) == 0) textos_para_clientes(fuente, t);
   }
   for (const char* x : DE_VARIABLES) t.insert(x);
+  for (const char* x : DE_LOS_SERVICIOS) t.insert(x);
   // Tables the screens translate when they show them.
   for (const auto& h : Glosario::HABILIDADES) t.insert(h.nombre), t.insert(h.explicacion);
   for (const auto& h : Glosario::TERMINOS) t.insert(h.nombre), t.insert(h.explicacion);
