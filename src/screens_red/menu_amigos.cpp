@@ -412,7 +412,7 @@ ui::Control& MenuAmigos::_fila_amigo(const Json& a, bool en_linea) {
 void MenuAmigos::pintar_lista() {
   if (!lista) return;
   for (auto& ch : lista->children()) ch->queue_free();
-  auto texto = [&](const char* t) {
+  auto nota_lista = [&](const char* t) {
     auto& l = lista->add<UI::Etiqueta>(t, 15, P::CREMA.with_alpha(0.8f));
     l.autowrap = true;
     l.size_flags_h = ui::SIZE_EXPAND_FILL;
@@ -423,7 +423,7 @@ void MenuAmigos::pintar_lista() {
     l.set_text(t);
   };
   if (!Cuenta::conectada()) {
-    texto("Entra a tu cuenta para ver a tus amigos, chatear y desafiarlos.");
+    nota_lista("Entra a tu cuenta para ver a tus amigos, chatear y desafiarlos.");
     auto& b = lista->add<UI::Boton>("ENTRAR", true, 16, Vec2{0, 40});
     b.pressed.connect([this] {
       if (menu.abrir) menu.abrir("cuenta");
@@ -460,7 +460,7 @@ void MenuAmigos::pintar_lista() {
     }
   }
   if (amigos.empty() && recibidas.empty()) {
-    texto("Todavía no tienes amigos. Toca «+ Agregar amigo» y escribe su nombre de cuenta.");
+    nota_lista("Todavía no tienes amigos. Toca «+ Agregar amigo» y escribe su nombre de cuenta.");
     return;
   }
   std::vector<const Json*> conectados, fuera;
