@@ -44,7 +44,7 @@ const Llamada LLAMADAS[] = {
     {"boton", 0}, {"etiqueta", 0},  {"seccion", 0},        {"pantalla", 1}, {"aviso", 1},
     {"Aviso", 0}, {"_game_btn", 0}, {"_icono_redondo", 1}, {"_entrada_menu", 1}, {"_label", 1},
     {"_opcion", 1}, {"boton_final", 1}, {"rotulo", 1}, {"boton_fila", 1}, {"nota_lista", 0},
-    {"tarjeta", 1},
+    {"tarjeta", 1}, {"plano", 1},
 };
 
 int argumento_de(const std::string& nombre) {
@@ -185,11 +185,12 @@ const char* DE_VARIABLES[] = {
 };
 
 // The texts the game server and the accounts service send for the client to show (refusals and
-// confirmations in "msg"): the client translates them when it shows them, so they belong to the
-// catalogues too. A literal that only begins a joined text (followed by "+") is not one of them.
+// confirmations in "msg", MSG_ constants) and the rules blocks (REGLAS_ constants): the client
+// translates them when it shows them, so they belong to the catalogues too. A literal that only
+// begins a joined text (followed by "+") is not one of them.
 void textos_para_clientes(const std::string& s, std::set<std::string>& out) {
   static const std::regex RE(
-      R"re((?:\{"msg",\s*(?:fmt\(\s*)?|\b(?:fallo|rechazo_o_almacen)\(\s*\d+,\s*|\bres\(\s*(?:true|false),\s*|\bMSG_[A-Z_]+ = )((?:"(?:[^"\\]|\\.)*"\s*)+)[,)};])re");
+      R"re((?:\{"msg",\s*(?:fmt\(\s*)?|\b(?:fallo|rechazo_o_almacen)\(\s*\d+,\s*|\bres\(\s*(?:true|false),\s*|\b(?:MSG|REGLAS)_[A-Z_]+ =\s*)((?:"(?:[^"\\]|\\.)*"\s*)+)[,)};])re");
   for (auto it = std::sregex_iterator(s.begin(), s.end(), RE); it != std::sregex_iterator(); ++it) {
     // Adjacent literals joined, escapes read.
     std::string t = (*it)[1].str(), sin;
@@ -226,8 +227,7 @@ std::set<std::string> textos_del_programa() {
     if (ext != ".cpp" && ext != ".h") continue;
     std::string fuente = leer(e.path());
     textos_de_fuente(fuente, t);
-    std::string rel = fs::relative(e.path(), src).generic_string();
-    if (rel.rfind("red/", 0) == 0 || rel.rfind("accounts/", 0) == 0) textos_para_clientes(fuente, t);
+    textos_para_clientes(fuente, t);
   }
   for (const char* x : DE_VARIABLES) t.insert(x);
   for (const char* x : DE_LOS_SERVICIOS) t.insert(x);
