@@ -57,6 +57,12 @@ void ajustar_al_rotulo(ui::Label& l, int fsize, Vec2 tam) {
   }
   l.set_font_size(12);
 }
+
+// The part of a rising text that shows, centred on `c` (its label is wider and taller).
+Rect escrito(const ui::Label& l, Vec2 c) {
+  Vec2 s{l.text_width() + 2 * l.outline_size, float(std::max(1, l.line_count())) * l.used_font().line_height(l.font_size)};
+  return {c - s * 0.5f, s};
+}
 }  // namespace
 
 Texto* Efectos::flotar(Vec2 pos, const std::string& text, Color col, int fsize, double delay) {
@@ -67,6 +73,23 @@ Texto* Efectos::flotar(Vec2 pos, const std::string& text, Color col, int fsize, 
   l.color = col;
   l.z_index = 9;
   ajustar_al_rotulo(l, fsize, {240, 54});
+  // Where a text still rises (an ability's name, then the damage on the same card), this one
+  // starts just above it instead of over it: both rise alike, so they stay apart.
+  std::vector<const Texto*> vivos;
+  for (auto& ch : children()) {
+    if (ch->is_queued_for_deletion()) continue;
+    if (auto* t = dynamic_cast<const Texto*>(ch.get()); t && t != &l) vivos.push_back(t);
+    if (dynamic_cast<Seguidor*>(ch.get()))
+      for (auto& n : ch->children())
+        if (auto* t = dynamic_cast<const Texto*>(n.get()); t && !n->is_queued_for_deletion()) vivos.push_back(t);
+  }
+  for (int vuelta = 0; vuelta < 4; ++vuelta) {
+    Rect mio = escrito(l, pos);
+    auto tapa = std::find_if(vivos.begin(), vivos.end(),
+                             [&](const Texto* t) { return escrito(*t, _node_rect(t).center()).intersects(mio); });
+    if (tapa == vivos.end()) break;
+    pos.y = escrito(**tapa, _node_rect(*tapa).center()).top() - mio.size.y * 0.5f - 2;
+  }
   centrar(l, pos, {240, 54});
   l.modulate.a = 0;
   double d = dk();

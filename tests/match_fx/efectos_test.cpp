@@ -246,5 +246,34 @@ TEST_F(FxTest, ARisingTextFitsItsLabelSoADomainsNameStaysInItsZone) {
         EXPECT_EQ(escrito.intersection(zona), escrito) << "inside its zone";
         EXPECT_FALSE(escrito.intersects(listo)) << "clear of the LISTO medallion";
       }
+    durante(2);  // the texts go, so that the next ones start where they are put
   }
+}
+
+TEST_F(FxTest, RisingTextsOnOneCardStartApartAndStayApart) {
+  int c = poner("marina", 0, &PlayerState::field);
+  refrescar();
+  auto escrito = [&](const ui::Label& l) {
+    float media = l.text_width() / 2 + l.outline_size, alto = l.used_font().line_height(l.font_size) / 2;
+    Vec2 centro = efx->_node_rect(&l).center();
+    return Rect{centro - Vec2(media, alto), {2 * media, 2 * alto}};
+  };
+  // A victory ability's name, then the damage it does to the same card in that frame.
+  efx->habilidad(c, engine::EffType::VIC);
+  efx->golpe_carta(c, "-3");
+  std::vector<match_fx::Texto*> textos;
+  for (auto& ch : efx->children())
+    if (auto* t = dynamic_cast<match_fx::Texto*>(ch.get())) textos.push_back(t);
+  ASSERT_EQ(textos.size(), 2u);
+  ui::Weak<ui::Control> a(textos[0]), b(textos[1]);
+  for (int i = 0; i < 70 && a.valid() && b.valid(); ++i) {
+    EXPECT_FALSE(escrito(*textos[0]).intersects(escrito(*textos[1]))) << "frame " << i;
+    frame(1);
+  }
+  // Texts side by side (a clash's two strengths) keep the places they were given.
+  Rect r = efx->card_rect(c);
+  auto* izq = efx->flotar(r.center() - Vec2(90, 0), "5", match_fx::GOLD, 30);
+  auto* der = efx->flotar(r.center() + Vec2(90, 0), "3", match_fx::GOLD, 30);
+  EXPECT_FLOAT_EQ(izq->rect().center().y, r.center().y);
+  EXPECT_FLOAT_EQ(der->rect().center().y, r.center().y);
 }
