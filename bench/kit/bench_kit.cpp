@@ -87,6 +87,7 @@ int main() {
   std::printf("quality: %d\n", postfx::calidad());
   std::printf("draw_calls: %d\n", win->renderer().stats().draw_calls);
   std::printf("vertices: %d\n", win->renderer().stats().vertices);
+  std::printf("triangles: %d\n", win->renderer().stats().triangles);
   std::printf("screen_copies: %d\n", win->renderer().stats().screen_copies);
   std::printf("texture_uploads: %d\n", win->renderer().stats().texture_uploads);
   m.imprimir("frame_p50_ms", p50);

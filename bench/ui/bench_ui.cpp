@@ -106,6 +106,7 @@ int main() {
   std::printf("widgets: %d\n", widgets);
   std::printf("draw_calls: %d\n", win->renderer().stats().draw_calls);
   std::printf("vertices: %d\n", win->renderer().stats().vertices);
+  std::printf("triangles: %d\n", win->renderer().stats().triangles);
   std::printf("texture_uploads: %d\n", win->renderer().stats().texture_uploads);
   std::printf("tree_ms_mean: %.2f\n", tree_ms / frames);
   std::printf("record_ms_mean: %.2f\n", record_ms / frames);

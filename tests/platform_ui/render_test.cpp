@@ -355,3 +355,33 @@ TEST_F(UiRender, SmallWindowShowsTheDesignSizeShrunk) {
   EXPECT_EQ(t.viewport_size(), window_->size());
 }
 }  // namespace
+
+// A box's feather is aa_size wide and straddles its outline, square corners or round: a box on
+// whole pixels has crisp straight edges (a square corner repeats its point in the outline, which
+// once doubled the feather along the edges beside it).
+TEST_F(UiRender, StyleBoxEdgesOnWholePixelsAreCrisp) {
+  const Color behind(0.1f, 0.1f, 0.2f, 1.f), fill(0.9f, 0.5f, 0.1f, 1.f);
+  struct Case {
+    const char* what;
+    float radius_tl;
+  } cases[] = {{"square corners", 0}, {"one round corner", 12}};
+  Renderer& rr = window_->renderer();
+  auto target = rr.create_target(100, 80);
+  for (const Case& c : cases) {
+    StyleBox sb;
+    sb.bg = fill;
+    sb.radius_tl = c.radius_tl;
+    DrawList dl;
+    dl.style_box(sb, {{20, 10}, {60, 50}});
+    rr.render_to(*target, dl, behind);
+    Image img = rr.read_target(*target);
+    // Mid-edge pixels on each side: the last one outside and the first one inside.
+    const struct {
+      int ox, oy, ix, iy;
+    } edges[] = {{19, 40, 20, 40}, {80, 40, 79, 40}, {50, 9, 50, 10}, {50, 60, 50, 59}};
+    for (const auto& e : edges) {
+      EXPECT_LT(dist(img.get_pixel(e.ox, e.oy), behind), 0.02f) << c.what << " outside at " << e.ox << "," << e.oy;
+      EXPECT_LT(dist(img.get_pixel(e.ix, e.iy), fill), 0.02f) << c.what << " inside at " << e.ix << "," << e.iy;
+    }
+  }
+}

@@ -199,8 +199,19 @@ void DrawList::fill_convex_aa(std::span<const Vec2> pts, const Color& c, bool aa
   float f = feather * pixel_scale();
   float dir = signed_area(pts) > 0 ? -1.f : 1.f;  // outward normal side for y-down clockwise
   Color transparent = outer ? *outer : c.with_alpha(0);
+  // The neighbours a point's edges run to, past repeats of the point itself (a square corner of a
+  // rounded rect repeats its point): a repeat has no direction, and its feather would come out
+  // twice as wide along the edges next to it.
+  auto neighbour = [&](std::size_t i, std::size_t step) {
+    std::size_t j = i;
+    for (std::size_t k = 1; k < n; ++k) {
+      j = (i + step * k) % n;
+      if (pts[j] != pts[i]) break;
+    }
+    return j;
+  };
   for (std::size_t i = 0; i < n; ++i) {
-    Vec2 p0 = pts[(i + n - 1) % n], p1 = pts[i], p2 = pts[(i + 1) % n];
+    Vec2 p0 = pts[neighbour(i, n - 1)], p1 = pts[i], p2 = pts[neighbour(i, 1)];
     Vec2 n0 = normalized(perp(p1 - p0)) * dir, n1 = normalized(perp(p2 - p1)) * dir;
     Vec2 nm = n0 + n1;
     float l2 = nm.x * nm.x + nm.y * nm.y;

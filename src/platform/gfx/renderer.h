@@ -71,6 +71,7 @@ class ShaderProgram {
 struct RenderStats {
   int draw_calls = 0;
   int vertices = 0;
+  int triangles = 0;  // handed to GL to draw
   int screen_copies = 0;
   int texture_uploads = 0;
 };

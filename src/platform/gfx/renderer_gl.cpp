@@ -702,6 +702,7 @@ void Renderer::draw_elements(std::uint32_t first, std::uint32_t count) {
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
                  reinterpret_cast<void*>(static_cast<std::uintptr_t>(first) * sizeof(std::uint32_t)));
   ++stats_.draw_calls;
+  stats_.triangles += static_cast<int>(count / 3);
 }
 
 void Renderer::run_callback(const DrawCmd& cmd, std::size_t pass_index, const FrameDiff* diff) {
