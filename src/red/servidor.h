@@ -36,8 +36,9 @@ inline constexpr std::size_t RECEPCION_SERVIDOR = 1u << 20;
 inline constexpr std::size_t ENVIO_SERVIDOR = 4u << 20;
 // Deepest JSON nesting accepted in a frame.
 inline constexpr int PROFUNDIDAD_MAX = 32;
-// Pushes to every observer (presence, the room list) written per frame at most.
-inline constexpr int REPARTO_POR_FRAME = 300;
+// Pushes to every observer (presence, the room list) written per frame at most: few enough that
+// the requests arriving meanwhile are answered in the next frame, not after a push to everybody.
+inline constexpr int REPARTO_POR_FRAME = 64;
 // Time one frame spends at most serving connections with news (microseconds).
 inline constexpr int PRESUPUESTO_US = 4000;
 // Messages one connection may send: a burst, and then this many a second; more are dropped (one
