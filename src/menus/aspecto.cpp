@@ -1032,19 +1032,27 @@ void MenuPrincipal::_layout_movil(float W, float H) {
   };
   float m = _margen_movil(W);
   const float nh = 132;
-  float jw = std::clamp(0.24f * W, 340.f, 470.f);
+  // JUGAR keeps 340 down to an 850 wide window, then 40 % of it (a phone held upright).
+  float jw = std::clamp(0.24f * W, std::min(340.f, 0.4f * W), 470.f);
   poner(barra_superior, {{0, 0}, {W, BAR_H + 40.f}});
+  float iconos = W - m;
+  if (barra_movil_sup) {
+    Vec2 t = barra_movil_sup->combined_minimum_size();
+    iconos -= t.x;
+    barra_movil_sup->set_rect({{iconos, 8}, t});
+  }
+  // The logo sits in the middle when it clears both the profile's name and the icons; else it is
+  // left out and the profile takes the room up to the icons.
   float px = (W - 330) * 0.5f;
   float inset = 0.6f * 0.42f * 114.f;
-  poner(titulo_img, {{px + inset, 6}, {330 - 2 * inset, 94}});
+  Rect logo{{px + inset, 6}, {330 - 2 * inset, 94}};
+  bool con_logo = logo.left() >= m + PERFIL_MOVIL_MIN && logo.right() <= iconos - 10;
+  if (titulo_img) titulo_img->set_visible(con_logo);
+  poner(titulo_img, logo);
   _colocar_beta();
   if (bloque_perfil) {
     bloque_perfil->set_position({m, 8});
-    bloque_perfil->set_size({std::max(0.f, px - m - 20), 80});
-  }
-  if (barra_movil_sup) {
-    Vec2 t = barra_movil_sup->combined_minimum_size();
-    barra_movil_sup->set_rect({{W - m - t.x, 8}, t});
+    bloque_perfil->set_size({std::max(0.f, (con_logo ? px : iconos) - m - 20), 80});
   }
   if (etiqueta_version) etiqueta_version->set_rect({{m, BAR_H + 10.f}, etiqueta_version->combined_minimum_size()});
   poner(barra_movil, {{0, H - nh}, {W, nh}});

@@ -75,6 +75,7 @@ std::string texto_reto(const Json& r, bool conectado);
 class MenuPrincipal : public ui::Control {
  public:
   static constexpr int BAR_H = 92;
+  static constexpr float PERFIL_MOVIL_MIN = 220;  // the phone's profile block: avatar and name
   static constexpr double ROTAR_FONDO = 60.0;
   static constexpr double CADA_PREMIOS = 3.0;
   static constexpr double PAUSA_PREMIO = 2.8;

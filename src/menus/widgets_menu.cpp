@@ -444,15 +444,23 @@ void NavItem::process(double dt) {
   nivel_.paso(brillo, dt);
 }
 
+int NavItem::tam_rotulo() const {
+  return trazos::tam_que_cabe(P::titulo(), tr(texto), 17, size().x - 4, 11);
+}
+
+std::string NavItem::rotulo() const {
+  return trazos::recortar(P::titulo(), tr(texto), tam_rotulo(), size().x - 4);
+}
+
 void NavItem::draw(DrawList& dl) {
   Vec2 s = size();
-  float ic = std::min(s.y - 36, 80.f);
+  float ic = std::min({s.y - 36, 80.f, s.x - 8});
   if (ic <= 0) return;
   Vec2 pos{(s.x - ic) * 0.5f, 6};
   Vec2 c = pos + Vec2{ic, ic} * 0.5f;
   if (brillo > 0) dl.circle(c, 0.62f * ic, P::ORO.with_alpha(0.22f * brillo));
   icono_en(dl, tex, pos, ic);
-  trazos::en_linea(dl, P::titulo(), tr(texto), 17, {s.x * 0.5f, s.y - 8}, P::CREMA.lerp(P::ORO, brillo),
+  trazos::en_linea(dl, P::titulo(), rotulo(), tam_rotulo(), {s.x * 0.5f, s.y - 8}, P::CREMA.lerp(P::ORO, brillo),
                    Alinear::Centro, 1.5f, Color(0, 0, 0, 0.6f));
   if (aviso) {
     Vec2 b = c + Vec2{0.36f * ic, -0.36f * ic};

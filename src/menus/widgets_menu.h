@@ -127,6 +127,10 @@ class NavItem : public ui::Button {
   bool aviso = false;
   float brillo = 0;
   bool anima() const { return aviso || brillo > 0; }
+  // The label's size, 17 down to 11, at which it fits the item's width, and the label at that
+  // size, cut with "…" where even 11 is too wide.
+  int tam_rotulo() const;
+  std::string rotulo() const;
   void process(double dt) override;
   void draw(DrawList& dl) override;
 

@@ -6,10 +6,12 @@
 #include "menus/carrusel_menu.h"
 #include "menus/main_menu.h"
 #include "menus/menu_mesa.h"
+#include "menus/widgets_menu.h"
 #include "platform/core/rng.h"
 #include "platform/core/text.h"
 #include "player_data/clasificatoria.h"
 #include "ui_kit/fondos_lista.h"
+#include "ui_kit/paleta.h"
 
 using menus::Carrusel;
 using menus::Lamina;
@@ -256,7 +258,8 @@ TEST_F(AspectoMenu, ThePhoneRankBoxKeepsToItsShareOfTheBottomRow) {
   ASSERT_TRUE(m.movil);
   for (const char* idioma : {"es", "en", "pt"}) {
     ASSERT_TRUE(platform::tr_set_language(idioma));
-    for (Vec2 t : {Vec2{1024, 600}, Vec2{1280, 720}, Vec2{1366, 768}, Vec2{1600, 900}, Vec2{1920, 1080}, Vec2{2560, 1080}}) {
+    for (Vec2 t : {Vec2{720, 1280}, Vec2{1024, 600}, Vec2{1280, 720}, Vec2{1366, 768}, Vec2{1600, 900}, Vec2{1920, 1080},
+                   Vec2{2560, 1080}}) {
       SCOPED_TRACE(std::string(idioma) + " " + std::to_string(int(t.x)) + " x " + std::to_string(int(t.y)));
       ui::tree().set_viewport_size(t);
       m.refrescar();
@@ -279,6 +282,46 @@ TEST_F(AspectoMenu, ThePhoneRankBoxKeepsToItsShareOfTheBottomRow) {
         }
       };
       dentro(*m.caja_rango);
+    }
+  }
+  platform::tr_set_language("es");
+}
+
+// On a phone held upright (and on a narrow browser window) the pieces of the top bar and the
+// labels of the bottom row stay apart: at 720 x 1280 the icons covered the logo and "DECKS" ran
+// into "COLLECTION".
+TEST_F(AspectoMenu, ThePhoneBarsKeepTheirPiecesApartAtEveryWidth) {
+  ::setenv("LMR_CELULAR", "1", 1);
+  MenuPrincipal& m = menu();
+  ::unsetenv("LMR_CELULAR");
+  ASSERT_TRUE(m.movil);
+  ASSERT_EQ(m.nav_items.size(), 4u);
+  for (const char* idioma : {"es", "en", "pt"}) {
+    ASSERT_TRUE(platform::tr_set_language(idioma));
+    for (Vec2 t : {Vec2{720, 1280}, Vec2{900, 420}, Vec2{1024, 600}, Vec2{1280, 720}, Vec2{1920, 1080}}) {
+      SCOPED_TRACE(std::string(idioma) + " " + std::to_string(int(t.x)) + " x " + std::to_string(int(t.y)));
+      ui::tree().set_viewport_size(t);
+      m.refrescar();
+      durante(1);
+      Rect iconos = m.barra_movil_sup->global_rect(), perfil = m.bloque_perfil->global_rect();
+      EXPECT_LE(perfil.right(), iconos.left());
+      if (m.titulo_img->is_visible_in_tree()) {
+        Rect logo = m.titulo_img->global_rect();
+        EXPECT_GE(logo.left(), perfil.right());
+        EXPECT_LE(logo.right(), iconos.left());
+      }
+      // Each label is centred in its item; neighbours' labels never meet.
+      auto rotulo = [&](std::size_t i) {
+        const menus::NavItem& n = *static_cast<const menus::NavItem*>(m.nav_items[i]);
+        float w = P::titulo()->width(n.rotulo(), n.tam_rotulo());
+        Rect g = n.global_rect();
+        return std::pair<float, float>{g.center().x - w * 0.5f, g.center().x + w * 0.5f};
+      };
+      EXPECT_LE(rotulo(0).second, rotulo(1).first);
+      EXPECT_LE(rotulo(1).second, m.boton_jugar->global_rect().left());
+      EXPECT_GE(rotulo(2).first, m.boton_jugar->global_rect().right());
+      EXPECT_LE(rotulo(2).second, rotulo(3).first);
+      EXPECT_LE(rotulo(3).second, t.x);
     }
   }
   platform::tr_set_language("es");
