@@ -217,6 +217,8 @@ const char* DE_LOS_SERVICIOS[] = {
     "¡Ahora son amigos!",
     "Solicitud rechazada.",
     "Tu amigo no está conectado: no le llegó el mensaje.",
+    "Ya jugaste tus %d partidas de este bloque.",
+    "Tu cuenta ya está unida a %s.",
 };
 
 std::set<std::string> textos_del_programa() {
