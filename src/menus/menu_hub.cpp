@@ -324,8 +324,12 @@ void MenuHub::_layout() {
 
   float cw = std::min(W - 120, 1480.f);
   float cx = (W - cw) * 0.5f;
-  float top = BARRA_H + 34;
-  float a = std::clamp(0.55f * H, 380.f, 620.f);
+  // A window taller than 4:3 (a desktop window stood upright) keeps the content one block, from
+  // the news to JUGAR, in the middle of its height, instead of JUGAR alone at the bottom.
+  float hc = std::min(H, std::max(900.f, 0.75f * W));
+  float oy = 0.5f * (H - hc);
+  float top = BARRA_H + 34 + oy;
+  float a = std::clamp(0.55f * hc, 380.f, 620.f);
   float nw = 0.61f * cw;
   noticias->set_rect({{cx, top}, {nw, a + hub::Noticias::PUNTOS_H}});
   float px = cx + nw + 26, pw = cx + cw - px, ph = (a - 52) / 3;
@@ -333,7 +337,7 @@ void MenuHub::_layout() {
     paneles[i]->set_rect({{px, top + static_cast<float>(i) * (ph + 26)}, {pw, ph}});
 
   float jw = std::clamp(0.24f * W, 330.f, 420.f), jh = jw * 334.f / 760.f;
-  Rect rj{{cx + cw + 10 - jw, H - 12 - jh}, {jw, jh}};
+  Rect rj{{cx + cw + 10 - jw, oy + hc - 12 - jh}, {jw, jh}};
   jugar->set_rect(rj);
   for (std::size_t i = 0; i < modos.size(); ++i) {
     float cxm = rj.left() + rj.size.x * (0.2f + 0.3f * static_cast<float>(i));

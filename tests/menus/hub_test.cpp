@@ -400,6 +400,21 @@ TEST_F(HubTest, UnMazoInicialSeLlamaIgualEnCadaPantallaYCadaIdioma) {
   platform::tr_set_language("es");
 }
 
+// In a window stood upright the hub's content stays one block in the middle of the height: at
+// 720 x 1280 the news and missions sat at the top and JUGAR alone at the bottom, 1400 px below.
+TEST_F(HubTest, EnUnaVentanaAltaElContenidoQuedaJuntoYCentrado) {
+  MenuHub& h = hub_del_menu();
+  for (Vec2 t : {Vec2{1440, 2560}, Vec2{1600, 1600}, Vec2{1600, 900}}) {
+    SCOPED_TRACE(std::to_string(int(t.x)) + " x " + std::to_string(int(t.y)));
+    ui::tree().set_viewport_size(t);
+    frame(2);
+    Rect noticias = h.noticias->global_rect(), jugar = h.jugar->global_rect();
+    Rect mision = h.misiones_box.back()->global_rect();
+    EXPECT_LT(jugar.top() - mision.bottom(), 120.f);
+    EXPECT_NEAR(noticias.top() - MenuHub::BARRA_H, t.y - jugar.bottom(), 60.f);
+  }
+}
+
 TEST_F(HubTest, ElHubSeEscondeMientrasHayUnaPantallaAbiertaYSigueContando) {
   MenuHub& h = hub_del_menu();
   EXPECT_TRUE(h.visible());
