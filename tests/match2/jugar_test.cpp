@@ -431,8 +431,12 @@ TEST_F(Jugar, HoverZoomAndInspectorShowTheCardLargeByMouse) {
   EXPECT_LT(fondo.r + fondo.g + fondo.b, 0.6f) << "the description panel is dark";
   gfx::Color borde = img->get_pixel(int(panel.left() + 1), int(panel.center().y));
   EXPECT_GT(borde.r, borde.b + 0.15f) << "with its gold border";
-  gfx::Color velo = img->get_pixel(40, 450);
-  EXPECT_LT(velo.r + velo.g + velo.b, 0.5f) << "the veil darkens the table";
+  // Most of a square of the veiled table is dark: an ember of the ambience may cross a pixel.
+  int oscuros = 0;
+  for (int y = 440; y < 460; y += 2)
+    for (int x = 30; x < 50; x += 2)
+      if (gfx::Color c = img->get_pixel(x, y); c.r + c.g + c.b < 0.5f) ++oscuros;
+  EXPECT_GT(oscuros, 80) << "the veil darkens the table";
   Rect carta = m->insp_card->global_rect();
   EXPECT_NEAR(carta.size.y, 0.62f * 900, 40) << "the card stands at 62 % of the height";
   gfx::Color cara = img->get_pixel(int(carta.center().x), int(carta.center().y));

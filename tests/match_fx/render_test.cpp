@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "fixture.h"
 #include "platform/gfx/image.h"
@@ -51,6 +53,16 @@ class EfxRender : public EfxTest {
   }
   static float dist(Color a, Color b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
   static float luz(Color c) { return c.r + c.g + c.b; }
+  // The middle pixel by brightness of a square around (x, y): a petal of the ambience drifting
+  // over one pixel does not decide what the table looks like there.
+  static Color mediana(const platform::gfx::Image& img, int x, int y, int semi = 12) {
+    std::vector<Color> v;
+    for (int j = y - semi; j <= y + semi; j += 2)
+      for (int i = x - semi; i <= x + semi; i += 2) v.push_back(img.get_pixel(i, j));
+    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end(),
+                     [](Color a, Color b) { return luz(a) < luz(b); });
+    return v[v.size() / 2];
+  }
   // How many pixels of a square around p changed by more than `umbral` between two pictures.
   static int cambiados(const platform::gfx::Image& a, const platform::gfx::Image& b, Vec2 p, int semi, float umbral) {
     int n = 0;
@@ -79,7 +91,7 @@ TEST_F(EfxRender, RivalCardMidReveal) {
   Rect zona = efx->_node_rect(m->battle_zone_panel);
   // The card stands over the battle zones, the rest of the table under the veil.
   EXPECT_GT(cambiados(antes, en_vuelo, zona.center(), 60, 0.25f), 1200);
-  Color esquina0 = antes.get_pixel(300, 820), esquina1 = en_vuelo.get_pixel(300, 820);
+  Color esquina0 = mediana(antes, 300, 820), esquina1 = mediana(en_vuelo, 300, 820);
   EXPECT_LT(luz(esquina1), luz(esquina0) - 0.05f) << "the veil darkens the table";
 }
 
@@ -114,7 +126,7 @@ TEST_F(EfxRender, LethalHitFlash) {
   auto letal = foto("letal");
   // The flash over the whole layer: the dark table far from the heart is lit and reddened.
   Vec2 o = m->mesa->global_position();
-  Color c0 = antes.get_pixel(int(o.x) + 1000, int(o.y) + 200), c1 = letal.get_pixel(int(o.x) + 1000, int(o.y) + 200);
+  Color c0 = mediana(antes, int(o.x) + 1000, int(o.y) + 200), c1 = mediana(letal, int(o.x) + 1000, int(o.y) + 200);
   EXPECT_GT(luz(c1), luz(c0) + 0.3f);
   EXPECT_GT(c1.r - c1.b, c0.r - c0.b + 0.15f);
   durante(0.6);
@@ -133,7 +145,7 @@ TEST_F(EfxRender, ChampionCutInAndTurnBanner) {
   auto corte = foto("corte");
   // The band crosses the whole screen at mid height; above and below it the screen is dimmed.
   EXPECT_GT(cambiados(antes, corte, {1200, 450}, 80, 0.2f), 2000);
-  EXPECT_LT(luz(corte.get_pixel(800, 60)), luz(antes.get_pixel(800, 60)));
+  EXPECT_LT(luz(mediana(corte, 800, 60)), luz(mediana(antes, 800, 60)));
   durante(3.0);
   // A new turn of this side: the banner under the middle line.
   g().turn_count = 2;
