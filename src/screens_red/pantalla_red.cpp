@@ -277,6 +277,9 @@ void PantallaRed::unir_a(const std::string& cod) {
 }
 
 void PantallaRed::_ir(const std::string& que) {
+  // One attempt at a time: until it fails, the room it made or joined is this connection's (the
+  // list's ENTRAR and the code field's Enter are not disabled with the buttons).
+  if (!accion.empty()) return;
   Sonido::play("ui_click");
   if (fijo) direccion->set_text(servidor_oficial());
   std::string dir = platform::trim(direccion->text());

@@ -135,6 +135,34 @@ TEST_F(SalasTest, ACreatedClosedRoomInvitesTheFriendKeepsItsCodeOnARefusalAndSta
   EXPECT_EQ(escenas_partida, 1) << "the match scene 0.8 s after the start";
 }
 
+// While an attempt is under way or the player waits in a created room, the list's ENTRAR and the
+// code field's Enter start nothing: the server ignores a second room from one connection, so the
+// screen would read "Conectado." over the player's own code and nothing would follow.
+TEST_F(SalasTest, NothingElseStartsWhileAnAttemptIsUnderWayOrTheRoomWaits) {
+  con_guion();
+  auto& p = pantalla();
+  red::RedCliente::obtener().salas_cambio.emit(
+      Json::array({{{"creador", "Ana"}, {"adalid", "leonhart"}, {"abierta", true}, {"codigo", "ABCDE"}}}));
+  paso();
+  p.btn_crear->pressed.emit();
+  boton(*p.lista_salas, "ENTRAR")->pressed.emit();  // a second click while connecting
+  ASSERT_TRUE(hasta([&] { return guion->cuantos("hola") == 1; }));
+  llega({{"t", "bienvenido"}});
+  llega({{"t", "sala"}, {"codigo", "QWERT"}, {"abierta", true}});
+  EXPECT_EQ(guion->cuantos("crear"), 1);
+  const std::string esperando = p.estado->text();
+
+  boton(*p.lista_salas, "ENTRAR")->pressed.emit();
+  p.codigo->set_text("ZXCVB");
+  p.codigo->text_submitted.emit("ZXCVB");
+  pasos(20);
+  EXPECT_EQ(guion->cuantos("hola"), 1);
+  EXPECT_EQ(guion->cuantos("unir"), 0);
+  EXPECT_EQ(p.codigo_grande->text(), "QWERT");
+  EXPECT_EQ(p.estado->text(), esperando);
+  EXPECT_EQ(red::RedCliente::obtener().estado, "abierto") << "the room's connection stays";
+}
+
 TEST_F(SalasTest, StartMessageDefaults) {
   PantallaRed::aplicar_inicio(Json{{"t", "inicio"}});
   EXPECT_TRUE(MainMenu::modo_red);
