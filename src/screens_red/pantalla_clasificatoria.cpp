@@ -77,6 +77,7 @@ void PantallaClasificatoria::_construir() {
   auto& fila = p.cuerpo->add<ui::HBoxContainer>();
   fila.separation = 40;
   fila.size_flags_v = ui::SIZE_EXPAND_FILL;
+  fila.stack_when_narrow = true;
 
   auto& izq = fila.add<ui::VBoxContainer>();
   izq.separation = 8;
@@ -139,6 +140,7 @@ void PantallaClasificatoria::_construir() {
   auto& der = fila.add<ui::VBoxContainer>();
   der.separation = 10;
   der.size_flags_h = ui::SIZE_EXPAND_FILL;
+  der.size_flags_v = ui::SIZE_EXPAND_FILL;  // under the rank when the row stacks
   der.add<UI::Etiqueta>("Cómo funciona", 22, P::ORO, "titulo");
   reglas = &der.add<ui::RichTextLabel>();
   reglas->font = P::texto();

@@ -162,6 +162,7 @@ void PantallaRed::_construir() {
   caja.add_child(UI::seccion("Servidor"));
   auto& fila = caja.add<ui::HBoxContainer>();
   fila.separation = 10;
+  fila.stack_when_narrow = true;
   direccion = &fila.add<ui::LineEdit>();
   direccion->name = "Direccion";
   direccion->set_text(json::as_str(Perfil::g("red_servidor"), "127.0.0.1"));
@@ -198,6 +199,7 @@ void PantallaRed::_construir() {
   auto& salas = cuerpo.add<ui::HBoxContainer>();
   salas.separation = 24;
   salas.size_flags_v = ui::SIZE_EXPAND_FILL;
+  salas.stack_when_narrow = true;
   lista_salas = &lista_en_marco(salas, "ListaSalas");
   lista_salas->parent_control()->parent_control()->size_flags_h = ui::SIZE_EXPAND_FILL;
 

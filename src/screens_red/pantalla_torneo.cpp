@@ -5,6 +5,7 @@
 
 #include "platform/core/clock.h"
 #include "platform/core/text.h"
+#include "platform/ui/tree.h"
 #include "player_data/cuenta.h"
 #include "ui_kit/estuche.h"
 #include "ui_kit/paleta.h"
@@ -113,13 +114,17 @@ void PantallaTorneo::_construir() {
   auto& fila = p.cuerpo->add<ui::HBoxContainer>();
   fila.separation = 36;
   fila.size_flags_v = ui::SIZE_EXPAND_FILL;
+  fila.stack_when_narrow = true;
 
   auto& izq = fila.add<ui::VBoxContainer>();
   izq.separation = 10;
   izq.set_custom_minimum_size({320, 0});
   izq.add_child(UI::seccion("Premio al 1.er lugar"));
   estuche = &izq.add<Estuche>();
-  estuche->set_custom_minimum_size({300, Estuche::alto_para(300)});
+  // Under the standings on a narrow window (a phone held upright), the case is smaller so that the
+  // standings keep room for a few rows.
+  const float ancho_estuche = ui::tree().viewport_size().x < 900 ? 200.f : 300.f;
+  estuche->set_custom_minimum_size({ancho_estuche, Estuche::alto_para(ancho_estuche)});
   estuche->size_flags_h = ui::SIZE_SHRINK_CENTER;
   premio = &izq.add<UI::Etiqueta>("", 15, P::CREMA);
   premio->autowrap = true;
@@ -129,11 +134,13 @@ void PantallaTorneo::_construir() {
   auto& der = fila.add<ui::VBoxContainer>();
   der.separation = 12;
   der.size_flags_h = ui::SIZE_EXPAND_FILL;
+  der.size_flags_v = ui::SIZE_EXPAND_FILL;  // under the prize when the row stacks
   titulo = &der.add<UI::Etiqueta>("Cargando…", 32, P::ORO, "titulo");
   titulo->autowrap = true;
   reloj = &der.add<UI::Etiqueta>("", 17, P::CIAN, "titulo");
   auto& tres = der.add<ui::HBoxContainer>();
   tres.separation = 14;
+  tres.stack_when_narrow = true;
   auto& tb = tarjeta(tres, "Bloque actual");
   bloque = &tb.add<UI::Etiqueta>("", 24, P::CREMA, "titulo");
   bloque->set_text("—");
@@ -151,6 +158,7 @@ void PantallaTorneo::_construir() {
   racha->hide();
   auto& fj = der.add<ui::HBoxContainer>();
   fj.separation = 16;
+  fj.stack_when_narrow = true;
   jugar = &fj.add<UI::Boton>("JUGAR PARTIDA RÁPIDA", true, 20, Vec2{320, 54});
   jugar->disabled = true;
   jugar->pressed.connect([this] {
@@ -163,6 +171,7 @@ void PantallaTorneo::_construir() {
   nota->size_flags_v = ui::SIZE_FILL;
   der.add<UI::Etiqueta>("Clasificación", 22, P::ORO, "titulo");
   tabla = &lista_en_marco(der, "Tabla", 2);
+  tabla->parent_control()->parent_control()->set_custom_minimum_size({0, 110});
   anterior = &der.add<UI::Etiqueta>("", 15, P::ORO);
   anterior->autowrap = true;
   anterior->hide();

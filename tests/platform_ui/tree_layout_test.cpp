@@ -101,6 +101,40 @@ TEST_F(UiTree, GridFlowCentreAndPanel) {
   EXPECT_EQ(pin.rect(), (Rect{{6, 6}, {10, 10}}));
 }
 
+// A row that may stack keeps its children side by side while they fit, becomes a column as wide as
+// its widest child when the window narrows, and goes back when it widens; it never asks its parent
+// for the row's width.
+TEST_F(UiTree, ARowThatMayStackFollowsItsWidth) {
+  auto& root = SceneTree::get().root();
+  auto& col = root.add<VBoxContainer>();
+  col.set_anchors_preset(Preset::FullRect);
+  auto& row = col.add<HBoxContainer>();
+  row.separation = 10;
+  row.stack_when_narrow = true;
+  row.size_flags_v = SIZE_EXPAND_FILL;
+  auto& list = box(row, {300, 40}, SIZE_EXPAND_FILL, SIZE_EXPAND_FILL);
+  auto& side = box(row, {380, 100});
+  struct {
+    float width;
+    bool stacked;
+    Rect list, side;
+  } cases[] = {
+      {800, false, {{0, 0}, {410, 600}}, {{420, 0}, {380, 600}}},
+      {690, false, {{0, 0}, {300, 600}}, {{310, 0}, {380, 600}}},
+      {600, true, {{0, 0}, {600, 490}}, {{0, 500}, {600, 100}}},
+      {800, false, {{0, 0}, {410, 600}}, {{420, 0}, {380, 600}}},
+  };
+  for (auto& c : cases) {
+    SceneTree::get().set_viewport_size({c.width, 600});
+    frame(2);
+    EXPECT_EQ(row.stacked(), c.stacked) << c.width;
+    EXPECT_EQ(list.rect(), c.list) << c.width;
+    EXPECT_EQ(side.rect(), c.side) << c.width;
+    EXPECT_FLOAT_EQ(col.combined_minimum_size().x, 380) << c.width;
+    EXPECT_FLOAT_EQ(col.size().x, c.width) << "the column never grows past the window";
+  }
+}
+
 TEST_F(UiTree, AnchorsFollowTheViewport) {
   auto& root = SceneTree::get().root();
   auto& corner = root.add<Control>();

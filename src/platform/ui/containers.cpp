@@ -79,12 +79,25 @@ void Container::fit_child_in_rect(Control& c, Rect r) {
   c.set_rect_raw(pos, size);
 }
 
+float BoxContainer::row_width() const {
+  auto kids = layout_children_list();
+  float w = 0;
+  for (Control* c : kids) w += c->combined_minimum_size().x;
+  if (kids.size() > 1) w += separation * (kids.size() - 1);
+  return w;
+}
+
+bool BoxContainer::stacked() const {
+  return stack_when_narrow && !vertical && size().x < row_width();
+}
+
 Vec2 BoxContainer::get_minimum_size() const {
+  const bool column = vertical || stacked();
   Vec2 m{0, 0};
   auto kids = layout_children_list();
   for (Control* c : kids) {
     Vec2 cm = c->combined_minimum_size();
-    if (vertical) {
+    if (column) {
       m.x = std::max(m.x, cm.x);
       m.y += cm.y;
     } else {
@@ -92,7 +105,11 @@ Vec2 BoxContainer::get_minimum_size() const {
       m.x += cm.x;
     }
   }
-  if (kids.size() > 1) (vertical ? m.y : m.x) += separation * (kids.size() - 1);
+  if (kids.size() > 1) (column ? m.y : m.x) += separation * (kids.size() - 1);
+  if (stack_when_narrow && !column) {
+    m.x = 0;  // it can always become a column as wide as its widest child
+    for (Control* c : kids) m.x = std::max(m.x, c->combined_minimum_size().x);
+  }
   return m;
 }
 
@@ -100,8 +117,9 @@ void BoxContainer::sort_children() {
   auto kids = layout_children_list();
   if (kids.empty()) return;
   std::size_t n = kids.size();
-  float along = vertical ? size().y : size().x;
-  float cross = vertical ? size().x : size().y;
+  const bool column = vertical || stacked();
+  float along = column ? size().y : size().x;
+  float cross = column ? size().x : size().y;
   float avail = along - separation * (n - 1);
   std::vector<float> mins(n), ratios(n);
   std::vector<bool> expand(n);
@@ -109,9 +127,9 @@ void BoxContainer::sort_children() {
   bool any_expand = false;
   for (std::size_t i = 0; i < n; ++i) {
     Vec2 cm = kids[i]->combined_minimum_size();
-    mins[i] = vertical ? cm.y : cm.x;
+    mins[i] = column ? cm.y : cm.x;
     total_min += mins[i];
-    expand[i] = ((vertical ? kids[i]->size_flags_v : kids[i]->size_flags_h) & SIZE_EXPAND) != 0;
+    expand[i] = ((column ? kids[i]->size_flags_v : kids[i]->size_flags_h) & SIZE_EXPAND) != 0;
     ratios[i] = std::max(0.f, kids[i]->stretch_ratio);
     any_expand = any_expand || expand[i];
   }
@@ -124,7 +142,7 @@ void BoxContainer::sort_children() {
   }
   for (std::size_t i = 0; i < n; ++i) {
     float s = std::round(sizes[i]);
-    Rect r = vertical ? Rect{{0, pos}, {cross, s}} : Rect{{pos, 0}, {s, cross}};
+    Rect r = column ? Rect{{0, pos}, {cross, s}} : Rect{{pos, 0}, {s, cross}};
     fit_child_in_rect(*kids[i], r);
     pos += s + separation;
   }

@@ -34,8 +34,17 @@ class BoxContainer : public Container {
   bool vertical;
   float separation = 4;
   Alignment alignment = Alignment::Begin;
+  // A row that lays its children out in a column while it is narrower than they are side by side
+  // (a phone held upright): it asks only for the widest child's width, so it never pushes its
+  // parent past the window.
+  bool stack_when_narrow = false;
+  // Whether the row is laid out as a column now.
+  bool stacked() const;
   Vec2 get_minimum_size() const override;
   void sort_children() override;
+
+ private:
+  float row_width() const;
 };
 
 class HBoxContainer : public BoxContainer {
