@@ -826,9 +826,9 @@ Task<void> Game::resolve_vic(int c, int loser, int loser_s) {
     case Cid::nephert: {
       std::vector<int> options = {c};
       for (int u : combat_allies(c)) options.push_back(u);
-      std::string prompt =
-          "Nephert: devuelve una carta de tu Zona de Batalla a tu mano (no podrás jugarla el próximo turno).";
-      int pick = co_await ask_card(p, prompt, options, true, ChoiceKind::ally_return, c);
+      int pick = co_await ask_card(
+          p, "Nephert: devuelve una carta de tu Zona de Batalla a tu mano (no podrás jugarla el próximo turno).",
+          options, true, ChoiceKind::ally_return, c);
       if (!in_list(options, pick) || !is_on_field(pick)) break;
       std::erase(players[card(pick).controller].field, pick);
       CardInst& x = card(pick);

@@ -518,12 +518,14 @@ bool Main::_en_mesa(const engine::Game& g, const std::vector<int>& opciones) con
 Task<int> Main::choose_card(engine::Game& g, int, const std::string& prompt, const std::vector<int>& options,
                             bool can_skip, engine::ChoiceKind kind, int source) {
   if (options.empty()) co_return 0;
+  // The rules ask in Spanish; a fixed question is shown in the player's language.
+  std::string pregunta = tr(prompt);
   bool ver = kind == engine::ChoiceKind::ver;
   if (!ver && _en_mesa(g, options))
-    co_return co_await _elegir_desafio(prompt, options, can_skip, source, std::string(engine::choice_kind_name(kind)));
+    co_return co_await _elegir_desafio(pregunta, options, can_skip, source, std::string(engine::choice_kind_name(kind)));
   Botones botones;
   if (can_skip) botones.emplace_back(tr(ver ? "Cerrar" : "Omitir"), nullptr);
-  Json v = co_await ask(ui::escape_bbcode(prompt), options, botones);
+  Json v = co_await ask(ui::escape_bbcode(pregunta), options, botones);
   int c = carta_de_valor(v);
   co_return contiene(options, c) ? c : 0;
 }
@@ -568,7 +570,7 @@ Vec2 Main::_centro_avatar() const {
 
 Task<bool> Main::choose_yes_no(engine::Game&, int, const std::string& prompt, int) {
   Botones b{{tr("Sí"), true}, {tr("No"), false}};
-  Json v = co_await ask(ui::escape_bbcode(prompt), {}, std::move(b));
+  Json v = co_await ask(ui::escape_bbcode(tr(prompt)), {}, std::move(b));
   co_return v.is_boolean() && v.get<bool>();
 }
 

@@ -293,3 +293,53 @@ TEST_F(Pantalla2, TheTurnClockRunsOutOnceAndPlaysTheTurnAtRandom) {
   m->tutorial = false;
   m->_on_pass_pressed();
 }
+
+// The rules ask their fixed questions in Spanish; a player who chose English or Portuguese reads
+// them in that language, on the table's prompt and in the dialog alike.
+TEST_F(Pantalla2, TheRulesFixedQuestionsShowInThePlayersLanguage) {
+  engine::Game& g = mesa();
+  g.players[0].hand.clear();
+  int mano = a_la_mano(0, "lyra");
+  int tumba = g.new_card("kael", 0, false);
+  g.players[0].grave.push_back(tumba);
+  auto titulo = [&] {
+    for (auto& ch : m->modal_box->children())
+      if (auto* l = dynamic_cast<ui::RichTextLabel*>(ch.get()); l && !ch->is_queued_for_deletion()) return l->text();
+    return std::string();
+  };
+  const char* MESA = "Pipwick: elige una carta de tu mano para ponerla al fondo del mazo.";
+  const char* DIALOGO = "Triz: elige una carta de tu Cementerio para ponerla en tu mano.";
+  const char* SI_NO = "Tyra batalló: ¿ataca una vez más?";
+  for (const char* idioma : {"en", "pt"}) {
+    SCOPED_TRACE(idioma);
+    ASSERT_TRUE(platform::tr_set_language(idioma));
+    for (const char* t : {MESA, DIALOGO, SI_NO}) ASSERT_NE(tr(t), t) << "the catalogue holds " << t;
+    int r = -1;
+    auto elegir = [](Main* s, int* out, const char* p, std::vector<int> o) -> platform::Task<void> {
+      *out = co_await s->choose_card(*s->game, 0, p, o, false, engine::ChoiceKind::ally_grant, 0);
+    };
+    lanzar(elegir(m, &r, MESA, {mano}));
+    frame();
+    ASSERT_EQ(m->mode, "desafio");
+    EXPECT_EQ(m->prompt->text().rfind(tr(MESA), 0), 0u) << m->prompt->text();
+    m->_on_card_clicked(mano);
+    EXPECT_EQ(r, mano);
+    lanzar(elegir(m, &r, DIALOGO, {tumba}));
+    frame();
+    ASSERT_TRUE(m->modal->visible());
+    EXPECT_EQ(titulo(), tr(DIALOGO));
+    m->choice_made.emit(Main::valor_carta(tumba));
+    EXPECT_EQ(r, tumba);
+    bool si = false;
+    auto preguntar = [](Main* s, bool* out, const char* p) -> platform::Task<void> {
+      *out = co_await s->choose_yes_no(*s->game, 0, p, 0);
+    };
+    lanzar(preguntar(m, &si, SI_NO));
+    frame();
+    ASSERT_TRUE(m->modal->visible());
+    EXPECT_EQ(titulo(), ui::escape_bbcode(tr(SI_NO)));
+    m->choice_made.emit(true);
+    EXPECT_TRUE(si);
+  }
+  platform::tr_set_language("es");
+}
