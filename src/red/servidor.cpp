@@ -102,7 +102,54 @@ bool id_seguro(const std::string& s) {
   return true;
 }
 
+// Whether some value of the JSON text sits deeper than PROFUNDIDAD_MAX (a value inside n open
+// objects or arrays has depth n). Brackets inside strings do not count; text that is not JSON at
+// all is left to the parser to refuse.
+bool demasiado_hondo(std::string_view t) {
+  int abiertos = 0;
+  bool en_texto = false;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    char ch = t[i];
+    if (en_texto) {
+      if (ch == '\\')
+        ++i;
+      else if (ch == '"')
+        en_texto = false;
+      continue;
+    }
+    switch (ch) {
+      case '{':
+      case '[':
+        if (abiertos > PROFUNDIDAD_MAX) return true;
+        ++abiertos;
+        break;
+      case '}':
+      case ']':
+        --abiertos;
+        break;
+      case ' ':
+      case '\t':
+      case '\n':
+      case '\r':
+      case ',':
+      case ':':
+        break;
+      default:  // a key or a value begins (or goes on) here
+        if (abiertos > PROFUNDIDAD_MAX) return true;
+        if (ch == '"') en_texto = true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
+
+std::optional<Json> leer_mensaje(std::string_view texto) {
+  if (texto.find('\0') != std::string_view::npos || demasiado_hondo(texto)) return std::nullopt;
+  Json j = Json::parse(texto.begin(), texto.end(), nullptr, /*allow_exceptions=*/false);
+  if (j.is_discarded()) return std::nullopt;
+  return j;
+}
 
 bool RedServidor::id_conocido(std::string_view tipo, const std::string& id) const {
   if (!id_seguro(id)) return false;
@@ -253,7 +300,7 @@ void RedServidor::atender(const ConexionPtr& c) {
       auto texto = c->ws->receive();
       if (!texto) break;
       if (!admitir_mensaje(*c)) continue;
-      auto m = json::parse(*texto, PROFUNDIDAD_MAX);
+      auto m = leer_mensaje(*texto);
       if (!m || !m->is_object()) continue;
       despachar(c, *m);
     }
@@ -447,19 +494,37 @@ platform::Task<void> RedServidor::responder_registro(ConexionPtr c, Json m) {
 // --- Presence ------------------------------------------------------------------------------------
 
 // `n` is kept as connections come and go; who is playing is counted over the rooms, far fewer.
-Json RedServidor::presencia() const {
-  int jugando = 0;
+int RedServidor::jugando() const {
+  int n = 0;
   for (auto& [cod, s] : salas) {
     if (!s->empezada || s->terminada) continue;
     for (auto& j : s->jugadores)
-      if (j && j->vivo && j->contada) ++jugando;
+      if (j && j->vivo && j->contada) ++n;
   }
+  return n;
+}
+
+Json RedServidor::presencia() const {
   return Json{
-      {"t", "online"}, {"n", presentes_}, {"jugando", jugando}, {"buscando", static_cast<int>(cola_busqueda.size())}};
+      {"t", "online"}, {"n", presentes_}, {"jugando", jugando()}, {"buscando", static_cast<int>(cola_busqueda.size())}};
 }
 
 const std::string& RedServidor::texto_presencia() {
-  return texto_presencia_.de([this] { return json::dump(presencia()); });
+  // Made again only when one of its numbers has changed; written as the tree of presencia()
+  // would be, without building one.
+  const int cifras[3] = {presentes_, jugando(), static_cast<int>(cola_busqueda.size())};
+  if (texto_presencia_.empty() || !std::equal(cifras, cifras + 3, cifras_presencia_)) {
+    std::copy(cifras, cifras + 3, cifras_presencia_);
+    std::string& t = texto_presencia_;
+    t = "{\"t\":\"online\",\"n\":";
+    t += std::to_string(cifras[0]);
+    t += ",\"jugando\":";
+    t += std::to_string(cifras[1]);
+    t += ",\"buscando\":";
+    t += std::to_string(cifras[2]);
+    t += '}';
+  }
+  return texto_presencia_;
 }
 
 void RedServidor::empujar_presencia() {
@@ -468,8 +533,7 @@ void RedServidor::empujar_presencia() {
 
 void RedServidor::enviar_presencia() {
   presencia_pendiente_ = false;
-  texto_presencia_.olvidar();  // the record as it stands now
-  const std::string& texto = texto_presencia();
+  const std::string& texto = texto_presencia();  // the record as it stands now
   if (texto == ultima_presencia_) return;
   ultima_presencia_ = texto;
   marcar_observadores(&Conexion::debe_presencia);

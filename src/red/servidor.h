@@ -12,7 +12,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/json.h"
@@ -78,6 +80,10 @@ struct ServiciosJuego {
   std::function<platform::Task<platform::Json>(ConexionPtr, platform::Json)> registros;
 };
 
+// A peer's message read as JSON: nullopt when it is not JSON, holds a NUL byte or nests deeper than
+// PROFUNDIDAD_MAX (the refusals of platform::json::parse with that limit).
+std::optional<platform::Json> leer_mensaje(std::string_view texto);
+
 // The services of the layers this build has (rules, bots and profile tables when present).
 ServiciosJuego servicios_por_defecto();
 
@@ -135,7 +141,8 @@ class RedServidor {
   platform::Json _paquete_salas() const;
   void _enviar_salas();
   platform::Json presencia() const;
-  // The texts of the presence record and the rooms list as they stand, made at most once a frame.
+  // The texts of the presence record and the rooms list as they stand: the record made again only
+  // when one of its numbers changes, the list at most once a frame.
   const std::string& texto_presencia();
   const std::string& texto_salas();
   // Pushes presence from the end of the current frame (several changes in one frame push once).
@@ -233,7 +240,10 @@ class RedServidor {
     }
     void olvidar() { frame = 0; }
   };
-  TextoDelFrame texto_salas_, texto_presencia_;
+  TextoDelFrame texto_salas_;
+  std::string texto_presencia_;
+  int cifras_presencia_[3] = {};  // the numbers texto_presencia_ was made from
+  int jugando() const;  // live counted players in rooms whose match is under way
   int presentes_ = 0;  // live connections that sent "contar" or "hola"
   std::vector<ConexionPtr> con_trabajo_;  // connections with something new since the last frame
   std::vector<ConexionPtr> en_curso_;      // the list being served (kept to spare allocations)

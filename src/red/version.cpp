@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace red::version {
 
@@ -11,6 +12,8 @@ const std::vector<std::string>& COMPATIBLES() {
 }
 
 bool compatible(std::string_view v, const platform::Json& p) {
+  // A whole number is compared as it is, without going through its text.
+  if (p.is_number_integer()) return p.get<std::int64_t>() == PROTOCOLO;
   std::string ptext;
   if (p.is_string()) {
     ptext = p.get<std::string>();

@@ -156,7 +156,50 @@ TEST_F(ServidorTest, QuickSearchersArePairedOldestFirst) {
   step(2);
   EXPECT_TRUE(sala.empezada);
   EXPECT_EQ(srv->presencia()["jugando"], 2);
+  EXPECT_EQ(srv->texto_presencia(), platform::json::dump(srv->presencia()));
   EXPECT_TRUE(srv->_paquete_salas()["lista"].empty()) << "public rooms are never listed";
+}
+
+// Messages are read with a depth check of their own before the parser: it must refuse exactly what
+// the general reader with the same limit refuses, at the limit and with brackets inside strings.
+TEST(LeerMensaje, RefusesWhatTheDepthLimitedReaderRefuses) {
+  auto nido = [](int n, const std::string& dentro) { return std::string(n, '[') + dentro + std::string(n, ']'); };
+  auto claves = [](int n) {
+    std::string t;
+    for (int i = 0; i < n; ++i) t += "{\"a\":";
+    t += "1";
+    return t + std::string(n, '}');
+  };
+  const int max = red::PROFUNDIDAD_MAX;
+  const std::string corchetes(3 * max, '[');
+  struct Caso {
+    std::string texto;
+    bool vale;
+  } casos[] = {
+      {nido(max, "1"), true},
+      {nido(max + 1, "1"), false},
+      {nido(max + 1, ""), true},  // the innermost is empty: nothing sits at depth max + 1
+      {nido(max + 2, ""), false},
+      {claves(max), true},
+      {claves(max + 1), false},
+      {"{\"t\":\"chat\",\"x\":\"" + corchetes + "\"}", true},
+      {"{\"x\":\"\\\"" + corchetes + "\"}", true},
+      {"{\"x\":\"a\\\\\",\"v\":" + nido(max, "1") + "}", false},
+      {"{\"t\":\"contar\",\"p\":2}", true},
+      {"[1,2", false},
+      {"no es json", false},
+      {"", false},
+      {std::string("{\"t\":\"a\0\"}", 10), false},
+  };
+  for (auto& c : casos) {
+    auto propio = red::leer_mensaje(c.texto);
+    auto general = platform::json::parse(c.texto, max);
+    EXPECT_EQ(propio.has_value(), c.vale) << c.texto;
+    EXPECT_EQ(general.has_value(), c.vale) << c.texto;
+    if (propio && general) {
+      EXPECT_EQ(*propio, *general) << c.texto;
+    }
+  }
 }
 
 TEST_F(ServidorTest, PushesToManyObserversLeaveInSlicesAndEndOnTheNewestRecord) {

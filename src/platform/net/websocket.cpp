@@ -145,13 +145,20 @@ struct ServerSocket {
   tcp::socket s;
   std::shared_ptr<Writes> w = std::make_shared<Writes>();
   std::unique_ptr<Held> held;
+  // When a byte last came from the peer (the idle check reads it).
+  std::chrono::steady_clock::time_point heard = std::chrono::steady_clock::now();
   using executor_type = tcp::socket::executor_type;
   explicit ServerSocket(tcp::socket sock) : s(std::move(sock)) {}
   executor_type get_executor() noexcept { return s.get_executor(); }
   tcp::socket& socket() { return s; }
+  // Every read of the stream comes from a handler that keeps the connection (and so this socket)
+  // alive until it has run.
   template <class B, class H>
-  auto async_read_some(const B& b, H&& h) {
-    return s.async_read_some(b, std::forward<H>(h));
+  void async_read_some(const B& b, H&& h) {
+    s.async_read_some(b, [this, h = std::forward<H>(h)](error_code ec, std::size_t n) mutable {
+      if (n > 0) heard = std::chrono::steady_clock::now();
+      h(ec, n);
+    });
   }
   template <class B, class H>
   void async_write_some(const B& b, H&& h) {
@@ -212,11 +219,14 @@ struct StreamImpl : WebSocket::Impl {
 
   std::shared_ptr<StreamImpl> self() { return std::static_pointer_cast<StreamImpl>(shared_from_this()); }
 
+  // A server end keeps its own watch on silent peers (see ServerImpl): Beast's would re-arm a
+  // timer on every message.
   void set_ws_timeouts(beast::role_type role) {
     websocket::stream_base::timeout t{};
     t.handshake_timeout = secs(limits.handshake_timeout);
-    t.idle_timeout = secs(limits.idle_timeout);
-    t.keep_alive_pings = true;
+    const bool own_watch = role == beast::role_type::server;
+    t.idle_timeout = own_watch ? websocket::stream_base::none() : secs(limits.idle_timeout);
+    t.keep_alive_pings = !own_watch;
     ws.set_option(t);
     ws.set_option(websocket::stream_base::decorator([role](auto& m) {
       m.set(beast::http::field::server, "lumarest");
@@ -374,8 +384,32 @@ std::size_t text_frame_header(unsigned char* h, std::size_t n) {
   return 10;
 }
 
+struct ServerImpl;
+
+// Silent peers of accepted connections: one timer for all of them looks at when each last heard
+// from its peer, pings it once it has been silent for half the idle limit and lets it go once it
+// has been silent for the whole limit. A message costs no timer work; an idle server wakes for
+// this at most a few times a second, and not at all once it has no connections.
+class IdleWatch {
+ public:
+  static IdleWatch& get() {
+    static IdleWatch w;
+    return w;
+  }
+  void add(const std::shared_ptr<ServerImpl>& s, double idle_seconds);
+
+ private:
+  void arm();
+  void sweep();
+  std::vector<std::weak_ptr<ServerImpl>> watched_;
+  asio::steady_timer timer_{io_context()};
+  bool armed_ = false;
+  double period_ = 1.0;
+};
+
 // Accepted sockets need no timed stream under them: the WebSocket's own timeouts cover the
-// handshake and silent peers, and every message skips the stream's timer bookkeeping.
+// handshake, the idle watch above covers silent peers, and every message skips the stream's timer
+// bookkeeping.
 //
 // Their text messages are framed here and written straight to the socket: everything queued
 // leaves in one system call at the flush (an answer of several messages included), without a
@@ -386,8 +420,27 @@ struct ServerImpl : StreamImpl<ServerSocket> {
   std::size_t front_sent = 0;                // bytes of the first queued frame already out
   bool waiting_writable = false;
 
+  std::chrono::steady_clock::time_point pinged_for{};  // the silence a ping has gone out for
+
   ServerImpl(const WsLimits& l, tcp::socket sock) : StreamImpl<ServerSocket>(l, std::move(sock)) {}
   std::shared_ptr<ServerImpl> me() { return std::static_pointer_cast<ServerImpl>(shared_from_this()); }
+
+  // False once the connection is over and needs no more watching.
+  bool watch(std::chrono::steady_clock::time_point now) {
+    if (state == WsState::Closed) return false;
+    if (state != WsState::Open || closing) return true;  // the handshake and close have their own limits
+    auto heard = ws.next_layer().heard;
+    auto silent = now - heard;
+    if (silent >= secs(limits.idle_timeout)) {
+      fail(beast::error::timeout);
+      return false;
+    }
+    if (silent >= secs(limits.idle_timeout / 2) && pinged_for != heard) {
+      pinged_for = heard;
+      ws.async_ping({}, [s = me()](error_code) {});
+    }
+    return true;
+  }
 
   void start() {
     note_remote();
@@ -400,7 +453,9 @@ struct ServerImpl : StreamImpl<ServerSocket> {
     auto s = me();
     ws.async_accept([s](error_code ec) {
       if (ec) return s->fail(ec);
+      s->ws.next_layer().heard = std::chrono::steady_clock::now();
       s->opened();
+      IdleWatch::get().add(s, s->limits.idle_timeout);
     });
   }
 
@@ -496,6 +551,37 @@ struct ServerImpl : StreamImpl<ServerSocket> {
     ws.next_layer().release();
   }
 };
+
+void IdleWatch::add(const std::shared_ptr<ServerImpl>& s, double idle_seconds) {
+  if (idle_seconds <= 0.0) return;
+  watched_.push_back(s);
+  // Often enough that a ping and a drop come at most an eighth of the limit late.
+  period_ = std::min(period_, std::max(0.02, idle_seconds / 8.0));
+  arm();
+}
+
+void IdleWatch::arm() {
+  if (armed_ || watched_.empty()) return;
+  armed_ = true;
+  timer_.expires_after(secs(period_));
+  timer_.async_wait([this](error_code ec) {
+    armed_ = false;
+    if (!ec) sweep();
+  });
+}
+
+void IdleWatch::sweep() {
+  auto now = std::chrono::steady_clock::now();
+  // A drop may run its owner's code, which may open or close others: work on the list as it was.
+  auto list = std::move(watched_);
+  watched_.clear();
+  for (auto& w : list) {
+    auto s = w.lock();
+    if (s && s->watch(now)) watched_.push_back(std::move(w));
+  }
+  if (watched_.empty()) period_ = 1.0;
+  arm();
+}
 
 }  // namespace
 
