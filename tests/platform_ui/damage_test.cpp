@@ -83,6 +83,22 @@ TEST(FrameDiff, RedrawsWhatAppearsVanishesOrChangesAndNothingElse) {
   }
 }
 
+TEST(FrameDiff, RedrawsNoMoreThanTheBoxesOfWhatChanged) {
+  // A row of buttons 30 pixels high, off the grid's lines: the cells they touch reach 14 pixels
+  // below them, and the row's rectangle runs across the gaps between them.
+  auto row = [](DrawList& d, float alpha) {
+    for (int i = 0; i < 8; ++i) box(d, {{20.f + 70.f * i, 50}, {60, 30}}, Color(1, 1, 1, alpha));
+  };
+  Frames f;
+  f.frame([&](DrawList& d) { row(d, 1); });
+  const Region& g = f.frame([&](DrawList& d) { row(d, 0.5f); });
+  ASSERT_FALSE(g.all);
+  ASSERT_FALSE(g.rects.empty());
+  for (int i = 0; i < 8; ++i) EXPECT_TRUE(covers(g, {20 + 70 * i, 50, 80 + 70 * i, 80}));
+  const PixelRect hull{19, 49, 571, 81};  // the buttons' boxes, a pixel wider each side
+  for (const PixelRect& r : g.rects) EXPECT_EQ(r.intersection(hull), r);
+}
+
 TEST(FrameDiff, DrawsEverythingWhenThePastIsUnknownOrUnknowable) {
   Frames f;
   auto scene = [](DrawList& d) { box(d, {{10, 10}, {20, 20}}); };

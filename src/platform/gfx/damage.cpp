@@ -297,6 +297,24 @@ void FrameDiff::elements_of(const DrawList& list, int w, int h, const Inputs& in
   }
 }
 
+// Each rectangle of the region shrunk to the box of the changed pixels inside it: the grid's cells
+// and the merging of rectangles only ever add pixels that need no drawing (a row of buttons 30
+// pixels high on a grid of 16 is three cells, 48 pixels, high). Without screen readers nothing
+// else needs the cells whole.
+void FrameDiff::hug(Region& region, const PixelRect& screen) const {
+  std::size_t kept = 0;
+  for (PixelRect r : region.rects) {
+    PixelRect box{r.x1, r.y1, r.x0, r.y0};
+    for (const PixelRect& b : changed_) {
+      PixelRect x = b.intersection(r).intersection(screen);
+      if (x.empty()) continue;
+      box = {std::min(box.x0, x.x0), std::min(box.y0, x.y0), std::max(box.x1, x.x1), std::max(box.y1, x.y1)};
+    }
+    if (!box.empty()) region.rects[kept++] = box;
+  }
+  region.rects.resize(kept);
+}
+
 const Region& FrameDiff::compare(const DrawList& list, int w, int h, const Inputs& in) {
 
   std::swap(cur_, old_);
@@ -331,6 +349,12 @@ const Region& FrameDiff::compare(const DrawList& list, int w, int h, const Input
   // spreads what changed below it.
   Grid& d = grid_;
   d.clear();
+  changed_.clear();
+  bool plain = true;  // nothing in this list reads the screen: the region can hug what changed
+  auto mark = [&](const PixelRect& b) {
+    d.mark(b);
+    changed_.push_back(b);
+  };
   std::size_t j = 0;
   auto pass_output = [&](int reach) {
     std::fill(grown_.on.begin(), grown_.on.end(), 0);
@@ -346,11 +370,12 @@ const Region& FrameDiff::compare(const DrawList& list, int w, int h, const Input
     } else {
       auto it = std::lower_bound(old_index_.begin(), old_index_.end(), std::make_pair(e.hash, static_cast<std::uint32_t>(j)));
       if (it != old_index_.end() && it->first == e.hash && it->second - j <= LOOKAHEAD) {
-        for (; j < it->second; ++j) d.mark(old_[j].bounds);
+        for (; j < it->second; ++j) mark(old_[j].bounds);
         matched = true;
         ++j;
       }
     }
+    if (kind_[i] != 0) plain = false;
     if (kind_[i] == 2) {
       if (!matched) {
         std::fill(d.on.begin(), d.on.end(), 1);
@@ -362,13 +387,13 @@ const Region& FrameDiff::compare(const DrawList& list, int w, int h, const Input
       continue;
     }
     if (!matched) {
-      d.mark(e.bounds);
+      mark(e.bounds);
     } else if (kind_[i] == 1) {
       bool below_changed = reach_[i] < 0 ? !d.empty() : d.any(e.bounds.grown(reach_[i]));
-      if (below_changed) d.mark(e.bounds);
+      if (below_changed) mark(e.bounds);
     }
   }
-  for (; j < old_.size(); ++j) d.mark(old_[j].bounds);
+  for (; j < old_.size(); ++j) mark(old_[j].bounds);
 
   // Where a screen reader is drawn again, what it reads must be drawn again first.
   redraw_.on = d.on;
@@ -386,6 +411,10 @@ const Region& FrameDiff::compare(const DrawList& list, int w, int h, const Input
     }
     if (!grew) {
       region_ = redraw_.region(w, h, max_rects);
+      if (plain) {
+        hug(region_, screen);
+        return region_;
+      }
       // Coarser rectangles cover more: that too must hold what readers there read.
       bool wider = false;
       for (const PixelRect& r : region_.rects) wider = redraw_.mark(r) || wider;

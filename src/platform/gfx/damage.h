@@ -77,6 +77,7 @@ class FrameDiff {
     int reach;
   };
   void elements_of(const DrawList& list, int w, int h, const Inputs& in);
+  void hug(Region& region, const PixelRect& screen) const;
 
   bool valid_ = false;
   int w_ = 0, h_ = 0;
@@ -89,6 +90,7 @@ class FrameDiff {
   std::vector<std::pair<int, PixelRect>> events_;                   // (2 x position, bounds) of changes
   std::vector<std::size_t> pass_pos_;
   std::vector<Region> below_;
+  std::vector<PixelRect> changed_;  // the boxes of what changed this frame, as marked
   Grid grid_, grown_, redraw_;
   Region region_;
   std::vector<std::uint64_t> time_shaders_, still_shaders_;  // shader ids that read u_time or not
