@@ -111,13 +111,17 @@ void RedServidor::cerrar_sala(Sala& s) {
   _enviar_salas();
 }
 
+bool RedServidor::en_lista(const Sala& s) {
+  return !(s.publica || s.terminada || s.empezada || s.llena());
+}
+
 Json RedServidor::_paquete_salas() const {
   Json lista = Json::array();
   for (auto& cod : orden_salas) {
     auto it = salas.find(cod);
     if (it == salas.end()) continue;
     const Sala& s = *it->second;
-    if (s.publica || s.terminada || s.empezada || s.llena()) continue;
+    if (!en_lista(s)) continue;
     Json e{{"creador", s.creador}, {"adalid", s.adalid}, {"abierta", s.abierta}};
     if (s.abierta) e["codigo"] = s.codigo;
     lista.push_back(std::move(e));
@@ -130,7 +134,18 @@ void RedServidor::enviar_salas_a(Conexion& c) {
 }
 
 const std::string& RedServidor::texto_salas() {
-  return texto_salas_.de([this] { return json::dump(_paquete_salas()); });
+  return texto_salas_.de([this] {
+    // No room listed is the common case, and its text is always the same: no tree to build.
+    bool alguna = false;
+    for (auto& cod : orden_salas) {
+      auto it = salas.find(cod);
+      if (it != salas.end() && en_lista(*it->second)) {
+        alguna = true;
+        break;
+      }
+    }
+    return alguna ? json::dump(_paquete_salas()) : std::string(R"({"t":"salas","lista":[]})");
+  });
 }
 
 void RedServidor::_enviar_salas() {

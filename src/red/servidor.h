@@ -215,6 +215,7 @@ class RedServidor {
   int division_de(const Conexion& c);
   std::unique_ptr<Sala> sala_nueva();
   void enviar_salas_a(Conexion& c);
+  static bool en_lista(const Sala& s);  // a room the rooms list shows
 
   platform::net::WsListener listener_;
   platform::Loop::Process proc_;

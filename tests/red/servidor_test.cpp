@@ -158,6 +158,7 @@ TEST_F(ServidorTest, QuickSearchersArePairedOldestFirst) {
   EXPECT_EQ(srv->presencia()["jugando"], 2);
   EXPECT_EQ(srv->texto_presencia(), platform::json::dump(srv->presencia()));
   EXPECT_TRUE(srv->_paquete_salas()["lista"].empty()) << "public rooms are never listed";
+  EXPECT_EQ(srv->texto_salas(), platform::json::dump(srv->_paquete_salas()));
 }
 
 // Messages are read with a depth check of their own before the parser: it must refuse exactly what
