@@ -135,7 +135,7 @@ void Main::_inspeccionar(int uid, ui::Control* desde) {
   if (!arte) return;
   insp_busy = true;
   insp->raise();
-  insp->z_index = 20;
+  insp->z_index = Z_DIALOGO + 1;  // a card inspected from a dialog shows above it
   Vec2 vs = ui::tree().viewport_size();
   insp_from = desde ? desde->global_rect() : Rect{vs / 2.f - Vec2(50, 70), {100, 140}};
   float h = 0.62f * vs.y;

@@ -80,6 +80,10 @@ using platform::Task;
 // Brightness of each table theme; any other theme 1.0.
 float brillo_de_tema(const std::string& tema);
 
+// The choice dialog's drawing order: above the table, the effects' notices and rising numbers and
+// the hover zoom (20 and below), under the end screen and the screen-wide flashes.
+inline constexpr int Z_DIALOGO = 21;
+
 class Main : public ui::Control, public engine::Controller, public engine::Pacer {
  public:
   Main();

@@ -632,6 +632,8 @@ void Main::_build_ui() {
   // The dialog host.
   modal = &add<ui::Control>("Modal");
   lleno(*modal);
+  // A question stays above the table's effects: the notices, the rising numbers, the hover zoom.
+  modal->z_index = Z_DIALOGO;
   modal->hide();
   _modal_fondo = &modal->add<ui::ColorRect>(Color(0, 0, 0, 0.5f));
   lleno(*_modal_fondo);

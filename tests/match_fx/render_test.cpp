@@ -223,3 +223,44 @@ TEST_F(EfxRender, StatusEffectsTheTargetingLineAndANotice) {
   efx->stop_energia();
   durante(3.0);
 }
+
+// A question opened while the table is busy reads clean: an effect's notice and a rising number
+// that land where the dialog stands are drawn under it, and a card inspected from the dialog
+// still shows above it.
+TEST_F(EfxRender, TheChoiceDialogStaysAboveTheTablesNoticesAndNumbers) {
+  int propia = poner("marina", 0, &PlayerState::field);
+  int tumba = poner("elara", 0, &PlayerState::grave);
+  refrescar();
+  durante(1.0);
+  platform::TaskScope s;
+  auto preguntar = [](match::Main* p, std::vector<int> cartas, match::Main::Botones b) -> platform::Task<void> {
+    co_await p->ask("Elige una carta de tu Cementerio para devolverla a tu mano.", std::move(cartas), std::move(b));
+  };
+  s.spawn(preguntar(m, {tumba}, {{"Omitir", nullptr}}));
+  durante(0.6);
+  ASSERT_TRUE(m->modal->visible());
+  Rect panel = efx->_node_rect(m->_modal_panel);
+  auto solo = foto("dialogo");
+  // Both inside the dialog, away from its card (whose glow pulses).
+  Vec2 sobre_titulo{panel.center().x, panel.top() + 40};
+  Vec2 numero{panel.center().x - panel.size.x * 0.3f, panel.top() + 110};  // it rises 58 px, still inside
+  efx->aviso_efecto(propia, "tus aliados obtienen +1 de Fuerza permanente hasta el final de la partida.", {});
+  efx->float_text(numero, "+1", Color::hex("#7dff9a"), 44);
+  durante(0.1);
+  ui::Control* aviso = nullptr;
+  for (auto& ch : efx->children())
+    if (ch->name == "Aviso" && !ch->is_queued_for_deletion()) aviso = ch->as_control();
+  ASSERT_NE(aviso, nullptr);
+  aviso->set_position(sobre_titulo - aviso->size() * 0.5f);
+  durante(0.3);
+  auto encima = foto("dialogo_aviso");
+  EXPECT_LT(cambiados(solo, encima, sobre_titulo, 24, 0.1f), 20) << "the notice is drawn under the dialog";
+  EXPECT_LT(cambiados(solo, encima, numero - Vec2(0, 29), 26, 0.1f), 20) << "so is the rising number";
+  m->_inspeccionar(tumba, nullptr);
+  durante(0.8);
+  auto visto = foto("dialogo_inspeccion");
+  EXPECT_GT(cambiados(solo, visto, panel.center(), 40, 0.25f), 400) << "the inspected card covers the dialog";
+  m->_close_inspect();
+  m->choice_made.emit(platform::Json());
+  durante(1.0);
+}
