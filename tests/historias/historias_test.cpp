@@ -6,6 +6,7 @@
 
 #include "engine/card_data.h"
 #include "engine/tutorial.h"
+#include "platform/core/json.h"
 #include "platform/core/paths.h"
 #include "platform/ink/ink.h"
 
@@ -136,4 +137,37 @@ TEST(HistoriaTutorial, EveryKnotOfTheMatchPlaysWithTheTagsTheScreenNeeds) {
         EXPECT_EQ(s->variable("eleccion_fin"), platform::ink::Value(std::int64_t{respuesta})) << donde;
       }
     }
+}
+
+// The box shows every line and answer through the catalogue: a player who chose English or
+// Portuguese reads the whole lesson in that language, on a desktop and on a phone alike.
+TEST(HistoriaTutorial, EveryLineAndAnswerHasItsEnglishAndPortugueseText) {
+  const auto texto = platform::paths::read_file(std::string(LMR_SOURCE_ROOT) + "/" + tut::HISTORIA);
+  ASSERT_TRUE(texto) << tut::HISTORIA;
+  std::set<std::string> textos;
+  for (const bool movil : {false, true})
+    for (const int respuesta : {0, 1}) {
+      auto s = Story::from_json(*texto);
+      ASSERT_TRUE(s && s->set_variable("movil", movil));
+      for (const Nudo& nudo : nudos_de_la_partida()) {
+        ASSERT_TRUE(s->choose_path_string(nudo.nombre)) << nudo.nombre;
+        while (s->can_continue()) textos.insert(recortar(s->continue_story()));
+        if (nudo.forma != Forma::Eleccion) continue;
+        for (const auto& o : s->current_choices()) textos.insert(o.text);
+        ASSERT_TRUE(s->choose_choice_index(respuesta));
+        while (s->can_continue()) textos.insert(recortar(s->continue_story()));
+      }
+    }
+  ASSERT_GT(textos.size(), 60u);
+  for (const char* idioma : {"en", "pt"}) {
+    const std::string ruta = std::string(LMR_SOURCE_ROOT) + "/data/traducciones/" + idioma + ".json";
+    const auto crudo = platform::paths::read_file(ruta);
+    ASSERT_TRUE(crudo) << ruta;
+    const platform::Json catalogo = platform::Json::parse(*crudo);
+    std::string faltan;
+    for (const std::string& t : textos)
+      if (!catalogo.contains(t) || !catalogo[t].is_string() || catalogo[t].get<std::string>().empty())
+        faltan += "\n  " + platform::Json(t).dump();
+    EXPECT_TRUE(faltan.empty()) << "missing from " << ruta << ":" << faltan;
+  }
 }
