@@ -72,7 +72,7 @@ Task<bool> Game::defeat(int c, bool in_battle) {
           LMR_LOGF(
               "Vaini: sale par, queda con 1 de Fuerza en la Zona de Batalla (%s) hasta que la derroten. No vuelve al "
               "Campo: ocupa ese espacio y solo puede atacar desde ahí.",
-              ZONE_NAMES[y.en_zona]);
+              platform::tr(std::string(ZONE_NAMES[y.en_zona])));
         } else {
           LMR_LOG("Thalyria: sale par, vuelve al Campo de Batalla.");
         }

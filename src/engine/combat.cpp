@@ -211,7 +211,7 @@ Task<void> Game::do_attack(int p, std::vector<int> cards, std::vector<int> zones
     std::string items;
     for (const auto& s : combat) {
       if (!items.empty()) items += " y ";
-      items += platform::trf("%s (zona %s)", {card(s.a).label(), ZONE_NAMES[s.zone]});
+      items += platform::trf("%s (zona %s)", {card(s.a).label(), platform::tr(std::string(ZONE_NAMES[s.zone]))});
     }
     log_msg(platform::trf("%s ataca con %s.", {pname(p), items}));
   }

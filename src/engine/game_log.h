@@ -8,8 +8,8 @@
   do {                                                          \
     if (logging()) log_msg(platform::trf(tmpl, {__VA_ARGS__})); \
   } while (0)
-// A fixed line, logged as written.
-#define LMR_LOG(text)             \
-  do {                            \
-    if (logging()) log_msg(text); \
+// A fixed line, logged in the player's language.
+#define LMR_LOG(text)                          \
+  do {                                         \
+    if (logging()) log_msg(platform::tr(text)); \
   } while (0)

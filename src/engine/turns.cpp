@@ -331,7 +331,8 @@ Task<void> Game::play_dominio(int p, int c, int zone) {
   std::erase(players[p].hand, c);
   players[p].dominios[zone] = c;
   card(c).controller = p;
-  LMR_LOGF("%s coloca el Dominio %s en la zona %s.", pname(p), card(c).nombre(), ZONE_NAMES[zone]);
+  LMR_LOGF("%s coloca el Dominio %s en la zona %s.", pname(p), card(c).nombre(),
+           platform::tr(std::string(ZONE_NAMES[zone])));
   co_await pause(0.5);
 }
 

@@ -5,6 +5,8 @@
 #include <span>
 #include <string_view>
 
+#include "platform/core/text.h"
+
 namespace engine::tutorial {
 
 namespace {
@@ -209,6 +211,10 @@ const std::string END_TEXT =
     "ya puedes jugarlo. Las demás palabras clave ([b]Desafío[/b], [b]Sigilo[/b], [b]Furia[/b], [b]Letal[/b], "
     "[b]Aguante[/b] y [b]Dominante[/b]) se explican en cada carta. Recuerda: ganas cuando la "
     "[color=#ff6b6b][b]Vida[/b][/color] de tu rival llega a [b]0[/b].";
+
+bool dispara(const std::string& linea, const std::string& disparo) {
+  return linea.find(disparo) != std::string::npos || linea.find(platform::tr(disparo)) != std::string::npos;
+}
 
 const std::string HISTORIA = "data/historias/tutorial.json";
 

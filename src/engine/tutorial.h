@@ -59,6 +59,9 @@ extern const std::string DEFEND_MSG;
 // Log-line fragments with the knot (NUDOS_NOTAS) and the text (NOTES) of the note each triggers.
 extern const std::vector<std::pair<std::string, std::string>> NUDOS_NOTAS;
 extern const std::vector<std::pair<std::string, std::string>> NOTES;
+// Whether a log line is the trigger of a note: the rules log in the player's language, so the
+// fragment is looked for as written and as the catalogue gives it.
+bool dispara(const std::string& linea, const std::string& disparo);
 extern const std::string END_TEXT;
 extern const std::string HISTORIA;
 

@@ -54,7 +54,7 @@ void Main::_on_log(const std::string& linea) {
     for (std::size_t i = 0; i < tut_notes.size(); ++i) {
       if (i < tut_notas_dadas.size() && tut_notas_dadas[i]) continue;
       const auto& [disparo, texto] = tut_notes[i];
-      if (t.find(disparo) == std::string::npos) continue;
+      if (!engine::tutorial::dispara(t, disparo)) continue;
       if (tut_ink) {
         std::string nudo;
         for (const auto& [d, n] : engine::tutorial::NUDOS_NOTAS)

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <set>
 
 #include "fixture.h"
+#include "platform/core/paths.h"
+#include "platform/core/text.h"
 
 using namespace engine;
 using namespace engine::prueba;
@@ -185,6 +188,30 @@ TEST(Tutorial, PartidaGuiadaCompleta) {
     EXPECT_EQ(k, std::size(orden)) << "missing after: " << (k ? orden[k - 1] : "(start)");
     // Every note shows, once, in the order of its table.
     EXPECT_EQ(notas, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5}));
+  }
+}
+
+// The rules log in the player's language: every note still comes in English and Portuguese.
+TEST(Tutorial, EveryNoteComesInEveryLanguage) {
+  platform::paths::set_resource_root(LMR_SOURCE_ROOT);
+  for (const char* idioma : {"en", "pt", "es"}) {
+    SCOPED_TRACE(idioma);
+    ASSERT_TRUE(platform::tr_set_language(idioma));
+    Game g;
+    preparar_tutorial(g, 3);
+    Alumno alumno{3};
+    auto rival = tut::make_ai();
+    g.controllers = {&alumno, rival.get()};
+    std::set<std::size_t> notas;
+    g.logged.connect([&](const std::string& linea) {
+      for (std::size_t i = 0; i < tut::NOTES.size(); ++i)
+        if (tut::dispara(linea, tut::NOTES[i].first)) notas.insert(i);
+    });
+    sync(g.run());
+    EXPECT_EQ(notas.size(), tut::NOTES.size());
+    if (std::string(idioma) == "en")
+      for (const std::string& linea : g.history)
+        EXPECT_EQ(linea.find("izquierda"), std::string::npos) << "a zone keeps its Spanish name: " << linea;
   }
 }
 

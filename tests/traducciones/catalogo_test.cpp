@@ -40,7 +40,7 @@ struct Llamada {
   int argumento;
 };
 const Llamada LLAMADAS[] = {
-    {"tr", 0},    {"trf", 0},       {"LMR_LOGF", 0},       {"Boton", 0},    {"Etiqueta", 0},
+    {"tr", 0},    {"trf", 0},       {"LMR_LOGF", 0},       {"LMR_LOG", 0},       {"Boton", 0},    {"Etiqueta", 0},
     {"boton", 0}, {"etiqueta", 0},  {"seccion", 0},        {"pantalla", 1}, {"aviso", 1},
     {"Aviso", 0}, {"_game_btn", 0}, {"_icono_redondo", 1}, {"_entrada_menu", 1}, {"_label", 1},
     {"_opcion", 1}, {"boton_final", 1}, {"rotulo", 1}, {"boton_fila", 1}, {"nota_lista", 0},
