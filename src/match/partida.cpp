@@ -410,9 +410,36 @@ std::string sujeto_tu(std::string t) {
   }
   return t;
 }
+// The same in English, where the rules write the player's seat as "You": "You draws a card." and
+// "You's turn." read "You draw a card." and "Your turn.".
+std::string you_en(std::string t) {
+  auto al_empezar = [&t](std::size_t i) {
+    return i == 0 || (i >= 2 && (t.compare(i - 2, 2, ": ") == 0 || t.compare(i - 2, 2, ". ") == 0 ||
+                                 t.compare(i - 2, 2, "! ") == 0));
+  };
+  for (std::size_t i = t.find("You's "); i != std::string::npos; i = t.find("You's ", i + 1))
+    t.replace(i, 6, al_empezar(i) ? "Your " : "your ");
+  for (std::size_t i = t.find("You "); i != std::string::npos; i = t.find("You ", i + 1)) {
+    if (!al_empezar(i)) continue;
+    std::size_t a = i + 4, b = t.find_first_of(" .:,!", a);
+    if (b == std::string::npos) b = t.size();
+    std::string v = t.substr(a, b - a), base = v;
+    auto acaba = [&](std::string_view fin) { return v.size() > fin.size() && v.compare(v.size() - fin.size(), fin.size(), fin) == 0; };
+    if (v == "has") base = "have";
+    else if (v == "is") base = "are";
+    else if (v == "was") base = "were";
+    else if (v == "does" || v == "goes") base = v.substr(0, 2);
+    else if (acaba("ies") && v.size() > 4) base = v.substr(0, v.size() - 3) + "y";
+    else if (acaba("ches") || acaba("shes") || acaba("sses") || acaba("xes") || acaba("zes")) base = v.substr(0, v.size() - 2);
+    else if (acaba("s") && !acaba("ss")) base = v.substr(0, v.size() - 1);
+    t.replace(a, b - a, base);
+  }
+  return t;
+}
 }  // namespace
 
 std::string Main::_second_person(std::string t) {
+  if (platform::tr_language() == "en") return you_en(std::move(t));
   t = sujeto_tu(std::move(t));
   static const std::pair<const char*, const char*> YOU[] = {
       {"de la mano de Tú en su mazo", "de tu mano en tu mazo"},

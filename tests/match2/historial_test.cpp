@@ -362,3 +362,25 @@ TEST(SegundaPersona, LinesWithThePlayerAsSubjectSpeakToThem) {
   };
   for (auto [linea, vista] : casos) EXPECT_EQ(Main::_second_person(linea), vista) << linea;
 }
+
+// In English the rules write the player as "You" with the verb of a third person: the log reads it
+// as the player's own.
+TEST(SegundaPersona, EnglishLinesWithThePlayerAsSubjectTakeItsVerb) {
+  ASSERT_TRUE(platform::tr_set_language("en"));
+  const std::pair<const char*, const char*> casos[] = {
+      {"You's turn.", "Your turn."},
+      {"You draws a card.", "You draw a card."},
+      {"You loses 1 Life (direct hit by Nephert). Life: 4", "You lose 1 Life (direct hit by Nephert). Life: 4"},
+      {"You attacks with Ealdred (left zone).", "You attack with Ealdred (left zone)."},
+      {"You has no cards left to draw.", "You have no cards left to draw."},
+      {"You is Swift", "You are Swift"},
+      {"You passes.", "You pass."},
+      {"Die: You rolls the die: it comes up 4.", "Die: You roll the die: it comes up 4."},
+      {"You surrenders. AI wins the match!", "You surrender. AI wins the match!"},
+      {"AI plays Lyra.", "AI plays Lyra."},
+      {"Mix steals a card at random from You's hand.", "Mix steals a card at random from your hand."},
+      {"You cannot pass: you must play a card or attack.", "You cannot pass: you must play a card or attack."},
+  };
+  for (auto [linea, vista] : casos) EXPECT_EQ(Main::_second_person(linea), vista) << linea;
+  platform::tr_set_language("es");
+}
