@@ -1,5 +1,7 @@
 #include "platform/fx/particles.h"
 
+#include "platform/gfx/damage.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -238,4 +240,36 @@ TEST(Particles, PreSimulationAndCoordinateSpaces) {
   EXPECT_EQ(list.vertices().size(), 40u);
   ASSERT_FALSE(list.commands().empty());
   EXPECT_EQ(list.commands().back().blend, gfx::BlendMode::Add);
+}
+
+// Embers drifting over a whole window: from one frame to the next only the pixels around each
+// particle change, not the box that holds them all.
+TEST(Particles, AFrameRedrawsAroundEachParticleNotTheirWholeBox) {
+  Particles p;
+  p.amount = 12;
+  p.lifetime = 100.f;
+  p.shape = EmissionShape::Rect;
+  p.transform = gfx::Transform2D::translation({500, 500});
+  p.rect_extents = {480, 480};
+  p.direction = {0, -1};
+  p.speed = {30, 30};
+  p.explosiveness = 1.f;
+  p.set_emitting(true);
+  run(p, 0.5);
+  ASSERT_EQ(p.active_count(), 12);
+  gfx::FrameDiff diff;
+  gfx::FrameDiff::Inputs in;
+  in.stamp = [](const gfx::Texture& t) { return t.revision(); };
+  auto area = [&] {
+    gfx::DrawList dl;
+    p.draw(dl);
+    const gfx::Region& r = diff.compare(dl, 1000, 1000, in);
+    if (r.all) return 1.0;
+    double a = 0;
+    for (const gfx::PixelRect& q : r.rects) a += double(q.x1 - q.x0) * (q.y1 - q.y0);
+    return a / 1e6;
+  };
+  area();
+  run(p, 1.0 / 60.0);
+  EXPECT_LT(area(), 0.05);
 }

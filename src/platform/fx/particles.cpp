@@ -228,6 +228,7 @@ void Particles::draw(gfx::DrawList& list, const gfx::Transform2D& to_target) con
     list.emit_vertex(p.pos - ax + ay, {0, 1}, p.color);
     list.emit_triangle(b, b + 1, b + 2);
     list.emit_triangle(b, b + 2, b + 3);
+    list.end_element();  // a frame redraws around each particle, not the box holding them all
   }
   list.pop_transform();
   list.pop_blend();

@@ -135,6 +135,9 @@ class DrawList {
   void triangles(std::span<const Vertex> verts, std::span<const std::uint32_t> indices,
                  const TexturePtr& tex = nullptr);
   void style_box(const StyleBox& sb, const Rect& r);
+  // What was drawn since the last transform change is one element of its own (FrameDiff compares
+  // it apart): many small moving pieces in one call then change only their own pixels.
+  void end_element() { mark(); }
   // Runs fn when the renderer reaches this point of the list; fn may draw anything on the target
   // (a frame with such a callback is drawn whole).
   void callback(std::function<void(Renderer&)> fn);
