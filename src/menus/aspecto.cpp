@@ -59,22 +59,63 @@ using platform::gfx::Vec2;
 namespace {
 
 // A background layer: the picture covering the window with its aspect kept (the overflow cut
-// off), through the living-background shader when the effects allow it; empty without a picture.
+// off), slowly zoomed in, through the living-background shader when the effects allow it; empty
+// without a picture. The zoom and the shader move a fraction of a pixel a frame, so the picture is
+// drawn into a target of its own a few times a second and the frame shows that target: between two
+// refreshes the window needs nothing redrawn under the layer. The fade (modulate) stays per frame.
 class CapaFondo : public ui::Control {
  public:
-  CapaFondo() : Control("Fondo") {
+  static constexpr double REFRESCO = 0.125;  // seconds between two pictures of the layer
+
+  CapaFondo() : Control("Fondo"), vista_(1, 1) {
     set_anchors_preset(ui::Preset::FullRect);
     mouse_filter = ui::MouseFilter::Ignore;
-    if (postfx::calidad() >= 1) draw_material = platform::fx::material("fondo_vivo");
+    if (postfx::calidad() >= 1) material_ = platform::fx::material("fondo_vivo");
+    vista_.update_mode = platform::fx::UpdateMode::Disabled;
+    vista_.content = [this](DrawList& dl) { pintar(dl); };
   }
   platform::gfx::TexturePtr tex;
+  float zoom = 1;  // around the window's centre
+
   void draw(DrawList& dl) override {
     if (!tex || modulate.a <= 0.001f) return;
-    Vec2 s = size(), t = tex->size();
-    float k = std::max(s.x / std::max(t.x, 1.f), s.y / std::max(t.y, 1.f));
-    Vec2 d = t * k;
-    dl.texture_rect(tex, {(s - d) * 0.5f, d});
+    float k = ui::tree().screen_scale;
+    int w = std::max(1, static_cast<int>(std::lround(size().x * k)));
+    int h = std::max(1, static_cast<int>(std::lround(size().y * k)));
+    double ahora = platform::Loop::get().real_time();
+    if (w != vista_.width() || h != vista_.height() || tex != pintada_ || ahora - hecho_ >= REFRESCO || ahora < hecho_) {
+      vista_.resize(w, h);
+      vista_.update_mode = platform::fx::UpdateMode::Once;
+      pintada_ = tex;
+      hecho_ = ahora;
+    }
+    dl.offscreen_callback([this](platform::gfx::Renderer& r) {
+      if (!vista_.wants_render()) return;
+      vista_.render(r);
+      if (auto t = vista_.texture()) mostrada_->set_external(r.upload(*t), vista_.width(), vista_.height());
+    });
+    dl.texture_rect(mostrada_, {{0, 0}, size()});
   }
+
+ private:
+  // The layer's picture in the target's pixels.
+  void pintar(DrawList& dl) const {
+    Vec2 s{static_cast<float>(vista_.width()), static_cast<float>(vista_.height())}, t = tex->size();
+    float k = std::max(s.x / std::max(t.x, 1.f), s.y / std::max(t.y, 1.f));
+    Vec2 d = t * k, c = s * 0.5f;
+    using platform::gfx::Transform2D;
+    dl.push_transform(Transform2D::translation(c) * Transform2D::scaling({zoom, zoom}) * Transform2D::translation(-c));
+    if (material_) dl.push_material(material_);
+    dl.texture_rect(tex, {(s - d) * 0.5f, d});
+    if (material_) dl.pop_material();
+    dl.pop_transform();
+  }
+
+  platform::gfx::MaterialPtr material_;
+  platform::fx::View2D vista_;
+  platform::gfx::TexturePtr mostrada_ = platform::gfx::Texture::external(0, 1, 1);
+  platform::gfx::TexturePtr pintada_;
+  double hecho_ = -1e9;
 };
 
 // A full-window gradient, radial or linear, from `desde` to `hasta` in unit coordinates of the
@@ -260,10 +301,10 @@ void MenuPrincipal::_cambiar_fondo(bool inmediato) {
 }
 
 void MenuPrincipal::_acercar(ui::Control& capa) {
-  capa.pivot = size() * 0.5f;
-  capa.scale = {1, 1};
+  auto& c = static_cast<CapaFondo&>(capa);
+  c.zoom = 1;
   auto tw = capa.create_tween();
-  tw->tween_property(capa, &capa.scale, Vec2{ZOOM_FONDO, ZOOM_FONDO}, ROTAR_FONDO + 2).set_trans(ui::Trans::Sine);
+  tw->tween_property(capa, &c.zoom, ZOOM_FONDO, ROTAR_FONDO + 2).set_trans(ui::Trans::Sine);
 }
 
 // ---- the top bar

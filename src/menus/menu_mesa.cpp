@@ -576,7 +576,7 @@ void MesaMenu::tocar(int i) {
 
 void MesaMenu::draw(DrawList& dl) {
   if (!listo_ || size().x < 2 || size().y < 2) return;
-  dl.callback([this](platform::gfx::Renderer& r) {
+  dl.offscreen_callback([this](platform::gfx::Renderer& r) {
     if (vista_.wants_render()) ++dibujos_;
     vista_.render(r);
     if (auto t = vista_.texture()) mostrada_->set_external(r.upload(*t), vista_.width(), vista_.height());

@@ -61,6 +61,15 @@ TEST_F(AspectoMenu, APinnedBackgroundStaysAndTheRotationNeverRepeats) {
   EXPECT_EQ(vistos.size(), lista.size());
 }
 
+// The background's slow zoom and living shader are held between refreshes and the showcase table
+// renders off the window: most frames of the menu change only what moves on it.
+TEST_F(AspectoMenu, FramesInARowRedrawNothingOverTheWholeWindow) {
+  menu();
+  durante(4.0);  // past the entrance, its texts drawn once
+  auto fallos = cambios_de_ventana_entera(30);
+  EXPECT_TRUE(fallos.empty()) << fallos.front();
+}
+
 TEST_F(AspectoMenu, TheMenuShowsThePinnedBackgroundAndKeepsItOnEveryTick) {
   Perfil::s("vitrina_fondo", FondosLista::FONDOS[7]);
   MenuPrincipal& m = menu();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -23,6 +24,7 @@
 #include "platform/core/loop.h"
 #include "platform/core/options.h"
 #include "platform/core/paths.h"
+#include "platform/gfx/damage.h"
 #include "platform/gfx/texture.h"
 #include "platform/ui/tree.h"
 #include "platform/ui/window.h"
@@ -122,6 +124,36 @@ class MenusTest : public ::testing::Test {
     frame(n);
   }
   static double ahora() { return platform::Loop::get().real_time(); }
+  // Over `cuadros` frames of the current screen at w x h, what keeps a frame from being drawn in
+  // part: a command drawing on the window itself, or a piece covering the whole window that is new
+  // from one frame to the next (a time-driven shader or a moving picture under everything).
+  static std::vector<std::string> cambios_de_ventana_entera(int cuadros, int w = 1600, int h = 900) {
+    std::vector<std::string> fallos;
+    platform::gfx::FrameDiff diff;
+    platform::gfx::FrameDiff::Inputs in;
+    in.stamp = [](const platform::gfx::Texture& t) { return t.revision(); };
+    std::vector<std::uint64_t> antes;
+    for (int i = 0; i < cuadros; ++i) {
+      frame();
+      platform::gfx::DrawList dl;
+      platform::ui::tree().draw(dl);
+      for (const auto& c : dl.commands())
+        if (c.callback && !c.offscreen && !c.pass) fallos.push_back("a callback draws on the window");
+      in.time = ahora();
+      diff.compare(dl, w, h, in);
+      std::vector<std::uint64_t> estas;
+      for (const auto& e : diff.elements()) {
+        if (dl.commands()[e.command].pass) continue;
+        if (e.bounds.x0 > 0 || e.bounds.y0 > 0 || e.bounds.x1 < w || e.bounds.y1 < h) continue;
+        estas.push_back(e.hash);
+        if (i > 0 && std::find(antes.begin(), antes.end(), e.hash) == antes.end())
+          fallos.push_back("frame " + std::to_string(i) + ": a new piece over the whole window (command " +
+                           std::to_string(e.command) + (dl.commands()[e.command].material ? ", with a material)" : ")"));
+      }
+      antes = std::move(estas);
+    }
+    return fallos;
+  }
   bool registro_con(std::string_view trozo) const {
     for (auto& l : registros_)
       if (l.find(trozo) != std::string::npos) return true;

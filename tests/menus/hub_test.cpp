@@ -127,6 +127,16 @@ TEST(HubWidgets, ElAnilloDeLaMedallaYSuCifra) {
   }
 }
 
+// Over the main menu's background the hub's own motion (slides, pulses, toasts) stays in its
+// widgets: no frame redraws the whole window.
+TEST_F(HubTest, CuadrosSeguidosNoRedibujanLaVentanaEntera) {
+  ui::tree().set_viewport_size({1600, 900});
+  hub_del_menu();
+  durante(4.0);  // past the entrance, its texts drawn once
+  auto fallos = cambios_de_ventana_entera(30);
+  EXPECT_TRUE(fallos.empty()) << fallos.front();
+}
+
 TEST_F(HubTest, ElCarruselSeDetieneBajoElPunteroSinReiniciarSuReloj) {
   auto& n = ui::tree().root().add<hub::Noticias>();
   n.set_rect({{0, 0}, {800, 500}});
