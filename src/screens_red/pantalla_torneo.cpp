@@ -1,5 +1,6 @@
 #include "screens_red/pantalla_torneo.h"
 
+#include <cctype>
 #include <cmath>
 #include <numbers>
 
@@ -28,6 +29,14 @@ const char* const REGLAS_TORNEO =
 
 namespace {
 const Color NARANJA = Color::rgb8(0xff, 0xa0, 0x4a);
+// The month and day names of the service's dates and blocks.
+constexpr const char* NOMBRES_FECHAS[] = {
+    "enero",   "febrero", "marzo",     "abril",     "mayo",   "junio",   "julio",  "agosto", "septiembre",
+    "octubre", "noviembre", "diciembre", "domingo", "lunes",  "martes",  "miércoles", "jueves", "viernes", "sábado"};
+
+bool letra_en(const std::string& s, std::size_t i) {
+  return i < s.size() && (std::isalpha(static_cast<unsigned char>(s[i])) || static_cast<unsigned char>(s[i]) >= 0x80);
+}
 const Color VERDE_V = Color::rgb8(0x4f, 0xd2, 0x7a);
 const Color AMBAR_D = Color::rgb8(0xe8, 0xb0, 0x4a);
 const Color ROJO_A = Color::rgb8(0xe0, 0x4a, 0x4a);
@@ -179,6 +188,23 @@ void PantallaTorneo::_construir() {
   reglas.autowrap = true;
 }
 
+std::string PantallaTorneo::texto_del_servicio(const std::string& s) {
+  std::string r = platform::tr_filled(s);
+  for (const char* n : NOMBRES_FECHAS) {
+    std::string es = n, otro = tr(n);
+    if (otro == es) continue;
+    for (std::size_t p = r.find(es); p != std::string::npos; p = r.find(es, p)) {
+      if ((p > 0 && letra_en(r, p - 1)) || letra_en(r, p + es.size())) {
+        p += es.size();
+        continue;
+      }
+      r.replace(p, es.size(), otro);
+      p += otro.size();
+    }
+  }
+  return r;
+}
+
 platform::Task<void> PantallaTorneo::_cargar() {
   cargando_ = true;
   ui::Weak<ui::Control> yo(this);
@@ -192,6 +218,8 @@ platform::Task<void> PantallaTorneo::_cargar() {
     co_return;
   }
   info = r;
+  for (const char* k : {"fechas", "bloque_txt"})
+    if (info.contains(k)) info[k] = texto_del_servicio(json::get_str(info, k));
   _dif_reloj = json::get_int(r, "ahora") - platform::clock::unix_now();
   _mostrar();
 }

@@ -44,6 +44,10 @@ class PantallaTorneo : public ui::Control {
 
   // "%d d %02d h %02d min" with whole days, else "%d h %02d min"; negative counts as 0.
   static std::string _duracion(std::int64_t segundos);
+  // The accounts service writes the challenge's dates and block in Spanish ("12 al 14 de junio",
+  // "Bloque 2 de 4 · sábado 16:00 a 20:00"): in the player's language, the shape by the catalogue
+  // and the day and month names one by one.
+  static std::string texto_del_servicio(const std::string& s);
 
   // ---- widgets (tests read them) ----
   ui::Label* titulo = nullptr;

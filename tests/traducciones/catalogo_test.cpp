@@ -221,6 +221,12 @@ const char* DE_LOS_SERVICIOS[] = {
     "Tu amigo no está conectado: no le llegó el mensaje.",
     "Ya jugaste tus %d partidas de este bloque.",
     "Tu cuenta ya está unida a %s.",
+    // The weekend challenge's dates and block, and the names they are written with.
+    "Bloque %d de %d · %s %s a %s",
+    "%d al %d de %s",
+    "%d de %s al %d de %s",
+    "enero", "febrero", "marzo", "abril", "mayo", "junio", "julio", "agosto", "septiembre", "octubre",
+    "noviembre", "diciembre", "domingo", "lunes", "martes", "miércoles", "jueves", "viernes", "sábado",
 };
 
 std::set<std::string> textos_del_programa() {
