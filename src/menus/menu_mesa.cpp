@@ -425,6 +425,7 @@ void MesaMenu::aplicar_cartas() {
       l.mouse_filter = ui::MouseFilter::Ignore;
       l.h_align = ui::HAlign::Center;
       l.v_align = ui::VAlign::Center;
+      l.autowrap = true;  // a narrow tile (a phone held upright) breaks "See all 30 cards" into lines
       l.font = P::titulo();
       l.color = P::ORO;
       mas_ = ui::Weak<ui::Control>(&l);
@@ -464,7 +465,7 @@ void MesaMenu::aplicar_adalid() {
 }
 
 void MesaMenu::seguir_overlays() {
-  float tam_mas = std::clamp(0.15f * cw_, 13.f, 22.f);
+  float tam_mas = std::clamp(0.15f * cw_, 9.f, 22.f);
   for (auto& [i, w] : notas_) {
     auto* c = w.get();
     if (!c) continue;
@@ -487,6 +488,7 @@ void MesaMenu::seguir_overlays() {
         Vec2 p = proyectar(s.base + glm::vec3(0, 0.09f * cw_ * e, 0.62f * cw_ * e));
         l->font_size = static_cast<int>(tam_mas);
         l->set_rect({p - Vec2{1.2f * cw_, cw_} * 0.5f, {1.2f * cw_, cw_}});
+        l->set_position(p - l->size() * 0.5f);  // a text that needs more room stays centred on the tile
       }
   }
 }

@@ -578,4 +578,31 @@ TEST_F(MesaTest, ADeckOfThirteenShowsElevenCardsAndATileForTwoMore) {
   EXPECT_TRUE(mas);
 }
 
+// On a phone held upright the tile is narrow: its "+2 / Ver las 30 cartas" breaks inside it in
+// every language (in English "See all 30 cards" ran past the tile's right side).
+TEST_F(MesaTest, TheTilesTextStaysInsideItOnANarrowTable) {
+  auto tiles = MenuPrincipal::tiles_de_mazo([] {
+    Json c = Json::array();
+    for (int i = 0; i < 13; ++i) c.push_back(Json::array({"kael", "b"}));
+    return c;
+  }());
+  for (auto& c : tiles)
+    if (c.mas == 0) c.tex = platform::gfx::Texture::from_image(platform::gfx::Image(2, 3));
+  for (const char* idioma : {"es", "en", "pt"}) {
+    ASSERT_TRUE(platform::tr_set_language(idioma));
+    auto& m = mesa({540, 700});
+    m.poner_cartas(tiles);
+    frame();
+    auto* l = dynamic_cast<ui::Label*>(m.etiqueta_mas());
+    ASSERT_NE(l, nullptr);
+    // Centred on its tile: a text wider than the tile widened the label to the right.
+    float centro = m.proyectar(m.slot(11).base).x;
+    EXPECT_NEAR(l->position().x + 0.5f * l->size().x, centro, 1.f) << idioma << ": " << l->text();
+    EXPECT_LE(l->text_width(), l->size().x + 0.5f) << idioma;
+    m.queue_free();
+    frame();
+  }
+  platform::tr_set_language("es");
+}
+
 }  // namespace
