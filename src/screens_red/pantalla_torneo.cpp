@@ -153,6 +153,7 @@ void PantallaTorneo::_construir() {
   auto& tb = tarjeta(tres, "Bloque actual");
   bloque = &tb.add<UI::Etiqueta>("", 24, P::CREMA, "titulo");
   bloque->set_text("—");
+  bloque->autowrap = true;  // "Bloque 2 de 4 · sábado 16:00 a 20:00" wraps inside its card's share
   bloque_sub = &tb.add<UI::Etiqueta>("", 14, P::CREMA.with_alpha(0.7f));
   auto& tp = tarjeta(tres, "Partidas rápidas que cuentan");
   bolitas = &tp.add<ui::HBoxContainer>();
@@ -163,6 +164,7 @@ void PantallaTorneo::_construir() {
   pts = &tt.add<UI::Etiqueta>("", 28, P::ORO, "numero");
   pts->set_text("—");
   puesto = &tt.add<UI::Etiqueta>("", 14, P::CREMA.with_alpha(0.75f));
+  puesto->autowrap = true;
   racha = &tt.add<UI::Etiqueta>("", 14, NARANJA);
   racha->hide();
   auto& fj = der.add<ui::HBoxContainer>();
