@@ -274,13 +274,13 @@ platform::Task<void> PantallaBusqueda::_tras_encontrar() {
   co_await _vista_vs();
 }
 
-ui::Control& PantallaBusqueda::_lado(bool propio) {
+ui::Control& PantallaBusqueda::_lado(bool propio, float ancho) {
   auto& col = add<ui::VBoxContainer>();
   col.name = propio ? "LadoPropio" : "LadoRival";
   col.separation = 8;
   col.alignment = ui::Alignment::Center;
   col.mouse_filter = ui::MouseFilter::Ignore;
-  col.set_size({440, 560});
+  col.set_size({ancho, 560});
   auto& av = col.add<UI::Avatar>();
   av.set_custom_minimum_size({200, 200});
   av.size_flags_h = ui::SIZE_SHRINK_CENTER;
@@ -307,6 +307,7 @@ ui::Control& PantallaBusqueda::_lado(bool propio) {
   auto& n = col.add<UI::Etiqueta>("", 34, P::ORO, "titulo");
   n.set_text(nombre);
   n.h_align = ui::HAlign::Center;
+  n.autowrap = true;  // a long name breaks inside its half of a narrow window
   n.outline_size = 6;
   auto& s = col.add<UI::Etiqueta>("", 17, P::CIAN, "titulo");
   s.set_text(sub);
@@ -338,8 +339,10 @@ platform::Task<void> PantallaBusqueda::_vista_vs() {
   // The fan goes behind the two sides.
   auto* fan = vfx_ui::abanico(*this, centro, P::ORO, 380);
   ui::Weak<ui::Control> fan_w(fan);
-  ui::Control& yo = _lado(true);
-  ui::Control& el = _lado(false);
+  // Each side keeps to its half of the window (a phone held upright is narrower than two sides).
+  Vec2 tam{std::min(440.f, W.x * 0.5f - 8.f), 560};
+  ui::Control& yo = _lado(true, tam.x);
+  ui::Control& el = _lado(false, tam.x);
   vs = &add<UI::Etiqueta>("", 110, P::ORO, "numero");
   vs->set_text("VS");
   vs->outline_size = 4;
@@ -349,7 +352,6 @@ platform::Task<void> PantallaBusqueda::_vista_vs() {
   vs->set_position(centro - Vec2{150, 75});
   vs->pivot = {150, 75};
   vs->modulate.a = 0;
-  Vec2 tam{440, 560};
   Vec2 pos_yo{W.x * 0.25f - tam.x * 0.5f, centro.y - tam.y * 0.45f};
   Vec2 pos_el{W.x * 0.75f - tam.x * 0.5f, centro.y - tam.y * 0.45f};
   float fuera = W.x * 0.45f;

@@ -88,7 +88,8 @@ class PantallaBusqueda : public ui::Control {
   void _vista_busqueda();
   platform::Task<void> _tras_encontrar();
   platform::Task<void> _vista_vs();
-  ui::Control& _lado(bool propio);
+  // One side of the versus view, `ancho` wide.
+  ui::Control& _lado(bool propio, float ancho);
   void _al_mensaje(const Json& m);
   void _hola();
   Suscripcion sus_;

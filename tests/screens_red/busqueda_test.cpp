@@ -31,3 +31,28 @@ TEST_F(BusquedaTest, TheVersusViewShowsBothTitlesInThePlayersLanguage) {
   MainMenu::red_perfil_rival = Json::object();
   platform::tr_set_language("es");
 }
+
+// On a phone held upright each side keeps to its half of the window: the two 440-px columns
+// overlapped, and a long name ran into the other one and off the window's edge.
+TEST_F(BusquedaTest, TheVersusSidesKeepToTheirHalvesOfANarrowWindow) {
+  for (float ancho : {1600.f, 720.f}) {
+    ui::SceneTree::get().set_viewport_size({ancho, 1280});
+    Perfil::s("nombre", "Maximiliano Villalba");
+    auto& s = abrir<PantallaBusqueda>();
+    s.mazo = Json{{"nombre", "Alba"}, {"adalid", "leonhart"}};
+    s.solo_prueba = true;
+    pasos(2);
+    s.rival_nombre = "Bartolomé Echeverría";
+    s._encontrada();
+    ASSERT_TRUE(hasta([&] { return s.vs != nullptr; }));
+    pasos(40);  // the sides have slid in
+    auto* yo = dynamic_cast<ui::Control*>(s.find("LadoPropio"));
+    auto* el = dynamic_cast<ui::Control*>(s.find("LadoRival"));
+    ASSERT_TRUE(yo && el);
+    EXPECT_GE(yo->global_rect().left(), 0.f) << ancho;
+    EXPECT_LE(yo->global_rect().right(), el->global_rect().left()) << ancho;
+    EXPECT_LE(el->global_rect().right(), ancho) << ancho;
+    s.queue_free();
+    paso();
+  }
+}
