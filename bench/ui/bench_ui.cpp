@@ -1,11 +1,13 @@
 // Frame time of an interface scene of 300 widgets with text at 1600x900, drawn by Mesa's software
 // renderer on a private Xvfb. Prints frame_p50_ms and frame_p99_ms, and against the floor of a bare
 // clear and present at the same size in the same run, present_floor_ms and frame_over_floor (both
-// at the median).
+// at the median). main_thread_ms_mean is the processor time of the program's own thread per frame:
+// the rest of a frame is the renderer's threads drawing it and the copy to the window.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <vector>
 
 #include "platform/core/loop.h"
@@ -73,13 +75,19 @@ int main() {
     std::sort(suelo.begin(), suelo.end());
   }
   std::vector<double> ms;
-  double tree_ms = 0, record_ms = 0, gpu_ms = 0;
+  double tree_ms = 0, record_ms = 0, gpu_ms = 0, main_ms = 0;
+  auto thread_ms = [] {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+  };
   const int warm = 30, frames = 300;
   using clk = std::chrono::steady_clock;
   auto since = [](clk::time_point a, clk::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
   };
   for (int f = 0; f < warm + frames; ++f) {
+    double c0 = thread_ms();
     auto t0 = clk::now();
     win->poll_events();
     Loop::get().step(1.0 / 60.0);
@@ -96,6 +104,7 @@ int main() {
       tree_ms += since(t0, t1);
       record_ms += since(t1, t2);
       gpu_ms += since(t2, t3);
+      main_ms += thread_ms() - c0;
     }
   }
   // LMR_BENCH_SHOT=<file.png> keeps a picture of the scene for a look.
@@ -111,6 +120,7 @@ int main() {
   std::printf("tree_ms_mean: %.2f\n", tree_ms / frames);
   std::printf("record_ms_mean: %.2f\n", record_ms / frames);
   std::printf("render_present_ms_mean: %.2f\n", gpu_ms / frames);
+  std::printf("main_thread_ms_mean: %.2f\n", main_ms / frames);
   std::printf("frame_p50_ms: %.2f\n", pct(0.50));
   std::printf("frame_p99_ms: %.2f\n", pct(0.99));
   double floor_ms = suelo[suelo.size() / 2];

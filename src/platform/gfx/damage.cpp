@@ -26,14 +26,27 @@ namespace {
 // A fast 64-bit hash of words (not for anything an attacker chooses).
 struct Hasher {
   std::uint64_t h = 0x6a09e667f3bcc909ull;
-  void word(std::uint64_t w) {
+  static std::uint64_t mix(std::uint64_t h, std::uint64_t w) {
     h ^= w + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
     h *= 0xff51afd7ed558ccdull;
-    h ^= h >> 29;
+    return h ^ (h >> 29);
   }
+  void word(std::uint64_t w) { h = mix(h, w); }
   void bytes(const void* p, std::size_t n) {
     const auto* b = static_cast<const unsigned char*>(p);
     std::size_t i = 0;
+    // Long runs (a frame's vertices) in four independent lanes folded in at the end: one chain of
+    // multiplications would wait on each step.
+    if (n >= 64) {
+      std::uint64_t lane[4] = {h, h ^ 0x243f6a8885a308d3ull, h ^ 0x13198a2e03707344ull, h ^ 0xa4093822299f31d0ull};
+      for (; i + 32 <= n; i += 32)
+        for (int k = 0; k < 4; ++k) {
+          std::uint64_t w;
+          std::memcpy(&w, b + i + 8 * k, 8);
+          lane[k] = mix(lane[k], w);
+        }
+      for (std::uint64_t l : lane) word(l);
+    }
     for (; i + 8 <= n; i += 8) {
       std::uint64_t w;
       std::memcpy(&w, b + i, 8);
@@ -274,7 +287,9 @@ void FrameDiff::elements_of(const DrawList& list, int w, int h, const Inputs& in
       }
       Hasher hh = state;
       hh.bytes(&v[lo], (hi - lo + 1) * sizeof(Vertex));
-      for (std::uint32_t k = a; k < b; ++k) hh.word(ix[k] - lo);
+      rel_.resize(b - a);
+      for (std::uint32_t k = a; k < b; ++k) rel_[k - a] = ix[k] - lo;
+      hh.bytes(rel_.data(), rel_.size() * sizeof(std::uint32_t));
       PixelRect box = area;
       if (!moves_vertices) {
         float x0 = v[lo].pos.x, y0 = v[lo].pos.y, x1 = x0, y1 = y0;

@@ -90,6 +90,7 @@ class FrameDiff {
   std::vector<std::pair<int, PixelRect>> events_;                   // (2 x position, bounds) of changes
   std::vector<std::size_t> pass_pos_;
   std::vector<Region> below_;
+  std::vector<std::uint32_t> rel_;  // an element's indices from its lowest vertex, to hash
   std::vector<PixelRect> changed_;  // the boxes of what changed this frame, as marked
   Grid grid_, grown_, redraw_;
   Region region_;

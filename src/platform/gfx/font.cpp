@@ -10,6 +10,7 @@
 #include <hb.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <tuple>
@@ -320,12 +321,15 @@ ShapedText Font::shape(std::string_view text, int size) const {
     out.size = size;
     return out;
   }
+  // The key's head is the faces, size and settings as raw bytes (fixed widths, so no text can
+  // pass for them); printing them as numbers cost more than the lookup.
   std::string key;
-  key.reserve(text.size() + 48);
-  for (int f : faces_) key.append(std::to_string(f)).push_back(',');
-  key.append(std::to_string(size)).push_back('|');
-  for (float v : {settings_.embolden, settings_.slant, settings_.glyph_scale_x})
-    key.append(std::to_string(v)).push_back('|');
+  key.reserve(text.size() + 4 * faces_.size() + 20);
+  auto raw = [&](const auto& v) { key.append(reinterpret_cast<const char*>(&v), sizeof v); };
+  raw(static_cast<std::uint32_t>(faces_.size()));
+  for (int f : faces_) raw(f);
+  raw(size);
+  for (float v : {settings_.embolden, settings_.slant, settings_.glyph_scale_x}) raw(v);
   key.append(text);
   auto& cache = shape_cache();
   if (auto it = cache.find(key); it != cache.end()) return it->second;
