@@ -1,9 +1,11 @@
 // Frames that draw only what changed look exactly like frames drawn whole. One scene full of
 // change (tweens, particles, scrolling under a clip, text that changes, a shader that reads the
 // screen near itself and one that reads it all, off-screen views, a shader on the clock, things
-// shown, hidden and reordered, the bloom pass, a change of the clear colour) is played twice from the same start under a
-// private X server: once with partial frames, once drawn whole, and every frame of the first run
-// must equal the second pixel for pixel.
+// shown, hidden and reordered, the bloom pass at strengths that change, drawn over the whole window
+// and for a while under a clip, a change of the clear colour) is played twice from the same start
+// under a private X server: once with partial frames, once drawn whole, and every frame of the first
+// run must equal the second pixel for pixel. Frames drawn in part keep the picture below the bloom
+// apart and add the glow to it in a shader where the whole frame blends it: the sums must agree.
 #include <gtest/gtest.h>
 #include <SDL.h>
 
@@ -63,6 +65,8 @@ struct Scene {
   fx::CanvasViewNode* spinning = nullptr;
   ui::Control* ripple_ = nullptr;  // reads all of the screen: shown for a few frames only
   ui::ColorRect* spinner = nullptr;
+  ui::Control* post_holder = nullptr;
+  fx::PostFxNode* post = nullptr;
   int frame = 0;
 
   void build(ui::Control& root) {
@@ -164,10 +168,14 @@ struct Scene {
     bb.set_size({40, 40});
 
     auto& layer = root.add<ui::CanvasLayer>(90);
-    auto& post = layer.add<fx::PostFxNode>();
-    post.set_anchors_preset(ui::Preset::FullRect);
-    post.pass.material()->set("bloom", 0.5f);
-    post.pass.material()->set("umbral", 0.6f);
+    auto& holder = layer.add<ui::Control>();
+    holder.set_anchors_preset(ui::Preset::FullRect);
+    holder.mouse_filter = ui::MouseFilter::Ignore;
+    post_holder = &holder;
+    auto& p = holder.add<fx::PostFxNode>();
+    p.set_anchors_preset(ui::Preset::FullRect);
+    p.pass.material()->set("umbral", 0.6f);
+    post = &p;
   }
 
   void step() {
@@ -178,6 +186,9 @@ struct Scene {
     swap_a->z_index = frame % 9 < 4 ? 1 : 0;
     spinner->rotation = frame * 0.15f;
     if (ripple_) ripple_->set_visible(frame >= 60 && frame < 70);
+    // Strengths whose glow falls between the screen's steps, and one that doubles it to 1.
+    post->pass.material()->set("bloom", frame < 20 ? 0.5f : frame < 50 ? 0.37f : 0.23f);
+    post_holder->clip_contents = frame >= 30 && frame < 40;
   }
 };
 

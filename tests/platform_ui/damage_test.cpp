@@ -219,4 +219,47 @@ TEST(FrameDiff, ScreenPassesSpreadWhatChangedBelowThem) {
   EXPECT_TRUE(f.frame([&](DrawList& d) { scene(d, {110, 100}, {420, 100}); }).all) << "new parameters";
 }
 
+// The picture below a pass, kept apart from what the pass adds, is drawn again only where it
+// changed and where a screen reader below the pass that is drawn again reads: not over the pass's
+// reach, nor for a reader above the pass.
+TEST(FrameDiff, BelowAPassOnlyWhatChangedAndWhatReadersThereRead) {
+  auto reader = Material::make(Shader::make("lee", "void main() { frag_color = texture(u_screen, screen_uv()); }"));
+  reader->reads_screen = true;
+  reader->screen_reach = 8;
+  auto lens = [&](DrawList& d, Vec2 at) {
+    d.push_material(reader);
+    d.rect({at, {40, 40}}, Color(1, 1, 1, 1));
+    d.pop_material();
+  };
+  auto scene = [&](DrawList& d, Vec2 mover) {
+    box(d, {mover, {10, 10}});
+    lens(d, {200, 100});
+    ScreenPass p;
+    p.reach = 30;
+    p.draw = [](Renderer&, const Region&) {};
+    d.screen_pass(std::move(p));
+    lens(d, {400, 300});
+  };
+  Frames f;
+  f.frame([&](DrawList& d) { scene(d, {100, 100}); });
+  EXPECT_TRUE(f.diff.redraw_below_first_pass().all) << "the first frame";
+  f.frame([&](DrawList& d) { scene(d, {110, 100}); });
+  Region below = f.diff.redraw_below_first_pass();
+  EXPECT_TRUE(covers(below, {100, 100, 120, 110}));
+  EXPECT_FALSE(touches(below, {150, 100, 160, 110})) << "the pass's reach is the window's alone";
+  EXPECT_TRUE(covers(f.diff.region(), {150, 100, 160, 110}));
+  f.frame([&](DrawList& d) { scene(d, {205, 105}); });
+  below = f.diff.redraw_below_first_pass();
+  EXPECT_TRUE(covers(below, {192, 92, 248, 148})) << "the reader below, and what it reads";
+  f.frame([&](DrawList& d) { scene(d, {405, 305}); });
+  below = f.diff.redraw_below_first_pass();
+  EXPECT_TRUE(covers(below, {405, 305, 415, 315}));
+  EXPECT_FALSE(touches(below, {432, 332, 448, 348})) << "a reader above the pass reads the window";
+  EXPECT_TRUE(covers(f.diff.region(), {392, 292, 448, 348}));
+  DrawList plain;
+  box(plain, {{10, 10}, {10, 10}});
+  f.diff.compare(plain, W, H, f.in);
+  EXPECT_TRUE(f.diff.redraw_below_first_pass().all) << "no pass";
+}
+
 }  // namespace

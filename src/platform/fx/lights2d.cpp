@@ -81,6 +81,7 @@ struct PostPass::Glow {
   gfx::TexturePtr far = gfx::Texture::external(0, 1, 1);    // `sixteenth`, sampled by the bright pass
   gfx::MaterialPtr make = fx::material("postfx_brillo");
   gfx::MaterialPtr add = fx::material("postfx_suma");
+  gfx::MaterialPtr compose = fx::material("postfx_componer");  // over a picture kept apart
   gfx::DrawList list, result;
   // What the small copies were last made from: a pass drawn into another target starts over.
   unsigned from_fbo = ~0u;
@@ -266,6 +267,9 @@ void PostPass::draw(gfx::DrawList& list, gfx::Vec2 size) const {
         g->reach = glow_reach(w, h);
       }
       pass.reach = g->reach;
+      // Drawn over the whole screen (the layer covers it), the sum can take the place of the
+      // picture below.
+      pass.composes = !clip && g->compose;
       std::uint64_t key = static_cast<std::uint64_t>(bu) << 32 | bb;
       for (float f : {xf.x.x, xf.x.y, xf.y.x, xf.y.y, xf.origin.x, xf.origin.y, mod.r, mod.g, mod.b, mod.a, size.x,
                       size.y, clip ? clip->pos.x : -1e9f, clip ? clip->pos.y : 0.f, clip ? clip->size.x : 0.f,
@@ -277,13 +281,16 @@ void PostPass::draw(gfx::DrawList& list, gfx::Vec2 size) const {
       pass.key = key ^ reinterpret_cast<std::uintptr_t>(g);
       pass.draw = [g, umbral, bloom, size, xf, mod, clip](gfx::Renderer& r, const gfx::Region& changed) {
         g->build(r, umbral, changed);
-        g->add->set("fuerza", bloom);
+        gfx::TexturePtr below = r.picture_below();
+        const gfx::MaterialPtr& sum = below ? g->compose : g->add;
+        sum->set("fuerza", bloom);
+        if (below) sum->set("escena", below);
         auto& res = g->result;
         res.clear();
         if (clip) res.push_clip(*clip);
         res.push_transform(xf);
         res.push_modulate(mod);
-        res.push_material(g->add);
+        res.push_material(sum);
         res.texture_rect(g->shown, {{0, 0}, size});
         res.pop_material();
         res.pop_modulate();

@@ -410,34 +410,45 @@ const Region& FrameDiff::compare(const DrawList& list, int w, int h, const Input
   }
   for (; j < old_.size(); ++j) mark(old_[j].bounds);
 
-  // Where a screen reader is drawn again, what it reads must be drawn again first.
   redraw_.on = d.on;
-  const PixelRect screen{0, 0, w, h};
+  region_ = with_readers(redraw_, cur_.size(), plain);
+  return region_;
+}
+
+Region FrameDiff::with_readers(Grid& g, std::size_t end, bool plain) const {
+  // Where a screen reader is drawn again, what it reads must be drawn again first.
+  const PixelRect screen{0, 0, w_, h_};
   for (int round = 0; round < 8; ++round) {
     bool grew = false;
-    for (std::size_t i = 0; i < cur_.size(); ++i) {
-      if (kind_[i] != 1 || !redraw_.any(cur_[i].bounds)) continue;
+    for (std::size_t i = 0; i < end; ++i) {
+      if (kind_[i] != 1 || !g.any(cur_[i].bounds)) continue;
       PixelRect need = reach_[i] < 0 ? screen : cur_[i].bounds.grown(reach_[i]).intersection(screen);
-      if (redraw_.mark(need)) grew = true;
+      if (g.mark(need)) grew = true;
     }
-    if (redraw_.area(w, h) > full_above * w * h) {
-      region_ = Region::everything();
-      return region_;
-    }
+    if (g.area(w_, h_) > full_above * w_ * h_) return Region::everything();
     if (!grew) {
-      region_ = redraw_.region(w, h, max_rects);
+      Region out = g.region(w_, h_, max_rects);
       if (plain) {
-        hug(region_, screen);
-        return region_;
+        hug(out, screen);
+        return out;
       }
       // Coarser rectangles cover more: that too must hold what readers there read.
       bool wider = false;
-      for (const PixelRect& r : region_.rects) wider = redraw_.mark(r) || wider;
-      if (!wider) return region_;
+      for (const PixelRect& r : out.rects) wider = g.mark(r) || wider;
+      if (!wider) return out;
     }
   }
-  region_ = Region::everything();
-  return region_;
+  return Region::everything();
+}
+
+Region FrameDiff::redraw_below_first_pass() {
+  std::size_t pass = std::find(kind_.begin(), kind_.end(), std::uint8_t{2}) - kind_.begin();
+  if (region_.all || pass == kind_.size() || below_.empty() || below_.front().all) return Region::everything();
+  below_grid_.reset(w_, h_, cell);
+  for (const PixelRect& r : below_.front().rects) below_grid_.mark(r);
+  bool plain = std::find(kind_.begin(), kind_.begin() + static_cast<std::ptrdiff_t>(pass), std::uint8_t{1}) ==
+               kind_.begin() + static_cast<std::ptrdiff_t>(pass);
+  return with_readers(below_grid_, pass, plain);
 }
 
 }  // namespace platform::gfx

@@ -52,6 +52,11 @@ class FrameDiff {
   const std::vector<ListElement>& elements() const { return cur_; }
   const Region& changed_below_pass(std::size_t n) const;
   const Region& region() const { return region_; }
+  // Of the list compared last: the part of the picture below its first screen pass to draw again
+  // when that picture is kept apart from what the pass and everything after it add: what changed
+  // below the pass, grown so that the screen readers drawn again there have what they read.
+  // Everything when the whole frame is drawn again or the list has no pass.
+  Region redraw_below_first_pass();
 
   int cell = 16;           // side of the grid the region is made of, in pixels
   int max_rects = 32;      // more than this many rectangles: coarser ones
@@ -78,6 +83,10 @@ class FrameDiff {
   };
   void elements_of(const DrawList& list, int w, int h, const Inputs& in);
   void hug(Region& region, const PixelRect& screen) const;
+  // The region to draw again for the cells marked in g, with what the screen readers among the
+  // first `end` elements read where they are drawn again (g grows to it); `plain` when none of
+  // them reads the screen: then each rectangle is only the box of what changed in it.
+  Region with_readers(Grid& g, std::size_t end, bool plain) const;
 
   bool valid_ = false;
   int w_ = 0, h_ = 0;
@@ -92,7 +101,7 @@ class FrameDiff {
   std::vector<Region> below_;
   std::vector<std::uint32_t> rel_;  // an element's indices from its lowest vertex, to hash
   std::vector<PixelRect> changed_;  // the boxes of what changed this frame, as marked
-  Grid grid_, grown_, redraw_;
+  Grid grid_, grown_, redraw_, below_grid_;
   Region region_;
   std::vector<std::uint64_t> time_shaders_, still_shaders_;  // shader ids that read u_time or not
 };

@@ -59,8 +59,13 @@ struct Vertex {
 // (everything else it depends on: its parameters, its identity), and `draw` reads the picture below
 // only within `reach` of what changed. So a frame that draws only what changed gives the pass what
 // changed below it and redraws its result wherever that can differ.
+//
+// A pass that `composes` draws over every pixel of the target it is drawn on, in place of the
+// picture below as well: where Renderer::picture_below gives that picture as a texture, the pass
+// draws it with its result, and the renderer need not copy it to the target first.
 struct ScreenPass {
   int reach = -1;
+  bool composes = false;
   std::uint64_t key = 0;
   std::function<void(Renderer&, const Region& changed)> draw;
 };

@@ -96,6 +96,10 @@ class Renderer {
   // Draws into the window's framebuffer, which still holds the last frame diff compared, only what
   // can differ from it (see damage.h); clears that part first when clear is set. Returns the part
   // drawn (nothing when nothing changed). Offscreen callbacks run first, all of them.
+  // A list with a screen pass (the glow) is drawn up to its first pass into a target of the
+  // window's size that keeps that picture between frames: only what changed there is drawn again,
+  // and the window takes the picture from it where the pass's result can differ, which reaches
+  // further than the change.
   const Region& render_changes(const DrawList& list, int w, int h, std::optional<Color> clear, FrameDiff& diff);
   // Draws a list into what is being drawn now, only over the part of it being drawn again (valid
   // inside callbacks: a screen pass draws its result with it).
@@ -128,6 +132,11 @@ class Renderer {
   // What changed a texture's pixels last (see FrameDiff::Inputs).
   std::uint64_t content_stamp(const Texture& t) const;
 
+  // Inside a screen pass that composes (see ScreenPass), drawn over a picture kept apart: that
+  // picture, the window's way up (rows from the bottom). Null otherwise: the picture below is on
+  // the target itself.
+  TexturePtr picture_below() const;
+
   // What is being drawn now (valid inside callbacks).
   unsigned current_framebuffer() const { return cur_fbo_; }
   int target_width() const { return cur_w_; }
@@ -153,6 +162,9 @@ class Renderer {
   void apply_scissor(const PixelRect& r);  // in the current target's pixels, top row first
   static void scissor_dst(const PixelRect& r);  // in a target's pixels, top row first
   void copy_screen(bool mipmaps);
+  // The picture below the first screen pass is finished in scene_: the window takes it over
+  // `where` (null: all of it) and what follows is drawn on the window.
+  void leave_scene(const Region* where, bool copy);
   ShaderProgram* bind_program(const DrawCmd& cmd, unsigned tex_gl, Vec2 tex_size);
   void use_program(ShaderProgram* prog, unsigned tex_gl, Vec2 tex_size);
 
@@ -208,6 +220,15 @@ class Renderer {
   RenderTargetPtr resolve_tmp_;  // copy_current_to of a multisampled picture
   int screen_w_ = 0, screen_h_ = 0;
   bool screen_has_mips_ = false;
+  // The picture below the first screen pass of the frames render_changes draws, kept between
+  // frames while `scene_kept_`; while a frame is drawn, its first pass's command and the part of
+  // that picture drawn again.
+  RenderTargetPtr scene_;
+  bool scene_kept_ = false;
+  std::size_t split_cmd_ = SIZE_MAX;
+  const Region* split_below_ = nullptr;
+  unsigned below_fbo_ = 0;    // where copy_current_to reads the picture drawn so far (0: the current target)
+  bool below_shown_ = false;  // picture_below gives it
   unsigned cur_fbo_ = 0;
   int cur_w_ = 0, cur_h_ = 0;
   bool cur_flip_ = false;

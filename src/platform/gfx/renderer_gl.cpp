@@ -485,15 +485,15 @@ void Renderer::scissor_dst(const PixelRect& r) {
 void Renderer::copy_current_to(RenderTarget& dst, const Region& where) {
   if (!ready_ || cur_w_ <= 0 || cur_h_ <= 0 || where.empty()) return;
   glDisable(GL_SCISSOR_TEST);
-  glBindFramebuffer(GL_FRAMEBUFFER, cur_fbo_);
+  unsigned src = below_fbo_ ? below_fbo_ : cur_fbo_;
+  glBindFramebuffer(GL_FRAMEBUFFER, src);
   GLint samples = 0;
   glGetIntegerv(GL_SAMPLES, &samples);
-  unsigned src = cur_fbo_;
   if (samples > 1) {
     // A scaled copy cannot read a multisampled buffer: resolve it at full size first.
     if (!resolve_tmp_) resolve_tmp_ = create_target(cur_w_, cur_h_);
     resolve_tmp_->resize(cur_w_, cur_h_);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, cur_fbo_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, src);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve_tmp_->framebuffer());
     glBlitFramebuffer(0, 0, cur_w_, cur_h_, 0, 0, cur_w_, cur_h_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     src = resolve_tmp_->framebuffer();
@@ -542,6 +542,30 @@ void Renderer::blit(RenderTarget& src, RenderTarget& dst, const Region& where) {
   }
   glBindFramebuffer(GL_FRAMEBUFFER, cur_fbo_);
   note_written(dst);
+}
+
+TexturePtr Renderer::picture_below() const {
+  return below_shown_ && scene_ ? scene_->texture() : nullptr;
+}
+
+void Renderer::leave_scene(const Region* where, bool copy_scene) {
+  glDisable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_->framebuffer());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  // The scene is drawn the window's way up: rectangles copy to the same place, unscaled.
+  auto copy = [](int x0, int y0, int x1, int y1) {
+    glBlitFramebuffer(x0, y0, x1, y1, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  };
+  if (!copy_scene)
+    ;  // the pass draws it
+  else if (!where || where->all)
+    copy(0, 0, cur_w_, cur_h_);
+  else
+    for (const PixelRect& r : where->rects) copy(r.x0, cur_h_ - r.y1, r.x1, cur_h_ - r.y0);
+  cur_fbo_ = 0;
+  below_fbo_ = scene_->framebuffer();
+  below_shown_ = !copy_scene;
+  restore_state();
 }
 
 void Renderer::restore_state() {
@@ -724,6 +748,15 @@ void Renderer::draw_list(const DrawList& list, unsigned fbo, int w, int h, bool 
   ++depth_;
   const Region* outer_region = region_;
   region_ = region && !region->all ? region : nullptr;
+  // Drawing a frame through the scene target: the commands before the split draw there, over the
+  // part of the scene drawn again.
+  const std::size_t split = depth_ == 1 ? split_cmd_ : SIZE_MAX;
+  const Region whole_scene{false, {PixelRect{0, 0, w, h}}};
+  const Region* scene_part = split == SIZE_MAX || !split_below_ ? nullptr
+                             : split_below_->all                ? &whole_scene
+                                                                : split_below_;
+  const Region* frame_part = region_;
+  if (region_ && scene_part) region_ = scene_part;
   restore_state();
   Buffers& buf = buffers();
   const auto& cmds = list.commands();
@@ -733,7 +766,10 @@ void Renderer::draw_list(const DrawList& list, unsigned fbo, int w, int h, bool 
     upload_list(buf, list, ix);
     for (const DrawCmd& cmd : cmds) {
       if (cmd.callback) {
+        bool at_split = static_cast<std::size_t>(&cmd - cmds.data()) == split;
+        if (at_split) leave_scene(nullptr, !cmd.pass->composes);
         if (!(cmd.offscreen && offscreen_done)) run_callback(cmd, passes, diff);
+        if (at_split) below_fbo_ = 0, below_shown_ = false;
         passes += cmd.pass ? 1 : 0;
         continue;
       }
@@ -782,7 +818,7 @@ void Renderer::draw_list(const DrawList& list, unsigned fbo, int w, int h, bool 
       if (!cmd.callback && cmd.index_count) {
         PixelRect area{0, 0, w, h};
         if (cmd.clip) area = area.intersection(clip_pixels(*cmd.clip));
-        for (const PixelRect& r : region_->rects) {
+        for (const PixelRect& r : (ci < split && scene_part ? scene_part : frame_part)->rects) {
           PixelRect sc = r.intersection(area);
           if (sc.empty()) continue;
           auto first = static_cast<std::uint32_t>(compact.size());
@@ -836,7 +872,12 @@ void Renderer::draw_list(const DrawList& list, unsigned fbo, int w, int h, bool 
     for (std::size_t ci = 0; ci < cmds.size(); ++ci) {
       const DrawCmd& cmd = cmds[ci];
       if (cmd.callback) {
+        if (ci == split) {
+          leave_scene(frame_part, !cmd.pass->composes);
+          region_ = frame_part;
+        }
         if (!(cmd.offscreen && offscreen_done)) run_callback(cmd, passes, diff);
+        if (ci == split) below_fbo_ = 0, below_shown_ = false;
         passes += cmd.pass ? 1 : 0;
         continue;
       }
@@ -879,6 +920,7 @@ void Renderer::draw_list(const DrawList& list, unsigned fbo, int w, int h, bool 
 
 void Renderer::render(const DrawList& list, int w, int h, std::optional<Color> clear) {
   if (!ready_) return;
+  scene_kept_ = false;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, w, h);
   if (clear) {
@@ -918,30 +960,61 @@ const Region& Renderer::render_changes(const DrawList& list, int w, int h, std::
       cur_fbo_ = 0, cur_w_ = w, cur_h_ = h, cur_flip_ = false;
       ortho(proj_, static_cast<float>(w), static_cast<float>(h), false);
     }
+  // With a screen pass, the picture below the first one is drawn into the scene target, which
+  // must hold the last frame's: the frame is drawn whole when it does not.
+  std::size_t split = SIZE_MAX;
+  for (std::size_t ci = 0; ci < list.commands().size() && split == SIZE_MAX; ++ci)
+    if (list.commands()[ci].pass) split = ci;
+  if (split != SIZE_MAX) {
+    if (!scene_) {
+      scene_ = create_target(w, h);
+      scene_kept_ = false;
+    } else if (scene_->width() != w || scene_->height() != h) {
+      scene_->resize(w, h);
+      scene_kept_ = false;
+    }
+    if (!scene_kept_) diff.forget();
+  }
   FrameDiff::Inputs in;
   in.time = time;
   in.stamp = [this](const Texture& t) { return content_stamp(t); };
   const Region& region = diff.compare(list, w, h, in);
   if (region.empty()) return region;
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, w, h);
-  if (clear) {
+  auto clear_over = [&](unsigned fbo, const Region& where) {
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glViewport(0, 0, w, h);
+    if (!clear || where.empty()) return;
     glClearColor(clear->r, clear->g, clear->b, clear->a);
-    if (region.all) {
+    if (where.all) {
       glDisable(GL_SCISSOR_TEST);
       glClear(GL_COLOR_BUFFER_BIT);
     } else {
       glEnable(GL_SCISSOR_TEST);
       cur_h_ = h;
       cur_flip_ = false;
-      for (const PixelRect& r : region.rects) {
+      for (const PixelRect& r : where.rects) {
         apply_scissor(r);
         glClear(GL_COLOR_BUFFER_BIT);
       }
       glDisable(GL_SCISSOR_TEST);
     }
+  };
+  if (split == SIZE_MAX) {
+    scene_kept_ = false;
+    clear_over(0, region);
+    draw_list(list, 0, w, h, false, &region, &diff, true);
+    return region;
   }
-  draw_list(list, 0, w, h, false, &region, &diff, true);
+  // The window takes the scene wherever it is drawn again (leave_scene): only the scene target
+  // is cleared.
+  Region below = diff.redraw_below_first_pass();
+  clear_over(scene_->framebuffer(), below);
+  split_cmd_ = split;
+  split_below_ = &below;
+  draw_list(list, scene_->framebuffer(), w, h, false, &region, &diff, true);
+  split_cmd_ = SIZE_MAX;
+  split_below_ = nullptr;
+  scene_kept_ = true;
   return region;
 }
 
