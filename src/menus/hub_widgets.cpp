@@ -428,7 +428,8 @@ void Noticias::dibujar_lamina(DrawList& dl, int i, float alfa_img, float alfa_tx
   if (a.empty()) return;
   dl.push_clip(a);
   if (l.img) {
-    float zoom = 1 + 0.035f * static_cast<float>(std::sin(0.12 * vida + i));
+    double t = std::floor(vida / PASO_ZOOM) * PASO_ZOOM;
+    float zoom = 1 + 0.035f * static_cast<float>(std::sin(0.12 * t + i));
     Vec2 d = a.size * zoom;
     dl.texture_rect(l.img, {a.center() - d * 0.5f, d}, Color(1, 1, 1, alfa_img), cubrir(l.img, d, 0.5f, l.foco));
   } else {

@@ -120,6 +120,9 @@ class Noticias : public ui::Control {
   static constexpr float PUNTOS_H = 34;  // the dot strip under the picture
   static constexpr double CADA = 7.0;
   static constexpr double VELOCIDAD_FUNDIDO = 1.6;  // per second
+  // The picture's slow zoom moves a fourth of a pixel in this time: it steps at this rate, and
+  // the frames between leave the picture as it is.
+  static constexpr double PASO_ZOOM = 0.125;
 
   Noticias();
   std::vector<Lamina> laminas;
