@@ -10,6 +10,8 @@
 // input_to_frame_ms (from a pointer arriving on a hand card and pressing it, queued as window
 // events, to the end of the first presented frame that shows the card risen; goal: two frames at
 // most, which input_to_frame_frames counts) and rss_mb (resident memory at the end).
+// redrawn_share is the mean part of the window a match frame draws again (1: every frame whole),
+// frames_whole_share the part of the frames drawn whole.
 // online_frame_p99_ms (with online_frame_p50_ms, online_frame_over_floor and online_frames) is
 // the same frame on the match screen fed by the game server program on loopback, in a quick
 // match against the server's bot played to its end screen.
@@ -322,7 +324,8 @@ int main() {
   };
   for (int f = 0; f < 30; ++f) vacio();
 
-  // LMR_BENCH_SIN=postfx,fondo,mesa,listo,efectos leaves those layers out, to see what each costs.
+  // LMR_BENCH_SIN=postfx,fondo,mesa,listo,efectos,ambiente,arte leaves those layers out (arte: the
+  // painted table without its living shader), to see what each costs.
   std::string sin = std::getenv("LMR_BENCH_SIN") ? std::getenv("LMR_BENCH_SIN") : "";
 #ifdef LMR_BENCH_EFECTOS
   if (sin.find("efectos") == std::string::npos) match_fx::instalar();
@@ -333,10 +336,14 @@ int main() {
   if (sin.find("fondo") != std::string::npos) banco.bg->hide(), banco._vineta->hide();
   if (sin.find("mesa") != std::string::npos) banco.board->hide();
   if (sin.find("listo") != std::string::npos) banco.boton_listo->hide();
+  if (sin.find("ambiente") != std::string::npos && banco.ambiente) banco.ambiente->hide();
+  if (sin.find("arte") != std::string::npos && banco.mesa_arte) banco.mesa_arte->draw_material = nullptr;
   // The floor, a bare clear and present at the same size, is measured in blocks between the
   // table's, so that both see the same load of the shared machine.
   std::vector<double> ms, suelo, ocupados;
   int particulas_pico = 0;
+  double redibujado = 0;
+  int enteros = 0;
   double paso_ms = 0, grabar_ms = 0, pintar_ms = 0, mostrar_ms = 0;
   const int calentar = 30, bloques = 20, por_bloque = 45, cuadros = bloques * por_bloque;
   auto cuadro = [&](bool medir) {
@@ -349,11 +356,15 @@ int main() {
     auto t2 = clk::now();
     win->renderer().reset_stats();
     win->render(dl, negro);
+    double parte = double(win->last_drawn().area(1600, 900)) / (1600.0 * 900.0);
+    bool entero = win->last_drawn().all;
     auto t3 = clk::now();
     win->present();
     auto t4 = clk::now();
     if (!medir) return;
     ms.push_back(ms_desde(t0, t4));
+    redibujado += parte;
+    enteros += entero;
 #ifdef LMR_BENCH_EFECTOS
     if (auto* efx = dynamic_cast<match_fx::Efectos*>(banco.efx)) {
       particulas_pico = std::max(particulas_pico, efx->particulas_vivas());
@@ -380,6 +391,8 @@ int main() {
   std::printf("record_ms_mean: %.2f\n", grabar_ms / cuadros);
   std::printf("render_ms_mean: %.2f\n", pintar_ms / cuadros);
   std::printf("present_ms_mean: %.2f\n", mostrar_ms / cuadros);
+  std::printf("redrawn_share: %.3f\n", redibujado / cuadros);
+  std::printf("frames_whole_share: %.3f\n", double(enteros) / cuadros);
   std::printf("draw_calls: %d\n", win->renderer().stats().draw_calls);
   std::printf("vertices: %d\n", win->renderer().stats().vertices);
   std::printf("screen_copies: %d\n", win->renderer().stats().screen_copies);
