@@ -150,11 +150,12 @@ TEST_F(SalaPrivada, TwoPlayersMeetInARoomOfTheRoomsScreenAndPlayItToItsEnd) {
   std::string fin = srv->esperar_linea([](const std::string& l) { return l.find("termin") != std::string::npos; }, 10);
   EXPECT_NE(fin.find("(partida)"), std::string::npos) << fin;
 
-  // The guest saw the same end from the other side.
-  std::string suyo = invitado.esperar_linea([](const std::string& l) { return l.rfind("[invitado]", 0) == 0; }, 60);
+  // The guest saw the same end from the other side. The other two processes play their own end
+  // animations after the host's: on a loaded machine they may come minutes later.
+  std::string suyo = invitado.esperar_linea([](const std::string& l) { return l.rfind("[invitado]", 0) == 0; }, 180);
   int estado = invitado.esperar_fin(30);
   EXPECT_EQ(estado, 0) << "the guest's run passes";
-  std::string visto = espectador.esperar_linea([](const std::string& l) { return l.rfind("[espectador]", 0) == 0; }, 60);
+  std::string visto = espectador.esperar_linea([](const std::string& l) { return l.rfind("[espectador]", 0) == 0; }, 180);
   EXPECT_EQ(espectador.esperar_fin(30), 0) << "the spectator's run passes";
   EXPECT_NE(visto.find(ganador == 2 ? platform::tr("Empate") : ganador == 0 ? "Ganó Ana" : "Ganó Beto"), std::string::npos)
       << "the friend sees the same end: " << visto;
