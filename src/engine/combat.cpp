@@ -210,7 +210,7 @@ Task<void> Game::do_attack(int p, std::vector<int> cards, std::vector<int> zones
   if (logging()) {
     std::string items;
     for (const auto& s : combat) {
-      if (!items.empty()) items += " y ";
+      if (!items.empty()) items += platform::tr(" y ");
       items += platform::trf("%s (zona %s)", {card(s.a).label(), platform::tr(std::string(ZONE_NAMES[s.zone]))});
     }
     log_msg(platform::trf("%s ataca con %s.", {pname(p), items}));

@@ -9,8 +9,9 @@
 namespace engine {
 
 namespace {
-const char* cycle_name(bool day) {
-  return day ? "Día" : "Noche";
+// The words the log puts into its lines, in the player's language.
+std::string cycle_name(bool day) {
+  return platform::tr(day ? "Día" : "Noche");
 }
 }  // namespace
 
@@ -86,12 +87,12 @@ Task<void> Game::run() {
     co_await _mulligan(1);
     bool par = true;
     if (controllers[0]) par = co_await controllers[0]->choose_parity(*this, 0);
-    const char* choice = par ? "Par" : "Impar";
+    const std::string choice = platform::tr(par ? "Par" : "Impar");
     LMR_LOGF("Sorteo: %s elige %s.", pname(0), choice);
     std::string regla = platform::trf("Eliges %s", {choice});
     int face = co_await roll_d6(0, "Sorteo", nullptr, regla);
     first = ((face % 2 == 0) == par) ? 0 : 1;
-    LMR_LOGF("Sale %d (%s): comienza %s.", face, face % 2 == 0 ? "par" : "impar", pname(first));
+    LMR_LOGF("Sale %d (%s): comienza %s.", face, platform::tr(face % 2 == 0 ? "par" : "impar"), pname(first));
     Event e;
     e.type = EventType::sorteo;
     e.first = first;
@@ -146,7 +147,7 @@ void Game::_start_round() {
           ++healed;
         }
     if (healed > 0)
-      LMR_LOGF("%s: %d carta(s) recuperan su daño no permanente.", is_day ? "Amanece" : "Anochece", healed);
+      LMR_LOGF("%s: %d carta(s) recuperan su daño no permanente.", platform::tr(is_day ? "Amanece" : "Anochece"), healed);
   }
   for (auto& pl : players)
     for (int u : pl.field) card(u).temp_round = 0;
@@ -511,7 +512,7 @@ Task<int> Game::roll_d6(int p, std::string motivo, FaceTest bueno, std::string r
     Fx f{FxKind::dado, p, 0, 0, false, DieRoll{face, motivo, regla, cumple != nullptr, cumple && cumple(face)}, {}};
     co_await fx(std::move(f));
   }
-  LMR_LOGF("Dado: %s lanza el dado%s: sale %d.", pname(p), motivo.empty() ? std::string() : " (" + motivo + ")", face);
+  LMR_LOGF("Dado: %s lanza el dado%s: sale %d.", pname(p), motivo.empty() ? std::string() : " (" + platform::tr(motivo) + ")", face);
   if (bueno && !bueno(face) && round_num > 0) {
     int krust = 0;
     for (int u : players[p].field)

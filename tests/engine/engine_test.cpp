@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "engine/game.h"
+#include "platform/core/paths.h"
+#include "platform/core/text.h"
 #include "sim.h"
 #include "sync.h"
 
@@ -287,6 +289,15 @@ TEST(EngineTurns, AttackAnswerUsesFirstTwoDistinctCards) {
   sync(t.g.take_turn(0));
   EXPECT_TRUE(t.logged("Ana ataca con Soldado (zona izquierda) y Lancero (zona derecha)."));
   EXPECT_EQ(t.g.players[1].life, START_LIFE - 2);
+  // The same line for a player who reads English names the zones and joins the attackers in it.
+  platform::paths::set_resource_root(LMR_SOURCE_ROOT);
+  ASSERT_TRUE(platform::tr_set_language("en"));
+  Table e;
+  int x = e.field(0, "soldado"), y = e.field(0, "lancero");
+  e.c0.actions = {attack({x, y}, {0, 1})};
+  sync(e.g.take_turn(0));
+  platform::tr_set_language("es");
+  EXPECT_TRUE(e.logged("Ana attacks with Soldado (left zone) and Lancero (right zone)."));
 }
 
 TEST(EngineTurns, ExhaustReturnsTwoRoundsLaterAndPyroclastHoldsIt) {

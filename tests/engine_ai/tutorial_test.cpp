@@ -211,7 +211,8 @@ TEST(Tutorial, EveryNoteComesInEveryLanguage) {
     EXPECT_EQ(notas.size(), tut::NOTES.size());
     if (std::string(idioma) == "en")
       for (const std::string& linea : g.history)
-        EXPECT_EQ(linea.find("izquierda"), std::string::npos) << "a zone keeps its Spanish name: " << linea;
+        for (const char* palabra : {"izquierda", "derecha", "Día", "Noche", "Amanece", "Anochece"})
+          EXPECT_EQ(linea.find(palabra), std::string::npos) << "a Spanish word in an English line: " << linea;
   }
 }
 
