@@ -12,6 +12,7 @@
 
 namespace engine {
 
+using platform::tr;
 using platform::trf;
 
 namespace {
@@ -38,7 +39,7 @@ Task<bool> Game::wants_effect(int c, EffType tipo, int ctrl) {
     std::string texto;
     for (const auto& e : card(c).efectos_activos())
       if (e.tipo == tipo) texto = e.texto;
-    std::string prompt = trf("%s [%s]: «%s»\n¿Quieres activar este efecto?", {card(c).nombre(), eff_name(tipo), texto});
+    std::string prompt = trf("%s [%s]: «%s»\n¿Quieres activar este efecto?", {card(c).nombre(), eff_name(tipo), tr(texto)});
     bool yes = co_await ask_yes_no(ctrl, prompt, c);
     if (!yes) {
       LMR_LOGF("%s omite su efecto %s.", pname(ctrl), eff_name(tipo));

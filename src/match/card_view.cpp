@@ -533,7 +533,7 @@ void CardView::draw_text_face(DrawList& dl) {
     dl.pop_clip();
     return;
   }
-  std::string lugar(card_.lugar());
+  std::string lugar = tr(card_.lugar());
   std::string tipo = card_.is_dominio()  ? tr("Dominio")
                      : card_.is_adalid() ? tr("Adalid") + " · " + lugar
                      : card_.elite       ? tr("Élite") + " · " + lugar

@@ -267,7 +267,7 @@ void Main::_log_choque(const engine::Event& d) {
 std::string Main::_detail_text(const engine::CardInst& c) const {
   std::string t = fmt("[b][font_size=18]%s[/font_size][/b]\n", {ui::escape_bbcode(c.nombre())});
   std::string clase = c.data ? c.data->clase : std::string();
-  t += fmt("%s · %s%s\n", {tr(tipo_de(c)), std::string(c.lugar()),
+  t += fmt("%s · %s%s\n", {tr(tipo_de(c)), tr(c.lugar()),
                            clase.empty() || clase == "-" ? std::string() : " · " + tr(clase)});
   if (c.data && !c.data->ideales.empty()) {
     std::string ids;

@@ -36,9 +36,9 @@ void efectos(DrawList& dl, const Json& lista, const Rect& caja, int tam_max) {
     float sangria = fb->width("AUTO", tam_tipo) + 0.5f * tam;
     std::vector<std::pair<float, std::vector<platform::ui::TextLine>>> bloques;
     for (const Json& e : lista) {
-      std::string t = platform::json::get_str(e, "texto");
+      std::string t = platform::tr(platform::json::get_str(e, "texto"));
       std::string h = platform::json::get_str(e, "habilidad");
-      if (!h.empty()) t = h + ". " + t;
+      if (!h.empty()) t = platform::tr(h) + ". " + t;
       auto lineas = platform::ui::layout_text(*f, t, tam, caja.size.x - sangria);
       bloques.push_back({y, std::move(lineas)});
       y += salto * float(bloques.back().second.size()) + salto * 0.45f;
@@ -109,7 +109,7 @@ void dibujar(DrawList& dl, const Rect& r, const std::string& id, const std::stri
                       : tipo == "adalid"  ? platform::tr("Adalid")
                       : es_elite(version) ? platform::tr("Élite")
                                           : platform::tr("Básica");
-  if (tipo != "dominio" && !lugar.empty()) clase += " · " + lugar;
+  if (tipo != "dominio" && !lugar.empty()) clase += " · " + platform::tr(lugar);
   int tam_clase = std::max(7, int(0.045f * w));
   trazos::en_caja(dl, P::deco(), trazos::recortar(P::deco(), clase, tam_clase, in.size.x * 0.9f), tam_clase,
                   {{in.left(), y}, {in.size.x, tam_clase * 1.4f}}, TEXTO_TENUE);

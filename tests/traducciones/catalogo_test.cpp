@@ -277,6 +277,15 @@ std::set<std::string> textos_del_programa() {
   Json cartas = platform::json::parse(leer(fs::path(LMR_SOURCE_ROOT) / "data/cartas.json")).value_or(Json());
   if (cartas.contains("mazos"))
     for (auto it = cartas["mazos"].begin(); it != cartas["mazos"].end(); ++it) t.insert(it.key());
+  // What a card face, the inspector and the rules' questions show of each card: its effect texts,
+  // ability names, place, class and Ideals (the card's own name stays as it is).
+  for (const Json& c : cartas.value("cartas", Json::array())) {
+    for (const char* campo : {"lugar", "clase"}) t.insert(platform::json::get_str(c, campo));
+    for (const Json& i : c.value("ideales", Json::array()))
+      if (i.is_string()) t.insert(i.get<std::string>());
+    for (const Json& e : c.value("efectos", Json::array()))
+      t.insert(platform::json::get_str(e, "texto")), t.insert(platform::json::get_str(e, "habilidad"));
+  }
   Json reac = platform::json::parse(leer(fs::path(LMR_SOURCE_ROOT) / "data/reacciones.json")).value_or(Json());
   for (const Json& p : reac.value("pegatinas", Json::array())) {
     if (p.contains("nombre")) t.insert(p["nombre"].get<std::string>());
