@@ -135,7 +135,7 @@ void dibujar(DrawList& dl, const Rect& r, const std::string& id, const std::stri
   auto palabras = Cartas::palabras_impresas(id, es_elite(version));
   if (!palabras.empty()) {
     std::string t;
-    for (const auto& p : palabras) t += (t.empty() ? "" : " · ") + p;
+    for (const auto& p : palabras) t += (t.empty() ? "" : " · ") + platform::tr(p);
     int tam = std::max(7, int(0.05f * w));
     trazos::en_caja(dl, P::titulo_chico(), trazos::recortar(P::titulo_chico(), t, tam, in.size.x * 0.9f), tam,
                     {{in.left(), y}, {in.size.x, tam * 1.3f}}, P::ORO);

@@ -200,8 +200,9 @@ void Lamina::draw(DrawList& dl) {
   for (const auto& ideal : ideales) {
     Color c = P::color_ideal(ideal);
     if (auto icono = P::icono_ideal(ideal)) dl.texture_rect(icono, {{x, 156}, {30, 30}}, c.lightened(0.2f));
-    rotulo(dl, texto, ideal, 20, {x + 36, 157}, c.lightened(0.35f), false);
-    x += 60 + 11 * float(platform::utf8_length(ideal));
+    std::string nombre = tr(ideal);
+    rotulo(dl, texto, nombre, 20, {x + 36, 157}, c.lightened(0.35f), false);
+    x += 60 + 11 * float(platform::utf8_length(nombre));
   }
   if (auto logo = recursos::textura("assets/ui/titulo.webp"))
     trazos::imagen_encajada(dl, logo, {{float(ANCHO) - 400, 26}, {360, 120}});

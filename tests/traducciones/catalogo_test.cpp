@@ -175,6 +175,9 @@ const char* DE_VARIABLES[] = {
     "copias",
     "Básicas",
     "Élite",
+    // The deck picture's section titles.
+    "BÁSICAS",
+    "ÉLITE",
     // The end screen's titles, and the computer opponent's phrases in the match.
     "VICTORIA",
     "EMPATE",
