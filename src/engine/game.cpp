@@ -182,9 +182,8 @@ bool CardInst::has_effect_type(EffType t) const {
 }
 
 std::string CardInst::label() const {
-  std::string s(nombre());
-  if (is_unit() && elite) s += " (Élite)";
-  return s;
+  if (is_unit() && elite) return platform::trf("%s (Élite)", {std::string(nombre())});
+  return std::string(nombre());
 }
 
 // ---------------------------------------------------------------- Game: cards and queries

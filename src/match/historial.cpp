@@ -37,19 +37,48 @@ std::string hex6(Color c) {
   return t;
 }
 
+// Whether `linea` is the rules' line `es` in the player's language, whatever its values: the
+// fixed parts between the values stand in it in order, the first at its start, the last at its end.
+bool de_plantilla(std::string_view linea, const char* es) {
+  std::string p = tr(es);
+  std::vector<std::string_view> partes;
+  std::size_t desde = 0;
+  for (std::size_t i = p.find('%'); i != std::string::npos && i + 1 < p.size(); i = p.find('%', i + 2)) {
+    partes.push_back(std::string_view(p).substr(desde, i - desde));
+    desde = i + 2;
+  }
+  partes.push_back(std::string_view(p).substr(std::min(desde, p.size())));
+  if (partes.size() == 1) return linea == p;
+  const std::string_view ini = partes.front(), fin = partes.back();
+  if (linea.size() < ini.size() + fin.size() || linea.substr(0, ini.size()) != ini ||
+      linea.substr(linea.size() - fin.size()) != fin)
+    return false;
+  std::size_t pos = ini.size(), tope = linea.size() - fin.size();
+  for (std::size_t k = 1; k + 1 < partes.size(); ++k) {
+    std::size_t j = linea.substr(0, tope).find(partes[k], pos + 1);  // a value is never empty
+    if (j == std::string_view::npos) return false;
+    pos = j + partes[k].size();
+  }
+  return pos < tope;
+}
+
 }  // namespace
+
+// The colour of a log line, from the rules' line it is: rounds, battles, lost Life and turns.
+std::string Main::_color_de_linea(const std::string& t) {
+  return de_plantilla(t, "— Ronda %d · %s —")                       ? "#ffd75e"
+         : de_plantilla(t, "Batalla: %s (%d) vs %s (%d)")           ? "#ff9a7a"
+         : de_plantilla(t, "%s pierde %d de Vida (%s). Vida: %d") ||
+                 de_plantilla(t, "%s hace Mulligan (pierde 1 de Vida).") ? "#ff6b6b"
+         : de_plantilla(t, "Turno de %s.")                          ? "#9fd3ff"
+                                                                    : "#e8e2d0";
+}
 
 // ---- log lines ----
 
 void Main::_on_log(const std::string& linea) {
-  std::string t = linea;
-  // The server writes the player's own name; a spectator's lines keep the names they carry.
-  if (en_red && !modo_espectador && !red_mi_nombre.empty()) t = NombrePropio(red_mi_nombre).reemplazar(t, "Tú");
-  std::string color = t.rfind("— Ronda", 0) == 0                                                     ? "#ffd75e"
-                      : t.rfind("Batalla:", 0) == 0                                                  ? "#ff9a7a"
-                      : t.find("pierde") != std::string::npos && t.find("Vida") != std::string::npos ? "#ff6b6b"
-                      : t.rfind("Turno", 0) == 0                                                     ? "#9fd3ff"
-                                                                                                     : "#e8e2d0";
+  const std::string& t = linea;
+  std::string color = _color_de_linea(t);
   if (tutorial) {
     for (std::size_t i = 0; i < tut_notes.size(); ++i) {
       if (i < tut_notas_dadas.size() && tut_notas_dadas[i]) continue;

@@ -434,6 +434,7 @@ class Main : public ui::Control, public engine::Controller, public engine::Pacer
   platform::gfx::Rect _tut_rect(const std::string& area) const;
   CardView* _tut_vista(const std::string& id) const;
   static std::string _second_person(std::string linea);
+  static std::string _color_de_linea(const std::string& linea);
   // The tutorial's steps inside `choose_action`: the announcement of the pending step, its close
   // once the player acted, and the final question of the step "end" (true: the player leaves).
   Task<void> _tut_anunciar();

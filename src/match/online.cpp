@@ -352,7 +352,7 @@ Task<bool> PartidaRed::_bucle_red() {
     } else if (t == "pausa") {
       co_await m.pause(g, json::get_num(msg, "pausa", 0.0));
     } else if (t == "log") {
-      g.log_msg(json::get_str(msg, "texto"));
+      g.log_msg(linea_del_servidor(json::get_str(msg, "texto"), m.modo_espectador ? std::string() : m.red_mi_nombre));
     } else if (t == "evento") {
       Json d = red_est.leer_paquete(g, json::at(msg, "d"));
       if (auto e = evento_de(json::get_str(msg, "tipo"), d)) g.emit(*e);
@@ -376,11 +376,18 @@ Task<bool> PartidaRed::_bucle_red() {
   }
 }
 
+std::string linea_del_servidor(const std::string& linea, const std::string& mi_nombre) {
+  std::string t = mi_nombre.empty() ? linea : NombrePropio(mi_nombre).reemplazar(linea, "Tú");
+  return platform::tr_filled(t);
+}
+
 Task<std::optional<Json>> PartidaRed::_llamar(std::string met, Json args) {
   engine::Game& g = *m.game;
   int yo = m.human;
   if (!args.is_array() || g.players.size() != 2) co_return std::nullopt;
   std::size_t n = args.size();
+  // The server's rules ask in Spanish, quoting card texts: the question reads in the player's language.
+  auto pregunta = [](const Json& v) { return platform::tr_filled(v.get<std::string>()); };
   if (met == "choose_parity" && n == 0) co_return Json(co_await m.choose_parity(g, yo));
   if (met == "choose_cycle" && n == 0) co_return Json(co_await m.choose_cycle(g, yo));
   if (met == "choose_action" && n == 0) co_return accion_json(co_await m.choose_action(g, yo));
@@ -402,13 +409,13 @@ Task<std::optional<Json>> PartidaRed::_llamar(std::string met, Json args) {
     auto kind = tipo_eleccion(args[3]);
     auto fuente = carta_de(g, args[4], true);
     if (!args[0].is_string() || !op || !args[2].is_boolean() || !kind || !fuente) co_return std::nullopt;
-    int u = co_await m.choose_card(g, yo, args[0].get<std::string>(), *op, args[2].get<bool>(), *kind, *fuente);
+    int u = co_await m.choose_card(g, yo, pregunta(args[0]), *op, args[2].get<bool>(), *kind, *fuente);
     co_return Estado::carta(u);
   }
   if (met == "choose_yes_no" && n == 2) {
     auto fuente = carta_de(g, args[1], true);
     if (!args[0].is_string() || !fuente) co_return std::nullopt;
-    co_return Json(co_await m.choose_yes_no(g, yo, args[0].get<std::string>(), *fuente));
+    co_return Json(co_await m.choose_yes_no(g, yo, pregunta(args[0]), *fuente));
   }
   co_return std::nullopt;
 }

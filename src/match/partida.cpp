@@ -436,10 +436,36 @@ std::string you_en(std::string t) {
   }
   return t;
 }
+// The same in Portuguese, where "Você" takes the verb as written and only what is the player's
+// reads as theirs: "Turno de Você." is "Sua vez." as the banner says, "da mão de Você" "da sua mão".
+std::string voce_pt(std::string t) {
+  static const std::pair<const char*, const char*> SEU[] = {
+      {"Turno de Você.", "Sua vez."},
+      {"O Campo de Você", "O seu Campo"},
+      {"Campo de Você", "seu Campo"},
+      {"mão de Você", "sua mão"},
+      {"baralho de Você", "seu baralho"},
+      {"Cemitério de Você", "seu Cemitério"},
+      {"a Vida de Você", "a sua Vida"},
+      {"O tempo de Você", "O seu tempo"},
+      {"Exaustas de Você", "Exaustas do seu lado"},
+      {"efeitos de Você", "seus efeitos"},
+      {"Resistência de Você", "sua Resistência"},
+  };
+  for (auto [de, a] : SEU) t = reemplazar(std::move(t), de, a);
+  // Within a sentence the pronoun is written small.
+  for (std::size_t i = t.find("Você"); i != std::string::npos; i = t.find("Você", i + 1)) {
+    bool inicio = i == 0 || (i >= 2 && (t.compare(i - 2, 2, ": ") == 0 || t.compare(i - 2, 2, ". ") == 0 ||
+                                        t.compare(i - 2, 2, "! ") == 0 || t.compare(i - 2, 2, "— ") == 0));
+    if (!inicio) t[i] = 'v';
+  }
+  return t;
+}
 }  // namespace
 
 std::string Main::_second_person(std::string t) {
   if (platform::tr_language() == "en") return you_en(std::move(t));
+  if (platform::tr_language() == "pt") return voce_pt(std::move(t));
   t = sujeto_tu(std::move(t));
   static const std::pair<const char*, const char*> YOU[] = {
       {"de la mano de Tú en su mazo", "de tu mano en tu mazo"},

@@ -35,11 +35,12 @@ std::string reglas(const Json& deck) {
         return "El mazo trae una carta desconocida.";
     }
   }
-  const std::string prefijo = platform::tr("Tu mazo no cumple las reglas: ");
+  // One text with the warning as its value: a client reads both parts in its own language.
+  auto incumple = [](const std::string& aviso) { return platform::trf("Tu mazo no cumple las reglas: %s", {aviso}); };
   auto avisos = Mazos::avisos(deck);
-  if (!avisos.empty()) return prefijo + avisos.front();
+  if (!avisos.empty()) return incumple(avisos.front());
   auto faltan = Mazos::ajustar_a_coleccion(deck);  // more copies than anyone may bring
-  if (!faltan.empty()) return prefijo + faltan.front();
+  if (!faltan.empty()) return incumple(faltan.front());
   return "";
 }
 

@@ -384,3 +384,26 @@ TEST(SegundaPersona, EnglishLinesWithThePlayerAsSubjectTakeItsVerb) {
   for (auto [linea, vista] : casos) EXPECT_EQ(Main::_second_person(linea), vista) << linea;
   platform::tr_set_language("es");
 }
+
+// In Portuguese "Você" takes the verb as written; what is the player's reads as theirs, and the
+// pronoun is small within a sentence.
+TEST(SegundaPersona, PortugueseLinesMakeThePlayersOwnTheirs) {
+  ASSERT_TRUE(platform::tr_set_language("pt"));
+  const std::pair<const char*, const char*> casos[] = {
+      {"Turno de Você.", "Sua vez."},
+      {"Turno de IA.", "Turno de IA."},
+      {"Você compra uma carta.", "Você compra uma carta."},
+      {"O Campo de Você está cheio: Kael vai para o Cemitério.", "O seu Campo está cheio: Kael vai para o Cemitério."},
+      {"Glaciar exaure todas as cartas do Campo de Você.", "Glaciar exaure todas as cartas do seu Campo."},
+      {"Talina: IA coloca uma carta da mão de Você no baralho.", "Talina: IA coloca uma carta da sua mão no baralho."},
+      {"Meaf: a Vida de Você passa a ser 4 (igual à do rival).", "Meaf: a sua Vida passa a ser 4 (igual à do rival)."},
+      {"O tempo de Você acabou: joga-se ao acaso.", "O seu tempo acabou: joga-se ao acaso."},
+      {"Pyroclast derrota as 2 cartas Exaustas de Você.", "Pyroclast derrota as 2 cartas Exaustas do seu lado."},
+      {"Dado: Você lança o dado: saiu 4.", "Dado: Você lança o dado: saiu 4."},
+      {"Lena: IA toma o controle de Kael. Você perde 1 de Vida.", "Lena: IA toma o controle de Kael. Você perde 1 de Vida."},
+      {"Verdalen: IA olha a mão de Você.", "Verdalen: IA olha a sua mão."},
+      {"Kirsa desafia Você.", "Kirsa desafia você."},
+  };
+  for (auto [linea, vista] : casos) EXPECT_EQ(Main::_second_person(linea), vista) << linea;
+  platform::tr_set_language("es");
+}

@@ -5,6 +5,7 @@
 
 #include "fixture2.h"
 #include "engine/mazos.h"
+#include "match/online.h"
 #include "player_data/misiones.h"
 
 using namespace prueba;
@@ -70,7 +71,7 @@ TEST_F(Pantalla2, LogLinesTakeTheirColourFromTheLineAndAreShownInTheSecondPerson
        "#ff6b6b"},
       {"Turno de Tú.", "Tu turno.", "#9fd3ff"},
       {"— Ronda 3 · Día —", "— Ronda 3 · Día —", "#ffd75e"},
-      {"Batalla: Kael (4) contra Lyra (5).", "Batalla: Kael (4) contra Lyra (5).", "#ff9a7a"},
+      {"Batalla: Kael (Élite) (4) vs Lyra (5)", "Batalla: Kael (Élite) (4) vs Lyra (5)", "#ff9a7a"},
       {"Sale 4 (par): comienza Tú.", "Sale 4 (par): comienzas tú.", "#e8e2d0"},
       {"Tú roba una carta.", "Robas una carta.", "#e8e2d0"},
   };
@@ -91,14 +92,44 @@ TEST_F(Pantalla2, LogLinesTakeTheirColourFromTheLineAndAreShownInTheSecondPerson
   EXPECT_FLOAT_EQ(lineas.back()->self_modulate.a, 1.f);
   (void)vivas;
   // Online, the player's own name reads as "Tú" wherever it stands as a whole word.
-  m->en_red = true;
-  m->red_mi_nombre = "Ana";
   m->log_text->clear();
-  m->_on_log("Turno de Ana.");
-  m->_on_log("Anabel ataca; Ana pierde 1 de Vida (golpe directo). Vida: 9");
+  m->_on_log(linea_del_servidor("Turno de Ana.", "Ana"));
+  m->_on_log(linea_del_servidor("Anabel ataca; Ana pierde 1 de Vida (golpe directo). Vida: 9", "Ana"));
   EXPECT_EQ(ui::bbcode_to_plain(m->log_text->text()),
             "Tu turno.\nAnabel ataca; Pierdes 1 de Vida (golpe directo). Vida: 9\n");
-  m->en_red = false;
+}
+
+// The server's rules write their lines in Spanish with the player's name: an English or Portuguese
+// table shows them in its language, the player's own as theirs, with the colour of the line they are.
+TEST_F(Pantalla2, ServerLinesReadInThePlayersLanguageWithTheirColour) {
+  mesa();
+  struct Caso {
+    const char *idioma, *linea, *visto, *color;
+  } casos[] = {
+      {"en", "Turno de Kirsa.", "Your turn.", "#9fd3ff"},
+      {"en", "Turno de Brasa.", "Brasa's turn.", "#9fd3ff"},
+      {"en", "— Ronda 2 · Noche —", "— Round 2 · Night —", "#ffd75e"},
+      {"en", "Kirsa juega Sombra (Élite).", "You play Sombra (Elite).", "#e8e2d0"},
+      {"en", "Batalla: Sombra (Élite) (4) vs Kael (5)", "Battle: Sombra (Elite) (4) vs Kael (5)", "#ff9a7a"},
+      {"en", "Kirsa pierde 2 de Vida (golpe directo de Mix). Vida: 6", "You lose 2 Life (direct hit by Mix). Life: 6",
+       "#ff6b6b"},
+      {"en", "Mix roba una carta al azar de la mano de Kirsa.", "Mix steals a random card from your hand.", "#e8e2d0"},
+      {"pt", "Turno de Kirsa.", "Sua vez.", "#9fd3ff"},
+      {"pt", "Turno de Brasa.", "Turno de Brasa.", "#9fd3ff"},
+      {"pt", "Kirsa juega Sombra (Élite).", "Você joga Sombra (Elite).", "#e8e2d0"},
+      {"pt", "Kirsa pierde 2 de Vida (golpe directo de Mix). Vida: 6", "Você perde 2 de Vida (golpe direto de Mix). Vida: 6",
+       "#ff6b6b"},
+      {"pt", "Mix roba una carta al azar de la mano de Kirsa.", "Mix rouba uma carta aleatória da sua mão.", "#e8e2d0"},
+      {"pt", "El Campo de Kirsa está lleno: Kael va al Cementerio.", "O seu Campo está cheio: Kael vai para o Cemitério.",
+       "#e8e2d0"},
+  };
+  for (const auto& c : casos) {
+    ASSERT_TRUE(platform::tr_set_language(c.idioma));
+    m->log_text->clear();
+    m->_on_log(linea_del_servidor(c.linea, "Kirsa"));
+    EXPECT_EQ(m->log_text->text(), std::string("[color=") + c.color + "]" + c.visto + "[/color]\n") << c.idioma << " " << c.linea;
+  }
+  platform::tr_set_language("es");
 }
 
 TEST_F(Pantalla2, TutorialNotesFireOnceEachAndShowAtTheNextPause) {

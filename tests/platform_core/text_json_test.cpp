@@ -60,6 +60,8 @@ TEST(Translation, TextsFilledByAServerFindTheirPattern) {
     "Versión distinta: el servidor usa la %s y tú la %s.": "Different version: the server uses %s and you use %s.",
     "Quedan %d partidas.": "%d matches left.",
     "%s": "%s", "%s y %s": "%s and %s",
+    "Tu mazo no cumple las reglas: %s": "Your deck breaks the rules: %s",
+    "Te faltan %d de %s (%s).": "You lack %d of %s (%s).", "Básica": "Basic",
     "Ya son amigos.": "You are already friends."})";
   std::string old = paths::resource_root();
   paths::set_resource_root(dir);
@@ -76,6 +78,11 @@ TEST(Translation, TextsFilledByAServerFindTheirPattern) {
       {"Quedan -3 partidas.", "-3 matches left."},
       {"Quedan tres partidas.", "Quedan tres partidas."},  // %d takes only a number
       {"Ana y Beto", "Ana and Beto"},
+      // Values that are catalogue texts themselves, filled or whole, at any depth.
+      {"Tu mazo no cumple las reglas: Ya son amigos.", "Your deck breaks the rules: You are already friends."},
+      {"Tu mazo no cumple las reglas: Te faltan 2 de Lancero (Básica).",
+       "Your deck breaks the rules: You lack 2 of Lancero (Basic)."},
+      {"Quedan 3 partidas. y Ana", "3 matches left. and Ana"},
       {"Un aviso que nadie tradujo.", "Un aviso que nadie tradujo."},                // "%s" alone says nothing
       {"No existe una sala con el código .", "No existe una sala con el código ."},  // a value is never empty
   };

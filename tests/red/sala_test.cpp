@@ -6,6 +6,7 @@
 #include "../platform_net/fake_http.h"
 #include "engine/card_data.h"
 #include "engine/game.h"
+#include "platform/core/text.h"
 #include "red/asientos.h"
 #include "red/instantanea.h"
 #include "red/partida.h"
@@ -554,4 +555,39 @@ TEST_F(ClasifSalaTest, AMatchPlayedToTheEndBetweenTwoAccountsIsReported) {
   EXPECT_EQ(cuerpo["tokens"], Json::array({"tok1", "tok2"}));
   EXPECT_EQ(cuerpo["motivo"], "partida");
   EXPECT_GT(cuerpo["rondas"].get<int>(), 0);
+}
+
+// The server's rules speak Spanish; a refusal of the deck and a question that quotes a card's
+// effect read whole in an English or Portuguese client.
+TEST(TextosDelServidor, ARefusalAndAnEffectQuestionReadInTheClientsLanguage) {
+  Json sin_adalid = Json{{"adalid", ""}, {"dominio", "templo_de_luminaria"}, {"basicas", Json::array()},
+                         {"elites", Json::array()}};
+  const std::string rechazo = red::servicios_por_defecto().reglas_mazo(sin_adalid);
+  ASSERT_EQ(rechazo, "Tu mazo no cumple las reglas: Falta el Adalid.");
+  const engine::CardData* solarion = nullptr;
+  for (const auto& c : catalogo()->all())
+    if (c->nombre == "Solarion") solarion = c;
+  ASSERT_TRUE(solarion);
+  std::string efecto;
+  for (const auto& e : solarion->efectos)
+    if (e.tipo == engine::EffType::VIC) efecto = e.texto;
+  const std::string pregunta =
+      platform::fmt("%s [%s]: «%s»\n¿Quieres activar este efecto?", {"Solarion", "VIC", efecto});
+  struct Caso {
+    const char *idioma, *rechazo, *pregunta;
+  } casos[] = {
+      {"en", "Your deck breaks the rules: The Champion is missing.",
+       "Solarion [VIC]: “You may make your rival shuffle their hand into their deck and draw 3 cards.”\n"
+       "Do you want to activate this effect?"},
+      {"pt", "Seu baralho não cumpre as regras: Falta o Campeão.", nullptr},
+  };
+  for (const auto& c : casos) {
+    ASSERT_TRUE(platform::tr_set_language(c.idioma));
+    EXPECT_EQ(platform::tr_filled(rechazo), c.rechazo);
+    std::string lida = platform::tr_filled(pregunta);
+    if (c.pregunta) EXPECT_EQ(lida, c.pregunta);
+    EXPECT_EQ(lida.find(efecto), std::string::npos) << c.idioma;
+    EXPECT_NE(lida.find(platform::tr(efecto)), std::string::npos) << c.idioma;
+  }
+  platform::tr_set_language("es");
 }

@@ -193,6 +193,7 @@ std::string tr_filled(std::string_view filled) {
   if (c.map.empty()) return std::string(filled);
   if (auto it = c.map.find(std::string(filled)); it != c.map.end()) return it->second;
   const std::string* mejor = nullptr;
+  const std::string* mejor_es = nullptr;
   std::size_t fijo = 0;
   std::vector<FmtArg> vals, mejores;
   for (const auto& [es, otro] : c.map) {
@@ -202,10 +203,23 @@ std::string tr_filled(std::string_view filled) {
     vals.clear();
     if (!llena(es, 0, filled, 0, vals)) continue;
     mejor = &otro;
+    mejor_es = &es;
     fijo = letras;
     mejores = vals;
   }
-  return mejor ? fmt_impl(*mejor, mejores.begin(), mejores.end()) : std::string(filled);
+  if (!mejor) return std::string(filled);
+  // A value may be a catalogue text itself (a card's effect, a warning, the rules' "Tú"); each is
+  // shorter than the whole, so this ends.
+  std::size_t k = 0;
+  for (std::size_t i = 0; i + 1 < mejor_es->size() && k < mejores.size(); ++i) {
+    if ((*mejor_es)[i] != '%') continue;
+    char conv = (*mejor_es)[i + 1];
+    ++i;
+    if (conv == '%') continue;
+    if (conv == 's') mejores[k].v = tr_filled(std::get<std::string>(mejores[k].v));
+    ++k;
+  }
+  return fmt_impl(*mejor, mejores.begin(), mejores.end());
 }
 
 // ---- UTF-8 ----

@@ -44,6 +44,8 @@ std::string trf(std::string_view tmpl, std::initializer_list<FmtArg> args);
 // A Spanish text another program already filled (a server's refusal or notice): its translation
 // when the catalogue holds it whole, else the translation of the catalogue's text with %s or %d
 // that it fills, filled with the same values (the longest such text wins), else the text itself.
+// Each %s value is read the same way, as it may be a catalogue text too ("Tu mazo no cumple las
+// reglas: %s" with "Falta el Adalid.", an effect's text quoted in a question, the rules' "Tú").
 std::string tr_filled(std::string_view filled);
 
 // UTF-8 helpers.
