@@ -379,6 +379,9 @@ Task<void> Game::do_attack(int p, std::vector<int> cards, std::vector<int> zones
 
 Task<void> Game::_apply_dominio(int c, int side, int zone) {
   if (!valid(c) || (zone != 0 && zone != 1) || side < 0 || side > 1) co_return;
+  // A domain acts on a card that battles; one sent to the hand, the deck or exhaustion by an
+  // earlier domain's card keeps nothing from the zone (its bonuses would outlive the combat).
+  if (!is_on_field(c)) co_return;
   int own = players[side].dominios[zone];
   int other = players[opp(side)].dominios[zone];
   const std::array<int, 2> both = {own, other};
@@ -389,6 +392,7 @@ Task<void> Game::_apply_dominio(int c, int side, int zone) {
     if (!dd || card(c).doms.has(dd)) continue;
     card(c).doms.add(dd);
     co_await _dominio_efecto(c, side, dom);
+    if (!is_on_field(c)) break;
   }
   changed.emit();
 }

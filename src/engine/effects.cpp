@@ -506,6 +506,9 @@ Task<void> Game::resolve_cmb(int c) {
       if (!in_list(options, pick) || !in_list(players[p].field, pick)) break;
       LMR_LOGF("Azuril sacrifica a %s.", card(pick).label());
       co_await sacrifice(p, pick);
+      // The sacrifice's own effects and state check may have taken Azuril off the field: a card in
+      // the graveyard keeps no keyword.
+      if (!is_on_field(c)) break;
       int gainer = c;
       std::vector<int> allies = combat_allies(c);
       if (!allies.empty()) {
@@ -534,10 +537,13 @@ Task<void> Game::resolve_cmb(int c) {
       if (!in_list(options, pick) || !in_list(players[p].hand, pick)) break;
       const CardData* copied = card(pick).data;
       co_await sacrifice(p, pick);
+      // A Nelieri that fell meanwhile copies nothing: a copy kept in the graveyard would outlast
+      // the turn and come back with the card.
+      if (!is_on_field(c)) break;
       card(c).copy_data = copied;
       card(c).copy_turn = turn_count;
       LMR_LOGF("Nelieri copia el efecto de %s hasta el final del turno.", copied->nombre);
-      if (!is_on_field(c) || !effects_active(c)) break;
+      if (!effects_active(c)) break;
       if (copied->has_type(EffType::CMB))
         co_await resolve_cmb(c);
       else if (copied->has_type(EffType::AUTO))
@@ -576,6 +582,7 @@ Task<void> Game::resolve_cmb(int c) {
       int x = card(pick).base + card(pick).bonus_perm;
       std::string name = card(pick).label();
       co_await sacrifice(p, pick);
+      if (!is_on_field(c)) break;  // Veh fell in the sacrifice's state check: nothing to gain
       card(c).temp_turn += x;
       LMR_LOGF("Veh sacrifica %s y obtiene +%d de Fuerza este turno.", name, x);
       break;
