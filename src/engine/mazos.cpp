@@ -174,7 +174,21 @@ const Json& preconstruidos() {
 }
 
 std::string nombre_visible(const std::string& nombre) {
-  return preconstruidos().contains(nombre) ? platform::tr(nombre) : nombre;
+  if (preconstruidos().contains(nombre)) return platform::tr(nombre);
+  // A name told apart from the other seat's deck: "Alba (2)" from the game server, "Alba (IA)" here.
+  for (std::string_view marca : {std::string_view(" (IA)"), std::string_view(" (2)")}) {
+    if (nombre.size() <= marca.size() || nombre.compare(nombre.size() - marca.size(), marca.size(), marca) != 0) continue;
+    std::string base = nombre_visible(nombre.substr(0, nombre.size() - marca.size()));
+    return marca == " (IA)" ? base + " (" + platform::tr("IA") + ")" : base + std::string(marca);
+  }
+  // The name a random deck gets: "Mazo de " and its Adalid's.
+  const std::string_view de = "Mazo de ";
+  if (nombre.size() > de.size() && nombre.compare(0, de.size(), de) == 0) {
+    std::string adalid = nombre.substr(de.size());
+    for (const std::string& id : lista_adalides())
+      if (get_str(carta(id), "nombre") == adalid) return trf("Mazo de %s", {adalid});
+  }
+  return nombre;
 }
 
 const Json& carta(const std::string& id) {

@@ -539,7 +539,7 @@ Task<int> Game::roll_d6(int p, std::string motivo, FaceTest bueno, std::string r
                  0,
                  0,
                  false,
-                 DieRoll{face, motivo + " (repetido con Krust)", regla, cumple != nullptr, cumple && cumple(face)},
+                 DieRoll{face, platform::trf("%s (repetido con Krust)", {platform::tr(motivo)}), regla, cumple != nullptr, cumple && cumple(face)},
                  {}};
             co_await fx(std::move(f));
           }

@@ -359,7 +359,13 @@ Task<bool> PartidaRed::_bucle_red() {
     } else if (t == "fx") {
       Json a = red_est.leer_paquete(g, json::at(msg, "a"));
       Json b = red_est.leer_paquete(g, json::at(msg, "b"));
-      if (auto f = fx_de(json::get_str(msg, "k"), a, b)) co_await m.fx(g, *f);
+      if (auto f = fx_de(json::get_str(msg, "k"), a, b)) {
+        // A die's reason and rule come written by the server's rules, like its log lines.
+        std::string yo = m.modo_espectador ? std::string() : m.red_mi_nombre;
+        if (!f->roll.motivo.empty()) f->roll.motivo = linea_del_servidor(f->roll.motivo, yo);
+        if (!f->roll.regla.empty()) f->roll.regla = linea_del_servidor(f->roll.regla, yo);
+        co_await m.fx(g, *f);
+      }
     } else if (t == "choque") {
       int a = Estado::uid_de(red_est.leer_paquete(g, json::at(msg, "a")));
       int d = Estado::uid_de(red_est.leer_paquete(g, json::at(msg, "d")));

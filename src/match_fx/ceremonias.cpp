@@ -328,7 +328,7 @@ Task<void> Ceremonias::lanzar_dado(int n, std::string quien, std::string motivo,
   capa.mouse_filter = ui::MouseFilter::Ignore;  // the table stays usable beneath the roll
   capa.dim->mouse_filter = ui::MouseFilter::Ignore;
   ui::Weak<CapaCeremonia> wcapa(&capa);
-  std::string titulo = quien == "Tú" ? tr("Lanzas el dado") : trf("%s lanza el dado", {quien});
+  std::string titulo = quien == tr("Tú") ? tr("Lanzas el dado") : trf("%s lanza el dado", {quien});
   if (!motivo.empty()) titulo += " · " + tr(motivo);
   auto& t = capa.add<ui::Label>(titulo);
   t.font = P::texto();

@@ -415,3 +415,28 @@ TEST_F(Pantalla2, LeavingMidMatchEndsTheMatchWithTheScreen) {
     for (int i = 0; i < 60 * 20; ++i) platform::Loop::get().step(1.0 / 30.0);
   }
 }
+
+// The table names each seat's deck: the preconstructed ones, the server's "Alba (2)" for the
+// second seat with the same deck, and a random deck's "Mazo de <Adalid>" read in the player's
+// language; a name the player chose stays as written.
+TEST(NombreDeMazo, TheGamesOwnDeckNamesReadInThePlayersLanguage) {
+  Mazos::cargar();
+  struct Caso {
+    const char *idioma, *nombre, *visto;
+  } casos[] = {
+      {"en", "Alba (2)", "Dawn (2)"},
+      {"en", "Crepúsculo (IA)", "Dusk (AI)"},
+      {"en", "Mazo de Leonhart", "Leonhart Deck"},
+      {"en", "Mazo de Leonhart (IA)", "Leonhart Deck (AI)"},
+      {"en", "Mazo de fuego", "Mazo de fuego"},
+      {"en", "Mi mazo (2)", "Mi mazo (2)"},
+      {"pt", "Alba (2)", "Alvorada (2)"},
+      {"pt", "Mazo de Leonhart", "Baralho de Leonhart"},
+      {"es", "Mazo de Leonhart (IA)", "Mazo de Leonhart (IA)"},
+  };
+  for (const auto& c : casos) {
+    ASSERT_TRUE(platform::tr_set_language(c.idioma));
+    EXPECT_EQ(Mazos::nombre_visible(c.nombre), c.visto) << c.idioma << " " << c.nombre;
+  }
+  platform::tr_set_language("es");
+}

@@ -589,5 +589,8 @@ TEST(TextosDelServidor, ARefusalAndAnEffectQuestionReadInTheClientsLanguage) {
     EXPECT_EQ(lida.find(efecto), std::string::npos) << c.idioma;
     EXPECT_NE(lida.find(platform::tr(efecto)), std::string::npos) << c.idioma;
   }
+  // A die rolled again by Krust names its first reason in the client's language too.
+  ASSERT_TRUE(platform::tr_set_language("en"));
+  EXPECT_EQ(platform::tr_filled("Sorteo (repetido con Krust)"), "Toss (rerolled by Krust)");
   platform::tr_set_language("es");
 }
