@@ -1293,19 +1293,24 @@ Task<void> Game::_tras_victoria(int win, int lose, int lose_s, DomList doms_win)
   co_await check_state();
 }
 
+int Game::_lado_en_combate(int x, int rival) const {
+  if (is_on_field(x)) return card(x).controller;
+  // Off the field: the seat it battled for, read from its place in the combat. An Ishibu that
+  // came in from outside the slots fought against the card of a slot, for the other seat.
+  if (combat.active) {
+    if (const CombatSlot* s = combat_slot_of(x)) return s->a == x ? combat.side : opp(combat.side);
+    if (const CombatSlot* s = combat_slot_of(rival)) return s->a == rival ? opp(combat.side) : combat.side;
+  }
+  return card(x).owner;
+}
+
 Task<void> Game::_dominios_fin_batalla(int a, int d, DomList dom_a, DomList dom_d, int win) {
   (void)win;
   const std::array<std::pair<int, bool>, 2> cards = {std::pair{a, true}, std::pair{d, false}};
   for (auto [x, is_attacker] : cards) {
     if (!valid(x)) continue;
     const DomList& doms = is_attacker ? dom_a : dom_d;
-    int side;
-    if (is_on_field(x))
-      side = card(x).controller;
-    else if (combat.active)
-      side = is_attacker ? combat.side : opp(combat.side);
-    else
-      side = card(x).owner;
+    int side = _lado_en_combate(x, is_attacker ? d : a);
     for (std::uint8_t i = 0; i < doms.n; ++i) {
       switch (doms.d[i]->cid) {
         case Cid::puerto_de_vorgath: {

@@ -547,6 +547,7 @@ class Game : public GameState {
   Task<int> _ferrus_desde_mano(int p, std::string prompt);
   Task<void> _tras_victoria(int win, int lose, int lose_s, DomList doms_win);
   Task<void> _dominios_fin_batalla(int a, int d, DomList dom_a, DomList dom_d, int win);
+  int _lado_en_combate(int x, int rival) const;  // the seat a battler fought for, on the field or not
   void _estandarte_regresa(int x);
   Task<void> _tras_derrota(int c, int ctrl, bool in_battle, DomList dom_c, Region lugar_c);
 
