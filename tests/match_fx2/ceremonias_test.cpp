@@ -96,13 +96,17 @@ TEST_F(CeremoniasTest, DieEndsOnItsNumberWithItsTexts) {
     std::optional<bool> cumple;
     std::string titulo, marca;
     double dura;
+    const char* idioma = "es";
   } casos[] = {
       {4, "Tú", "Sorteo", "Eliges Par", std::nullopt, "Lanzas el dado · Sorteo", "", 3.3},
       {3, "Bruno", "", "", true, "Bruno lanza el dado", "✔ ¡Se cumple!", 2.6},
       {6, "Bruno", "Krust", "Con par, ...", false, "Bruno lanza el dado · Krust", "✘ No se cumple", 3.3},
+      // The player's own seat is named in the player's language.
+      {4, "You", "Sorteo", "", std::nullopt, "You roll the die · Toss", "", 2.6, "en"},
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.titulo);
+    ASSERT_TRUE(platform::tr_set_language(c.idioma));
     bool fin = false;
     double t0 = platform::loop().time();
     tareas.spawn([](Ceremonias& cer, const Caso& c, bool& fin) -> platform::Task<void> {
@@ -137,6 +141,7 @@ TEST_F(CeremoniasTest, DieEndsOnItsNumberWithItsTexts) {
     frame(1);
     EXPECT_TRUE(todos<Dado>(*cer).empty());
   }
+  platform::tr_set_language("es");
 }
 
 TEST_F(CeremoniasTest, DieMotionBouncesInFromTheLeft) {
