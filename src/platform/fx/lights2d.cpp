@@ -1,9 +1,11 @@
 #include "platform/fx/lights2d.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -76,9 +78,10 @@ void draw_lit(gfx::DrawList& list, LitPicture& pic, const gfx::Rect& dst, std::s
 
 // The glow's small copies of the screen and the materials that make and add it.
 struct PostPass::Glow {
-  gfx::RenderTargetPtr half, quarter, eighth, sixteenth, bright;
+  gfx::RenderTargetPtr half, sixteenth, bright;
   gfx::TexturePtr shown = gfx::Texture::external(0, 1, 1);  // `bright`, for the list recorded before it exists
   gfx::TexturePtr far = gfx::Texture::external(0, 1, 1);    // `sixteenth`, sampled by the bright pass
+  gfx::MaterialPtr shrink = fx::material("postfx_lejano");
   gfx::MaterialPtr make = fx::material("postfx_brillo");
   gfx::MaterialPtr add = fx::material("postfx_suma");
   gfx::MaterialPtr compose = fx::material("postfx_componer");  // over a picture kept apart
@@ -89,6 +92,8 @@ struct PostPass::Glow {
   float from_umbral = -1.f;
   // The reach worked out last, for a screen of this size.
   int reach_w = -1, reach_h = -1, reach = -1;
+
+  bool ready() const { return shrink && make && add; }
 
   static void fit(gfx::Renderer& r, gfx::RenderTargetPtr& t, int w, int h, bool& remade) {
     w = std::max(1, w);
@@ -101,7 +106,8 @@ struct PostPass::Glow {
       t->resize(w, h);
   }
   // The texels of a copy of size (dw, dh) that a change over `from` (texels of a picture of size
-  // (sw, sh)) reaches through linear filtering, with a texel to spare each side.
+  // (sw, sh)) reaches through linear filtering, with `spread` texels to spare each side beyond the
+  // one the filter reads (the far copy's taps reach four half texels, half of one of its own).
   static gfx::Region scaled(const gfx::Region& from, int sw, int sh, int dw, int dh, int spread = 1) {
     if (from.all) return from;
     gfx::Region out = gfx::Region::nothing();
@@ -114,9 +120,9 @@ struct PostPass::Glow {
     }
     return out;
   }
-  // One rectangle over all of a region: the copies below the half read only the copies above them,
-  // which are right everywhere, so drawing more of them than changed costs a few texels, while
-  // every rectangle costs the software renderer a draw of its own.
+  // One rectangle over all of a region: the copies below the half read only the half, which is
+  // right everywhere, so drawing more of them than changed costs a few texels, while every
+  // rectangle costs the software renderer a draw of its own.
   static gfx::Region covering(const gfx::Region& a) {
     if (a.all || a.rects.size() <= 1) return a;
     gfx::PixelRect box = a.rects.front();
@@ -130,17 +136,26 @@ struct PostPass::Glow {
     both.rects.insert(both.rects.end(), b.rects.begin(), b.rects.end());
     return covering(both);
   }
-  // Inside the frame: the screen so far, shrunk to a quarter and a sixteenth, thresholded into
-  // `bright` (a quarter of the screen), made again only where the screen changed (`changed`, in its
-  // pixels). The half is copied from the screen only where it changed, because elsewhere the
-  // screen may still hold the last frame's finished picture; overlapping rectangles copy the same
-  // texels twice, to the same values.
+  // Draws `from` through material m over all of target `to`, only over `where` (texels of `to`).
+  void pass(gfx::Renderer& r, const gfx::MaterialPtr& m, const gfx::TexturePtr& from, gfx::RenderTarget& to,
+            const gfx::Region& where) {
+    list.clear();
+    list.push_material(m);
+    list.texture_rect(from, {{0, 0}, to.texture()->size()});
+    list.pop_material();
+    r.render_to(to, list, gfx::Color(0, 0, 0, 1), where);
+  }
+  // Inside the frame: the screen so far, shrunk to a half and from it to a sixteenth, thresholded
+  // into `bright` (a quarter of the screen, reading the half between four of its texels, as the
+  // quarter-size mean), made again only where the screen changed (`changed`, in its pixels). The
+  // half is copied from the screen only where it changed, because elsewhere the screen may still
+  // hold the last frame's finished picture; overlapping rectangles copy the same texels twice, to
+  // the same values. Three passes: each pass into a small target makes a software renderer finish
+  // the work queued before it.
   void build(gfx::Renderer& r, float umbral, gfx::Region changed) {
     int w = r.target_width(), h = r.target_height();
     bool remade = false;
     fit(r, half, w / 2, h / 2, remade);
-    fit(r, quarter, w / 4, h / 4, remade);
-    fit(r, eighth, w / 8, h / 8, remade);
     fit(r, sixteenth, w / 16, h / 16, remade);
     fit(r, bright, w / 4, h / 4, remade);
     if (remade || from_fbo != r.current_framebuffer() || from_w != w || from_h != h || from_umbral != umbral)
@@ -150,58 +165,53 @@ struct PostPass::Glow {
     from_h = h;
     from_umbral = umbral;
     if (changed.empty()) return;
-    gfx::Region in_half = scaled(changed, w, h, half->width(), half->height());
-    gfx::Region in_quarter =
-        covering(scaled(in_half, half->width(), half->height(), quarter->width(), quarter->height()));
-    gfx::Region in_eighth = scaled(in_quarter, quarter->width(), quarter->height(), eighth->width(), eighth->height());
-    gfx::Region in_sixteenth =
-        scaled(in_eighth, eighth->width(), eighth->height(), sixteenth->width(), sixteenth->height());
-    gfx::Region in_bright = joined(in_quarter, scaled(in_sixteenth, sixteenth->width(), sixteenth->height(),
-                                                      bright->width(), bright->height()));
+    int hw = half->width(), hh = half->height(), bw = bright->width(), bh = bright->height();
+    gfx::Region in_half = scaled(changed, w, h, hw, hh);
+    gfx::Region in_sixteenth = covering(scaled(in_half, hw, hh, sixteenth->width(), sixteenth->height()));
+    gfx::Region in_bright = joined(scaled(in_half, hw, hh, bw, bh),
+                                   scaled(in_sixteenth, sixteenth->width(), sixteenth->height(), bw, bh));
     r.copy_current_to(*half, in_half);
-    r.blit(*half, *quarter, in_quarter);
-    r.blit(*quarter, *eighth, in_eighth);
-    r.blit(*eighth, *sixteenth, in_sixteenth);
+    pass(r, shrink, half->texture(), *sixteenth, in_sixteenth);
     far->set_external(r.upload(*sixteenth->texture()), sixteenth->width(), sixteenth->height());
     make->set("umbral", umbral);
     make->set("lejano", far);
-    list.clear();
-    list.push_material(make);
-    list.texture_rect(quarter->texture(), {{0, 0}, bright->texture()->size()});
-    list.pop_material();
-    r.render_to(*bright, list, gfx::Color(0, 0, 0, 1), in_bright);
+    pass(r, make, half->texture(), *bright, in_bright);
     shown->set_external(r.upload(*bright->texture()), bright->width(), bright->height());
   }
 };
 
 // How far the glow carries a change of the screen along a side of n pixels, in pixels: follows
-// every texel of the copies back to the span of screen pixels it is made from. Linear filtering
-// at a point reads the two texels around it (both counted, even where one weighs nothing); each
-// copy samples the one above it at its texels' centres over the same span, the bright picture
-// samples the quarter and the sixteenth, and the screen samples the bright picture.
+// every texel of the copies back to the span of screen pixels it is made from. A linear tap reads
+// the two texels around it (both counted, even where one weighs nothing); the half samples the
+// screen at its texels' centres, the far copy the half at its taps around them, the bright picture
+// the half and the far copy at its centres, and the screen samples the bright picture.
 static int glow_reach_along(int n) {
   using Span = std::pair<int, int>;
-  auto down = [](const std::vector<Span>& src, int m) {
+  // The copy of m texels that samples src at each texel's centre moved by each of the offsets (in
+  // texels of src).
+  auto taps = [](const std::vector<Span>& src, int m, std::initializer_list<double> offsets) {
     int k = static_cast<int>(src.size());
-    std::vector<Span> out(static_cast<std::size_t>(m));
-    for (int i = 0; i < m; ++i) {
-      int a = static_cast<int>(std::floor((i + 0.5) * k / m - 0.5));
-      const Span& lo = src[static_cast<std::size_t>(std::clamp(a, 0, k - 1))];
-      const Span& hi = src[static_cast<std::size_t>(std::clamp(a + 1, 0, k - 1))];
-      out[static_cast<std::size_t>(i)] = {std::min(lo.first, hi.first), std::max(lo.second, hi.second)};
-    }
+    std::vector<Span> out(static_cast<std::size_t>(m), Span{INT_MAX, INT_MIN});
+    for (int i = 0; i < m; ++i)
+      for (double o : offsets) {
+        int a = static_cast<int>(std::floor((i + 0.5) * k / m + o - 0.5));
+        const Span& lo = src[static_cast<std::size_t>(std::clamp(a, 0, k - 1))];
+        const Span& hi = src[static_cast<std::size_t>(std::clamp(a + 1, 0, k - 1))];
+        Span& s = out[static_cast<std::size_t>(i)];
+        s = {std::min({s.first, lo.first, hi.first}), std::max({s.second, lo.second, hi.second})};
+      }
     return out;
   };
   n = std::max(1, n);
   std::vector<Span> screen(static_cast<std::size_t>(n));
   for (int p = 0; p < n; ++p) screen[static_cast<std::size_t>(p)] = {p, p};
   int q = std::max(1, n / 4);
-  auto quarter = down(down(screen, std::max(1, n / 2)), q);
-  auto sixteenth = down(down(quarter, std::max(1, n / 8)), std::max(1, n / 16));
-  auto bright = down(quarter, q), far = down(sixteenth, q);
+  auto half = taps(screen, std::max(1, n / 2), {0.0});
+  auto sixteenth = taps(half, std::max(1, n / 16), {-3.0, -1.0, 1.0, 3.0});
+  auto bright = taps(half, q, {0.0}), far = taps(sixteenth, q, {0.0});
   for (std::size_t i = 0; i < bright.size(); ++i)
     bright[i] = {std::min(bright[i].first, far[i].first), std::max(bright[i].second, far[i].second)};
-  auto shown = down(bright, n);
+  auto shown = taps(bright, n, {0.0});
   int reach = 0;
   for (int p = 0; p < n; ++p) {
     const Span& s = shown[static_cast<std::size_t>(p)];
@@ -211,7 +221,7 @@ static int glow_reach_along(int n) {
 }
 
 // On a screen of w x h pixels, with two pixels to spare for the renderer's rounding: about 30 on
-// the usual sizes, where the copies' sides halve exactly.
+// the usual sizes.
 static int glow_reach(int w, int h) {
   return std::max(glow_reach_along(w), glow_reach_along(h)) + 2;
 }
@@ -248,7 +258,7 @@ void PostPass::draw(gfx::DrawList& list, gfx::Vec2 size) const {
   if (bloom > 0) {
     if (!glow_) const_cast<PostPass*>(this)->glow_ = std::make_unique<Glow>();
     Glow* g = glow_.get();
-    if (g->make && g->add) {
+    if (g->ready()) {
       float umbral = mat_->get_float("umbral", 0.82f);
       std::uint32_t bu, bb;
       std::memcpy(&bu, &umbral, 4);
