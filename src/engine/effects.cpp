@@ -1293,6 +1293,11 @@ Task<void> Game::_tras_victoria(int win, int lose, int lose_s, DomList doms_win)
   co_await check_state();
 }
 
+bool Game::_defiende(int x) const {
+  const CombatSlot* s = combat_slot_of(x);
+  return s && s->d == x;
+}
+
 int Game::_lado_en_combate(int x, int rival) const {
   if (is_on_field(x)) return card(x).controller;
   // Off the field: the seat it battled for, read from its place in the combat. An Ishibu that
@@ -1326,7 +1331,8 @@ Task<void> Game::_dominios_fin_batalla(int a, int d, DomList dom_a, DomList dom_
           break;
         }
         case Cid::campanario_de_velmora:
-          if (!is_attacker && is_on_field(x) && card(x).region() == Region::Hanterra) {
+          // The defender of its slot: in an Ishibu battle the second card is the attacker that won.
+          if (_defiende(x) && is_on_field(x) && card(x).region() == Region::Hanterra) {
             players[side].life += 1;
             LMR_LOGF("Campanario de Velmora: %s sobrevive a la defensa y %s gana 1 de Vida.", card(x).nombre(),
                      pname(side));

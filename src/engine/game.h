@@ -548,6 +548,7 @@ class Game : public GameState {
   Task<void> _tras_victoria(int win, int lose, int lose_s, DomList doms_win);
   Task<void> _dominios_fin_batalla(int a, int d, DomList dom_a, DomList dom_d, int win);
   int _lado_en_combate(int x, int rival) const;  // the seat a battler fought for, on the field or not
+  bool _defiende(int x) const;                   // x is the defender of its combat slot
   void _estandarte_regresa(int x);
   Task<void> _tras_derrota(int c, int ctrl, bool in_battle, DomList dom_c, Region lugar_c);
 

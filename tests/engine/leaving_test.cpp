@@ -84,26 +84,47 @@ TEST(EngineLeaving, DomainsSkipAnAttackerSentBackToTheHand) {
   EXPECT_EQ(m.pl(1).life, START_LIFE - 1);  // only the left attacker hits
 }
 
-TEST(EngineLeaving, FallenBattlerEndsItsBattleForItsOwnSeat) {
-  // Muro beats Peon under Ana's Puerto de Vorgath; Bruno's Ishibu enters and both fall. The
-  // fallen Muro's Puerto still rolls for Ana and sends Bruno's exhausted cards to the graveyard.
-  Mesa m;
-  m.mazo(0, "peon");
-  m.mazo(1, "peon");
-  int muro = m.campo(0, "muro"), peon = m.campo(1, "peon");
-  int ishibu = m.campo(1, "ishibu");
-  m.dominio(0, 0, "puerto_de_vorgath");
-  int suyo = m.nueva(0, "peon", false), ajeno = m.nueva(1, "peon", false);
-  m.k(suyo).exhaust_return_round = m.k(ajeno).exhaust_return_round = 9;
-  m.g.players[0].exhausted.push_back(suyo);
-  m.g.players[1].exhausted.push_back(ajeno);
-  m.c[1].defensores = {{peon}};
-  m.dados({1, 3});  // the first battle's roll fails, the Ishibu battle's succeeds
-  sync(m.g.do_attack(0, {muro}, {0}));
-  ASSERT_TRUE(m.logged("Batalla: Ishibu (3) vs Muro (3)")) << m.log_text();
-  EXPECT_FALSE(m.g.is_on_field(muro));
-  EXPECT_FALSE(m.g.is_on_field(ishibu));
-  EXPECT_TRUE(m.logged("Puerto de Vorgath: se derrotan 1 cartas Agotadas de Bruno.")) << m.log_text();
-  EXPECT_TRUE(m.in(m.pl(1).grave, ajeno));
-  EXPECT_TRUE(m.in(m.pl(0).exhausted, suyo));
+TEST(EngineLeaving, IshibuBattleKeepsEachCardsRole) {
+  // Ana's Muro beats Bruno's Peon, then Bruno's Ishibu enters against it: in that second battle
+  // Muro is still Ana's attacker.
+  {
+    // Under Ana's Puerto de Vorgath both fall; the fallen Muro's Puerto still rolls for Ana and
+    // sends Bruno's exhausted cards to the graveyard.
+    Mesa m;
+    m.mazo(0, "peon");
+    m.mazo(1, "peon");
+    int muro = m.campo(0, "muro"), peon = m.campo(1, "peon");
+    int ishibu = m.campo(1, "ishibu");
+    m.dominio(0, 0, "puerto_de_vorgath");
+    int suyo = m.nueva(0, "peon", false), ajeno = m.nueva(1, "peon", false);
+    m.k(suyo).exhaust_return_round = m.k(ajeno).exhaust_return_round = 9;
+    m.g.players[0].exhausted.push_back(suyo);
+    m.g.players[1].exhausted.push_back(ajeno);
+    m.c[1].defensores = {{peon}};
+    m.dados({1, 3});  // the first battle's roll fails, the Ishibu battle's succeeds
+    sync(m.g.do_attack(0, {muro}, {0}));
+    ASSERT_TRUE(m.logged("Batalla: Ishibu (3) vs Muro (3)")) << m.log_text();
+    EXPECT_FALSE(m.g.is_on_field(muro));
+    EXPECT_FALSE(m.g.is_on_field(ishibu));
+    EXPECT_TRUE(m.logged("Puerto de Vorgath: se derrotan 1 cartas Agotadas de Bruno.")) << m.log_text();
+    EXPECT_TRUE(m.in(m.pl(1).grave, ajeno));
+    EXPECT_TRUE(m.in(m.pl(0).exhausted, suyo));
+  }
+  {
+    // A Hanterra Muro beside Ana's own Campanario de Velmora that also beats the Ishibu never
+    // defended, so Ana gains no life.
+    Mesa m;
+    m.mazo(0, "peon");
+    m.mazo(1, "peon");
+    int muro = m.campo(0, "muro"), peon = m.campo(1, "peon");
+    m.campo(1, "ishibu");
+    m.k(muro).lugar_perm = Region::Hanterra;
+    m.k(muro).bonus_perm = 2;
+    m.dominio(0, 0, "campanario_de_velmora");
+    m.c[1].defensores = {{peon}};
+    sync(m.g.do_attack(0, {muro}, {0}));
+    ASSERT_TRUE(m.logged("Batalla: Ishibu (3) vs Muro (5)")) << m.log_text();
+    EXPECT_TRUE(m.g.is_on_field(muro));
+    EXPECT_EQ(m.pl(0).life, START_LIFE) << m.log_text();
+  }
 }
