@@ -14,6 +14,10 @@
 // Then the menu's own table layout (--menu_viejo) with the showcase table and the slides running:
 // menu_frame_p50_ms, menu_frame_p99_ms, present_floor_ms (its own interleaved floor) and
 // frame_over_floor (p50 over that floor). Goal: frame_over_floor at most 2.5.
+//
+// For both, how much of the window the measured frames drew again: hub_/menu_redrawn_share (the
+// mean part of the window), hub_/menu_frames_partial_share (the part of the frames drawn in part)
+// and hub_/menu_partial_redrawn_share (the mean part those drew).
 #include <unistd.h>
 
 #include <algorithm>
@@ -50,14 +54,38 @@ namespace {
 
 double ms_desde(clk::time_point t0) { return std::chrono::duration<double, std::milli>(clk::now() - t0).count(); }
 
+// How much of the window the measured frames drew again: the mean part of the window, the part of
+// the frames drawn whole, and among the frames drawn in part the mean part they drew.
+struct Redibujo {
+  double parte = 0, parte_parciales = 0;
+  int cuadros = 0, enteros = 0;
+  void contar(const platform::ui::Window& win) {
+    auto t = win.size();
+    int w = static_cast<int>(t.x), h = static_cast<int>(t.y);
+    double p = static_cast<double>(win.last_drawn().area(w, h)) / (static_cast<double>(w) * h);
+    bool entero = win.last_drawn().all;
+    ++cuadros;
+    parte += p;
+    if (entero) ++enteros;
+    else parte_parciales += p;
+  }
+  void imprimir(const char* prefijo) const {
+    int parciales = cuadros - enteros;
+    std::printf("%sredrawn_share: %.3f\n", prefijo, cuadros ? parte / cuadros : 0);
+    std::printf("%sframes_partial_share: %.3f\n", prefijo, cuadros ? double(parciales) / cuadros : 0);
+    std::printf("%spartial_redrawn_share: %.3f\n", prefijo, parciales ? parte_parciales / parciales : 0);
+  }
+};
+
 // One frame of the tree as the program draws it: events, a loop step, drawing, present. Milliseconds.
-double cuadro_arbol(platform::ui::Window& win, const platform::gfx::Color& fondo) {
+double cuadro_arbol(platform::ui::Window& win, const platform::gfx::Color& fondo, Redibujo* r = nullptr) {
   auto t0 = clk::now();
   win.poll_events();
   platform::Loop::get().step(1.0 / 60.0);
   platform::gfx::DrawList dl;
   platform::ui::tree().draw(dl);
   win.render(dl, fondo);
+  if (r) r->contar(win);
   win.present();
   return ms_desde(t0);
 }
@@ -73,10 +101,21 @@ double cuadro_vacio(platform::ui::Window& win, const platform::gfx::Color& fondo
   return ms_desde(t0);
 }
 
+// The bare clears leave the window without the screen's picture, so the next frame of the screen
+// draws all of it again, which a player's frames never do: that frame is drawn and not measured.
+template <typename F>
+void cuadro_despues_del_suelo(F& cuadro, Redibujo*& contar) {
+  Redibujo* c = contar;
+  contar = nullptr;
+  cuadro();
+  contar = c;
+}
+
 double percentil(std::vector<double> v, double p) {
   std::sort(v.begin(), v.end());
   return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
 }
+
 
 // The desktop hub over the main menu at 1600 x 900 with unread entries, the carousel turning and a
 // toast always on screen, in blocks interleaved with bare clears and presents at the same size.
@@ -109,16 +148,20 @@ bool medir_hub() {
 
   const gfx::Color fondo(0.035f, 0.043f, 0.086f, 1);
   int n = 0;
+  Redibujo redibujo;
+  Redibujo* contar = nullptr;  // counted once warm
   auto cuadro = [&] {
     if (n++ % 150 == 0)  // a new entry every 2.5 s: a toast is always entering, up or leaving
       Notificaciones::agregar("chat_" + std::to_string(n), "chat", "Mensaje de Beto", "¿Una partida?");
-    return cuadro_arbol(win, fondo);
+    return cuadro_arbol(win, fondo, contar);
   };
   auto vacio = [&] { return cuadro_vacio(win, fondo); };
   for (int i = 0; i < 90; ++i) cuadro();  // warm: glyphs, pictures, shaders, the first toast
+  contar = &redibujo;
   std::vector<double> hub, suelo;
   for (int b = 0; b < 12; ++b) {
     for (int i = 0; i < 40; ++i) suelo.push_back(vacio());
+    cuadro_despues_del_suelo(cuadro, contar);
     for (int i = 0; i < 40; ++i) hub.push_back(cuadro());
   }
   if (const char* shot = std::getenv("LMR_BENCH_SHOT")) win.save_screenshot(shot);
@@ -128,6 +171,7 @@ bool medir_hub() {
   std::printf("hub_present_floor_ms: %.3f\n", piso);
   std::printf("hub_over_floor: %.3f\n", piso > 0 ? p50 / piso : 0);
   std::printf("hub_p99_over_floor: %.3f\n", piso > 0 ? p99 / piso : 0);
+  redibujo.imprimir("hub_");
   ui::SceneTree::reset();
   red::RedCliente::liberar();  // the menu's client node goes before the network it uses
   std::fflush(stdout);
@@ -154,13 +198,17 @@ bool medir_menu() {
   options::set({"--menu_viejo", "--sin-actualizar"});
   ui::tree().change_scene_to(menus::ESCENA_MENU);
   const gfx::Color fondo(0, 0, 0, 1);
-  auto cuadro = [&] { return cuadro_arbol(win, fondo); };
+  Redibujo redibujo;
+  Redibujo* contar = nullptr;  // counted past the entrance
+  auto cuadro = [&] { return cuadro_arbol(win, fondo, contar); };
   auto vacio = [&] { return cuadro_vacio(win, fondo); };
   for (int i = 0; i < 180; ++i) cuadro();  // past the entrance
+  contar = &redibujo;
   auto* menu = dynamic_cast<menus::MenuPrincipal*>(ui::tree().current_scene());
   std::vector<double> mesa, suelo;
   for (int b = 0; b < 12; ++b) {
     for (int i = 0; i < 25; ++i) suelo.push_back(vacio());
+    cuadro_despues_del_suelo(cuadro, contar);
     if (menu && menu->mesa3d) {
       ui::InputEvent e;
       e.type = ui::InputEvent::Type::MouseMotion;
@@ -175,6 +223,7 @@ bool medir_menu() {
   std::printf("menu_frame_p99_ms: %.3f\n", p99);
   std::printf("present_floor_ms: %.3f\n", piso);
   std::printf("frame_over_floor: %.3f\n", piso > 0 ? p50 / piso : 0);
+  redibujo.imprimir("menu_");
   ui::SceneTree::reset();
   red::RedCliente::liberar();
   std::fflush(stdout);

@@ -3,6 +3,7 @@
 // button and the tabs, the bottom row (rank box, deck bar, mode selector with its popup, JUGAR),
 // the left column (slides, learn-to-play, links) and the placement of the table layout.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/mazos.h"
@@ -61,18 +62,25 @@ namespace {
 // A background layer: the picture covering the window with its aspect kept (the overflow cut
 // off), slowly zoomed in, through the living-background shader when the effects allow it; empty
 // without a picture. The zoom and the shader move a fraction of a pixel a frame, so the picture is
-// drawn into a target of its own a few times a second and the frame shows that target: between two
-// refreshes the window needs nothing redrawn under the layer. The fade (modulate) stays per frame.
+// drawn into targets of its own a few times a second and the frame shows those: between two
+// refreshes the window needs nothing redrawn under the layer. The picture is cut into horizontal
+// bands, each with its own target, refreshed in turn (one about every frame) rather than all at once:
+// a frame draws one band of the window again instead of one frame in eight drawing all of it. Two
+// neighbouring bands are at most one refresh apart, a tenth of a pixel of drift. The fade
+// (modulate) stays per frame.
 class CapaFondo : public ui::Control {
  public:
-  static constexpr double REFRESCO = 0.125;  // seconds between two pictures of the layer
+  static constexpr double REFRESCO = 0.25;  // seconds between two pictures of one band
+  static constexpr int BANDAS = 8;
 
-  CapaFondo() : Control("Fondo"), vista_(1, 1) {
+  CapaFondo() : Control("Fondo") {
     set_anchors_preset(ui::Preset::FullRect);
     mouse_filter = ui::MouseFilter::Ignore;
     if (postfx::calidad() >= 1) material_ = platform::fx::material("fondo_vivo");
-    vista_.update_mode = platform::fx::UpdateMode::Disabled;
-    vista_.content = [this](DrawList& dl) { pintar(dl); };
+    for (auto& b : bandas_) {
+      b.vista.update_mode = platform::fx::UpdateMode::Disabled;
+      b.vista.content = [this, &b](DrawList& dl) { pintar(dl, b.y0); };
+    }
   }
   platform::gfx::TexturePtr tex;
   float zoom = 1;  // around the window's centre
@@ -83,28 +91,53 @@ class CapaFondo : public ui::Control {
     int w = std::max(1, static_cast<int>(std::lround(size().x * k)));
     int h = std::max(1, static_cast<int>(std::lround(size().y * k)));
     double ahora = platform::Loop::get().real_time();
-    if (w != vista_.width() || h != vista_.height() || tex != pintada_ || ahora - hecho_ >= REFRESCO || ahora < hecho_) {
-      vista_.resize(w, h);
-      vista_.update_mode = platform::fx::UpdateMode::Once;
+    if (w != w_ || h != h_ || tex != pintada_ || ahora < hecho_) {
+      // A new picture or size: every band now, their next refreshes spread over the period.
+      w_ = w;
+      h_ = h;
       pintada_ = tex;
       hecho_ = ahora;
+      for (int i = 0; i < BANDAS; ++i) {
+        Banda& b = bandas_[static_cast<std::size_t>(i)];
+        b.y0 = h * i / BANDAS;
+        b.vista.resize(w, std::max(1, h * (i + 1) / BANDAS - b.y0));
+        b.vista.update_mode = platform::fx::UpdateMode::Once;
+        b.hecho = ahora - REFRESCO * i / BANDAS;
+      }
+    } else {
+      for (auto& b : bandas_)
+        if (ahora - b.hecho >= REFRESCO || ahora < b.hecho) {
+          b.vista.update_mode = platform::fx::UpdateMode::Once;
+          b.hecho = ahora;
+        }
     }
     dl.offscreen_callback([this](platform::gfx::Renderer& r) {
-      if (!vista_.wants_render()) return;
-      vista_.render(r);
-      if (auto t = vista_.texture()) mostrada_->set_external(r.upload(*t), vista_.width(), vista_.height());
+      for (auto& b : bandas_) {
+        if (!b.vista.wants_render()) continue;
+        b.vista.render(r);
+        if (auto t = b.vista.texture()) b.mostrada->set_external(r.upload(*t), b.vista.width(), b.vista.height());
+      }
     });
-    dl.texture_rect(mostrada_, {{0, 0}, size()});
+    for (auto& b : bandas_)
+      dl.texture_rect(b.mostrada, {{0, static_cast<float>(b.y0) / k}, {size().x, static_cast<float>(b.vista.height()) / k}});
   }
 
  private:
-  // The layer's picture in the target's pixels.
-  void pintar(DrawList& dl) const {
-    Vec2 s{static_cast<float>(vista_.width()), static_cast<float>(vista_.height())}, t = tex->size();
+  struct Banda {
+    platform::fx::View2D vista{1, 1};
+    platform::gfx::TexturePtr mostrada = platform::gfx::Texture::external(0, 1, 1);
+    int y0 = 0;  // first row of the window's picture, in target pixels
+    double hecho = -1e9;
+  };
+
+  // The rows from y0 of the layer's picture, in the target's pixels.
+  void pintar(DrawList& dl, int y0) const {
+    Vec2 s{static_cast<float>(w_), static_cast<float>(h_)}, t = tex->size();
     float k = std::max(s.x / std::max(t.x, 1.f), s.y / std::max(t.y, 1.f));
     Vec2 d = t * k, c = s * 0.5f;
     using platform::gfx::Transform2D;
-    dl.push_transform(Transform2D::translation(c) * Transform2D::scaling({zoom, zoom}) * Transform2D::translation(-c));
+    dl.push_transform(Transform2D::translation({0, -static_cast<float>(y0)}) * Transform2D::translation(c) *
+                      Transform2D::scaling({zoom, zoom}) * Transform2D::translation(-c));
     if (material_) dl.push_material(material_);
     dl.texture_rect(tex, {(s - d) * 0.5f, d});
     if (material_) dl.pop_material();
@@ -112,10 +145,10 @@ class CapaFondo : public ui::Control {
   }
 
   platform::gfx::MaterialPtr material_;
-  platform::fx::View2D vista_;
-  platform::gfx::TexturePtr mostrada_ = platform::gfx::Texture::external(0, 1, 1);
+  std::array<Banda, BANDAS> bandas_;
   platform::gfx::TexturePtr pintada_;
-  double hecho_ = -1e9;
+  int w_ = 0, h_ = 0;
+  double hecho_ = -1e9;  // when the whole picture was last drawn
 };
 
 // A full-window gradient, radial or linear, from `desde` to `hasta` in unit coordinates of the
@@ -179,6 +212,51 @@ class Degradado : public ui::Control {
   std::vector<platform::gfx::Vertex> vert_;
   std::vector<std::uint32_t> idx_;
   Vec2 hecho_{-1, -1};
+};
+
+// The embers rising over the backgrounds. The simulation runs every frame, but an ember's drawn
+// place, size and colour follow it only every other frame, half of the embers on even frames and
+// half on odd ones: an ember moves about a pixel a frame, too little for two frames' steps to show,
+// and a frame draws again around half of them instead of all of them.
+class Brasas : public platform::fx::ParticlesNode {
+ public:
+  static constexpr int TURNOS = 2;  // frames between two updates of one ember's drawn state
+
+  void process(double dt) override {
+    ParticlesNode::process(dt);
+    const auto& ps = particles.particles();
+    if (vistas_.size() != ps.size()) {
+      vistas_ = ps;
+      return;
+    }
+    turno_ = (turno_ + 1) % TURNOS;
+    for (std::size_t i = turno_; i < ps.size(); i += TURNOS) vistas_[i] = ps[i];
+  }
+
+  void draw(DrawList& dl) override {
+    // The embers live in the node's frame (local coordinates), which the list already carries; they
+    // neither turn nor lack a texture.
+    const auto& p = particles;
+    dl.push_blend(p.blend);
+    Vec2 size = p.texture->size();
+    for (const auto& b : vistas_) {
+      if (!b.active || b.color.a <= 0.f || b.scale == 0.f) continue;
+      Vec2 h = size * (0.5f * b.scale);
+      std::uint32_t v = dl.begin_shape(p.texture);
+      dl.emit_vertex(b.pos + Vec2{-h.x, -h.y}, {0, 0}, b.color);
+      dl.emit_vertex(b.pos + Vec2{h.x, -h.y}, {1, 0}, b.color);
+      dl.emit_vertex(b.pos + Vec2{h.x, h.y}, {1, 1}, b.color);
+      dl.emit_vertex(b.pos + Vec2{-h.x, h.y}, {0, 1}, b.color);
+      dl.emit_triangle(v, v + 1, v + 2);
+      dl.emit_triangle(v, v + 2, v + 3);
+      dl.end_element();  // each ember its own piece: a frame redraws around the ones that moved
+    }
+    dl.pop_blend();
+  }
+
+ private:
+  std::vector<platform::fx::Particle> vistas_;  // what is drawn of each ember
+  std::size_t turno_ = 0;
 };
 
 // The white-to-clear dot every ember is drawn with.
@@ -246,7 +324,7 @@ void MenuPrincipal::_construir_fondos() {
   }, true);
   add<Degradado>(true, Vec2{0.55f, 0.45f}, Vec2{1.05f, 1.05f}, Color(0, 0, 0, 0.35f), Color(0.01f, 0.01f, 0.04f, 0.85f));
   add<Degradado>(false, Vec2{0.5f, 1.0f}, Vec2{0.5f, 0.6f}, Color(0.02f, 0.02f, 0.06f, 0.8f), Color(0.02f, 0.02f, 0.06f, 0));
-  auto& b = add<platform::fx::ParticlesNode>();
+  auto& b = add<Brasas>();
   b.name = "Brasas";
   auto& p = b.particles;
   p.texture = textura_brasa();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "menus/widgets_menu.h"
 #include "platform/core/loop.h"
 #include "platform/core/text.h"
 #include "platform/gfx/texture.h"
@@ -225,7 +226,7 @@ void BotonRedondo::draw(DrawList& dl) {
   Vec2 c = size() * 0.5f;
   float r = std::min(size().x, size().y) * 0.5f - 2;
   if (cuenta > 0) {
-    float p = 0.5f + 0.5f * static_cast<float>(std::sin(3.0 * vida()));
+    float p = pulso(vida(), 3.0);
     for (int i = 0; i < 3; ++i) P::halo(dl, c, r + 3 + 3 * i, P::ORO.with_alpha((0.06f + 0.08f * p) * (3 - i) / 3));
   }
   dl.circle(c + Vec2(0, 2), r, Color(0, 0, 0, 0.45f));
@@ -428,10 +429,23 @@ void Noticias::dibujar_lamina(DrawList& dl, int i, float alfa_img, float alfa_tx
   if (a.empty()) return;
   dl.push_clip(a);
   if (l.img) {
-    double t = std::floor(vida / PASO_ZOOM) * PASO_ZOOM;
-    float zoom = 1 + 0.035f * static_cast<float>(std::sin(0.12 * t + i));
-    Vec2 d = a.size * zoom;
-    dl.texture_rect(l.img, {a.center() - d * 0.5f, d}, Color(1, 1, 1, alfa_img), cubrir(l.img, d, 0.5f, l.foco));
+    // The slow zoom steps PASO_ZOOM apart (a fifth of a pixel each), in horizontal strips that step
+    // in turn, each its own piece of the list: a frame draws one strip again, not the whole picture
+    // one frame in eight. The part of the picture shown does not depend on the zoom.
+    Rect src = cubrir(l.img, a.size, 0.5f, l.foco);
+    for (int k = 0; k < TIRAS_ZOOM; ++k) {
+      double desfase = PASO_ZOOM * k / TIRAS_ZOOM;
+      double t = std::floor((vida + desfase) / PASO_ZOOM) * PASO_ZOOM - desfase;
+      float zoom = 1 + 0.035f * static_cast<float>(std::sin(0.12 * t + i));
+      Vec2 d = a.size * zoom;
+      Rect dst{a.center() - d * 0.5f, d};
+      float y0 = a.top() + a.size.y * static_cast<float>(k) / TIRAS_ZOOM;
+      float y1 = a.top() + a.size.y * static_cast<float>(k + 1) / TIRAS_ZOOM;
+      float v0 = (y0 - dst.top()) / d.y, v1 = (y1 - dst.top()) / d.y;
+      dl.texture_rect(l.img, {{dst.left(), y0}, {d.x, y1 - y0}}, Color(1, 1, 1, alfa_img),
+                      Rect{{src.left(), src.top() + v0 * src.size.y}, {src.size.x, (v1 - v0) * src.size.y}});
+      dl.end_element();
+    }
   } else {
     // No picture: a night sky of the slide's own tint with a faint horizon glow.
     static const Color TINTES[3] = {Color::rgb8(0x2a, 0x24, 0x52), Color::rgb8(0x3a, 0x1e, 0x30),
@@ -533,7 +547,7 @@ void MedallaMision::draw(DrawList& dl) {
   float r = std::min(s.y * 0.5f - 22, 46.f);
   Vec2 c{r + 10, r + 8};
   if (lista) {
-    float p = 0.5f + 0.5f * static_cast<float>(std::sin(4.0 * vida()));
+    float p = pulso(vida(), 4.0);
     for (int i = 0; i < 4; ++i) P::halo(dl, c, r + 4 + 4 * i, P::ORO.with_alpha((0.05f + 0.09f * p) * (4 - i) / 4));
   }
   medallon(dl, c, r, hover);
@@ -580,7 +594,7 @@ void BotonModo::draw(DrawList& dl) {
   Vec2 c = size() * 0.5f;
   float r = (std::min(size().x, size().y) * 0.5f - 3) * (1 + 0.06f * hover);
   if (elegido) {
-    float p = 0.5f + 0.5f * static_cast<float>(std::sin(3.0 * vida()));
+    float p = pulso(vida(), 3.0);
     for (int i = 0; i < 3; ++i) P::halo(dl, c, r + 4 + 4 * i, P::ORO.with_alpha((0.07f + 0.08f * p) * (3 - i) / 3));
   }
   medallon(dl, c, r, elegido ? 1.f : hover, !elegido && hover <= 0.5f);
@@ -663,7 +677,7 @@ void BotonJugar::draw(DrawList& dl) {
   d = d * k;
   Rect r{s * 0.5f - d * 0.5f, d};
   double t = vida();
-  float p = 0.5f + 0.5f * static_cast<float>(std::sin(2.2 * t));
+  float p = pulso(t, 2.2);
   platform::gfx::StyleBox brillo;
   brillo.bg = Color(0, 0, 0, 0);
   brillo.set_radius(r.size.y * 0.3f);

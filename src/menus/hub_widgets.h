@@ -123,6 +123,7 @@ class Noticias : public ui::Control {
   // The picture's slow zoom moves a fourth of a pixel in this time: it steps at this rate, and
   // the frames between leave the picture as it is.
   static constexpr double PASO_ZOOM = 0.125;
+  static constexpr int TIRAS_ZOOM = 4;  // strips of the picture that step their zoom in turn
 
   Noticias();
   std::vector<Lamina> laminas;

@@ -37,6 +37,12 @@ struct Nivel {
 // The stock button looks replaced by nothing and no keyboard focus: the widget draws itself.
 void sin_estilos(ui::Button& b);
 
+// A glow's or a badge's pulse, 0.5 + 0.5 sin(w t), in even steps (PASOS_PULSO of them from 0 to
+// 1): each step moves a glow by a level or two of the screen's 256, too little to see, and a
+// pulsing widget changes on a third of the frames instead of on all of them, so the frames between
+// draw nothing of it again.
+inline constexpr float PASOS_PULSO = 16;
+float pulso(double t, double w);
 // The attention pulses: 0.5 + 0.5 sin(ms / 260) for dots and badges.
 float pulso_punto();
 
