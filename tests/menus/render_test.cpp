@@ -3,6 +3,7 @@
 // mouse input on the menu; the boot screen's own look while it checks; and the desktop hub over
 // the menu with its bell, a toast, the open list and the window after an update.
 // LMR_CAPTURAS=<folder> keeps the pictures.
+#include <algorithm>
 #include <cstdlib>
 
 #include "anfitrion.h"
@@ -275,6 +276,31 @@ TEST_F(MenuRender, ElHubConNotificacionesUnToastYLaLista) {
     else
       EXPECT_GT(puntos, 3) << i;
   }
+}
+
+// Once the hub is in place nothing on it redraws the whole window: the backgrounds under it
+// refresh band by band and the news picture steps its zoom strip by strip, so every frame draws
+// only part of the window again.
+TEST_F(MenuRender, ElHubEnReposoRedibujaSoloPartesDeLaVentana) {
+  if (!win().partial_frames()) GTEST_SKIP() << "this display swaps whole frames";
+  Perfil::datos()["version_vista"] = red::version::MOSTRAR;
+  ASSERT_NE(hub_tras(120), nullptr);  // past the entrance and the first toasts
+  int enteros = 0;
+  double mayor = 0;
+  for (int i = 0; i < 60; ++i) {
+    win().poll_events();
+    platform::Loop::get().step(1.0 / 60.0);
+    platform::gfx::DrawList dl;
+    tree().draw(dl);
+    win().render(dl, Color(0, 0, 0, 1));
+    const auto& r = win().last_drawn();
+    if (r.all)
+      ++enteros;
+    else
+      mayor = std::max(mayor, static_cast<double>(r.area(1600, 900)) / (1600.0 * 900.0));
+    win().present();
+  }
+  EXPECT_EQ(enteros, 0) << "the largest part drawn again in the other frames: " << mayor;
 }
 
 TEST_F(MenuRender, LaVentanaDelHubTrasUnaActualizacion) {
