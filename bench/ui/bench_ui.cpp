@@ -3,6 +3,9 @@
 // clear and present at the same size in the same run, present_floor_ms and frame_over_floor (both
 // at the median). main_thread_ms_mean is the processor time of the program's own thread per frame:
 // the rest of a frame is the renderer's threads drawing it and the copy to the window.
+// LMR_BENCH_PARTES=1 waits for the drawing to finish before the copy and prints where a frame's
+// time goes: submit_ms_mean (handing the frame to GL), raster_ms_mean (waiting for its threads to
+// draw it) and present_ms_mean (the copy to the window); the wait makes the frame a little longer.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -20,6 +23,8 @@
 #include "platform/ui/tween.h"
 #include "platform/ui/virtual_display.h"
 #include "platform/ui/window.h"
+
+#include <epoxy/gl.h>
 
 using namespace platform;
 using namespace platform::ui;
@@ -75,7 +80,8 @@ int main() {
     std::sort(suelo.begin(), suelo.end());
   }
   std::vector<double> ms;
-  double tree_ms = 0, record_ms = 0, gpu_ms = 0, main_ms = 0;
+  double tree_ms = 0, record_ms = 0, gpu_ms = 0, main_ms = 0, submit_ms = 0, raster_ms = 0, present_ms = 0;
+  const bool parts = std::getenv("LMR_BENCH_PARTES") != nullptr;
   auto thread_ms = [] {
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
@@ -97,9 +103,15 @@ int main() {
     auto t2 = clk::now();
     win->renderer().reset_stats();
     win->render(dl, gfx::Color(0.035f, 0.043f, 0.086f, 1));
+    auto ta = clk::now();
+    if (parts) glFinish();
+    auto tb = clk::now();
     win->present();
     auto t3 = clk::now();
     if (f >= warm) {
+      submit_ms += since(t2, ta);
+      raster_ms += since(ta, tb);
+      present_ms += since(tb, t3);
       ms.push_back(since(t0, t3));
       tree_ms += since(t0, t1);
       record_ms += since(t1, t2);
@@ -121,6 +133,11 @@ int main() {
   std::printf("record_ms_mean: %.2f\n", record_ms / frames);
   std::printf("render_present_ms_mean: %.2f\n", gpu_ms / frames);
   std::printf("main_thread_ms_mean: %.2f\n", main_ms / frames);
+  if (parts) {
+    std::printf("submit_ms_mean: %.2f\n", submit_ms / frames);
+    std::printf("raster_ms_mean: %.2f\n", raster_ms / frames);
+    std::printf("present_ms_mean: %.2f\n", present_ms / frames);
+  }
   std::printf("frame_p50_ms: %.2f\n", pct(0.50));
   std::printf("frame_p99_ms: %.2f\n", pct(0.99));
   double floor_ms = suelo[suelo.size() / 2];

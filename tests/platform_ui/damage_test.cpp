@@ -263,3 +263,67 @@ TEST(FrameDiff, BelowAPassOnlyWhatChangedAndWhatReadersThereRead) {
 }
 
 }  // namespace
+
+TEST(Region, JoinsCloseRectanglesForCopyingAndKeepsFarOnesApart) {
+  struct Case {
+    const char* what;
+    std::vector<PixelRect> rects;
+    std::size_t count;  // rectangles handed over
+  };
+  const std::vector<Case> cases = {
+      {"one row split by a narrow gap", {{0, 0, 100, 30}, {110, 0, 200, 30}}, 1},
+      {"two rows far apart", {{0, 0, 200, 30}, {0, 300, 200, 330}}, 2},
+      {"a gap worth more than a copy", {{0, 0, 100, 100}, {400, 0, 500, 100}}, 2},
+      // Joining the two short ones would cut into the long one between them: all three stay.
+      {"a join that would cross a third", {{0, 0, 10, 30}, {20, 0, 30, 30}, {12, 20, 18, 200}}, 3},
+      {"a row of three joins into one", {{0, 0, 50, 20}, {60, 0, 110, 20}, {120, 0, 170, 20}}, 1},
+  };
+  for (const Case& c : cases) {
+    Region g{false, c.rects};
+    std::vector<PixelRect> out = g.joined(1000);
+    EXPECT_EQ(out.size(), c.count) << c.what;
+    Region shown{false, out};
+    for (const PixelRect& r : c.rects) EXPECT_TRUE(covers(shown, r)) << c.what;
+    for (std::size_t i = 0; i < out.size(); ++i)
+      for (std::size_t j = i + 1; j < out.size(); ++j) EXPECT_FALSE(out[i].intersects(out[j])) << c.what;
+  }
+  EXPECT_TRUE(Region::everything().joined(1000).empty());
+  EXPECT_TRUE(Region::nothing().joined(1000).empty());
+}
+
+// A frame that draws again a row of buttons gets every triangle of the panels under them that
+// reaches into the row: a panel's inside must come as level bands, not bands top to bottom.
+TEST(DrawList, ShapesFillInLevelBandsThatCoverThemOnce) {
+  struct Case {
+    const char* what;
+    std::function<void(DrawList&)> draw;
+    float area;  // inside the outline drawn
+    int most;    // triangles at most reaching into a row 10 pixels high across the middle
+  };
+  StyleBox panel;
+  panel.set_radius(8);
+  panel.anti_aliased = false;
+  const float corner = 8.f * 8.f * (4.f - 3.14159265f);  // the four corners' cut
+  const std::vector<Case> cases = {
+      {"a rounded panel", [&](DrawList& d) { d.style_box(panel, {{0, 0}, {140, 100}}); }, 140.f * 100.f - corner, 2},
+      {"a square one", [](DrawList& d) { d.rect({{0, 0}, {140, 100}}, Color(1, 1, 1, 1), false); }, 14000.f, 2},
+      // A regular 32-gon of radius 50.
+      {"a disc", [](DrawList& d) { d.circle({70, 50}, 50, Color(1, 1, 1, 1), false, 32); }, 7803.7f, 4},
+  };
+  for (const Case& c : cases) {
+    DrawList dl;
+    c.draw(dl);
+    const auto& v = dl.vertices();
+    const auto& ix = dl.indices();
+    ASSERT_FALSE(ix.empty()) << c.what;
+    float sum = 0;
+    int in_row = 0;
+    for (std::size_t t = 0; t + 2 < ix.size(); t += 3) {
+      Vec2 a = v[ix[t]].pos, b = v[ix[t + 1]].pos, p = v[ix[t + 2]].pos;
+      sum += std::abs((b.x - a.x) * (p.y - a.y) - (p.x - a.x) * (b.y - a.y)) * 0.5f;
+      if (std::max({a.y, b.y, p.y}) > 45.f && std::min({a.y, b.y, p.y}) < 55.f) ++in_row;
+    }
+    EXPECT_NEAR(sum, c.area, c.area * 0.01f) << c.what;
+    EXPECT_LE(in_row, c.most) << c.what;
+  }
+}

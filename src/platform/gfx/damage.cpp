@@ -21,6 +21,39 @@ long long Region::area(int w, int h) const {
   return a;
 }
 
+std::vector<PixelRect> Region::joined(long long per_rect) const {
+  std::vector<PixelRect> out = all ? std::vector<PixelRect>{} : rects;
+  // Join the pair that adds the fewest pixels, until no pair adds fewer than a rectangle costs.
+  // The rectangles are disjoint and few (a region keeps at most a few dozen).
+  for (;;) {
+    std::size_t bi = 0, bj = 0;
+    long long best = per_rect;
+    for (std::size_t i = 0; i < out.size(); ++i)
+      for (std::size_t j = i + 1; j < out.size(); ++j) {
+        const PixelRect &a = out[i], &b = out[j];
+        PixelRect u{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+        long long inside = 0;
+        bool crosses = false;
+        for (const PixelRect& o : out) {
+          if (!o.intersects(u)) continue;
+          if (u.intersection(o) != o) {
+            crosses = true;
+            break;
+          }
+          inside += o.area();
+        }
+        if (crosses || u.area() - inside >= best) continue;
+        best = u.area() - inside;
+        bi = i, bj = j;
+      }
+    if (best >= per_rect) return out;
+    const PixelRect &a = out[bi], &b = out[bj];
+    PixelRect u{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+    std::erase_if(out, [&](const PixelRect& o) { return o.intersects(u); });
+    out.push_back(u);
+  }
+}
+
 namespace {
 
 // A fast 64-bit hash of words (not for anything an attacker chooses).

@@ -168,11 +168,18 @@ float DrawList::pixel_scale() const {
 }
 
 // The inside of a convex polygon of n points (vertex k at base + k * stride) as a zigzag strip
-// between the two ends of the outline rather than a fan from one corner: the triangles come out
-// narrow bands instead of long slivers that all reach across the shape, so a tiled rasterizer
-// bins each into few tiles (the pixels covered are the same).
+// down both sides from its top rather than a fan from one corner: the triangles come out narrow
+// level bands instead of long slivers that all reach across the shape, so a tiled rasterizer bins
+// each into few tiles, and a frame that draws again only a row of the screen (a row of buttons
+// over their panels) gives it only the bands of that row (the pixels covered are the same).
 void DrawList::zigzag(std::uint32_t base, std::size_t n, std::uint32_t stride) {
-  auto at = [&](std::size_t k) { return base + static_cast<std::uint32_t>(k) * stride; };
+  // From the top point (the last of a level top edge): the two walks go down either side.
+  std::size_t top = 0;
+  for (std::size_t k = 1; k < n; ++k) {
+    Vec2 p = verts_[base + k * stride].pos, q = verts_[base + top * stride].pos;
+    if (p.y < q.y || (p.y == q.y && p.x > q.x)) top = k;
+  }
+  auto at = [&](std::size_t k) { return base + static_cast<std::uint32_t>((k + top) % n) * stride; };
   std::size_t lo = 0, hi = n - 1;
   bool sube = true;
   while (hi - lo >= 2) {

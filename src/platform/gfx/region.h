@@ -28,6 +28,11 @@ struct Region {
   bool empty() const { return !all && rects.empty(); }
   bool intersects(const PixelRect& r) const;
   long long area(int w, int h) const;
+  // Its rectangles to hand to something that pays for each rectangle about as much as for
+  // `per_rect` pixels (copying to a window): neighbours are joined into their common box while the
+  // box adds fewer pixels than that and crosses no other rectangle. Covers every pixel of the
+  // region; nothing for all or nothing.
+  std::vector<PixelRect> joined(long long per_rect) const;
 };
 
 }  // namespace platform::gfx

@@ -485,7 +485,10 @@ void Window::present() {
     if (show_all_ || shown_.all) {
       present::copy_to_window(0, 0, w, h);
     } else {
-      for (const gfx::PixelRect& r : shown_.rects) present::copy_to_window(r.x0, h - r.y1, r.x1 - r.x0, r.y1 - r.y0);
+      // Each copy is a trip to the X server, worth about as much as copying a few ten thousand
+      // pixels more: close rectangles go as one (what lies between them is on screen already).
+      for (const gfx::PixelRect& r : shown_.joined(32768))
+        present::copy_to_window(r.x0, h - r.y1, r.x1 - r.x0, r.y1 - r.y0);
       if (shown_.rects.empty()) glFlush();
     }
     show_all_ = false;
