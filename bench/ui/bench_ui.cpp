@@ -3,6 +3,9 @@
 // clear and present at the same size in the same run, present_floor_ms and frame_over_floor (both
 // at the median). main_thread_ms_mean is the processor time of the program's own thread per frame:
 // the rest of a frame is the renderer's threads drawing it and the copy to the window.
+// process_cpu_ms_mean is the processor time of all the program's threads per frame (the
+// renderer's included): the work a frame costs, which a loaded machine stretches far less than the
+// frame's wall time.
 // LMR_BENCH_PARTES=1 waits for the drawing to finish before the copy and prints where a frame's
 // time goes: submit_ms_mean (handing the frame to GL), raster_ms_mean (waiting for its threads to
 // draw it) and present_ms_mean (the copy to the window); the wait makes the frame a little longer.
@@ -92,7 +95,14 @@ int main() {
   auto since = [](clk::time_point a, clk::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
   };
+  auto process_ms = [] {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+  };
+  double process0 = 0;
   for (int f = 0; f < warm + frames; ++f) {
+    if (f == warm) process0 = process_ms();
     double c0 = thread_ms();
     auto t0 = clk::now();
     win->poll_events();
@@ -119,6 +129,7 @@ int main() {
       main_ms += thread_ms() - c0;
     }
   }
+  double process_cpu = process_ms() - process0;
   // LMR_BENCH_SHOT=<file.png> keeps a picture of the scene for a look.
   if (const char* shot = std::getenv("LMR_BENCH_SHOT"))
     win->save_screenshot(shot, gfx::Color(0.035f, 0.043f, 0.086f, 1));
@@ -133,6 +144,7 @@ int main() {
   std::printf("record_ms_mean: %.2f\n", record_ms / frames);
   std::printf("render_present_ms_mean: %.2f\n", gpu_ms / frames);
   std::printf("main_thread_ms_mean: %.2f\n", main_ms / frames);
+  std::printf("process_cpu_ms_mean: %.2f\n", process_cpu / frames);
   if (parts) {
     std::printf("submit_ms_mean: %.2f\n", submit_ms / frames);
     std::printf("raster_ms_mean: %.2f\n", raster_ms / frames);
