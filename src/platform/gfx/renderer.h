@@ -154,6 +154,10 @@ class Renderer {
                  const FrameDiff* diff = nullptr, bool offscreen_done = false);
   struct Buffers;
   void upload_list(Buffers& buf, const DrawList& list, const std::vector<std::uint32_t>& ix);
+  void upload_vertices(Buffers& buf, const std::vector<Vertex>& v, const std::vector<std::uint32_t>& ix);
+  // Fills the region's rectangles of the current target (top row first) with c as a clear would,
+  // in one draw.
+  void fill_rects(const Region& where, const Color& c);
   void draw_elements(std::uint32_t first, std::uint32_t count);
   void run_callback(const DrawCmd& cmd, std::size_t pass_index, const FrameDiff* diff);
   void apply_blend(BlendMode b);
@@ -203,6 +207,9 @@ class Renderer {
     std::vector<Run> runs;
     std::vector<Batch> batches;
     std::vector<std::size_t> members;
+    // Scratch of fill_rects.
+    std::vector<Vertex> fill_vertices;
+    std::vector<std::uint32_t> fill_indices;
   };
   bool group_solid(const std::vector<Vertex>& v, const std::uint32_t* in, std::uint32_t first, std::uint32_t end,
                    std::uint32_t* out, std::vector<Group>& groups, Buffers& buf);

@@ -706,7 +706,10 @@ ShaderProgram* Renderer::bind_program(const DrawCmd& cmd, unsigned tex_gl, Vec2 
 }
 
 void Renderer::upload_list(Buffers& buf, const DrawList& list, const std::vector<std::uint32_t>& ix) {
-  const auto& v = list.vertices();
+  upload_vertices(buf, list.vertices(), ix);
+}
+
+void Renderer::upload_vertices(Buffers& buf, const std::vector<Vertex>& v, const std::vector<std::uint32_t>& ix) {
   // The storage is kept from list to list and made again only to grow: fresh storage every frame
   // costs a software renderer an allocation and a page fault per page each time.
   if (v.size() > buf.vcap) {
@@ -720,6 +723,35 @@ void Renderer::upload_list(Buffers& buf, const DrawList& list, const std::vector
   if (!v.empty()) glBufferSubData(GL_ARRAY_BUFFER, 0, v.size() * sizeof(Vertex), v.data());
   if (!ix.empty()) glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, ix.size() * sizeof(std::uint32_t), ix.data());
   stats_.vertices += static_cast<int>(v.size());
+}
+
+void Renderer::fill_rects(const Region& where, const Color& c) {
+  // The colour a clear writes to an 8-bit target, exactly: the vertices' 16 bits carry it far
+  // closer than half a step of 8.
+  auto unorm8 = [](float x) { return std::round(std::clamp(x, 0.f, 1.f) * 255.f) / 255.f; };
+  Color k(unorm8(c.r), unorm8(c.g), unorm8(c.b), unorm8(c.a));
+  ++depth_;
+  restore_state();
+  Buffers& buf = buffers();
+  auto& v = buf.fill_vertices;
+  auto& ix = buf.fill_indices;
+  v.clear();
+  ix.clear();
+  for (const PixelRect& r : where.rects) {
+    if (r.empty()) continue;
+    auto base = static_cast<std::uint32_t>(v.size());
+    float x0 = float(r.x0), y0 = float(r.y0), x1 = float(r.x1), y1 = float(r.y1);
+    for (Vec2 p : {Vec2(x0, y0), Vec2(x1, y0), Vec2(x1, y1), Vec2(x0, y1)}) v.push_back(Vertex::make(p, SOLID_UV, k));
+    for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) ix.push_back(base + i);
+  }
+  if (!ix.empty()) {
+    upload_vertices(buf, v, ix);
+    apply_blend(BlendMode::Replace);
+    glDisable(GL_SCISSOR_TEST);
+    use_program(solid_prog_ ? solid_prog_.get() : default_prog_.get(), 0, {1, 1});
+    draw_elements(0, static_cast<std::uint32_t>(ix.size()));
+  }
+  --depth_;
 }
 
 void Renderer::draw_elements(std::uint32_t first, std::uint32_t count) {
@@ -989,14 +1021,13 @@ const Region& Renderer::render_changes(const DrawList& list, int w, int h, std::
       glDisable(GL_SCISSOR_TEST);
       glClear(GL_COLOR_BUFFER_BIT);
     } else {
-      glEnable(GL_SCISSOR_TEST);
+      // A software renderer takes a scissored clear for a draw of its own, with all of its state
+      // changed and changed back: a few dozen of them cost more than drawing the frame's part.
+      cur_fbo_ = fbo;
+      cur_w_ = w;
       cur_h_ = h;
       cur_flip_ = false;
-      for (const PixelRect& r : where.rects) {
-        apply_scissor(r);
-        glClear(GL_COLOR_BUFFER_BIT);
-      }
-      glDisable(GL_SCISSOR_TEST);
+      fill_rects(where, *clear);
     }
   };
   if (split == SIZE_MAX) {
