@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "match/dibujo.h"
+#include "match/fondo_franjas.h"
 #include "match/main_screen.h"
 #include "platform/core/loop.h"
 #include "platform/core/text.h"
@@ -81,6 +82,8 @@ void Main::poner_fondo(const std::string& t) {
       }
     }
     mesa_arte->draw_material = _mesa_viva_mat;
+    // The forest's painted leaves fall fast enough to want their band drawn twice as often.
+    if (fondo_franjas) fondo_franjas->periodo = t == "bosque" && Ajustes::efectos_completos ? 0.05 : 0.1;
     _poner_mesa_nueva(true);
     if (ambiente) {
       ambiente->poner_escenario(t);
@@ -344,15 +347,18 @@ void Main::luz_mesa(Vec2 pos, Color col, float fuerza, float radio, float dur) {
   if (tw_slot) tw_slot->kill();
   _luz_col[std::size_t(s)] = col;
   auto subir = [this, s, uv, radio](const float& f) {
-    _luz_pos[std::size_t(s)] = glm::vec4(uv.x, uv.y, radio, f);
-    if (!_mesa_viva_mat) return;
-    char n[24];
-    for (int i = 0; i < 4; ++i) {
-      std::snprintf(n, sizeof n, "luz_pos[%d]", i);
-      _mesa_viva_mat->set(n, _luz_pos[std::size_t(i)]);
-      std::snprintf(n, sizeof n, "luz_col[%d]", i);
-      _mesa_viva_mat->set(n, _luz_col[std::size_t(i)]);
+    glm::vec4& l = _luz_pos[std::size_t(s)];
+    // The backdrop draws again where the slot's light was and where it is now.
+    if (fondo_franjas && mesa_arte) {
+      Rect r = mesa_arte->rect();
+      for (glm::vec4 q : {l, glm::vec4(uv.x, uv.y, radio, f)})
+        if (q.w > 0 && q.z > 0) {
+          float d = q.z * r.size.y + 2;
+          fondo_franjas->marcar({r.pos + Vec2(q.x, q.y) * r.size - Vec2(d, d), Vec2(2 * d, 2 * d)});
+        }
     }
+    l = glm::vec4(uv.x, uv.y, radio, f);
+    if (!fondo_franjas) _luces_mesa(true);
   };
   tw_slot = create_tween();
   tw_slot->tween_value<float>([this, s] { return _luz_pos[std::size_t(s)].w; }, subir, fuerza, 0.12 * dur)
@@ -362,6 +368,17 @@ void Main::luz_mesa(Vec2 pos, Color col, float fuerza, float radio, float dur) {
   tw_slot->tween_value<float>([this, s] { return _luz_pos[std::size_t(s)].w; }, subir, 0.f, 0.88 * dur)
       .set_trans(ui::Trans::Sine)
       .set_ease(ui::Ease::InOut);
+}
+
+void Main::_luces_mesa(bool encendidas) {
+  if (!_mesa_viva_mat) return;
+  char n[24];
+  for (int i = 0; i < 4; ++i) {
+    std::snprintf(n, sizeof n, "luz_pos[%d]", i);
+    _mesa_viva_mat->set(n, encendidas ? _luz_pos[std::size_t(i)] : glm::vec4(0, 0, 0, 0));
+    std::snprintf(n, sizeof n, "luz_col[%d]", i);
+    _mesa_viva_mat->set(n, _luz_col[std::size_t(i)]);
+  }
 }
 
 void Main::seguir_temblor() {

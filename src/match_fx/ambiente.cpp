@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "match/fondo_franjas.h"
 #include "match/main_screen.h"
 #include "match/mesa.h"
 #include "match_fx/vfx_ideal.h"
@@ -61,13 +62,16 @@ void Ambiente::setup(match::Main& m) {
   main_ = &m;
   set_anchors_preset(ui::Preset::FullRect);
   mouse_filter = ui::MouseFilter::Ignore;
-  if (postfx::calidad() >= 1 && !luz_) {
-    luz_ = &add<ui::ColorRect>(Color(1, 1, 1, 1));
-    luz_->name = "Luz";
-    luz_->set_anchors_preset(ui::Preset::FullRect);
-    luz_->mouse_filter = ui::MouseFilter::Ignore;
+  if (postfx::calidad() >= 1 && !luz_.get()) {
+    // Over the table art, in the backdrop the table draws band by band when it has one.
+    ui::Control& capa = m.fondo_franjas ? static_cast<ui::Control&>(*m.fondo_franjas) : *this;
+    auto& luz = capa.add<ui::ColorRect>(Color(1, 1, 1, 1));
+    luz_ = ui::Weak<ui::ColorRect>(&luz);
+    luz.name = "Luz";
+    luz.set_anchors_preset(ui::Preset::FullRect);
+    luz.mouse_filter = ui::MouseFilter::Ignore;
     mat_ = platform::fx::material("ambiente");
-    luz_->draw_material = mat_;
+    luz.draw_material = mat_;
     if (mat_) mat_->set("dia", dia_v_);
   }
 }
