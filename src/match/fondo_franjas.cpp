@@ -16,14 +16,17 @@ FondoEnFranjas::FondoEnFranjas() : ui::Control("FondoEnFranjas") {
   offscreen_children = true;
 }
 
-void FondoEnFranjas::_dibujar_franja(gfx::Renderer& r, Franja& f) {
-  if (!f.rt || f.rt->width() != w_ || f.rt->height() != f.h) f.rt = r.create_target(w_, f.h);
+void FondoEnFranjas::_dibujar_franja(gfx::Renderer& r, Franja& f, const gfx::Region& donde) {
+  if (!f.rt || f.rt->width() != w_ || f.rt->height() != f.h) {
+    f.rt = r.create_target(w_, f.h);
+    if (!donde.all) return _dibujar_franja(r, f, gfx::Region::everything());
+  }
   if (!f.rt) return;
   lista_.clear();
   lista_.push_transform(gfx::Transform2D::translation({0, float(-f.y)}));
   if (tree()) tree()->draw_subtree(*this, lista_);
   lista_.pop_transform();
-  r.render_to(*f.rt, lista_, gfx::Color(0, 0, 0, 0));
+  r.render_to(*f.rt, lista_, gfx::Color(0, 0, 0, 0), donde);
   if (auto t = f.rt->texture()) f.tex->set_external(r.upload(*t), w_, f.h);
 }
 
@@ -41,12 +44,27 @@ void FondoEnFranjas::_render(gfx::Renderer& r) {
   in.time = 0;
   in.stamp = [&r](const gfx::Texture& t) { return r.content_stamp(t); };
   const gfx::Region& cambio = diff_.compare(lista_, w_, h_, in);
+  // Per band: drawn whole (1), over part of it (2, the box of what changed there) or not at all.
   std::vector<char> toca(std::size_t(n), 0);
+  std::vector<PixelRect> parte(static_cast<std::size_t>(n));
+  auto anadir = [&](int i, PixelRect q) {
+    const Franja& f = franjas_[std::size_t(i)];
+    q = q.intersection(PixelRect{0, f.y, w_, f.y + f.h});
+    if (q.empty() || toca[std::size_t(i)] == 1) return;
+    PixelRect& p = parte[std::size_t(i)];
+    p = toca[std::size_t(i)] ? PixelRect{std::min(p.x0, q.x0), std::min(p.y0, q.y0), std::max(p.x1, q.x1), std::max(p.y1, q.y1)} : q;
+    toca[std::size_t(i)] = 2;
+  };
   for (int i = 0; i < n; ++i) {
     const Franja& f = franjas_[std::size_t(i)];
-    toca[std::size_t(i)] = cambio.all || cambio.intersects(PixelRect{0, f.y, w_, f.y + f.h}) || !f.rt;
+    if (cambio.all || !f.rt) {
+      toca[std::size_t(i)] = 1;
+      continue;
+    }
+    for (const PixelRect& q : cambio.rects) anadir(i, q);
     for (const gfx::Rect& m : marcas_)
-      if (m.bottom() > float(f.y) && m.top() < float(f.y + f.h)) toca[std::size_t(i)] = 1;
+      anadir(i, PixelRect{int(std::floor(m.left())), int(std::floor(m.top())), int(std::ceil(m.right())),
+                          int(std::ceil(m.bottom()))});
   }
   marcas_.clear();
   // The clock's share: n bands every `periodo`, in turn from the top.
@@ -62,7 +80,13 @@ void FondoEnFranjas::_render(gfx::Renderer& r) {
   for (int i = 0; i < n; ++i)
     if (toca[std::size_t(i)]) {
       if (ultimas_.empty() && al_pintar) al_pintar(true);
-      _dibujar_franja(r, franjas_[std::size_t(i)]);
+      Franja& f = franjas_[std::size_t(i)];
+      gfx::Region donde = gfx::Region::everything();
+      if (toca[std::size_t(i)] == 2) {
+        const PixelRect& p = parte[std::size_t(i)];
+        donde = {false, {PixelRect{p.x0, p.y0 - f.y, p.x1, p.y1 - f.y}}};
+      }
+      _dibujar_franja(r, f, donde);
       ultimas_.push_back(i);
     }
   if (!ultimas_.empty() && al_pintar) al_pintar(false);

@@ -47,7 +47,7 @@ class FondoEnFranjas : public platform::ui::Control {
   };
   void _medir();
   void _render(platform::gfx::Renderer& r);
-  void _dibujar_franja(platform::gfx::Renderer& r, Franja& f);
+  void _dibujar_franja(platform::gfx::Renderer& r, Franja& f, const platform::gfx::Region& donde);
   std::vector<Franja> franjas_;
   platform::gfx::FrameDiff diff_;
   platform::gfx::DrawList lista_;
