@@ -22,14 +22,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/ai.h"
+#include "platform/gfx/damage.h"
 #include "match/main_screen.h"
 #include "platform/core/log.h"
 #include "platform/core/loop.h"
 #include "platform/core/paths.h"
+#include "platform/core/rng.h"
 #include "platform/ui/tree.h"
 #include "platform/ui/virtual_display.h"
 #include "platform/ui/window.h"
@@ -153,6 +159,93 @@ void mesa_llena(engine::Game& g) {
     ++g.combat.n;
   }
 }
+
+
+// LMR_BENCH_QUE=1: which drawings change from one frame to the next, summed by what draws them
+// (the shader's name, or the texture's size for plain drawings), largest first: what keeps the
+// frames whole.
+struct Cambios {
+  platform::gfx::FrameDiff diff;
+  std::set<std::uint64_t> antes;
+  struct Suma {
+    double area = 0;
+    int veces = 0;
+    platform::gfx::PixelRect mayor;
+  };
+  std::map<std::string, Suma> por;
+  int cuadros = 0;
+  void mirar(const gfx::DrawList& dl, gfx::Renderer& r, int w, int h) {
+    platform::gfx::FrameDiff::Inputs in;
+    in.time = r.time;
+    in.stamp = [&r](const gfx::Texture& t) { return r.content_stamp(t); };
+    diff.compare(dl, w, h, in);
+    std::set<std::uint64_t> ahora;
+    const auto& cmds = dl.commands();
+    for (const auto& e : diff.elements()) {
+      ahora.insert(e.hash);
+      if (antes.empty() || antes.count(e.hash)) continue;
+      const auto& c = cmds[e.command];
+      std::string k = c.pass ? "screen pass" : c.callback ? "callback" : c.material && c.material->shader ? c.material->shader->name : "";
+      if (k.empty()) k = c.texture ? "tex " + std::to_string(c.texture->width()) + "x" + std::to_string(c.texture->height()) : "?";
+      auto& s = por[k];
+      s.area += double(e.bounds.area()) / (double(w) * h);
+      ++s.veces;
+      if (e.bounds.area() > s.mayor.area()) s.mayor = e.bounds;
+    }
+    antes = std::move(ahora);
+    ++cuadros;
+  }
+  // The same by node: each node down to three levels under the screen drawn alone, compared with
+  // itself in the last frame.
+  struct DeNodo {
+    platform::gfx::FrameDiff diff;
+    double area = 0;
+    int enteros = 0;
+  };
+  std::map<std::string, DeNodo> nodos;
+  void mirar_nodos(ui::Control& raiz, gfx::Renderer& r, int w, int h) {
+    platform::gfx::FrameDiff::Inputs in;
+    in.time = r.time;
+    in.stamp = [&r](const gfx::Texture& t) { return r.content_stamp(t); };
+    std::function<void(ui::Control&, const std::string&, int)> bajar = [&](ui::Control& c, const std::string& ruta, int nivel) {
+      int i = 0;
+      for (auto& ch : c.children()) {
+        auto* k = dynamic_cast<ui::Control*>(ch.get());
+        ++i;
+        if (!k || !k->is_visible_in_tree()) continue;
+        std::string nombre = ruta + "/" + k->name + "#" + std::to_string(i);
+        gfx::DrawList dl;
+        dl.push_transform(k->global_transform());
+        k->draw(dl);
+        dl.pop_transform();
+        tree().draw_subtree(*k, dl);
+        auto& d = nodos[nombre];
+        const auto& reg = d.diff.compare(dl, w, h, in);
+        d.area += double(reg.area(w, h)) / (double(w) * h);
+        d.enteros += reg.all;
+        if (nivel < 3) bajar(*k, nombre, nivel + 1);
+      }
+    };
+    bajar(raiz, "", 1);
+  }
+  void imprimir() const {
+    std::vector<std::pair<double, std::string>> n;
+    for (const auto& [k, d] : nodos) n.push_back({d.area, k});
+    std::sort(n.rbegin(), n.rend());
+    for (std::size_t i = 0; i < n.size() && i < 30; ++i)
+      std::printf("node %-50s redrawn/frame %.3f whole %.3f\n", n[i].second.c_str(), n[i].first / std::max(1, cuadros),
+                  double(nodos.at(n[i].second).enteros) / std::max(1, cuadros));
+    std::vector<std::pair<double, std::string>> v;
+    for (const auto& [k, s] : por) v.push_back({s.area, k});
+    std::sort(v.rbegin(), v.rend());
+    for (std::size_t i = 0; i < v.size() && i < 16; ++i) {
+      const auto& s = por.at(v[i].second);
+      std::printf("changed %-28s share/frame %.3f elements/frame %.1f largest %d,%d-%d,%d\n", v[i].second.c_str(),
+                  s.area / std::max(1, cuadros), double(s.veces) / std::max(1, cuadros), s.mayor.x0, s.mayor.y0,
+                  s.mayor.x1, s.mayor.y1);
+    }
+  }
+};
 
 #ifdef LMR_BENCH_RED
 // The online table: the game server program on loopback, a quick search paired with its bot, and
@@ -330,7 +423,11 @@ int main() {
 #ifdef LMR_BENCH_EFECTOS
   if (sin.find("efectos") == std::string::npos) match_fx::instalar();
 #endif
+  // The table's theme and its ambience come from the shared generator: seeded, every run draws the
+  // same theme (LMR_BENCH_TEMA=bahia, bosque, desierto or praderas picks another).
+  platform::global_rng().seed_with(17);
   auto& banco = tree().root().add<Banco>();
+  if (const char* tema = std::getenv("LMR_BENCH_TEMA")) banco.poner_fondo(tema);
   Loop::get().step(1.0 / 60.0);
   if (sin.find("postfx") != std::string::npos && banco.postfx) banco.postfx->visible = false;
   if (sin.find("fondo") != std::string::npos) banco.bg->hide(), banco._vineta->hide();
@@ -345,6 +442,8 @@ int main() {
   double redibujado = 0;
   int enteros = 0;
   double paso_ms = 0, grabar_ms = 0, pintar_ms = 0, mostrar_ms = 0;
+  std::optional<Cambios> que;
+  if (std::getenv("LMR_BENCH_QUE")) que.emplace();
   const int calentar = 30, bloques = 20, por_bloque = 45, cuadros = bloques * por_bloque;
   auto cuadro = [&](bool medir) {
     auto t0 = clk::now();
@@ -356,6 +455,7 @@ int main() {
     auto t2 = clk::now();
     win->renderer().reset_stats();
     win->render(dl, negro);
+    if (que && medir) que->mirar(dl, win->renderer(), 1600, 900), que->mirar_nodos(banco, win->renderer(), 1600, 900);
     double parte = double(win->last_drawn().area(1600, 900)) / (1600.0 * 900.0);
     bool entero = win->last_drawn().all;
     auto t3 = clk::now();
@@ -396,7 +496,21 @@ int main() {
   std::printf("draw_calls: %d\n", win->renderer().stats().draw_calls);
   std::printf("vertices: %d\n", win->renderer().stats().vertices);
   std::printf("screen_copies: %d\n", win->renderer().stats().screen_copies);
+  std::printf("theme: %s\n", banco.tema.c_str());
+  if (que) que->imprimir();
   if (const char* shot = std::getenv("LMR_BENCH_SHOT")) win->save_screenshot(shot, negro);
+  // LMR_BENCH_SOLO_CUADROS=1 stops after the match's frames.
+  if (std::getenv("LMR_BENCH_SOLO_CUADROS")) {
+    double piso = pct(suelo, 0.50);
+    std::printf("frame_p50_ms: %.2f\nframe_p99_ms: %.2f\npresent_floor_ms: %.2f\nframe_over_floor: %.2f\n", pct(ms, 0.5),
+                pct(ms, 0.99), piso, piso > 0 ? pct(ms, 0.5) / piso : 0.0);
+#ifdef LMR_BENCH_EFECTOS
+    std::printf("frame_p99_busy_ms: %.2f\n", pct(ocupados, 0.99));
+#endif
+    SceneTree::reset();
+    win.reset();
+    return 0;
+  }
   std::printf("match_round: %d\n", banco.game ? banco.game->round_num : 0);
   std::printf("match_rebuilds: %llu\n", static_cast<unsigned long long>(banco.rebuilds));
 
