@@ -121,8 +121,26 @@ void FondoEnFranjas::_medir() {
   debe_ = 0;
 }
 
+void FondoEnFranjas::directo(double segundos) {
+  directo_hasta_ = std::max(directo_hasta_, Loop::get().real_time() + segundos);
+}
+
 void FondoEnFranjas::draw(gfx::DrawList& dl) {
   _medir();
+  if (Loop::get().real_time() < directo_hasta_) {
+    // Straight on the window, with what the layers show while drawn.
+    if (al_pintar) al_pintar(true);
+    directo_ = true;
+    ultimas_.clear();
+    if (tree()) tree()->draw_subtree(*this, dl);
+    return;
+  }
+  if (directo_) {
+    // Every band is drawn again in the next render.
+    directo_ = false;
+    if (al_pintar) al_pintar(false);
+    diff_.forget();
+  }
   dl.offscreen_callback([this](gfx::Renderer& r) { _render(r); });
   // The bands hold colours already blended over nothing: they go on the screen premultiplied.
   dl.push_blend(gfx::BlendMode::Premultiplied);

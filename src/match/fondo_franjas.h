@@ -34,6 +34,12 @@ class FondoEnFranjas : public platform::ui::Control {
   // What the layers show only while the bands are drawn (true before, false after), so that it is
   // left out of the comparison: its owner marks the part it changes instead.
   std::function<void(bool)> al_pintar;
+  // For that long from now the layers are drawn straight on the window, as though they were not in
+  // bands: while all of the backdrop changes frame after frame (a tint fading, the table shaking),
+  // the window draws it whole anyway, and the bands would only add drawing them all each frame.
+  // Then every band is drawn again at once.
+  void directo(double segundos);
+  bool en_directo() const { return directo_; }
 
   // The bands drawn again by the last render (tests), as indices from the top.
   const std::vector<int>& ultimas() const { return ultimas_; }
@@ -58,6 +64,8 @@ class FondoEnFranjas : public platform::ui::Control {
   double debe_ = 0;       // bands owed to the clock, and the fraction of the next one
   double visto_ = -1;     // the clock at the last render
   std::uint64_t cuadro_ = ~0ull;
+  double directo_hasta_ = -1;
+  bool directo_ = false;
 };
 
 }  // namespace match

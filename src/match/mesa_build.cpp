@@ -232,6 +232,8 @@ void Main::_build_ui() {
   fondo_franjas = &add<FondoEnFranjas>();
   lleno(*fondo_franjas);
   fondo_franjas->al_pintar = [this](bool antes) { _luces_mesa(antes); };
+  // Thin bands: a frame draws again a twelfth of the window for the clock's share.
+  fondo_franjas->franjas = 12;
   bg = &fondo_franjas->add<ui::ColorRect>(hex("#1d2238"));
   lleno(*bg);
   bg->mouse_filter = ui::MouseFilter::Ignore;

@@ -82,8 +82,9 @@ void Main::poner_fondo(const std::string& t) {
       }
     }
     mesa_arte->draw_material = _mesa_viva_mat;
-    // The forest's painted leaves fall fast enough to want their band drawn twice as often.
-    if (fondo_franjas) fondo_franjas->periodo = t == "bosque" && Ajustes::efectos_completos ? 0.05 : 0.1;
+    // In a fifth of a second the painted sway, rays and drift change a pixel by less than a shade;
+    // the forest's painted leaves fall fast enough to want their band drawn four times as often.
+    if (fondo_franjas) fondo_franjas->periodo = t == "bosque" && Ajustes::efectos_completos ? 0.05 : 0.2;
     _poner_mesa_nueva(true);
     if (ambiente) {
       ambiente->poner_escenario(t);
@@ -384,6 +385,8 @@ void Main::_luces_mesa(bool encendidas) {
 void Main::seguir_temblor() {
   if (!mesa_nueva || !mesa_arte || !mesa || !board) return;
   mesa_arte->set_position(mesa->position() + board->position() + Vec2(-250, 0));
+  // The whole painted table moves: the backdrop goes straight to the window while it shakes.
+  if (fondo_franjas) fondo_franjas->directo(0.1);
 }
 
 }  // namespace match

@@ -339,5 +339,23 @@ TEST_F(MesaRender, BandedBackdropShowsItsLayersAndRedrawsWhereTheyChange) {
   img = cuadro();
   EXPECT_EQ(int(fondo.ultimas().size()), fondo.franjas);
   EXPECT_TRUE(cerca(mediana(img, 1000, 890), Color(0.1f, 0.5f, 0.1f)));
+
+  // Drawn straight on the window for a while: no band is drawn and the picture follows every change
+  // at once; then every band is drawn again, and the picture stays.
+  fondo.directo(2.5 * paso);
+  base.color = Color(0.5f, 0.1f, 0.1f);
+  img = cuadro();
+  EXPECT_TRUE(fondo.en_directo());
+  EXPECT_TRUE(fondo.ultimas().empty());
+  auto igual_que_antes = [&](const platform::gfx::Image& im) {
+    EXPECT_TRUE(cerca(mediana(im, 1000, 890), Color(0.5f, 0.1f, 0.1f))) << "the base alone";
+    EXPECT_TRUE(cerca(mediana(im, 400, 100), Color(0.75f, 0.05f, 0.05f))) << "the veil over the base";
+    EXPECT_TRUE(cerca(mediana(im, 1330, 630), Color(0, 0, 1))) << "what is shown while drawing";
+  };
+  igual_que_antes(img);
+  for (int i = 0; i < 5 && fondo.en_directo(); ++i) img = cuadro();
+  EXPECT_FALSE(fondo.en_directo());
+  EXPECT_EQ(int(fondo.ultimas().size()), fondo.franjas);
+  igual_que_antes(img);
   std::filesystem::remove(shot);
 }
