@@ -51,6 +51,26 @@ class Banda : public ui::Control {
   }
 };
 
+// An emitter whose particles move every `paso` seconds instead of every frame. The broad, faint
+// mists move a few pixels a step, far less than a shade of their soft edges, and the frames between
+// two steps leave their wide part of the screen as it was.
+class EmisorPausado : public platform::fx::ParticlesNode {
+ public:
+  double paso = 0;
+  void process(double dt) override {
+    debe_ += dt;
+    if (debe_ + 1e-9 < paso) return;
+    platform::fx::ParticlesNode::process(debe_);
+    debe_ = 0;
+  }
+
+ private:
+  double debe_ = 0;
+};
+
+// The mists move twenty times a second.
+constexpr double PASO_NIEBLA = 0.05;
+
 }  // namespace
 
 Ambiente::Ambiente() {
@@ -101,11 +121,11 @@ std::vector<OpcionesAmbiente> Ambiente::opciones_escenario(const std::string& cu
     a.dir = {1, 0.06f}, a.abre = 6, a.vel = 420, a.tam = 0.16f, a.cols = {hx("#f3d9a0"), hx("#e2b878")}, a.alfa = 0.55f;
     v.push_back(a);
     auto b = base("humo", 7, 9, "izquierda");
-    b.dir = {1, 0}, b.abre = 5, b.vel = 260, b.tam = 3.6f, b.cols = {hx("#e8c98a")}, b.alfa = 0.1f;
+    b.dir = {1, 0}, b.abre = 5, b.vel = 260, b.tam = 3.6f, b.cols = {hx("#e8c98a")}, b.alfa = 0.1f, b.paso = PASO_NIEBLA;
     v.push_back(b);
   } else if (cual == "bahia") {
     auto a = base("humo", 8, 16, "izquierda");
-    a.dir = {1, 0}, a.abre = 6, a.vel = 130, a.tam = 5.0f, a.cols = {hx("#e6f6ff")}, a.alfa = 0.12f;
+    a.dir = {1, 0}, a.abre = 6, a.vel = 130, a.tam = 5.0f, a.cols = {hx("#e6f6ff")}, a.alfa = 0.12f, a.paso = PASO_NIEBLA;
     v.push_back(a);
   }
   // The extras: glints on the river of the older table, day fireflies in the painted forest.
@@ -147,7 +167,8 @@ std::pair<Vec2, Vec2> Ambiente::lugar(const std::string& modo, Vec2 s) const {
 }
 
 platform::fx::ParticlesNode& Ambiente::_emisor(const OpcionesAmbiente& o) {
-  auto& nodo = add<platform::fx::ParticlesNode>();
+  auto& nodo = add<EmisorPausado>();
+  nodo.paso = o.paso;
   nodo.name = "Escena";
   auto& p = nodo.particles;
   p.reseed(platform::global_rng().next_u64());
@@ -215,6 +236,8 @@ void Ambiente::_aplicar(float v) {
   dia_v_ = v;
   if (mat_) mat_->set("dia", v);
   if (!main_) return;
+  // The tints change all of the backdrop: it goes straight to the window while they move.
+  if (main_->fondo_franjas && cambio_ && cambio_->is_valid()) main_->fondo_franjas->directo(0.1);
   if (main_->fondo_tex) main_->fondo_tex->self_modulate = TINTE_NOCHE.lerp(TINTE_DIA, v);
   if (main_->mesa_arte) {
     Color t = TINTE_NOCHE.lerp(Color(1, 1, 1, 1), v).lerp(Color(1, 1, 1, 1), 0.18f);

@@ -39,6 +39,7 @@ struct OpcionesAmbiente {
   float alfa = 0.8f;           // peak opacity over a life
   bool titila = false;         // twinkles
   bool suma = false;           // additive light
+  double paso = 0;             // seconds between two moves of the particles (0: every frame)
 };
 
 class Ambiente : public match::CapaAmbiente {
