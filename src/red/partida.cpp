@@ -492,8 +492,9 @@ void SalaPartida::se_fue(Conexion& c, const std::string& motivo) {
   int gana = 1 - c.asiento;
   game->winner = gana;
   std::string quien = game->pname(c.asiento);
-  on_log(fmt("%s %s. ¡%s gana la partida!",
-             {quien, motivo == "rendición" ? "se rinde" : "se desconectó", game->pname(gana)}));
+  // Two whole sentences, so that a client finds each in its catalogue.
+  on_log(motivo == "rendición" ? platform::trf("%s se rinde. ¡%s gana la partida!", {quien, game->pname(gana)})
+                               : platform::trf("%s se desconectó. ¡%s gana la partida!", {quien, game->pname(gana)}));
   fin(motivo == "rendición" ? "rendición" : "desconexión");
 }
 

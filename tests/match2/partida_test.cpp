@@ -114,6 +114,7 @@ TEST_F(Pantalla2, ServerLinesReadInThePlayersLanguageWithTheirColour) {
       {"en", "Kirsa pierde 2 de Vida (golpe directo de Mix). Vida: 6", "You lose 2 Life (direct hit by Mix). Life: 6",
        "#ff6b6b"},
       {"en", "Mix roba una carta al azar de la mano de Kirsa.", "Mix steals a random card from your hand.", "#e8e2d0"},
+      {"en", "Brasa se desconectó. ¡Kirsa gana la partida!", "Brasa disconnected. You win the match!", "#e8e2d0"},
       {"pt", "Turno de Kirsa.", "Sua vez.", "#9fd3ff"},
       {"pt", "Turno de Brasa.", "Turno de Brasa.", "#9fd3ff"},
       {"pt", "Kirsa juega Sombra (Élite).", "Você joga Sombra (Elite).", "#e8e2d0"},
