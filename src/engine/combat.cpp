@@ -336,9 +336,11 @@ Task<void> Game::do_attack(int p, std::vector<int> cards, std::vector<int> zones
   for (int i = 0; i < combat.n; ++i) {
     if (winner >= 0) break;
     int a = combat.slots[i].a;
-    if (!is_on_field(a)) continue;
+    // A card the rival took over meanwhile (Lena, Glimrick) no longer attacks for p, and a
+    // defender that came over to p no longer defends: the slot reads as if it had left.
+    if (!is_on_field(a) || card(a).controller != p) continue;
     int d = combat.slots[i].d;
-    if (!d || !is_on_field(d)) {
+    if (!d || !is_on_field(d) || card(d).controller != o) {
       if (wants_fx()) {
         Fx staged = Fx{FxKind::directo, o, a, 0, false, {}, {}};
         co_await fx(std::move(staged));

@@ -128,3 +128,19 @@ TEST(EngineLeaving, IshibuBattleKeepsEachCardsRole) {
     EXPECT_EQ(m.pl(0).life, START_LIFE) << m.log_text();
   }
 }
+
+TEST(EngineLeaving, CardTakenOverMidCombatStopsFighting) {
+  // Bruno's Lena falls defending against Muro and takes the other attacker, Peon: Peon no longer
+  // hits Bruno for Ana.
+  Mesa m;
+  m.mazo(0, "peon");
+  m.mazo(1, "peon");
+  int muro = m.campo(0, "muro"), peon = m.campo(0, "peon");
+  int lena = m.campo(1, "lena");
+  m.c[1].defensores = {{lena, 0}};
+  m.c[1].cards = {peon};
+  sync(m.g.do_attack(0, {muro, peon}, {0, 1}));
+  ASSERT_TRUE(m.logged("Lena: Bruno toma el control de Peon.")) << m.log_text();
+  EXPECT_TRUE(m.in(m.pl(1).field, peon));
+  EXPECT_EQ(m.pl(1).life, START_LIFE) << m.log_text();
+}
