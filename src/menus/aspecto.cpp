@@ -869,7 +869,11 @@ void MenuPrincipal::_layout() {
 void MenuPrincipal::_colocar_brasas(float W, float H) {
   if (!brasas) return;
   brasas->set_position({W * 0.5f, H + 10});
+  bool primera = brasas->particles.rect_extents.x <= 0;
   brasas->particles.rect_extents = {W * 0.5f, 10};
+  // The embers simulated ahead when emission started were born before the window's width was
+  // known, all at the emitter's middle: at the first placement they start again over the width.
+  if (primera) brasas->particles.restart();
 }
 
 void MenuPrincipal::_layout_pc(float W, float H) {

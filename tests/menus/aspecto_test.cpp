@@ -8,6 +8,7 @@
 #include "menus/menu_mesa.h"
 #include "menus/widgets_menu.h"
 #include "platform/core/rng.h"
+#include "platform/fx/nodes.h"
 #include "platform/core/text.h"
 #include "player_data/clasificatoria.h"
 #include "ui_kit/fondos_lista.h"
@@ -68,6 +69,21 @@ TEST_F(AspectoMenu, FramesInARowRedrawNothingOverTheWholeWindow) {
   durante(4.0);  // past the entrance, its texts drawn once
   auto fallos = cambios_de_ventana_entera(30);
   EXPECT_TRUE(fallos.empty()) << fallos.front();
+}
+
+// The embers simulated ahead when the menu starts rise over the window's whole width, not in a
+// column at its middle (they were born before the first layout gave the emitter its width).
+TEST_F(AspectoMenu, TheEmbersRiseOverTheWholeWidthFromTheStart) {
+  MenuPrincipal& m = menu();
+  ASSERT_NE(m.brasas, nullptr);
+  float izq = 1e9f, der = -1e9f;
+  for (const auto& p : m.brasas->particles.particles()) {
+    if (!p.active) continue;
+    float x = m.brasas->particles.world_position(p).x;
+    izq = std::min(izq, x);
+    der = std::max(der, x);
+  }
+  EXPECT_GT(der - izq, 0.6f * 1600) << izq << " to " << der;
 }
 
 TEST_F(AspectoMenu, TheMenuShowsThePinnedBackgroundAndKeepsItOnEveryTick) {
