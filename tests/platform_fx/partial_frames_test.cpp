@@ -6,6 +6,8 @@
 // under a private X server: once with partial frames, once drawn whole, and every frame of the first
 // run must equal the second pixel for pixel. Frames drawn in part keep the picture below the bloom
 // apart and add the glow to it in a shader where the whole frame blends it: the sums must agree.
+// Without the shaders that read the screen, the part drawn again hugs what changed and the glow's
+// reach around it instead of whole cells of the grid: played that way too.
 #include <gtest/gtest.h>
 #include <SDL.h>
 
@@ -68,6 +70,7 @@ struct Scene {
   ui::Control* post_holder = nullptr;
   fx::PostFxNode* post = nullptr;
   int frame = 0;
+  bool readers = true;  // the shaders that read the screen
 
   void build(ui::Control& root) {
     auto& bg = root.add<ui::ColorRect>(Color(0.08f, 0.1f, 0.16f, 0.85f));  // the clear colour shows through
@@ -121,10 +124,12 @@ struct Scene {
     parts.particles.set_emitting(true);
 
     // Shaders reading the screen: near itself, over the square's path; and all of it.
-    auto& lens = root.add<Shaded>(near_reader());
-    lens.set_position({120, 120});
-    lens.set_size({60, 50});
-    if (auto ripple = fx::material("onda")) {
+    if (readers) {
+      auto& lens = root.add<Shaded>(near_reader());
+      lens.set_position({120, 120});
+      lens.set_size({60, 50});
+    }
+    if (auto ripple = readers ? fx::material("onda") : nullptr) {
       ripple->set("centro", Vec2(60, 250));
       ripple->set("radio", 20.f);
       auto& r = root.add<Shaded>(ripple);
@@ -206,7 +211,7 @@ class PartialFrames : public ::testing::Test {
 
   // Plays the scene for n frames from its start; each frame's picture, and how many frames drew
   // only a part of the window.
-  std::vector<Image> play(bool partial, int n, int& drawn_in_part) {
+  std::vector<Image> play(bool partial, int n, int& drawn_in_part, bool readers = true) {
     ui::Window& win = *vw_->window;
     win.set_partial_frames(partial);
     win.invalidate();
@@ -215,6 +220,7 @@ class PartialFrames : public ::testing::Test {
     Loop::get().set_manual_clock(true);
     ui::tree().set_viewport_size({W, H});
     Scene scene;
+    scene.readers = readers;
     scene.build(ui::tree().root());
     std::vector<Image> frames;
     drawn_in_part = 0;
@@ -237,22 +243,25 @@ class PartialFrames : public ::testing::Test {
 TEST_F(PartialFrames, EqualFramesDrawnWhole) {
   if (!vw_->window->partial_frames()) GTEST_SKIP() << "this display swaps whole frames";
   const int n = 90;
-  int partial = 0, whole = 0;
-  std::vector<Image> a = play(true, n, partial);
-  std::vector<Image> b = play(false, n, whole);
-  EXPECT_EQ(whole, 0);
-  EXPECT_GT(partial, n / 3) << "most frames change only part of the window";
-  ASSERT_EQ(a.size(), b.size());
-  for (int f = 0; f < n; ++f) {
-    ASSERT_EQ(a[f].width(), W);
-    ASSERT_EQ(b[f].width(), W);
-    int differ = 0, fx = -1, fy = -1;
-    for (int y = 0; y < H; ++y)
-      for (int x = 0; x < W; ++x)
-        if (a[f].get_pixel(x, y).to_rgba8() != b[f].get_pixel(x, y).to_rgba8()) {
-          if (!differ++) fx = x, fy = y;
-        }
-    EXPECT_EQ(differ, 0) << "frame " << f << ": " << differ << " pixels differ, the first at " << fx << "," << fy;
+  for (bool readers : {true, false}) {
+    SCOPED_TRACE(readers ? "with shaders reading the screen" : "without shaders reading the screen");
+    int partial = 0, whole = 0;
+    std::vector<Image> a = play(true, n, partial, readers);
+    std::vector<Image> b = play(false, n, whole, readers);
+    EXPECT_EQ(whole, 0);
+    EXPECT_GT(partial, n / 3) << "most frames change only part of the window";
+    ASSERT_EQ(a.size(), b.size());
+    for (int f = 0; f < n; ++f) {
+      ASSERT_EQ(a[f].width(), W);
+      ASSERT_EQ(b[f].width(), W);
+      int differ = 0, fx = -1, fy = -1;
+      for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+          if (a[f].get_pixel(x, y).to_rgba8() != b[f].get_pixel(x, y).to_rgba8()) {
+            if (!differ++) fx = x, fy = y;
+          }
+      EXPECT_EQ(differ, 0) << "frame " << f << ": " << differ << " pixels differ, the first at " << fx << "," << fy;
+    }
   }
 }
 

@@ -398,16 +398,20 @@ const Region& FrameDiff::compare(const DrawList& list, int w, int h, const Input
   Grid& d = grid_;
   d.clear();
   changed_.clear();
+  const PixelRect screen{0, 0, w, h};
   bool plain = true;  // nothing in this list reads the screen: the region can hug what changed
   auto mark = [&](const PixelRect& b) {
     d.mark(b);
     changed_.push_back(b);
   };
   std::size_t j = 0;
+  // A pass changes what it draws wherever it reaches from what changed below it: the grid grows
+  // by whole cells, the boxes kept to hug the region by the reach itself.
   auto pass_output = [&](int reach) {
     std::fill(grown_.on.begin(), grown_.on.end(), 0);
     d.grow_into(grown_, reach);
     d.merge(grown_);
+    for (PixelRect& b : changed_) b = reach < 0 ? screen : b.grown(reach);
   };
   for (std::size_t i = 0; i < cur_.size(); ++i) {
     const ListElement& e = cur_[i];
@@ -423,10 +427,11 @@ const Region& FrameDiff::compare(const DrawList& list, int w, int h, const Input
         ++j;
       }
     }
-    if (kind_[i] != 0) plain = false;
+    if (kind_[i] == 1) plain = false;
     if (kind_[i] == 2) {
       if (!matched) {
         std::fill(d.on.begin(), d.on.end(), 1);
+        changed_.push_back(screen);
         below_.push_back(Region::everything());
         continue;
       }
