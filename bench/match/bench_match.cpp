@@ -10,6 +10,8 @@
 // input_to_frame_ms (from a pointer arriving on a hand card and pressing it, queued as window
 // events, to the end of the first presented frame that shows the card risen; goal: two frames at
 // most, which input_to_frame_frames counts) and rss_mb (resident memory at the end).
+// process_cpu_ms_mean and process_cpu_p50_ms are the processor time of all the program's threads
+// per match frame: its work, which the load of the shared machine stretches far less than its time.
 // redrawn_share is the mean part of the window a match frame draws again (1: every frame whole),
 // frames_whole_share the part of the frames drawn whole.
 // online_frame_p99_ms (with online_frame_p50_ms, online_frame_over_floor and online_frames) is
@@ -21,6 +23,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -79,6 +82,14 @@ double pct(std::vector<double> v, double p) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
   return v[std::min(v.size() - 1, static_cast<std::size_t>(p * v.size()))];
+}
+
+// Processor time of all the program's threads (the renderer's included), in milliseconds: the work a
+// frame costs, which a loaded machine stretches far less than its wall time.
+double cpu_ms() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
 double rss_mb() {
@@ -445,7 +456,9 @@ int main() {
   std::optional<Cambios> que;
   if (std::getenv("LMR_BENCH_QUE")) que.emplace();
   const int calentar = 30, bloques = 20, por_bloque = 45, cuadros = bloques * por_bloque;
+  std::vector<double> cpu;
   auto cuadro = [&](bool medir) {
+    double c0 = cpu_ms();
     auto t0 = clk::now();
     win->poll_events();
     Loop::get().step(1.0 / 60.0);
@@ -462,6 +475,7 @@ int main() {
     win->present();
     auto t4 = clk::now();
     if (!medir) return;
+    cpu.push_back(cpu_ms() - c0);
     ms.push_back(ms_desde(t0, t4));
     redibujado += parte;
     enteros += entero;
@@ -491,6 +505,10 @@ int main() {
   std::printf("record_ms_mean: %.2f\n", grabar_ms / cuadros);
   std::printf("render_ms_mean: %.2f\n", pintar_ms / cuadros);
   std::printf("present_ms_mean: %.2f\n", mostrar_ms / cuadros);
+  double cpu_total = 0;
+  for (double c : cpu) cpu_total += c;
+  std::printf("process_cpu_ms_mean: %.2f\n", cpu_total / std::max<std::size_t>(1, cpu.size()));
+  std::printf("process_cpu_p50_ms: %.2f\n", pct(cpu, 0.5));
   std::printf("redrawn_share: %.3f\n", redibujado / cuadros);
   std::printf("frames_whole_share: %.3f\n", double(enteros) / cuadros);
   std::printf("draw_calls: %d\n", win->renderer().stats().draw_calls);
