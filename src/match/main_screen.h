@@ -74,7 +74,6 @@
 namespace match {
 
 class PartidaRed;
-class FondoEnFranjas;
 using platform::Json;
 using platform::Task;
 
@@ -184,8 +183,6 @@ class Main : public ui::Control, public engine::Controller, public engine::Pacer
   postfx::PostFX* postfx = nullptr;
 
   // ---- table (built by _build_ui) ----
-  // The backdrop's layers (bg, fondo_tex, mesa_relleno, mesa_arte, the ambience's light) live in it.
-  FondoEnFranjas* fondo_franjas = nullptr;
   ui::ColorRect* bg = nullptr;
   platform::gfx::MaterialPtr bg_mat;
   ui::TextureRect* fondo_tex = nullptr;
@@ -277,9 +274,6 @@ class Main : public ui::Control, public engine::Controller, public engine::Pacer
   bool mesa_nueva = false;
   platform::gfx::MaterialPtr _mesa_viva_mat;
   std::array<ui::TweenPtr, 4> _luces{};
-  // Puts the table lights on the living table's material (or takes them off: the backdrop keeps
-  // them there only while it draws, see FondoEnFranjas::al_pintar).
-  void _luces_mesa(bool encendidas);
   std::array<glm::vec4, 4> _luz_pos{};
   std::array<Color, 4> _luz_col{Color(1, 1, 1, 1), Color(1, 1, 1, 1), Color(1, 1, 1, 1), Color(1, 1, 1, 1)};
   std::vector<ui::Weak<platform::fx::Light2DNode>> _luces_vivas;

@@ -7,7 +7,6 @@
 #include <unordered_map>
 
 #include "match/dibujo.h"
-#include "match/fondo_franjas.h"
 #include "match/main_screen.h"
 #include "platform/core/loop.h"
 #include "platform/core/text.h"
@@ -82,9 +81,6 @@ void Main::poner_fondo(const std::string& t) {
       }
     }
     mesa_arte->draw_material = _mesa_viva_mat;
-    // In a fifth of a second the painted sway, rays and drift change a pixel by less than a shade;
-    // the forest's painted leaves fall fast enough to want their band drawn four times as often.
-    if (fondo_franjas) fondo_franjas->periodo = t == "bosque" && Ajustes::efectos_completos ? 0.05 : 0.2;
     _poner_mesa_nueva(true);
     if (ambiente) {
       ambiente->poner_escenario(t);
@@ -348,18 +344,15 @@ void Main::luz_mesa(Vec2 pos, Color col, float fuerza, float radio, float dur) {
   if (tw_slot) tw_slot->kill();
   _luz_col[std::size_t(s)] = col;
   auto subir = [this, s, uv, radio](const float& f) {
-    glm::vec4& l = _luz_pos[std::size_t(s)];
-    // The backdrop draws again where the slot's light was and where it is now.
-    if (fondo_franjas && mesa_arte) {
-      Rect r = mesa_arte->rect();
-      for (glm::vec4 q : {l, glm::vec4(uv.x, uv.y, radio, f)})
-        if (q.w > 0 && q.z > 0) {
-          float d = q.z * r.size.y + 2;
-          fondo_franjas->marcar({r.pos + Vec2(q.x, q.y) * r.size - Vec2(d, d), Vec2(2 * d, 2 * d)});
-        }
+    _luz_pos[std::size_t(s)] = glm::vec4(uv.x, uv.y, radio, f);
+    if (!_mesa_viva_mat) return;
+    char n[24];
+    for (int i = 0; i < 4; ++i) {
+      std::snprintf(n, sizeof n, "luz_pos[%d]", i);
+      _mesa_viva_mat->set(n, _luz_pos[std::size_t(i)]);
+      std::snprintf(n, sizeof n, "luz_col[%d]", i);
+      _mesa_viva_mat->set(n, _luz_col[std::size_t(i)]);
     }
-    l = glm::vec4(uv.x, uv.y, radio, f);
-    if (!fondo_franjas) _luces_mesa(true);
   };
   tw_slot = create_tween();
   tw_slot->tween_value<float>([this, s] { return _luz_pos[std::size_t(s)].w; }, subir, fuerza, 0.12 * dur)
@@ -371,22 +364,9 @@ void Main::luz_mesa(Vec2 pos, Color col, float fuerza, float radio, float dur) {
       .set_ease(ui::Ease::InOut);
 }
 
-void Main::_luces_mesa(bool encendidas) {
-  if (!_mesa_viva_mat) return;
-  char n[24];
-  for (int i = 0; i < 4; ++i) {
-    std::snprintf(n, sizeof n, "luz_pos[%d]", i);
-    _mesa_viva_mat->set(n, encendidas ? _luz_pos[std::size_t(i)] : glm::vec4(0, 0, 0, 0));
-    std::snprintf(n, sizeof n, "luz_col[%d]", i);
-    _mesa_viva_mat->set(n, _luz_col[std::size_t(i)]);
-  }
-}
-
 void Main::seguir_temblor() {
   if (!mesa_nueva || !mesa_arte || !mesa || !board) return;
   mesa_arte->set_position(mesa->position() + board->position() + Vec2(-250, 0));
-  // The whole painted table moves: the backdrop goes straight to the window while it shakes.
-  if (fondo_franjas) fondo_franjas->directo(0.1);
 }
 
 }  // namespace match

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "match/fondo_franjas.h"
 #include "match/main_screen.h"
 #include "match/mesa.h"
 #include "match_fx/vfx_ideal.h"
@@ -51,26 +50,6 @@ class Banda : public ui::Control {
   }
 };
 
-// An emitter whose particles move every `paso` seconds instead of every frame. The broad, faint
-// mists move a few pixels a step, far less than a shade of their soft edges, and the frames between
-// two steps leave their wide part of the screen as it was.
-class EmisorPausado : public platform::fx::ParticlesNode {
- public:
-  double paso = 0;
-  void process(double dt) override {
-    debe_ += dt;
-    if (debe_ + 1e-9 < paso) return;
-    platform::fx::ParticlesNode::process(debe_);
-    debe_ = 0;
-  }
-
- private:
-  double debe_ = 0;
-};
-
-// The mists move twenty times a second.
-constexpr double PASO_NIEBLA = 0.05;
-
 }  // namespace
 
 Ambiente::Ambiente() {
@@ -82,16 +61,13 @@ void Ambiente::setup(match::Main& m) {
   main_ = &m;
   set_anchors_preset(ui::Preset::FullRect);
   mouse_filter = ui::MouseFilter::Ignore;
-  if (postfx::calidad() >= 1 && !luz_.get()) {
-    // Over the table art, in the backdrop the table draws band by band when it has one.
-    ui::Control& capa = m.fondo_franjas ? static_cast<ui::Control&>(*m.fondo_franjas) : *this;
-    auto& luz = capa.add<ui::ColorRect>(Color(1, 1, 1, 1));
-    luz_ = ui::Weak<ui::ColorRect>(&luz);
-    luz.name = "Luz";
-    luz.set_anchors_preset(ui::Preset::FullRect);
-    luz.mouse_filter = ui::MouseFilter::Ignore;
+  if (postfx::calidad() >= 1 && !luz_) {
+    luz_ = &add<ui::ColorRect>(Color(1, 1, 1, 1));
+    luz_->name = "Luz";
+    luz_->set_anchors_preset(ui::Preset::FullRect);
+    luz_->mouse_filter = ui::MouseFilter::Ignore;
     mat_ = platform::fx::material("ambiente");
-    luz.draw_material = mat_;
+    luz_->draw_material = mat_;
     if (mat_) mat_->set("dia", dia_v_);
   }
 }
@@ -121,11 +97,11 @@ std::vector<OpcionesAmbiente> Ambiente::opciones_escenario(const std::string& cu
     a.dir = {1, 0.06f}, a.abre = 6, a.vel = 420, a.tam = 0.16f, a.cols = {hx("#f3d9a0"), hx("#e2b878")}, a.alfa = 0.55f;
     v.push_back(a);
     auto b = base("humo", 7, 9, "izquierda");
-    b.dir = {1, 0}, b.abre = 5, b.vel = 260, b.tam = 3.6f, b.cols = {hx("#e8c98a")}, b.alfa = 0.1f, b.paso = PASO_NIEBLA;
+    b.dir = {1, 0}, b.abre = 5, b.vel = 260, b.tam = 3.6f, b.cols = {hx("#e8c98a")}, b.alfa = 0.1f;
     v.push_back(b);
   } else if (cual == "bahia") {
     auto a = base("humo", 8, 16, "izquierda");
-    a.dir = {1, 0}, a.abre = 6, a.vel = 130, a.tam = 5.0f, a.cols = {hx("#e6f6ff")}, a.alfa = 0.12f, a.paso = PASO_NIEBLA;
+    a.dir = {1, 0}, a.abre = 6, a.vel = 130, a.tam = 5.0f, a.cols = {hx("#e6f6ff")}, a.alfa = 0.12f;
     v.push_back(a);
   }
   // The extras: glints on the river of the older table, day fireflies in the painted forest.
@@ -167,8 +143,7 @@ std::pair<Vec2, Vec2> Ambiente::lugar(const std::string& modo, Vec2 s) const {
 }
 
 platform::fx::ParticlesNode& Ambiente::_emisor(const OpcionesAmbiente& o) {
-  auto& nodo = add<EmisorPausado>();
-  nodo.paso = o.paso;
+  auto& nodo = add<platform::fx::ParticlesNode>();
   nodo.name = "Escena";
   auto& p = nodo.particles;
   p.reseed(platform::global_rng().next_u64());
@@ -236,8 +211,6 @@ void Ambiente::_aplicar(float v) {
   dia_v_ = v;
   if (mat_) mat_->set("dia", v);
   if (!main_) return;
-  // The tints change all of the backdrop: it goes straight to the window while they move.
-  if (main_->fondo_franjas && cambio_ && cambio_->is_valid()) main_->fondo_franjas->directo(0.1);
   if (main_->fondo_tex) main_->fondo_tex->self_modulate = TINTE_NOCHE.lerp(TINTE_DIA, v);
   if (main_->mesa_arte) {
     Color t = TINTE_NOCHE.lerp(Color(1, 1, 1, 1), v).lerp(Color(1, 1, 1, 1), 0.18f);

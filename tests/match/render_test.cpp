@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <coroutine>
 #include <cstdlib>
 #include <filesystem>
@@ -12,7 +11,6 @@
 #include "engine/ai.h"
 #include "fixture.h"
 #include "../recursos_sin_arte.h"
-#include "match/fondo_franjas.h"
 #include "match/main_screen.h"
 #include "platform/ui/virtual_display.h"
 #include "platform/ui/window.h"
@@ -250,112 +248,4 @@ TEST_F(MesaRender, PentagonTokenShowsTheCutArtInsideItsFrame) {
   EXPECT_LT(dist(esquina, Color(0.1f, 0.1f, 0.3f)), 0.2f) << "outside the silhouette the table shows";
   Color filo = en({64, 9});
   EXPECT_GT(filo.r + filo.g + filo.b, 2.0f) << "the frame picture along the edge";
-}
-
-namespace {
-// The middle value of each channel over a square of side 2r + 1.
-Color mediana(const platform::gfx::Image& img, int cx, int cy, int r = 3) {
-  std::vector<float> c[3];
-  for (int y = cy - r; y <= cy + r; ++y)
-    for (int x = cx - r; x <= cx + r; ++x) {
-      Color p = img.get_pixel(x, y);
-      c[0].push_back(p.r), c[1].push_back(p.g), c[2].push_back(p.b);
-    }
-  for (auto& v : c) std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
-  return Color(c[0][c[0].size() / 2], c[1][c[1].size() / 2], c[2][c[2].size() / 2]);
-}
-}  // namespace
-
-TEST_F(MesaRender, BandedBackdropShowsItsLayersAndRedrawsWhereTheyChange) {
-  auto& fondo = SceneTree::get().root().add<FondoEnFranjas>();
-  fondo.set_rect({{0, 0}, {1600, 900}});
-  auto& base = fondo.add<ColorRect>(Color(0.2f, 0.4f, 0.6f));
-  base.set_rect({{0, 0}, {1600, 900}});
-  // Half-transparent over the base: what the band holds goes on the screen blended once.
-  auto& velo = fondo.add<ColorRect>(Color(1, 0, 0, 0.5f));
-  velo.set_rect({{0, 0}, {800, 900}});
-  auto& punto = fondo.add<ColorRect>(Color(1, 1, 1));
-  punto.set_rect({{1200, 176}, {40, 40}});
-  // Shown only while the bands are drawn, out of the comparison.
-  auto& luz = fondo.add<ColorRect>(Color(0, 0, 0, 0));
-  luz.set_rect({{1300, 600}, {60, 60}});
-  Color luz_col(0, 1, 0, 1);
-  fondo.al_pintar = [&](bool antes) { luz.color = antes ? luz_col : Color(0, 0, 0, 0); };
-  const double paso = fondo.periodo / fondo.franjas;
-  std::string shot = (std::filesystem::temp_directory_path() / ("lmr_franjas_" + std::to_string(getpid()) + ".png")).string();
-  auto cuadro = [&] {
-    Loop::get().step(paso);
-    EXPECT_TRUE(window_->save_screenshot(shot, Color(0, 0, 0, 1)));
-    auto img = platform::gfx::load_image_file(shot);
-    return img ? *img : platform::gfx::Image{};
-  };
-  auto bandas = [&] { return std::vector<int>(fondo.ultimas().begin(), fondo.ultimas().end()); };
-  auto cerca = [](Color a, Color b) { return dist(a, b) < 0.06f; };
-  auto img = cuadro();
-  ASSERT_FALSE(img.empty());
-  EXPECT_EQ(int(fondo.ultimas().size()), fondo.franjas) << "the first frame draws every band";
-  const int alto = fondo.alto_franja();
-  ASSERT_EQ(alto, 150);
-  // Both sides of every band's edge and the middle of each band, in both halves.
-  for (int b = 0; b < fondo.franjas; ++b)
-    for (int y : {b * alto + 5, b * alto + alto / 2, b * alto + alto - 5}) {
-      SCOPED_TRACE(y);
-      EXPECT_TRUE(cerca(mediana(img, 400, y), Color(0.6f, 0.2f, 0.3f))) << "the veil over the base";
-      EXPECT_TRUE(cerca(mediana(img, 1000, y), Color(0.2f, 0.4f, 0.6f))) << "the base alone";
-    }
-  EXPECT_TRUE(cerca(mediana(img, 1220, 196), Color(1, 1, 1)));
-  EXPECT_TRUE(cerca(mediana(img, 1330, 630), Color(0, 1, 0))) << "what is shown while drawing";
-
-  // With nothing changed, the clock draws one band a frame, each in turn.
-  std::vector<int> turnos;
-  for (int i = 0; i < fondo.franjas; ++i) {
-    cuadro();
-    auto v = bandas();
-    ASSERT_EQ(v.size(), 1u);
-    turnos.push_back(v[0]);
-  }
-  std::sort(turnos.begin(), turnos.end());
-  for (int b = 0; b < fondo.franjas; ++b) EXPECT_EQ(turnos[std::size_t(b)], b);
-
-  // A change kept out of the comparison waits for its band's turn unless its part is marked.
-  luz_col = Color(0, 0, 1, 1);
-  img = cuadro();
-  EXPECT_EQ(bandas().size(), 1u) << "only the clock's band";
-  fondo.marcar(luz.rect());
-  img = cuadro();
-  auto v = bandas();
-  EXPECT_NE(std::find(v.begin(), v.end(), 4), v.end()) << "the marked band";
-  EXPECT_TRUE(cerca(mediana(img, 1330, 630), Color(0, 0, 1)));
-
-  // A layer that moves draws its old and new bands in that frame; a new colour, all of them.
-  punto.set_position({1200, 476});
-  img = cuadro();
-  v = bandas();
-  for (int b : {1, 3}) EXPECT_NE(std::find(v.begin(), v.end(), b), v.end()) << b;
-  EXPECT_LE(v.size(), 3u);
-  EXPECT_TRUE(cerca(mediana(img, 1220, 196), Color(0.2f, 0.4f, 0.6f))) << "gone from where it was";
-  EXPECT_TRUE(cerca(mediana(img, 1220, 496), Color(1, 1, 1)));
-  base.color = Color(0.1f, 0.5f, 0.1f);
-  img = cuadro();
-  EXPECT_EQ(int(fondo.ultimas().size()), fondo.franjas);
-  EXPECT_TRUE(cerca(mediana(img, 1000, 890), Color(0.1f, 0.5f, 0.1f)));
-
-  // Drawn straight on the window for a while: no band is drawn and the picture follows every change
-  // at once; then every band is drawn again, and the picture stays.
-  fondo.directo(2.5 * paso);
-  base.color = Color(0.5f, 0.1f, 0.1f);
-  img = cuadro();
-  EXPECT_TRUE(fondo.en_directo());
-  EXPECT_TRUE(fondo.ultimas().empty());
-  auto igual_que_antes = [&](const platform::gfx::Image& im) {
-    EXPECT_TRUE(cerca(mediana(im, 1000, 890), Color(0.5f, 0.1f, 0.1f))) << "the base alone";
-    EXPECT_TRUE(cerca(mediana(im, 400, 100), Color(0.75f, 0.05f, 0.05f))) << "the veil over the base";
-    EXPECT_TRUE(cerca(mediana(im, 1330, 630), Color(0, 0, 1))) << "what is shown while drawing";
-  };
-  igual_que_antes(img);
-  for (int i = 0; i < 5 && fondo.en_directo(); ++i) img = cuadro();
-  EXPECT_FALSE(fondo.en_directo());
-  EXPECT_EQ(int(fondo.ultimas().size()), fondo.franjas);
-  igual_que_antes(img);
-  std::filesystem::remove(shot);
 }

@@ -56,15 +56,6 @@ TEST_F(Fx2Test, AmbienceFollowsTheTableAndTheCycle) {
   auto* niebla = amb->escena()[0].nodo.get();
   EXPECT_FLOAT_EQ(niebla->position().x, -40);
   EXPECT_FLOAT_EQ(niebla->particles.rect_extents.y, 0.55f * 900);
-  // It drifts in steps of three frames, the frames between leave it still.
-  ASSERT_FALSE(niebla->particles.particles().empty());
-  int movidas = 0;
-  for (int i = 0; i < 9; ++i) {
-    Vec2 antes = niebla->particles.particles()[0].pos;
-    frame(1);
-    movidas += niebla->particles.particles()[0].pos != antes;
-  }
-  EXPECT_EQ(movidas, 3);
 
   // To night, animated: the fireflies start at once, the tint takes 1.6 s, a sweep crosses.
   amb->poner_dia(false, true);
