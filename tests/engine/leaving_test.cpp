@@ -7,11 +7,16 @@ using namespace engine::prueba;
 
 namespace {
 
+// One card in each deck, so that neither seat runs out of cards when a state check looks.
+void reservas(Mesa& m) {
+  m.mazo(0, "peon");
+  m.mazo(1, "peon");
+}
+
 // A card whose strength is already 0 when its combat effect starts (damage dealt earlier in the
 // same pass): the sacrifice the effect makes runs a state check that defeats it.
 int caida(Mesa& m, const char* id) {
-  m.mazo(0, "peon");
-  m.mazo(1, "peon");  // neither seat runs out of cards
+  reservas(m);
   int c = m.campo(0, id);
   m.k(c).damage = 3;
   m.combate(0, {{c, 0, 0, false}});
@@ -91,8 +96,7 @@ TEST(EngineLeaving, IshibuBattleKeepsEachCardsRole) {
     // Under Ana's Puerto de Vorgath both fall; the fallen Muro's Puerto still rolls for Ana and
     // sends Bruno's exhausted cards to the graveyard.
     Mesa m;
-    m.mazo(0, "peon");
-    m.mazo(1, "peon");
+    reservas(m);
     int muro = m.campo(0, "muro"), peon = m.campo(1, "peon");
     int ishibu = m.campo(1, "ishibu");
     m.dominio(0, 0, "puerto_de_vorgath");
@@ -114,8 +118,7 @@ TEST(EngineLeaving, IshibuBattleKeepsEachCardsRole) {
     // A Hanterra Muro beside Ana's own Campanario de Velmora that also beats the Ishibu never
     // defended, so Ana gains no life.
     Mesa m;
-    m.mazo(0, "peon");
-    m.mazo(1, "peon");
+    reservas(m);
     int muro = m.campo(0, "muro"), peon = m.campo(1, "peon");
     m.campo(1, "ishibu");
     m.k(muro).lugar_perm = Region::Hanterra;
@@ -133,8 +136,7 @@ TEST(EngineLeaving, CardTakenOverMidCombatStopsFighting) {
   // Bruno's Lena falls defending against Muro and takes the other attacker, Peon: Peon no longer
   // hits Bruno for Ana.
   Mesa m;
-  m.mazo(0, "peon");
-  m.mazo(1, "peon");
+  reservas(m);
   int muro = m.campo(0, "muro"), peon = m.campo(0, "peon");
   int lena = m.campo(1, "lena");
   m.c[1].defensores = {{lena, 0}};
