@@ -1191,18 +1191,42 @@ void MenuPrincipal::_layout_movil(float W, float H) {
                    : Rect{{der.left() + 0.5f * zw * static_cast<float>(i - 2), der.top()}, {0.5f * zw, der.size.y}};
     poner(nav_items[i], r);
   }
-  float sw = std::min(jw, 340.f);
+  // The mode selector stands above the bottom bar: it may be wider than JUGAR, up to 340.
+  float sw = std::min(340.f, std::max(jw, W - 2 * m));
   Rect sel{{(W - sw) * 0.5f, jugar.top() - 52}, {sw, 44}};
   poner(selector_modo, sel);
-  if (cambio_vista) {
-    Vec2 t = cambio_vista->combined_minimum_size();
-    cambio_vista->set_rect({{(W - t.x) * 0.5f, BAR_H + 16.f}, t});
-  }
+  // The view switch sits in the middle and the table's action at the right. Where the two would
+  // meet, the switch moves left, as far as the version line allows; on a still narrower window the
+  // action goes under the switch and the table starts below it.
+  float mesa_top = BAR_H + 50.f;
+  Rect accion{};
   if (accion_mesa) {
     Vec2 t = accion_mesa->combined_minimum_size();
-    accion_mesa->set_rect({{W - m - t.x, BAR_H + 8.f}, t});
+    accion = {{W - m - t.x, BAR_H + 8.f}, t};
   }
-  poner(mesa3d, {{m, BAR_H + 50.f}, {std::max(0.f, W - 2 * m), std::max(0.f, sel.top() - 8 - (BAR_H + 50.f))}});
+  if (cambio_vista) {
+    Vec2 t = cambio_vista->combined_minimum_size();
+    Rect vista{{(W - t.x) * 0.5f, BAR_H + 16.f}, t};
+    if (accion_mesa && vista.right() + 12 > accion.left()) {
+      float tope = etiqueta_version && etiqueta_version->is_visible_in_tree() ? etiqueta_version->rect().right() + 12
+                                                                             : m;
+      float x = accion.left() - 12 - t.x;
+      if (x >= tope) {
+        vista.pos.x = x;
+      } else {
+        accion.pos.y = vista.bottom() + 8;
+        mesa_top = std::max(mesa_top, accion.bottom() + 8);
+        // The version line, which the switch now reaches, goes down beside the action.
+        if (etiqueta_version && vista.left() < tope) {
+          Vec2 v = etiqueta_version->size();
+          etiqueta_version->set_position({m, accion.top() + 0.5f * (accion.size.y - v.y)});
+        }
+      }
+    }
+    cambio_vista->set_rect(vista);
+  }
+  if (accion_mesa) accion_mesa->set_rect(accion);
+  poner(mesa3d, {{m, mesa_top}, {std::max(0.f, W - 2 * m), std::max(0.f, sel.top() - 8 - mesa_top)}});
 }
 
 // ---- the screenshot run

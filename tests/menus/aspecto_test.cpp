@@ -274,6 +274,35 @@ TEST_F(AspectoMenu, ThePhoneLayoutSharesTheBottomRowAroundJugar) {
   EXPECT_FLOAT_EQ(r(m.boton_jugar).size.x, 340);
 }
 
+// Above the phone's table the view switch and the table's action never cover each other, nor the
+// version line: at 720 x 1280 "PERSONALIZAR" lay over the switch's "MAZO", at 400 wide over its middle.
+TEST_F(AspectoMenu, ThePhoneViewSwitchAndTableActionKeepApart) {
+  ::setenv("LMR_CELULAR", "1", 1);
+  MenuPrincipal& m = menu();
+  ::unsetenv("LMR_CELULAR");
+  ASSERT_TRUE(m.movil);
+  for (const char* vista : {"vitrina", "mazo"}) {
+    for (const char* idioma : {"es", "pt"}) {
+      ASSERT_TRUE(platform::tr_set_language(idioma));
+      Perfil::s("menu_vista", vista);
+      for (Vec2 t : {Vec2{400, 866}, Vec2{720, 1280}, Vec2{844, 390}, Vec2{1280, 720}, Vec2{1600, 900}}) {
+        SCOPED_TRACE(std::string(vista) + " " + idioma + " " + std::to_string(int(t.x)) + " x " + std::to_string(int(t.y)));
+        ui::tree().set_viewport_size(t);
+        m.refrescar();
+        durante(1);
+        Rect cambio = m.cambio_vista->global_rect(), accion = m.accion_mesa->global_rect();
+        EXPECT_FALSE(cambio.intersects(accion));
+        EXPECT_FALSE(cambio.intersects(m.etiqueta_version->global_rect()));
+        EXPECT_GE(cambio.left(), 0);
+        EXPECT_LE(accion.right(), t.x);
+        EXPECT_GE(m.mesa3d->global_rect().top(), std::min(cambio.top(), accion.bottom() + 8) - 0.5f);
+      }
+    }
+  }
+  Perfil::s("menu_vista", "vitrina");
+  platform::tr_set_language("es");
+}
+
 // The rank box keeps its badge, heading, bar and hint inside its own share of the bottom row at every
 // phone width: at 1280 x 720 the bar and the hint ran over "MAZOS" beside the box.
 TEST_F(AspectoMenu, ThePhoneRankBoxKeepsToItsShareOfTheBottomRow) {
