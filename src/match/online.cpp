@@ -24,6 +24,13 @@ using red::Estado;
 // ---- the connection ----
 
 namespace {
+// The players' names as the table shows them.
+std::vector<std::string> nombres_mesa(const engine::Game& g) {
+  std::vector<std::string> v;
+  for (const auto& p : g.players) v.push_back(p.nombre);
+  return v;
+}
+
 
 class EnlaceCliente final : public EnlaceRed {
  public:
@@ -352,7 +359,8 @@ Task<bool> PartidaRed::_bucle_red() {
     } else if (t == "pausa") {
       co_await m.pause(g, json::get_num(msg, "pausa", 0.0));
     } else if (t == "log") {
-      g.log_msg(linea_del_servidor(json::get_str(msg, "texto"), m.modo_espectador ? std::string() : m.red_mi_nombre));
+      g.log_msg(linea_del_servidor(json::get_str(msg, "texto"), m.modo_espectador ? std::string() : m.red_mi_nombre,
+                                   nombres_mesa(g)));
     } else if (t == "evento") {
       Json d = red_est.leer_paquete(g, json::at(msg, "d"));
       if (auto e = evento_de(json::get_str(msg, "tipo"), d)) g.emit(*e);
@@ -362,8 +370,8 @@ Task<bool> PartidaRed::_bucle_red() {
       if (auto f = fx_de(json::get_str(msg, "k"), a, b)) {
         // A die's reason and rule come written by the server's rules, like its log lines.
         std::string yo = m.modo_espectador ? std::string() : m.red_mi_nombre;
-        if (!f->roll.motivo.empty()) f->roll.motivo = linea_del_servidor(f->roll.motivo, yo);
-        if (!f->roll.regla.empty()) f->roll.regla = linea_del_servidor(f->roll.regla, yo);
+        if (!f->roll.motivo.empty()) f->roll.motivo = linea_del_servidor(f->roll.motivo, yo, nombres_mesa(g));
+        if (!f->roll.regla.empty()) f->roll.regla = linea_del_servidor(f->roll.regla, yo, nombres_mesa(g));
         co_await m.fx(g, *f);
       }
     } else if (t == "choque") {
@@ -382,9 +390,13 @@ Task<bool> PartidaRed::_bucle_red() {
   }
 }
 
-std::string linea_del_servidor(const std::string& linea, const std::string& mi_nombre) {
+std::string linea_del_servidor(const std::string& linea, const std::string& mi_nombre,
+                               const std::vector<std::string>& nombres) {
   std::string t = mi_nombre.empty() ? linea : NombrePropio(mi_nombre).reemplazar(linea, "Tú");
-  return platform::tr_filled(t);
+  std::vector<std::string> tal_cual;
+  for (const std::string& n : nombres)
+    if (!n.empty() && n != "Tú") tal_cual.push_back(n);
+  return platform::tr_filled(t, tal_cual);
 }
 
 Task<std::optional<Json>> PartidaRed::_llamar(std::string met, Json args) {

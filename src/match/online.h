@@ -46,7 +46,9 @@ inline constexpr std::size_t MAX_CHAT_PARTIDA = 140;
 // A log line the server's rules wrote in Spanish, in the player's language: the player's own
 // name (`mi_nombre`, empty for a spectator, whose lines keep the names they carry) becomes the
 // rules' "Tú", then the line and its values are read in the catalogue.
-std::string linea_del_servidor(const std::string& linea, const std::string& mi_nombre);
+// `nombres` are the players' names as the table shows them: a value that is one stays as written.
+std::string linea_del_servidor(const std::string& linea, const std::string& mi_nombre,
+                               const std::vector<std::string>& nombres = {});
 
 // The one connection of an online match.
 class EnlaceRed {

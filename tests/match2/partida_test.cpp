@@ -130,6 +130,12 @@ TEST_F(Pantalla2, ServerLinesReadInThePlayersLanguageWithTheirColour) {
     m->_on_log(linea_del_servidor(c.linea, "Kirsa"));
     EXPECT_EQ(m->log_text->text(), std::string("[color=") + c.color + "]" + c.visto + "[/color]\n") << c.idioma << " " << c.linea;
   }
+  // A rival whose name spells a word of the catalogue keeps the name: "Noche" is not "Night" here.
+  ASSERT_TRUE(platform::tr_set_language("en"));
+  m->log_text->clear();
+  m->_on_log(linea_del_servidor("Turno de Noche.", "Kirsa", {"Tú", "Noche"}));
+  m->_on_log(linea_del_servidor("Kirsa pierde 2 de Vida (golpe directo de Noche). Vida: 6", "Kirsa", {"Tú", "Noche"}));
+  EXPECT_EQ(ui::bbcode_to_plain(m->log_text->text()), "Noche's turn.\nYou lose 2 Life (direct hit by Noche). Life: 6\n");
   platform::tr_set_language("es");
 }
 

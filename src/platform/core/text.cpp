@@ -188,7 +188,9 @@ bool llena(std::string_view pat, std::size_t pi, std::string_view t, std::size_t
 }
 }  // namespace
 
-std::string tr_filled(std::string_view filled) {
+std::string tr_filled(std::string_view filled) { return tr_filled(filled, {}); }
+
+std::string tr_filled(std::string_view filled, const std::vector<std::string>& as_written) {
   Catalogue& c = cat();
   if (c.map.empty()) return std::string(filled);
   if (auto it = c.map.find(std::string(filled)); it != c.map.end()) return it->second;
@@ -216,7 +218,10 @@ std::string tr_filled(std::string_view filled) {
     char conv = (*mejor_es)[i + 1];
     ++i;
     if (conv == '%') continue;
-    if (conv == 's') mejores[k].v = tr_filled(std::get<std::string>(mejores[k].v));
+    if (conv == 's') {
+      auto& v = std::get<std::string>(mejores[k].v);
+      if (std::find(as_written.begin(), as_written.end(), v) == as_written.end()) v = tr_filled(v, as_written);
+    }
     ++k;
   }
   return fmt_impl(*mejor, mejores.begin(), mejores.end());

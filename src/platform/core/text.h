@@ -47,6 +47,9 @@ std::string trf(std::string_view tmpl, std::initializer_list<FmtArg> args);
 // Each %s value is read the same way, as it may be a catalogue text too ("Tu mazo no cumple las
 // reglas: %s" with "Falta el Adalid.", an effect's text quoted in a question, the rules' "Tú").
 std::string tr_filled(std::string_view filled);
+// The same, leaving as written every value that is one of `as_written`: players' names, which may
+// happen to spell a catalogue text (a player called "Alba" stays "Alba", not "Dawn").
+std::string tr_filled(std::string_view filled, const std::vector<std::string>& as_written);
 
 // UTF-8 helpers.
 std::size_t utf8_length(std::string_view s);                 // code points
