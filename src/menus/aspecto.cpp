@@ -1244,6 +1244,8 @@ Task<void> MenuPrincipal::_capturas() {
     if (auto* p = pantalla_abierta.get()) p->queue_free();
   };
   co_await loop().seconds(1.6, true);
+  // On a slow machine the entrance's fades run behind the clock: the picture waits for their end.
+  while (!_entrada_lista) co_await loop().next_frame();
   guardar("m_menu.png");
   for (const char* id : {"misiones", "perfil", "mazos", "vitrina", "novedades", "ajustes"}) {
     _abrir(id);

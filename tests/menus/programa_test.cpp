@@ -14,6 +14,24 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+// The middle value of each channel over a square of side 2 r + 1 around (x, y): a glyph's edge or a
+// drifting ember under one pixel does not decide a colour check.
+platform::gfx::Color mediana(const platform::gfx::Image& img, int x, int y, int r = 10) {
+  std::vector<float> cr, cg, cb;
+  for (int yy = std::max(0, y - r); yy <= std::min(img.height() - 1, y + r); ++yy)
+    for (int xx = std::max(0, x - r); xx <= std::min(img.width() - 1, x + r); ++xx) {
+      auto c = img.get_pixel(xx, yy);
+      cr.push_back(c.r), cg.push_back(c.g), cb.push_back(c.b);
+    }
+  auto mitad = [](std::vector<float>& v) {
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
+  };
+  return platform::gfx::Color(mitad(cr), mitad(cg), mitad(cb), 1);
+}
+}  // namespace
+
 TEST(Programa, ArrancaHastaElMenuPrincipal) {
   using platform::ui::VirtualDisplay;
   if (!VirtualDisplay::available()) GTEST_SKIP() << "Xvfb is not installed";
@@ -99,7 +117,7 @@ TEST(Programa, LasCapturasDelMenuYDelHubEscribenSusImagenesYTerminan) {
         }
       }
       // The post-update window darkens the hub around its panel: JUGAR's gold plate at the lower right.
-      auto suelta = fotos[0].get_pixel(1200, 800), velada = fotos[4].get_pixel(1200, 800);
+      auto suelta = mediana(fotos[0], 1200, 800), velada = mediana(fotos[4], 1200, 800);
       EXPECT_GT(suelta.r, 0.7f) << suelta.to_hex();
       EXPECT_LT(velada.r + velada.g + velada.b, 0.6f * (suelta.r + suelta.g + suelta.b)) << velada.to_hex();
       fs::remove_all(datos);
@@ -116,12 +134,12 @@ TEST(Programa, LasCapturasDelMenuYDelHubEscribenSusImagenesYTerminan) {
       // The phone's navigation bar along the bottom, its gold band on top, and JUGAR in the middle.
       auto nav = pixel(0.03f, 0.97f);
       EXPECT_LT(nav.r + nav.g + nav.b, 0.6f) << nav.to_hex();
-      auto jugar = img->get_pixel(img->width() / 2, img->height() - 16 - 30);
+      auto jugar = mediana(*img, img->width() / 2, img->height() - 16 - 30);
       EXPECT_GT(jugar.r, 0.7f) << jugar.to_hex();
       EXPECT_GT(jugar.g, 0.55f);
     } else {
       // JUGAR at the lower right is gold.
-      auto jugar = img->get_pixel(img->width() - 20 - 200, img->height() - 140 + 90);
+      auto jugar = mediana(*img, img->width() - 20 - 200, img->height() - 140 + 90);
       EXPECT_GT(jugar.r, 0.7f) << jugar.to_hex();
       EXPECT_GT(jugar.g, 0.55f);
       EXPECT_LT(jugar.b, 0.6f);
