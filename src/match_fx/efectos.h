@@ -338,7 +338,12 @@ class Efectos : public match::CapaEfectos {
   double _cadena_t = 0;
   int _cadena_n = 0;
   ui::Weak<ui::Control> _energia;
-  std::vector<std::pair<ui::Weak<ui::Control>, bool>> _avisos;  // bubble, placed below its card
+  struct Aviso {
+    ui::Weak<ui::Control> panel;
+    bool abajo = false;  // below its card
+    bool puesto = false;  // laid out and given its place
+  };
+  std::vector<Aviso> _avisos;
   TexturePtr _tex_chispa;
   int _combates = 0;
 

@@ -277,3 +277,31 @@ TEST_F(FxTest, RisingTextsOnOneCardStartApartAndStayApart) {
   EXPECT_FLOAT_EQ(izq->rect().center().y, r.center().y);
   EXPECT_FLOAT_EQ(der->rect().center().y, r.center().y);
 }
+
+// Notices of abilities that resolve in one step (two triggers of one card, or of neighbours in a
+// row) stand apart however many lines each one wraps to.
+TEST_F(FxTest, NoticesShownAtOnceDoNotCoverEachOther) {
+  const std::string largo = "tus aliados obtienen +1 de Fuerza permanente hasta el final de la partida y robas una carta.";
+  const std::string corto = "robas una carta.";
+  struct Caso {
+    int lado, segunda;  // the seat of the cards; 0: the same card speaks twice, 1: its neighbour
+    std::vector<std::string> textos;
+  };
+  for (const auto& [lado, segunda, textos] :
+       {Caso{0, 0, {largo, corto}}, Caso{0, 1, {largo, corto, corto}}, Caso{1, 1, {largo, corto}},
+        Caso{1, 0, {corto, largo, corto}}}) {
+    SCOPED_TRACE(testing::Message() << "seat " << lado << " card " << segunda << " first " << textos[0].size());
+    for (auto& ps : g().players) ps.field.clear();
+    int a = poner("marina", lado, &PlayerState::field), b = poner("elara", lado, &PlayerState::field);
+    refrescar();
+    for (std::size_t i = 0; i < textos.size(); ++i) efx->aviso_efecto(i % 2 && segunda ? b : a, textos[i], {});
+    frame(4);
+    std::vector<Rect> vistos;
+    for (auto& ch : efx->children())
+      if (ch->name == "Aviso" && !ch->is_queued_for_deletion()) vistos.push_back(ch->as_control()->rect());
+    ASSERT_EQ(vistos.size(), textos.size());
+    for (std::size_t i = 0; i < vistos.size(); ++i)
+      for (std::size_t j = i + 1; j < vistos.size(); ++j) EXPECT_FALSE(vistos[i].intersects(vistos[j])) << i << " " << j;
+    durante(5);  // they go before the next case
+  }
+}
