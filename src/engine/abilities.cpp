@@ -22,12 +22,12 @@ Task<bool> Game::defeat(int c, bool in_battle) {
     x.damage = x.curse = 0;
     if (x.temp_turn < 0) x.temp_turn = 0;
     x.dying = false;
-    LMR_LOGF("%s resiste con Aguante: queda con 1 de Fuerza permanente.", x.label());
+    LMR_LOGF("%s resiste con Aguante: queda con 1 de Fuerza permanente.", x.label(as_written));
     if (x.has_effect_type(EffType::DER) && !x.no_der_battle) {
       if (effects_active(c))
         co_await resolve_der(c, eid_cid(c), ctl, combat_enemies(c));
       else
-        LMR_LOGF("%s está silenciada: su efecto DER no se activa.", x.label());
+        LMR_LOGF("%s está silenciada: su efecto DER no se activa.", x.label(as_written));
     }
     co_return false;
   }
@@ -41,7 +41,7 @@ Task<bool> Game::defeat(int c, bool in_battle) {
       }
     if (ch) {
       std::string prompt =
-          platform::trf("Char: ¿lo sacrificas para que %s sobreviva con 1 de Fuerza?", {card(c).nombre()});
+          trf_text("Char: ¿lo sacrificas para que %s sobreviva con 1 de Fuerza?", {card(c).nombre()});
       bool yes = co_await ask_yes_no(ctl, prompt, ch);
       if (yes && is_on_field(ch)) {
         co_await sacrifice(ctl, ch);
@@ -72,7 +72,7 @@ Task<bool> Game::defeat(int c, bool in_battle) {
           LMR_LOGF(
               "Vaini: sale par, queda con 1 de Fuerza en la Zona de Batalla (%s) hasta que la derroten. No vuelve al "
               "Campo: ocupa ese espacio y solo puede atacar desde ahí.",
-              platform::tr(std::string(ZONE_NAMES[y.en_zona])));
+              tr_text(std::string(ZONE_NAMES[y.en_zona])));
         } else {
           LMR_LOG("Thalyria: sale par, vuelve al Campo de Batalla.");
         }
@@ -89,7 +89,7 @@ Task<bool> Game::defeat(int c, bool in_battle) {
   ctl = card(c).controller;
   bool der_may = effects_active(c) && !card(c).no_der_battle;
   if (!effects_active(c) && card(c).has_effect_type(EffType::DER))
-    LMR_LOGF("%s está silenciada: su efecto DER no se activa.", card(c).label());
+    LMR_LOGF("%s está silenciada: su efecto DER no se activa.", card(c).label(as_written));
   bool der_runs = der_may && card(c).data && card(c).data->has_type(EffType::DER);
   std::vector<int> enemies = der_runs ? combat_enemies(c) : std::vector<int>{};
   bool to_deck = false;
@@ -110,7 +110,7 @@ Task<bool> Game::defeat(int c, bool in_battle) {
     e.batalla = in_battle;
     emit(e);
   }
-  LMR_LOGF("%s es derrotada.", card(c).label());
+  LMR_LOGF("%s es derrotada.", card(c).label(as_written));
   if (to_deck) {
     _remove_everywhere(c);
     CardInst& x = card(c);
@@ -118,7 +118,7 @@ Task<bool> Game::defeat(int c, bool in_battle) {
     x.controller = x.owner;
     auto& dk = players[x.owner].deck;
     dk.insert(dk.begin(), c);
-    LMR_LOGF("Mar'glotar: %s va al fondo del mazo en lugar del Cementerio.", x.label());
+    LMR_LOGF("Mar'glotar: %s va al fondo del mazo en lugar del Cementerio.", x.label(as_written));
   } else {
     _to_grave(c);
   }
@@ -148,7 +148,7 @@ Task<void> Game::sacrifice(int p, int c) {
   bool may = !on_field || effects_active(c);
   Cid id = card(c).cid();
   _to_grave(c);
-  LMR_LOGF("%s sacrifica %s.", pname(p), card(c).label());
+  LMR_LOGF("%s sacrifica %s.", pname(p), card(c).label(as_written));
   if (may && card(c).data && card(c).data->has_type(EffType::SAC)) co_await resolve_sac(c, id, p);
   co_await check_state();
 }

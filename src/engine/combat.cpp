@@ -187,7 +187,7 @@ Task<void> Game::do_attack(int p, std::vector<int> cards, std::vector<int> zones
           }
       }
       if (z < 0) {
-        LMR_LOGF("%s no puede atacar: no queda espacio libre en la Zona de Batalla.", card(cards[i]).label());
+        LMR_LOGF("%s no puede atacar: no queda espacio libre en la Zona de Batalla.", card(cards[i]).label(as_written));
         continue;
       }
       taken[z] = true;
@@ -210,10 +210,10 @@ Task<void> Game::do_attack(int p, std::vector<int> cards, std::vector<int> zones
   if (logging()) {
     std::string items;
     for (const auto& s : combat) {
-      if (!items.empty()) items += platform::tr(" y ");
-      items += platform::trf("%s (zona %s)", {card(s.a).label(), platform::tr(std::string(ZONE_NAMES[s.zone]))});
+      if (!items.empty()) items += tr_text(" y ");
+      items += trf_text("%s (zona %s)", {card(s.a).label(as_written), tr_text(std::string(ZONE_NAMES[s.zone]))});
     }
-    log_msg(platform::trf("%s ataca con %s.", {pname(p), items}));
+    log_msg(trf_text("%s ataca con %s.", {pname(p), items}));
   }
   for (const auto& s : combat) {
     Event e;
@@ -238,12 +238,12 @@ Task<void> Game::do_attack(int p, std::vector<int> cards, std::vector<int> zones
       if (!in_combat(u)) options.push_back(u);
     if (options.empty()) continue;
     std::string prompt =
-        platform::trf("Desafío: %s ataca. ¿Eliges qué carta rival batalla con ella?", {card(a).nombre()});
+        trf_text("Desafío: %s ataca. ¿Eliges qué carta rival batalla con ella?", {card(a).nombre()});
     int pick = co_await ask_card(p, prompt, options, true, ChoiceKind::desafio, a);
     if (!in_list(options, pick) || !in_list(players[o].field, pick) || in_combat(pick)) continue;
     combat.slots[i].d = pick;
     combat.slots[i].forced = true;
-    LMR_LOGF("%s desafía a %s.", card(a).nombre(), card(pick).label());
+    LMR_LOGF("%s desafía a %s.", card(a).nombre(), card(pick).label(as_written));
     Event e;
     e.type = EventType::desafio;
     e.p = p;
@@ -272,14 +272,14 @@ Task<void> Game::do_attack(int p, std::vector<int> cards, std::vector<int> zones
       if (!entry || s.d || !is_on_field(s.a)) continue;
       if (!in_list(eligible_defenders(o, s.a, s.zone), entry)) continue;
       s.d = entry;
-      LMR_LOGF("%s defiende contra %s.", card(entry).label(), card(s.a).label());
+      LMR_LOGF("%s defiende contra %s.", card(entry).label(as_written), card(s.a).label(as_written));
     }
     for (std::size_t j = 0; j < n_free; ++j) {
       CombatSlot& s = combat.slots[free_slots[j]];
       if (s.d) continue;
       if (int st = standing_in_zone(o, s.zone, true)) {
         s.d = st;
-        LMR_LOGF("%s sigue en la Zona de Batalla y enfrenta a %s.", card(st).label(), card(s.a).label());
+        LMR_LOGF("%s sigue en la Zona de Batalla y enfrenta a %s.", card(st).label(as_written), card(s.a).label(as_written));
       }
     }
     for (std::size_t j = 0; j < n_free; ++j) {
@@ -288,12 +288,12 @@ Task<void> Game::do_attack(int p, std::vector<int> cards, std::vector<int> zones
       if (combat.slots[i].d || !ferrus_in_hand(o)) continue;
       int a = combat.slots[i].a;
       std::string prompt =
-          platform::trf("Ferrus: ¿lo juegas desde tu mano para defender contra %s?", {card(a).nombre()});
+          trf_text("Ferrus: ¿lo juegas desde tu mano para defender contra %s?", {card(a).nombre()});
       int f = co_await _ferrus_desde_mano(o, std::move(prompt));
       if (!f) continue;
       if (in_list(eligible_defenders(o, a, combat.slots[i].zone), f)) {
         combat.slots[i].d = f;
-        LMR_LOGF("Ferrus entra desde la mano y defiende contra %s.", card(a).label());
+        LMR_LOGF("Ferrus entra desde la mano y defiende contra %s.", card(a).label(as_written));
       }
       break;
     }
@@ -350,7 +350,7 @@ Task<void> Game::do_attack(int p, std::vector<int> cards, std::vector<int> zones
       e.p = card(a).controller;
       e.c = a;
       emit(e);
-      damage_player(o, 1, logging() ? platform::trf("golpe directo de %s", {card(a).nombre()}) : std::string());
+      damage_player(o, 1, logging() ? trf_text("golpe directo de %s", {card(a).nombre()}) : std::string());
       co_await pause(0.4);
       if (card(a).doms.has(Cid::estandartes_del_alba)) _estandarte_regresa(a);
       continue;
@@ -360,11 +360,11 @@ Task<void> Game::do_attack(int p, std::vector<int> cards, std::vector<int> zones
       for (int j = i + 1; j < combat.n; ++j) {
         int aj = combat.slots[j].a;
         if (combat.slots[j].d || !is_on_field(aj)) continue;
-        std::string prompt = platform::trf("Vharuun sobrevivió: ¿defiende también contra %s?", {card(aj).nombre()});
+        std::string prompt = trf_text("Vharuun sobrevivió: ¿defiende también contra %s?", {card(aj).nombre()});
         bool yes = co_await ask_yes_no(o, prompt, d);
         if (yes && is_on_field(d) && !combat.slots[j].d) {
           combat.slots[j].d = d;
-          LMR_LOGF("Vharuun defiende también contra %s.", card(aj).label());
+          LMR_LOGF("Vharuun defiende también contra %s.", card(aj).label(as_written));
         }
         break;
       }
@@ -461,7 +461,7 @@ Task<void> Game::_dominio_efecto(int c, int side, int dom) {
       }
       if (!in_list(players[side].deck, chosen)) break;
       std::erase(players[side].deck, chosen);
-      LMR_LOGF("Bahía de Thalessa: %s juega %s.", pname(side), card(chosen).label());
+      LMR_LOGF("Bahía de Thalessa: %s juega %s.", pname(side), card(chosen).label(as_written));
       co_await enter_field(side, chosen);
       break;
     }
@@ -490,7 +490,7 @@ Task<void> Game::_dominio_efecto(int c, int side, int dom) {
       LMR_LOGF("Vael'Zhar: %s +1 de Fuerza.", x.nombre());
       if (reg == Region::Zelphyd && rival && targetable_by_enemy(rival)) {
         card(rival).temp_turn -= 2;
-        LMR_LOGF("Vael'Zhar: %s obtiene -2 de Fuerza.", card(rival).label());
+        LMR_LOGF("Vael'Zhar: %s obtiene -2 de Fuerza.", card(rival).label(as_written));
       }
       break;
     case Cid::gran_bazar_de_sahrazel:
@@ -500,7 +500,7 @@ Task<void> Game::_dominio_efecto(int c, int side, int dom) {
       }
       if (reg == Region::Cahlama && rival) {
         card(rival).no_der_battle = true;
-        LMR_LOGF("Gran Bazar de Sahrazel: %s no puede activar efectos DER en esta batalla.", card(rival).label());
+        LMR_LOGF("Gran Bazar de Sahrazel: %s no puede activar efectos DER en esta batalla.", card(rival).label(as_written));
       }
       break;
     case Cid::fosa_de_los_mil_custodios:
@@ -535,9 +535,9 @@ Task<void> Game::_dominio_efecto(int c, int side, int dom) {
           std::string names;
           for (int u : hand) {
             if (!names.empty()) names += ", ";
-            names += card(u).label();
+            names += card(u).label(as_written);
           }
-          std::string prompt = platform::trf("Verdalen: esta es la mano de tu rival (%s).", {names});
+          std::string prompt = trf_text("Verdalen: esta es la mano de tu rival (%s).", {names});
           co_await ask_card(side, prompt, hand, true, ChoiceKind::ver, dom);
         }
       }
@@ -547,7 +547,7 @@ Task<void> Game::_dominio_efecto(int c, int side, int dom) {
       LMR_LOGF("Ilvareth: %s +1 de Fuerza.", x.nombre());
       if (reg == Region::Nyvalis && rival) {
         card(rival).no_aguante_battle = true;
-        LMR_LOGF("Ilvareth: el Aguante de %s no tiene efecto en esta batalla.", card(rival).label());
+        LMR_LOGF("Ilvareth: el Aguante de %s no tiene efecto en esta batalla.", card(rival).label(as_written));
       }
       break;
     case Cid::veyrhaal:
@@ -584,7 +584,7 @@ Task<void> Game::kazi_marcar(int k) {
   if (!in_list(options, mark)) mark = options[0];
   card(k).kazi_objetivo = mark;
   card(mark).marcada = true;
-  LMR_LOGF("Kazi marca a %s.", card(mark).label());
+  LMR_LOGF("Kazi marca a %s.", card(mark).label(as_written));
   changed.emit();
   if (wants_fx()) {
     Fx staged = Fx{FxKind::marca, -1, k, mark, false, {}, {}};
@@ -609,7 +609,7 @@ bool Game::_aguante_usable(int c) const {
 
 void Game::_maelith_aviso(int c, int f) {
   card(c).dying = false;
-  LMR_LOGF("Maelith: %s tiene 1 de Fuerza y no puede ser derrotada.", card(c).label());
+  LMR_LOGF("Maelith: %s tiene 1 de Fuerza y no puede ser derrotada.", card(c).label(as_written));
   Event e;
   e.type = EventType::salvada;
   e.c = c;
@@ -630,7 +630,7 @@ Task<void> Game::battle(int a, int d) {
     cx.flags.eolith_t = turn_count;
     int dmg = std::max(0, strength(x));
     card(y).damage += dmg;
-    LMR_LOGF("Eolith: %s hace un ataque previo y causa %d de daño a %s.", cx.nombre(), dmg, card(y).label());
+    LMR_LOGF("Eolith: %s hace un ataque previo y causa %d de daño a %s.", cx.nombre(), dmg, card(y).label(as_written));
     co_await pause(0.4);
     if (strength(y) <= 0) {
       co_await defeat(y, true);
@@ -642,7 +642,7 @@ Task<void> Game::battle(int a, int d) {
 
   DomList dom_a = card(a).doms, dom_d = card(d).doms;
   int sa = strength(a), sd = strength(d);
-  LMR_LOGF("Batalla: %s (%d) vs %s (%d)", card(a).label(), sa, card(d).label(), sd);
+  LMR_LOGF("Batalla: %s (%d) vs %s (%d)", card(a).label(as_written), sa, card(d).label(as_written), sd);
   changed.emit();
   if (pacer && pacer->has_battle_fx())
     co_await pacer->battle_fx(*this, a, d);
@@ -683,11 +683,11 @@ Task<void> Game::battle(int a, int d) {
     const DomList& dom_lose = lose == a ? dom_a : dom_d;
     if (dom_lose.has(Cid::garganta_de_kharzun) && card(lose).region() == Region::Cahlama && lose_s < win_s) {
       card(win).curse += amount;
-      LMR_LOGF("Garganta de Kharzun: %s queda con %d de daño permanente.", card(win).label(), amount);
+      LMR_LOGF("Garganta de Kharzun: %s queda con %d de daño permanente.", card(win).label(as_written), amount);
     } else {
       card(win).damage += amount;
     }
-    LMR_LOGF("%s gana la batalla y recibe %d de daño.", card(win).label(), amount);
+    LMR_LOGF("%s gana la batalla y recibe %d de daño.", card(win).label(as_written), amount);
   } else {
     LMR_LOG("Ambas cartas son derrotadas.");
   }
@@ -724,7 +724,7 @@ Task<void> Game::battle(int a, int d) {
         !in_list(_furia_used, win)) {
       _furia_used.push_back(win);
       int ctl = card(win).controller;
-      std::string prompt = platform::trf("¡Furia! %s ganó su batalla. ¿Ataca una vez más?", {card(win).nombre()});
+      std::string prompt = trf_text("¡Furia! %s ganó su batalla. ¿Ataca una vez más?", {card(win).nombre()});
       bool yes = co_await ask_yes_no(ctl, prompt, win);
       if (yes && winner < 0 && is_on_field(win)) co_await furia_attack(win);
     }
@@ -751,7 +751,7 @@ Task<void> Game::battle(int a, int d) {
         }
       if (!ishibu) continue;
       _ishibu_used.push_back(ishibu);
-      LMR_LOGF("¡Ishibu entra en batalla contra %s!", card(win).label());
+      LMR_LOGF("¡Ishibu entra en batalla contra %s!", card(win).label(as_written));
       co_await battle(ishibu, win);
       break;
     }
@@ -769,7 +769,7 @@ Task<void> Game::furia_attack(int c) {
     slot->d = 0;
     changed.emit();
   }
-  LMR_LOGF("¡Furia! %s ataca una vez más.", card(c).label());
+  LMR_LOGF("¡Furia! %s ataca una vez más.", card(c).label(as_written));
   {
     Event e;
     e.type = EventType::furia;
@@ -802,11 +802,11 @@ Task<void> Game::furia_attack(int c) {
     e.p = p;
     e.c = c;
     emit(e);
-    damage_player(o, 1, logging() ? platform::trf("segundo golpe de %s (Furia)", {card(c).nombre()}) : std::string());
+    damage_player(o, 1, logging() ? trf_text("segundo golpe de %s (Furia)", {card(c).nombre()}) : std::string());
     co_await pause(0.4);
     co_return;
   }
-  LMR_LOGF("%s defiende contra %s.", card(def).label(), card(c).label());
+  LMR_LOGF("%s defiende contra %s.", card(def).label(as_written), card(c).label(as_written));
   if ((slot = combat_slot_of(c))) slot->d = def;
   co_await pause(0.3);
   if (players[0].dominios[zone] || players[1].dominios[zone]) co_await _apply_dominio(def, o, zone);

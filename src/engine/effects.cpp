@@ -12,8 +12,6 @@
 
 namespace engine {
 
-using platform::tr;
-using platform::trf;
 
 namespace {
 bool even(int f) {
@@ -39,7 +37,7 @@ Task<bool> Game::wants_effect(int c, EffType tipo, int ctrl) {
     std::string texto;
     for (const auto& e : card(c).efectos_activos())
       if (e.tipo == tipo) texto = e.texto;
-    std::string prompt = trf("%s [%s]: «%s»\n¿Quieres activar este efecto?", {card(c).nombre(), eff_name(tipo), tr(texto)});
+    std::string prompt = trf_text("%s [%s]: «%s»\n¿Quieres activar este efecto?", {card(c).nombre(), eff_name(tipo), tr_text(texto)});
     bool yes = co_await ask_yes_no(ctrl, prompt, c);
     if (!yes) {
       LMR_LOGF("%s omite su efecto %s.", pname(ctrl), eff_name(tipo));
@@ -88,7 +86,7 @@ Task<int> Game::_elegir_enemigo(int p, std::string prompt, int src) {
 Task<void> Game::discard(int p, int c) {
   if (p < 0 || p > 1 || !in_list(players[p].hand, c)) co_return;
   _to_grave(c);
-  LMR_LOGF("%s descarta %s.", pname(p), card(c).label());
+  LMR_LOGF("%s descarta %s.", pname(p), card(c).label(as_written));
   _al_descartar(p);
 }
 
@@ -104,7 +102,7 @@ void Game::_al_descartar(int p) {
 Task<void> Game::_rival_descarta(int o, int n, int src) {
   for (int i = 0; i < n && !players[o].hand.empty(); ++i) {
     std::vector<int> hand = players[o].hand;
-    std::string prompt = trf("%s: descarta una carta de tu mano.", {nombre(src)});
+    std::string prompt = trf_text("%s: descarta una carta de tu mano.", {nombre(src)});
     int pick = co_await ask_card(o, prompt, hand, false, ChoiceKind::hand_discard, src);
     if (!in_list(hand, pick) || !in_list(players[o].hand, pick)) pick = players[o].hand.front();
     co_await discard(o, pick);
@@ -144,9 +142,9 @@ Task<void> Game::resolve_auto(int c) {
       bool top = eid_cid(c) == Cid::marina;
       int u = top ? me.deck.back() : me.deck.front();
       if (top)
-        LMR_LOGF("Marina: juega la primera carta del mazo (%s).", card(u).label());
+        LMR_LOGF("Marina: juega la primera carta del mazo (%s).", card(u).label(as_written));
       else
-        LMR_LOGF("Dainiso: juega la última carta del mazo (%s).", card(u).label());
+        LMR_LOGF("Dainiso: juega la última carta del mazo (%s).", card(u).label(as_written));
       std::erase(me.deck, u);
       if (co_await enter_field(p, u)) co_await veloz_check(p, u);
       break;
@@ -181,7 +179,7 @@ Task<void> Game::resolve_auto(int c) {
     case Cid::volt: {
       int le = them.last_entered;
       if (is_on_field(le) && card(le).controller == o) {
-        LMR_LOGF("Volt agota a %s.", card(le).label());
+        LMR_LOGF("Volt agota a %s.", card(le).label(as_written));
         exhaust(le);
       }
       break;
@@ -199,7 +197,7 @@ Task<void> Game::resolve_auto(int c) {
       card(c).controller = o;
       card(pick).controller = p;
       card(c).no_effects = card(pick).no_effects = true;
-      LMR_LOGF("Glimrick se intercambia por %s. Ambas pierden sus efectos.", card(pick).label());
+      LMR_LOGF("Glimrick se intercambia por %s. Ambas pierden sus efectos.", card(pick).label(as_written));
       break;
     }
     case Cid::nyssara:
@@ -216,7 +214,7 @@ Task<void> Game::resolve_auto(int c) {
       card(pick).reset_state();
       card(pick).controller = p;
       players[p].hand.push_back(pick);
-      LMR_LOGF("Bati devuelve %s a la mano.", card(pick).label());
+      LMR_LOGF("Bati devuelve %s a la mano.", card(pick).label(as_written));
       break;
     }
     case Cid::floots:
@@ -233,7 +231,7 @@ Task<void> Game::resolve_auto(int c) {
       if (!valid(ldb) || !in_list(players[card(ldb).owner].grave, ldb)) break;
       std::erase(players[card(ldb).owner].grave, ldb);
       them.last_destroyed_battle = 0;
-      LMR_LOGF("Grimor revive a %s y lo juega en su Campo.", card(ldb).label());
+      LMR_LOGF("Grimor revive a %s y lo juega en su Campo.", card(ldb).label(as_written));
       co_await enter_field(p, ldb);
       break;
     }
@@ -243,7 +241,7 @@ Task<void> Game::resolve_auto(int c) {
         me.grave.pop_back();
         me.deck.push_back(u);
         _shuffle(me.deck);
-        LMR_LOGF("Aqualis: %s devuelve %s de su Cementerio al mazo y lo baraja.", me.nombre, card(u).label());
+        LMR_LOGF("Aqualis: %s devuelve %s de su Cementerio al mazo y lo baraja.", me.nombre, card(u).label(as_written));
       }
       break;
     case Cid::kaira: {
@@ -265,7 +263,7 @@ Task<void> Game::resolve_auto(int c) {
     }
     case Cid::drakar: {
       int v = nv(c, 2);
-      std::string prompt = trf("Drakar: Maldice a un enemigo con -%d de Fuerza permanente.", {v});
+      std::string prompt = trf_text("Drakar: Maldice a un enemigo con -%d de Fuerza permanente.", {v});
       int t = co_await _elegir_enemigo(p, std::move(prompt), c);
       if (t) curse_card(t, v);
       break;
@@ -280,7 +278,7 @@ Task<void> Game::resolve_auto(int c) {
                                    false, ChoiceKind::revive, c);
       if (!in_list(options, pick) || !in_list(players[p].grave, pick)) break;
       std::erase(players[p].grave, pick);
-      LMR_LOGF("Selene revive a %s.", card(pick).label());
+      LMR_LOGF("Selene revive a %s.", card(pick).label(as_written));
       co_await enter_field(p, pick);
       break;
     }
@@ -295,7 +293,7 @@ Task<void> Game::resolve_auto(int c) {
         std::vector<int> field = players[s].field;
         for (int u : field) {
           if (!is_on_field(u) || (s == o && !targetable_by_enemy(u)) || strength(u) > v) continue;
-          LMR_LOGF("Barum derrota a %s.", card(u).label());
+          LMR_LOGF("Barum derrota a %s.", card(u).label(as_written));
           co_await defeat(u, false);
         }
       }
@@ -347,7 +345,7 @@ Task<void> Game::resolve_auto(int c) {
             break;
           }
         if (shared == Kw::None) continue;
-        LMR_LOGF("Kora derrota a %s (comparte %s).", card(u).label(), kw_name(shared));
+        LMR_LOGF("Kora derrota a %s (comparte %s).", card(u).label(as_written), kw_name(shared));
         co_await defeat(u, false);
       }
       break;
@@ -358,7 +356,7 @@ Task<void> Game::resolve_auto(int c) {
         if (u != c) options.push_back(u);
       if (options.empty()) break;
       int v = nv(c, 1);
-      std::string prompt = trf("Astralion: elige un aliado que obtiene +%d de Fuerza permanente.", {v});
+      std::string prompt = trf_text("Astralion: elige un aliado que obtiene +%d de Fuerza permanente.", {v});
       int pick = co_await ask_card(p, prompt, options, false, ChoiceKind::ally_grant, c);
       if (!in_list(options, pick) || !in_list(players[p].field, pick)) break;
       card(pick).bonus_perm += v;
@@ -404,11 +402,11 @@ Task<void> Game::resolve_auto(int c) {
       if (me.hand.empty()) break;
       int v = nv(c, 3);
       std::vector<int> hand = me.hand;
-      std::string prompt = trf("Ibelun: muestra una carta de tu mano: obtiene +%d de Fuerza permanente.", {v});
+      std::string prompt = trf_text("Ibelun: muestra una carta de tu mano: obtiene +%d de Fuerza permanente.", {v});
       int pick = co_await ask_card(p, prompt, hand, false, ChoiceKind::ally_grant, c);
       if (!in_list(hand, pick) || !in_list(players[p].hand, pick)) break;
       card(pick).bonus_perm += v;
-      LMR_LOGF("Ibelun: %s muestra %s (+%d de Fuerza permanente).", pname(p), card(pick).label(), v);
+      LMR_LOGF("Ibelun: %s muestra %s (+%d de Fuerza permanente).", pname(p), card(pick).label(as_written), v);
       break;
     }
     case Cid::skerrit:
@@ -451,7 +449,7 @@ Task<void> Game::resolve_auto(int c) {
       x.reset_state();
       x.controller = x.owner;
       players[o].deck.insert(players[o].deck.begin(), le);
-      LMR_LOGF("Glaciar: %s pone %s en el fondo de su mazo.", pname(o), x.label());
+      LMR_LOGF("Glaciar: %s pone %s en el fondo de su mazo.", pname(o), x.label(as_written));
       break;
     }
     default:
@@ -484,14 +482,14 @@ Task<void> Game::resolve_cmb(int c) {
     case Cid::solarion:
       for (int u : combat_enemies(c)) {
         card(u).silenced_battle = true;
-        LMR_LOGF("Solarion silencia a %s.", card(u).label());
+        LMR_LOGF("Solarion silencia a %s.", card(u).label(as_written));
       }
       break;
     case Cid::thalron: {
       int r = combat_opponent(c);
       if (!r) break;
       card(r).silenced_battle = true;
-      LMR_LOGF("Thalron silencia a %s.", card(r).label());
+      LMR_LOGF("Thalron silencia a %s.", card(r).label(as_written));
       if (card(r).has_effect_type(EffType::AUTO))
         for (int u : combat_enemies(c)) blind_card(u);
       break;
@@ -504,7 +502,7 @@ Task<void> Game::resolve_cmb(int c) {
       int pick = co_await ask_card(p, "Azuril: sacrifica un aliado de tu Campo.", options, false,
                                    ChoiceKind::ally_sacrifice, c);
       if (!in_list(options, pick) || !in_list(players[p].field, pick)) break;
-      LMR_LOGF("Azuril sacrifica a %s.", card(pick).label());
+      LMR_LOGF("Azuril sacrifica a %s.", card(pick).label(as_written));
       co_await sacrifice(p, pick);
       // The sacrifice's own effects and state check may have taken Azuril off the field: a card in
       // the graveyard keeps no keyword.
@@ -558,7 +556,7 @@ Task<void> Game::resolve_cmb(int c) {
       if (!in_list(grave, pick) || !in_list(players[p].grave, pick)) break;
       std::erase(players[p].grave, pick);
       players[p].hand.push_back(pick);
-      LMR_LOGF("Diana devuelve %s a la mano.", card(pick).label());
+      LMR_LOGF("Diana devuelve %s a la mano.", card(pick).label(as_written));
       break;
     }
     case Cid::rhea: {
@@ -569,7 +567,7 @@ Task<void> Game::resolve_cmb(int c) {
       int pick = co_await ask_card(p, "Rhea: derrota a una carta Cegada del rival.", options, false,
                                    ChoiceKind::enemy_best, c);
       if (!in_list(options, pick) || !is_on_field(pick)) break;
-      LMR_LOGF("Rhea derrota a %s (Cegada).", card(pick).label());
+      LMR_LOGF("Rhea derrota a %s (Cegada).", card(pick).label(as_written));
       co_await defeat(pick, false);
       break;
     }
@@ -580,7 +578,7 @@ Task<void> Game::resolve_cmb(int c) {
                                    true, ChoiceKind::veh, c);
       if (!in_list(hand, pick) || !in_list(players[p].hand, pick)) break;
       int x = card(pick).base + card(pick).bonus_perm;
-      std::string name = card(pick).label();
+      std::string name = card(pick).label(as_written);
       co_await sacrifice(p, pick);
       if (!is_on_field(c)) break;  // Veh fell in the sacrifice's state check: nothing to gain
       card(c).temp_turn += x;
@@ -593,7 +591,7 @@ Task<void> Game::resolve_cmb(int c) {
       int face = co_await roll_d6(
           p, "Barnabus Croak", [](int f) { return f >= 4; }, "Con 4 o más puedes reordenar tus cartas");
       if (face < 4) break;
-      std::string prompt = trf("Barnabus Croak: sale %d. ¿Intercambias tus cartas en la Zona de Batalla?", {face});
+      std::string prompt = trf_text("Barnabus Croak: sale %d. ¿Intercambias tus cartas en la Zona de Batalla?", {face});
       bool yes = co_await ask_yes_no(p, prompt, c);
       if (!yes || combat.n != 2) break;
       std::swap(combat.slots[0].a, combat.slots[1].a);
@@ -615,7 +613,7 @@ Task<void> Game::resolve_cmb(int c) {
         for (int u : combat_enemies(c))
           if (targetable_by_enemy(u)) {
             card(u).damage += v;
-            LMR_LOGF("Dromba (de Noche): %s recibe %d de daño.", card(u).label(), v);
+            LMR_LOGF("Dromba (de Noche): %s recibe %d de daño.", card(u).label(as_written), v);
           }
       }
       break;
@@ -638,7 +636,7 @@ Task<void> Game::resolve_cmb(int c) {
     }
     case Cid::thalyria:
       if (int t = weakest(o, true)) {
-        LMR_LOGF("Thalyria derrota a %s (la de menor Fuerza).", card(t).label());
+        LMR_LOGF("Thalyria derrota a %s (la de menor Fuerza).", card(t).label(as_written));
         co_await defeat(t, false);
       }
       break;
@@ -650,7 +648,7 @@ Task<void> Game::resolve_cmb(int c) {
           if (&s != slot && s.d && is_on_field(s.d) && targetable_by_enemy(s.d)) targets.push_back(s.d);
         for (int u : targets) {
           card(u).damage += dmg;
-          LMR_LOGF("Viperion inflige %d de daño a %s en la otra zona.", dmg, card(u).label());
+          LMR_LOGF("Viperion inflige %d de daño a %s en la otra zona.", dmg, card(u).label(as_written));
         }
       }
       break;
@@ -675,7 +673,7 @@ Task<void> Game::resolve_vic(int c, int loser, int loser_s) {
       }
     if (tiango) {
       std::string regla =
-          trf("Par: el VIC de %s no tiene efecto · Impar: %s es derrotada", {card(c).nombre(), card(c).nombre()});
+          trf_text("Par: el VIC de %s no tiene efecto · Impar: %s es derrotada", {card(c).nombre(), card(c).nombre()});
       int face = co_await roll_d6(card(tiango).controller, "Tiango", nullptr, std::move(regla));
       if (even(face)) {
         LMR_LOGF("Tiango: sale par, el efecto VIC de %s no tiene efecto.", card(c).nombre());
@@ -751,7 +749,7 @@ Task<void> Game::resolve_vic(int c, int loser, int loser_s) {
                                    false, ChoiceKind::revive, c);
       if (!in_list(options, pick) || !(in_list(players[0].grave, pick) || in_list(players[1].grave, pick))) break;
       _remove_everywhere(pick);
-      LMR_LOGF("Nairus revive a %s.", card(pick).label());
+      LMR_LOGF("Nairus revive a %s.", card(pick).label(as_written));
       co_await enter_field(p, pick);
       break;
     }
@@ -766,7 +764,7 @@ Task<void> Game::resolve_vic(int c, int loser, int loser_s) {
       std::vector<int> field = them.field;
       for (int u : field)
         if (is_on_field(u) && targetable_by_enemy(u) && has_kw(u, Kw::Sigilo)) {
-          LMR_LOGF("Tao derrota a %s (Sigilo).", card(u).label());
+          LMR_LOGF("Tao derrota a %s (Sigilo).", card(u).label(as_written));
           co_await defeat(u, false);
         }
       break;
@@ -780,7 +778,7 @@ Task<void> Game::resolve_vic(int c, int loser, int loser_s) {
       int pick =
           co_await ask_card(p, "Xir-Tre: derrota a una carta maldita.", options, false, ChoiceKind::enemy_best, c);
       if (!in_list(options, pick) || !is_on_field(pick)) break;
-      LMR_LOGF("Xir-Tre derrota a %s.", card(pick).label());
+      LMR_LOGF("Xir-Tre derrota a %s.", card(pick).label(as_written));
       co_await defeat(pick, false);
       break;
     }
@@ -798,7 +796,7 @@ Task<void> Game::resolve_vic(int c, int loser, int loser_s) {
         gue |= card(u).clase_id() == Clase::Guerrero;
       }
       if (!sac || !gue) break;
-      std::string prompt = trf("Celeste: ¿%s intercambia su mazo (%d) con su Cementerio (%d)?",
+      std::string prompt = trf_text("Celeste: ¿%s intercambia su mazo (%d) con su Cementerio (%d)?",
                                {them.nombre, int(them.deck.size()), int(them.grave.size())});
       bool yes = co_await ask_yes_no(p, prompt, c);
       if (yes) {
@@ -817,7 +815,7 @@ Task<void> Game::resolve_vic(int c, int loser, int loser_s) {
         if (in_list(grave, pick) && in_list(players[p].grave, pick)) {
           std::erase(players[p].grave, pick);
           players[p].hand.push_back(pick);
-          LMR_LOGF("Triz: %s pone %s en su mano.", pname(p), card(pick).label());
+          LMR_LOGF("Triz: %s pone %s en su mano.", pname(p), card(pick).label(as_written));
         }
       }
       if (!players[p].hand.empty()) {
@@ -844,7 +842,7 @@ Task<void> Game::resolve_vic(int c, int loser, int loser_s) {
       x.controller = p;
       players[p].hand.push_back(pick);
       x.no_play_turn = turn_count + (current == p ? 2 : 1);
-      LMR_LOGF("Nephert devuelve %s a la mano.", x.label());
+      LMR_LOGF("Nephert devuelve %s a la mano.", x.label(as_written));
       break;
     }
     case Cid::marglotar: {
@@ -875,7 +873,7 @@ Task<void> Game::resolve_vic(int c, int loser, int loser_s) {
                                    ChoiceKind::revive, c);
       if (!in_list(options, pick) || !in_list(players[p].grave, pick)) break;
       std::erase(players[p].grave, pick);
-      LMR_LOGF("Val'kar revive a %s.", card(pick).label());
+      LMR_LOGF("Val'kar revive a %s.", card(pick).label(as_written));
       co_await enter_field(p, pick);
       break;
     }
@@ -933,7 +931,7 @@ Task<void> Game::resolve_der(int c, Cid id, int ctrl, std::vector<int> enemies) 
     case Cid::melthok: {
       int t = co_await _elegir_enemigo(ctrl, "Melthok: derrota a un enemigo a tu elección.", c);
       if (t) {
-        LMR_LOGF("Melthok derrota a %s.", card(t).label());
+        LMR_LOGF("Melthok derrota a %s.", card(t).label(as_written));
         co_await defeat(t, false);
       }
       break;
@@ -947,13 +945,13 @@ Task<void> Game::resolve_der(int c, Cid id, int ctrl, std::vector<int> enemies) 
           if (targetable_by_enemy(u) && strength(u) <= v) options.push_back(u);
         if (options.empty()) break;
         std::string prompt =
-            trf("Lena: toma el control de una carta enemiga con %d o menos de Fuerza (%d de 2).", {v, i});
+            trf_text("Lena: toma el control de una carta enemiga con %d o menos de Fuerza (%d de 2).", {v, i});
         int pick = co_await ask_card(ctrl, prompt, options, true, ChoiceKind::enemy_best, c);
         if (!in_list(options, pick) || !in_list(players[o].field, pick)) break;
         std::erase(players[o].field, pick);
         players[ctrl].field.push_back(pick);
         card(pick).controller = ctrl;
-        LMR_LOGF("Lena: %s toma el control de %s.", pname(ctrl), card(pick).label());
+        LMR_LOGF("Lena: %s toma el control de %s.", pname(ctrl), card(pick).label(as_written));
       }
       break;
     case Cid::aereon:
@@ -964,9 +962,9 @@ Task<void> Game::resolve_der(int c, Cid id, int ctrl, std::vector<int> enemies) 
         if (!is_on_field(u) || !targetable_by_enemy(u)) continue;
         if (id == Cid::aereon && strength(u) < 7) continue;
         if (id == Cid::aereon)
-          LMR_LOGF("Aereon derrota a %s.", card(u).label());
+          LMR_LOGF("Aereon derrota a %s.", card(u).label(as_written));
         else
-          LMR_LOGF("Ralya derrota a %s.", card(u).label());
+          LMR_LOGF("Ralya derrota a %s.", card(u).label(as_written));
         co_await defeat(u, false);
       }
       break;
@@ -989,7 +987,7 @@ Task<void> Game::resolve_der(int c, Cid id, int ctrl, std::vector<int> enemies) 
       for (int u : enemies)
         if (is_on_field(u) && targetable_by_enemy(u)) {
           card(u).damage += v;
-          LMR_LOGF("Azrak inflige %d de daño a %s.", v, card(u).label());
+          LMR_LOGF("Azrak inflige %d de daño a %s.", v, card(u).label(as_written));
         }
       break;
     }
@@ -1044,12 +1042,12 @@ Task<void> Game::resolve_sac(int c, Cid id, int p) {
           if (u != c) options.push_back(u);
         if (options.empty()) break;
         std::string prompt =
-            trf("Damila: elige una carta de tu Cementerio para ponerla en el fondo de tu mazo (%d de 2).", {i});
+            trf_text("Damila: elige una carta de tu Cementerio para ponerla en el fondo de tu mazo (%d de 2).", {i});
         int pick = co_await ask_card(p, prompt, options, false, ChoiceKind::grave_pick, c);
         if (!in_list(options, pick) || !in_list(players[p].grave, pick)) break;
         std::erase(players[p].grave, pick);
         players[p].deck.insert(players[p].deck.begin(), pick);
-        LMR_LOGF("Damila pone %s en el fondo del mazo.", card(pick).label());
+        LMR_LOGF("Damila pone %s en el fondo del mazo.", card(pick).label(as_written));
       }
       break;
     default:
@@ -1110,7 +1108,7 @@ Task<void> Game::_valkar(int c) {
   if (!in_list(hand, pick) || !in_list(players[p].hand, pick)) co_return;
   card(c).flags.valkar_t = turn_count;
   co_await discard(p, pick);
-  std::string regla = trf("Con impar %s pierde 1 de Vida", {pname(o)});
+  std::string regla = trf_text("Con impar %s pierde 1 de Vida", {pname(o)});
   int face = co_await roll_d6(o, "Val'kar", even, std::move(regla), odd);
   if (odd(face)) damage_player(o, nv(c, 1), "Val'kar");
 }
@@ -1145,7 +1143,7 @@ Task<void> Game::_pyroclast_agotar(int c) {
   if (!t) co_return;
   exhaust(t);
   card(t).flags.pyro = true;
-  LMR_LOGF("Pyroclast agota a %s mientras siga en juego.", card(t).label());
+  LMR_LOGF("Pyroclast agota a %s mientras siga en juego.", card(t).label(as_written));
   co_return;
 }
 
@@ -1182,7 +1180,7 @@ Task<void> Game::_meleste_check() {
       card(u).flags.meleste = true;
       int p = card(u).controller;
       std::string prompt =
-          trf("Meleste: hay un Guardián y un Guerrero en el Campo de Batalla. ¿Intercambias tu mazo (%d) con tu "
+          trf_text("Meleste: hay un Guardián y un Guerrero en el Campo de Batalla. ¿Intercambias tu mazo (%d) con tu "
               "Cementerio (%d)?",
               {int(players[p].deck.size()), int(players[p].grave.size())});
       bool yes = co_await ask_yes_no(p, prompt, u);
@@ -1376,7 +1374,7 @@ Task<void> Game::_tras_derrota(int c, int ctrl, bool in_battle, DomList dom_c, R
       case Cid::shenaru:
         if (in_battle && is_day)
           if (int t = strongest(o, true)) {
-            LMR_LOGF("Shen'Aru: derrota a %s (la de mayor Fuerza).", card(t).label());
+            LMR_LOGF("Shen'Aru: derrota a %s (la de mayor Fuerza).", card(t).label(as_written));
             co_await defeat(t, false);
           }
         break;

@@ -181,8 +181,10 @@ bool CardInst::has_effect_type(EffType t) const {
   return data && data->has_type(t);
 }
 
-std::string CardInst::label() const {
-  if (is_unit() && elite) return platform::trf("%s (Élite)", {std::string(nombre())});
+std::string CardInst::label(bool as_written) const {
+  if (is_unit() && elite)
+    return as_written ? platform::fmt("%s (Élite)", {std::string(nombre())})
+                      : platform::trf("%s (Élite)", {std::string(nombre())});
   return std::string(nombre());
 }
 

@@ -132,7 +132,9 @@ struct CardInst {
   const std::vector<Effect>& efectos_activos() const;
   std::vector<EffType> effect_types() const;
   bool has_effect_type(EffType t) const;
-  std::string label() const;
+  // The name, with "(Élite)" for an Élite unit: in this program's language, or in Spanish as
+  // written when `as_written`.
+  std::string label(bool as_written = false) const;
 };
 
 struct PlayerState {
@@ -387,6 +389,14 @@ class Game : public GameState {
   std::unique_ptr<AttackSnapshot> foto_ataque;
   // No log lines at all (history stays empty, `logged` is not raised): clones and benchmarks.
   bool quiet = false;
+  // The match's own texts (log lines, questions, dice) stay in Spanish as written, for each reader
+  // to translate: a server's match writes for clients that may each read another language, also
+  // when this program hosts it for a guest. Otherwise they come in this program's language.
+  bool as_written = false;
+  std::string tr_text(std::string_view es) const { return as_written ? std::string(es) : platform::tr(es); }
+  std::string trf_text(std::string_view tmpl, std::initializer_list<platform::FmtArg> args) const {
+    return as_written ? platform::fmt(tmpl, args) : platform::trf(tmpl, args);
+  }
 
   platform::Signal<> changed;
   platform::Signal<std::string> logged;

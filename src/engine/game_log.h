@@ -6,10 +6,10 @@
 // A line whose text carries values: translated, then filled.
 #define LMR_LOGF(tmpl, ...)                                     \
   do {                                                          \
-    if (logging()) log_msg(platform::trf(tmpl, {__VA_ARGS__})); \
+    if (logging()) log_msg(trf_text(tmpl, {__VA_ARGS__})); \
   } while (0)
-// A fixed line, logged in the player's language.
+// A fixed line, logged in the match's language (see `Game::as_written`).
 #define LMR_LOG(text)                          \
   do {                                         \
-    if (logging()) log_msg(platform::tr(text)); \
+    if (logging()) log_msg(tr_text(text)); \
   } while (0)

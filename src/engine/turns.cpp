@@ -10,8 +10,8 @@ namespace engine {
 
 namespace {
 // The words the log puts into its lines, in the player's language.
-std::string cycle_name(bool day) {
-  return platform::tr(day ? "Día" : "Noche");
+std::string cycle_name(const Game& g, bool day) {
+  return g.tr_text(day ? "Día" : "Noche");
 }
 }  // namespace
 
@@ -87,12 +87,12 @@ Task<void> Game::run() {
     co_await _mulligan(1);
     bool par = true;
     if (controllers[0]) par = co_await controllers[0]->choose_parity(*this, 0);
-    const std::string choice = platform::tr(par ? "Par" : "Impar");
+    const std::string choice = tr_text(par ? "Par" : "Impar");
     LMR_LOGF("Sorteo: %s elige %s.", pname(0), choice);
-    std::string regla = platform::trf("Eliges %s", {choice});
+    std::string regla = trf_text("Eliges %s", {choice});
     int face = co_await roll_d6(0, "Sorteo", nullptr, regla);
     first = ((face % 2 == 0) == par) ? 0 : 1;
-    LMR_LOGF("Sale %d (%s): comienza %s.", face, platform::tr(face % 2 == 0 ? "par" : "impar"), pname(first));
+    LMR_LOGF("Sale %d (%s): comienza %s.", face, tr_text(face % 2 == 0 ? "par" : "impar"), pname(first));
     Event e;
     e.type = EventType::sorteo;
     e.first = first;
@@ -104,7 +104,7 @@ Task<void> Game::run() {
     bool day = true;
     if (controllers[first]) day = co_await controllers[first]->choose_cycle(*this, first);
     start_day = day;
-    LMR_LOGF("%s elige comenzar de %s.", pname(first), cycle_name(day));
+    LMR_LOGF("%s elige comenzar de %s.", pname(first), cycle_name(*this, day));
     if (wants_fx()) {
       Fx staged = Fx{FxKind::dialogo, first, 0, 0, day, {}, {}};
       co_await fx(std::move(staged));
@@ -125,7 +125,7 @@ Task<void> Game::run() {
     ++round_num;
     is_day = (round_num % 2 == 1) ? start_day : !start_day;
     _start_round();
-    LMR_LOGF("— Ronda %d · %s —", round_num, cycle_name(is_day));
+    LMR_LOGF("— Ronda %d · %s —", round_num, cycle_name(*this, is_day));
     co_await take_turn(first);
     if (winner < 0) co_await take_turn(opp(first));
     if (round_num >= MAX_ROUNDS && winner < 0) {
@@ -147,7 +147,7 @@ void Game::_start_round() {
           ++healed;
         }
     if (healed > 0)
-      LMR_LOGF("%s: %d carta(s) recuperan su daño no permanente.", platform::tr(is_day ? "Amanece" : "Anochece"), healed);
+      LMR_LOGF("%s: %d carta(s) recuperan su daño no permanente.", tr_text(is_day ? "Amanece" : "Anochece"), healed);
   }
   for (auto& pl : players)
     for (int u : pl.field) card(u).temp_round = 0;
@@ -167,10 +167,10 @@ void Game::_start_round() {
       c.controller = s;
       if (int(pl.field.size()) < MAX_FIELD) {
         pl.field.push_back(u);
-        LMR_LOGF("%s vuelve del agotamiento al Campo.", c.label());
+        LMR_LOGF("%s vuelve del agotamiento al Campo.", c.label(as_written));
       } else {
         pl.hand.push_back(u);
-        LMR_LOGF("%s vuelve del agotamiento a la mano (Campo lleno).", c.label());
+        LMR_LOGF("%s vuelve del agotamiento a la mano (Campo lleno).", c.label(as_written));
       }
     }
   }
@@ -333,14 +333,14 @@ Task<void> Game::play_dominio(int p, int c, int zone) {
   players[p].dominios[zone] = c;
   card(c).controller = p;
   LMR_LOGF("%s coloca el Dominio %s en la zona %s.", pname(p), card(c).nombre(),
-           platform::tr(std::string(ZONE_NAMES[zone])));
+           tr_text(std::string(ZONE_NAMES[zone])));
   co_await pause(0.5);
 }
 
 Task<void> Game::play_card(int p, int c, bool as_action) {
   if (p < 0 || p > 1 || !valid(c)) co_return;
   std::erase(players[p].hand, c);
-  LMR_LOGF("%s juega %s.", pname(p), card(c).label());
+  LMR_LOGF("%s juega %s.", pname(p), card(c).label(as_written));
   Event e;
   e.type = EventType::jugar;
   e.p = p;
@@ -366,7 +366,7 @@ Task<bool> Game::enter_field(int p, int c) {
   auto& pl = players[p];
   _remove_everywhere(c);
   if (int(pl.field.size()) >= MAX_FIELD) {
-    LMR_LOGF("El Campo de %s está lleno: %s va al Cementerio.", pl.nombre, card(c).label());
+    LMR_LOGF("El Campo de %s está lleno: %s va al Cementerio.", pl.nombre, card(c).label(as_written));
     _to_grave(c);
     co_return false;
   }
@@ -434,7 +434,7 @@ Task<void> Game::_check_state_full() {
         int st = strength_at(u, true);
         if (st > 0) continue;
         met = true;
-        LMR_LOGF("%s queda con Fuerza %d y es derrotada.", card(u).label(), st);
+        LMR_LOGF("%s queda con Fuerza %d y es derrotada.", card(u).label(as_written), st);
         co_await defeat(u, false);
       }
     }
@@ -512,7 +512,7 @@ Task<int> Game::roll_d6(int p, std::string motivo, FaceTest bueno, std::string r
     Fx f{FxKind::dado, p, 0, 0, false, DieRoll{face, motivo, regla, cumple != nullptr, cumple && cumple(face)}, {}};
     co_await fx(std::move(f));
   }
-  LMR_LOGF("Dado: %s lanza el dado%s: sale %d.", pname(p), motivo.empty() ? std::string() : " (" + platform::tr(motivo) + ")", face);
+  LMR_LOGF("Dado: %s lanza el dado%s: sale %d.", pname(p), motivo.empty() ? std::string() : " (" + tr_text(motivo) + ")", face);
   if (bueno && !bueno(face) && round_num > 0) {
     int krust = 0;
     for (int u : players[p].field)
@@ -539,7 +539,7 @@ Task<int> Game::roll_d6(int p, std::string motivo, FaceTest bueno, std::string r
                  0,
                  0,
                  false,
-                 DieRoll{face, platform::trf("%s (repetido con Krust)", {platform::tr(motivo)}), regla, cumple != nullptr, cumple && cumple(face)},
+                 DieRoll{face, trf_text("%s (repetido con Krust)", {tr_text(motivo)}), regla, cumple != nullptr, cumple && cumple(face)},
                  {}};
             co_await fx(std::move(f));
           }
@@ -563,8 +563,8 @@ Task<void> Game::_resolver_harlequet() {
         break;
       }
     if (!h) continue;
-    std::string motivo = platform::trf("Harlequet · %s robó una carta", {pname(p)});
-    std::string regla = platform::trf("Con 5 o 6, %s pierde 1 de Vida", {pname(p)});
+    std::string motivo = trf_text("Harlequet · %s robó una carta", {pname(p)});
+    std::string regla = trf_text("Con 5 o 6, %s pierde 1 de Vida", {pname(p)});
     int face = co_await roll_d6(
         opp(p), std::move(motivo), [](int f) { return f >= 5; }, std::move(regla));
     if (face >= 5) damage_player(p, nv(h, 1), "Harlequet");
@@ -581,7 +581,7 @@ void Game::exhaust(int c) {
   x.reset_state();
   x.exhaust_return_round = round_num + 2;
   players[ctl].exhausted.push_back(c);
-  LMR_LOGF("%s queda Agotada: vuelve en la próxima %s.", x.label(), cycle_name(is_day));
+  LMR_LOGF("%s queda Agotada: vuelve en la próxima %s.", x.label(as_written), cycle_name(*this, is_day));
 }
 
 void Game::blind_card(int c) {
@@ -593,13 +593,13 @@ void Game::blind_card(int c) {
   e.p = x.controller;
   e.c = c;
   emit(e);
-  LMR_LOGF("%s queda Ciega: no podrá atacar en su próximo turno.", x.label());
+  LMR_LOGF("%s queda Ciega: no podrá atacar en su próximo turno.", x.label(as_written));
 }
 
 void Game::curse_card(int c, int n) {
   if (!valid(c)) return;
   card(c).curse += n;
-  LMR_LOGF("%s es Maldecida con -%d de Fuerza permanente.", card(c).label(), n);
+  LMR_LOGF("%s es Maldecida con -%d de Fuerza permanente.", card(c).label(as_written), n);
 }
 
 void Game::_remove_everywhere(int c) {

@@ -36,7 +36,7 @@ std::string reglas(const Json& deck) {
     }
   }
   // One text with the warning as its value: a client reads both parts in its own language.
-  auto incumple = [](const std::string& aviso) { return platform::trf("Tu mazo no cumple las reglas: %s", {aviso}); };
+  auto incumple = [](const std::string& aviso) { return platform::fmt("Tu mazo no cumple las reglas: %s", {aviso}); };
   auto avisos = Mazos::avisos(deck);
   if (!avisos.empty()) return incumple(avisos.front());
   auto faltan = Mazos::ajustar_a_coleccion(deck);  // more copies than anyone may bring

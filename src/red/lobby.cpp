@@ -36,7 +36,7 @@ std::string reglas_sin_catalogo(const Json& deck) {
                       : json::get_str(deck, "dominio").empty() ? "Falta el Dominio."
                                                                : "";
   if (aviso.empty()) aviso = platform::fmt("Faltan %d cartas Básicas.", {14});
-  return platform::trf("Tu mazo no cumple las reglas: %s", {platform::tr(aviso)});
+  return platform::fmt("Tu mazo no cumple las reglas: %s", {aviso});
 }
 
 std::string nombre_bot_simple(platform::Rng& rng, const std::vector<std::string>& ocupados) {

@@ -211,6 +211,7 @@ void SalaPartida::empezar() {
   empezada = true;
   fondo = uno_de(Perfil::FONDOS_MESA, servidor.rng);
   game = std::make_unique<engine::Game>();
+  game->as_written = true;  // each client reads the lines in its own language
   game->load_db(catalogo().db, &catalogo().mazos);
 
   for (int i = 0; i < 2; ++i) {
@@ -493,8 +494,8 @@ void SalaPartida::se_fue(Conexion& c, const std::string& motivo) {
   game->winner = gana;
   std::string quien = game->pname(c.asiento);
   // Two whole sentences, so that a client finds each in its catalogue.
-  on_log(motivo == "rendición" ? platform::trf("%s se rinde. ¡%s gana la partida!", {quien, game->pname(gana)})
-                               : platform::trf("%s se desconectó. ¡%s gana la partida!", {quien, game->pname(gana)}));
+  on_log(motivo == "rendición" ? platform::fmt("%s se rinde. ¡%s gana la partida!", {quien, game->pname(gana)})
+                               : platform::fmt("%s se desconectó. ¡%s gana la partida!", {quien, game->pname(gana)}));
   fin(motivo == "rendición" ? "rendición" : "desconexión");
 }
 

@@ -594,3 +594,27 @@ TEST(TextosDelServidor, ARefusalAndAnEffectQuestionReadInTheClientsLanguage) {
   EXPECT_EQ(platform::tr_filled("Sorteo (repetido con Krust)"), "Toss (rerolled by Krust)");
   platform::tr_set_language("es");
 }
+
+// A program that hosts a match for a guest reads its own menus in its player's language, but
+// the room still writes Spanish: each client, the guest's too, reads the lines in its own.
+TEST_F(SalaTest, AHostPlayingInEnglishStillWritesTheRoomsLinesInSpanish) {
+  ASSERT_TRUE(platform::tr_set_language("en"));
+  struct Vuelta {
+    ~Vuelta() { platform::tr_set_language("es"); }
+  } vuelta;
+  Jugador& a = cliente("Ana");
+  Jugador& b = cliente("Bea");
+  b.responder = false;
+  privada(a, b);
+  ASSERT_TRUE(hasta([&] { return !b.pides.empty() || a.pides.size() > 2; }, 30));
+  b.par->ws->close();
+  ASSERT_TRUE(hasta([&] { return a.fin() != nullptr; }, 10));
+  std::set<std::string> lineas, reglas;
+  for (auto& m : a.par->got) {
+    if (m["t"] == "log") lineas.insert(json::get_str(m, "texto"));
+    if (m["t"] == "fx" && m["k"] == "dado") reglas.insert(json::get_str(a.codec.leer_paquete(a.disp, m["b"]), "regla"));
+  }
+  EXPECT_TRUE(lineas.count("Sorteo: Ana elige Par.") || lineas.count("Sorteo: Bea elige Par.")) << *lineas.begin();
+  EXPECT_TRUE(lineas.count("Bea se desconectó. ¡Ana gana la partida!"));
+  EXPECT_TRUE(reglas.count("Eliges Par"));
+}
