@@ -370,8 +370,8 @@ Task<bool> PartidaRed::_bucle_red() {
       if (auto f = fx_de(json::get_str(msg, "k"), a, b)) {
         // A die's reason and rule come written by the server's rules, like its log lines.
         std::string yo = m.modo_espectador ? std::string() : m.red_mi_nombre;
-        if (!f->roll.motivo.empty()) f->roll.motivo = linea_del_servidor(f->roll.motivo, yo, nombres_mesa(g));
-        if (!f->roll.regla.empty()) f->roll.regla = linea_del_servidor(f->roll.regla, yo, nombres_mesa(g));
+        if (!f->roll.motivo.empty()) f->roll.motivo = dado_del_servidor(f->roll.motivo, yo, nombres_mesa(g));
+        if (!f->roll.regla.empty()) f->roll.regla = dado_del_servidor(f->roll.regla, yo, nombres_mesa(g));
         co_await m.fx(g, *f);
       }
     } else if (t == "choque") {
@@ -397,6 +397,11 @@ std::string linea_del_servidor(const std::string& linea, const std::string& mi_n
   for (const std::string& n : nombres)
     if (!n.empty() && n != "Tú") tal_cual.push_back(n);
   return platform::tr_filled(t, tal_cual);
+}
+
+std::string dado_del_servidor(const std::string& texto, const std::string& mi_nombre,
+                              const std::vector<std::string>& nombres) {
+  return Main::_second_person(linea_del_servidor(texto, mi_nombre, nombres));
 }
 
 Task<std::optional<Json>> PartidaRed::_llamar(std::string met, Json args) {

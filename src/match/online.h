@@ -49,6 +49,10 @@ inline constexpr std::size_t MAX_CHAT_PARTIDA = 140;
 // `nombres` are the players' names as the table shows them: a value that is one stays as written.
 std::string linea_del_servidor(const std::string& linea, const std::string& mi_nombre,
                                const std::vector<std::string>& nombres = {});
+// A die's reason or rule from the server, as the table shows it: read like a log line, then
+// spoken to the player where they are its subject ("On a 5 or 6, you lose 1 Life").
+std::string dado_del_servidor(const std::string& texto, const std::string& mi_nombre,
+                              const std::vector<std::string>& nombres = {});
 
 // The one connection of an online match.
 class EnlaceRed {

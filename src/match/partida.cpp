@@ -1,6 +1,7 @@
 // The match's flow on this machine: a match against the computer or a tower floor, the tutorial
 // with its steps, notes and panel, the pacer's pause, and the log line rewritten for the player.
 #include <algorithm>
+#include <cstring>
 
 #include "engine/mazos.h"
 #include "engine/personas.h"
@@ -370,10 +371,28 @@ Task<void> Main::pause(engine::Game& g, double t) {
 // ---- the log, in the second person ----
 
 namespace {
+// Whether byte i of a line starts a sentence or a part of one that starts in capitals: the line's
+// start, or after ": ", ". ", "! " or a die's "· " ("Harlequet · Tú robó una carta").
+bool al_empezar(std::string_view t, std::size_t i) {
+  if (i == 0) return true;
+  for (std::string_view antes : {": ", ". ", "! ", "· "})
+    if (i >= antes.size() && t.substr(i - antes.size(), antes.size()) == antes) return true;
+  return false;
+}
+// After a comma inside a sentence ("Con 5 o 6, Tú pierde 1 de Vida", "sale par, Tú roba"): the
+// player is the subject there too, written small.
+bool tras_coma(std::string_view t, std::size_t i) {
+  return i >= 2 && t.substr(i - 2, 2) == ", ";
+}
+void minuscula(std::string& t, std::size_t i) {
+  if (i < t.size() && t[i] >= 'A' && t[i] <= 'Z') t[i] = char(t[i] - 'A' + 'a');
+}
+
 // The verb that follows the player as subject, spoken to them: "roba" -> "robas", "podrá" -> "podrás".
 std::string tuteo(const std::string& v) {
   static const std::pair<const char*, const char*> IRREGULARES[] = {
-      {"es", "eres"}, {"se", "te"}, {"perdió", "perdiste"}, {"quedó", "quedaste"}, {"podrá", "podrás"}, {"está", "estás"}};
+      {"es", "eres"}, {"se", "te"}, {"perdió", "perdiste"}, {"quedó", "quedaste"}, {"robó", "robaste"},
+      {"podrá", "podrás"}, {"está", "estás"}};
   for (auto [de, a] : IRREGULARES)
     if (v == de) return a;
   if (!v.empty() && (v.back() == 'a' || v.back() == 'e')) return v + "s";
@@ -384,8 +403,8 @@ std::string tuteo(const std::string& v) {
 // su mazo y roba 3.") speaks to them: its verbs in the second person, its "su" their own.
 std::string sujeto_tu(std::string t) {
   for (std::size_t i = t.find("Tú "); i != std::string::npos; i = t.find("Tú ", i + 1)) {
-    bool sujeto = i == 0 || (i >= 2 && (t.compare(i - 2, 2, ": ") == 0 || t.compare(i - 2, 2, ". ") == 0));
-    if (!sujeto) continue;
+    bool mayuscula = al_empezar(t, i);
+    if (!mayuscula && !tras_coma(t, i)) continue;
     std::size_t fin = t.find(". ", i);
     if (fin == std::string::npos) fin = t.size();
     std::string frase = t.substr(i + std::string_view("Tú ").size(), fin - i - std::string_view("Tú ").size());
@@ -405,7 +424,7 @@ std::string sujeto_tu(std::string t) {
     for (auto [de, a2] : {std::pair{" y roba ", " y robas "}, {" y pasa", " y pasas"}, {" y lo baraja", " y lo barajas"},
                           {": pierde ", ": pierdes "}})
       frase = reemplazar(std::move(frase), de, a2);
-    if (!frase.empty() && frase[0] >= 'a' && frase[0] <= 'z') frase[0] = char(frase[0] - 'a' + 'A');
+    if (mayuscula && !frase.empty() && frase[0] >= 'a' && frase[0] <= 'z') frase[0] = char(frase[0] - 'a' + 'A');
     t.replace(i, fin - i, frase);
   }
   return t;
@@ -413,14 +432,11 @@ std::string sujeto_tu(std::string t) {
 // The same in English, where the rules write the player's seat as "You": "You draws a card." and
 // "You's turn." read "You draw a card." and "Your turn.".
 std::string you_en(std::string t) {
-  auto al_empezar = [&t](std::size_t i) {
-    return i == 0 || (i >= 2 && (t.compare(i - 2, 2, ": ") == 0 || t.compare(i - 2, 2, ". ") == 0 ||
-                                 t.compare(i - 2, 2, "! ") == 0));
-  };
   for (std::size_t i = t.find("You's "); i != std::string::npos; i = t.find("You's ", i + 1))
-    t.replace(i, 6, al_empezar(i) ? "Your " : "your ");
+    t.replace(i, 6, al_empezar(t, i) ? "Your " : "your ");
   for (std::size_t i = t.find("You "); i != std::string::npos; i = t.find("You ", i + 1)) {
-    if (!al_empezar(i)) continue;
+    if (tras_coma(t, i)) minuscula(t, i);
+    else if (!al_empezar(t, i)) continue;
     std::size_t a = i + 4, b = t.find_first_of(" .:,!", a);
     if (b == std::string::npos) b = t.size();
     std::string v = t.substr(a, b - a), base = v;
@@ -455,8 +471,7 @@ std::string voce_pt(std::string t) {
   for (auto [de, a] : SEU) t = reemplazar(std::move(t), de, a);
   // Within a sentence the pronoun is written small.
   for (std::size_t i = t.find("Você"); i != std::string::npos; i = t.find("Você", i + 1)) {
-    bool inicio = i == 0 || (i >= 2 && (t.compare(i - 2, 2, ": ") == 0 || t.compare(i - 2, 2, ". ") == 0 ||
-                                        t.compare(i - 2, 2, "! ") == 0 || t.compare(i - 2, 2, "— ") == 0));
+    bool inicio = al_empezar(t, i) || (i >= 4 && t.compare(i - 4, 4, "— ") == 0);
     if (!inicio) t[i] = 'v';
   }
   return t;
@@ -497,7 +512,12 @@ std::string Main::_second_person(std::string t) {
       {"la Vida de Tú pasa a ser", "tu Vida pasa a ser"},
       {"el tiempo de Tú", "tu tiempo"},
   };
-  for (auto [de, a] : YOU) t = reemplazar(std::move(t), de, a);
+  // The player as subject within a sentence reads small ("Con 5 o 6, pierdes 1 de Vida").
+  for (auto [de, a] : YOU)
+    for (std::size_t i = t.find(de); i != std::string::npos; i = t.find(de, i + std::strlen(a))) {
+      t.replace(i, std::strlen(de), a);
+      if (std::string_view(de).rfind("Tú ", 0) == 0 && !al_empezar(t, i)) minuscula(t, i);
+    }
   // Meaf sets the player's life to the rival's.
   if (t.find("tu Vida pasa a ser") != std::string::npos) t = reemplazar(std::move(t), "la de su rival", "la de tu rival");
   return t;

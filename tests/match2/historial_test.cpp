@@ -104,7 +104,7 @@ TEST_F(Pantalla2, ACardsLogLineRaisesANoticeNamingTheCardsItTouches) {
   int floots = al_campo(1, "floots");
   m->_on_log("Kael: Lyra pierde 2 de Fuerza y Tú roba una carta.");
   ASSERT_EQ(efx.avisos.size(), 1u);
-  EXPECT_EQ(efx.avisos[0], "Lyra pierde 2 de Fuerza y Robas una carta.");
+  EXPECT_EQ(efx.avisos[0], "Lyra pierde 2 de Fuerza y robas una carta.");
   ASSERT_EQ(efx.objetivos[0].size(), 1u);
   EXPECT_NE(efx.objetivos[0][0], floots);
   for (const std::string l : {"Mire: sin carta en la mesa.", "Kael sin dos puntos.",

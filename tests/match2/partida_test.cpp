@@ -96,7 +96,7 @@ TEST_F(Pantalla2, LogLinesTakeTheirColourFromTheLineAndAreShownInTheSecondPerson
   m->_on_log(linea_del_servidor("Turno de Ana.", "Ana"));
   m->_on_log(linea_del_servidor("Anabel ataca; Ana pierde 1 de Vida (golpe directo). Vida: 9", "Ana"));
   EXPECT_EQ(ui::bbcode_to_plain(m->log_text->text()),
-            "Tu turno.\nAnabel ataca; Pierdes 1 de Vida (golpe directo). Vida: 9\n");
+            "Tu turno.\nAnabel ataca; pierdes 1 de Vida (golpe directo). Vida: 9\n");
 }
 
 // The server's rules write their lines in Spanish with the player's name: an English or Portuguese
@@ -444,6 +444,32 @@ TEST(NombreDeMazo, TheGamesOwnDeckNamesReadInThePlayersLanguage) {
   for (const auto& c : casos) {
     ASSERT_TRUE(platform::tr_set_language(c.idioma));
     EXPECT_EQ(Mazos::nombre_visible(c.nombre), c.visto) << c.idioma << " " << c.nombre;
+  }
+  platform::tr_set_language("es");
+}
+
+// A die's reason and rule come from the server with the player's name; the table speaks to the
+// player where they are the subject, within a sentence too ("On a 5 or 6, you lose 1 Life"), as
+// it does in log lines such as Mortimer Vex's.
+TEST(DadoDelServidor, TheDiesTextsSpeakToThePlayerInTheirOwnLanguage) {
+  struct Caso {
+    const char *idioma, *texto, *visto;
+  } casos[] = {
+      {"en", "Con 5 o 6, Kirsa pierde 1 de Vida", "On a 5 or 6, you lose 1 Life"},
+      {"en", "Con impar Kirsa pierde 1 de Vida", "On an odd roll, you lose 1 Life"},
+      {"en", "Con 5 o 6, Brasa pierde 1 de Vida", "On a 5 or 6, Brasa loses 1 Life"},
+      {"en", "Harlequet · Kirsa robó una carta", "Harlequet · You drew a card"},
+      {"en", "Mortimer Vex: sale par, Kirsa roba 2 cartas.", "Mortimer Vex: an even roll, you draw 2 cards."},
+      {"pt", "Con 5 o 6, Kirsa pierde 1 de Vida", "Com 5 ou 6, você perde 1 de Vida"},
+      {"pt", "Harlequet · Kirsa robó una carta", "Harlequet · Você comprou uma carta"},
+      {"es", "Con 5 o 6, Kirsa pierde 1 de Vida", "Con 5 o 6, pierdes 1 de Vida"},
+      {"es", "Con impar Kirsa pierde 1 de Vida", "Con impar pierdes 1 de Vida"},
+      {"es", "Harlequet · Kirsa robó una carta", "Harlequet · Robaste una carta"},
+      {"es", "Mortimer Vex: sale par, Kirsa roba 2 cartas.", "Mortimer Vex: sale par, robas 2 cartas."},
+  };
+  for (const auto& c : casos) {
+    ASSERT_TRUE(platform::tr_set_language(c.idioma));
+    EXPECT_EQ(dado_del_servidor(c.texto, "Kirsa", {"Tú", "Brasa"}), c.visto) << c.idioma << " " << c.texto;
   }
   platform::tr_set_language("es");
 }
