@@ -409,8 +409,9 @@ Task<std::optional<Json>> PartidaRed::_llamar(std::string met, Json args) {
   int yo = m.human;
   if (!args.is_array() || g.players.size() != 2) co_return std::nullopt;
   std::size_t n = args.size();
-  // The server's rules ask in Spanish, quoting card texts: the question reads in the player's language.
-  auto pregunta = [](const Json& v) { return platform::tr_filled(v.get<std::string>()); };
+  // The server's rules ask in Spanish, quoting card texts: the question reads in the player's
+  // language, the players' names as written ("¿Noche intercambia su mazo…?").
+  auto pregunta = [&g](const Json& v) { return platform::tr_filled(v.get<std::string>(), nombres_mesa(g)); };
   if (met == "choose_parity" && n == 0) co_return Json(co_await m.choose_parity(g, yo));
   if (met == "choose_cycle" && n == 0) co_return Json(co_await m.choose_cycle(g, yo));
   if (met == "choose_action" && n == 0) co_return accion_json(co_await m.choose_action(g, yo));

@@ -51,6 +51,15 @@ void quitar_de_cola(red::RedCliente& c, const Json& m) {
   }
 }
 
+std::string aviso_de_amistad(const Json& r, const std::string& nombre) {
+  std::string msg = json::get_str(r, "msg");
+  if (msg.empty()) return {};
+  std::vector<std::string> nombres{nombre};
+  for (const char* lista : {"amigos", "recibidas", "enviadas"})
+    for (const Json& a : json::get_arr(r, lista)) nombres.push_back(json::get_str(a, "nombre"));
+  return platform::tr_filled(msg, nombres);
+}
+
 platform::Task<PeticionAmistad> pedir_amistad(std::string nombre) {
   PeticionAmistad p;
   if (!Cuenta::conectada()) {
@@ -58,10 +67,9 @@ platform::Task<PeticionAmistad> pedir_amistad(std::string nombre) {
     co_return p;
   }
   Json cuerpo = Json::object();
-  cuerpo["nombre"] = std::move(nombre);
+  cuerpo["nombre"] = nombre;
   Json r = co_await Cuenta::pedir("amigos/agregar", std::move(cuerpo));
-  std::string msg = json::get_str(r, "msg");
-  p.aviso = msg.empty() ? std::string() : platform::tr_filled(msg);
+  p.aviso = aviso_de_amistad(r, nombre);
   p.ok = json::get_bool(r, "ok");
   if (p.ok) p.datos = std::move(r);
   co_return p;

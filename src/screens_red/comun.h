@@ -67,6 +67,10 @@ struct PeticionAmistad {
   Json datos;
 };
 platform::Task<PeticionAmistad> pedir_amistad(std::string nombre);
+// The accounts service's message about a friend request ("Solicitud enviada a Noche.") in the
+// player's language, the players' names in it as written: the one asked for and every name of the
+// service's friends record `r` ("Noche" stays "Noche", not "Night").
+std::string aviso_de_amistad(const Json& r, const std::string& nombre);
 // Asks the game server for the presence of the friends in `datos` (the accounts service's friends
 // record); nothing when the list is empty.
 void pedir_estado_amigos(red::RedCliente& c, const Json& datos);

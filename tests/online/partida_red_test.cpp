@@ -6,6 +6,7 @@
 #include "../match/fixture.h"
 #include "match/entrega.h"
 #include "match/main_screen.h"
+#include "platform/ui/rich_text.h"
 #include "platform/ui/tree.h"
 #include "red/instantanea.h"
 
@@ -372,3 +373,21 @@ TEST_F(RangoTest, NoChangeShowsTheButtonAfterHalfASecondWithoutAFlip) {
 }
 
 }  // namespace
+
+// The server's question names a player: a rival whose name spells a word of the catalogue keeps
+// it in an English question ("Noche", not "Night").
+TEST_F(PartidaRedTest, AQuestionKeepsTheRivalsNameAsWritten) {
+  struct Vuelta {
+    ~Vuelta() { platform::tr_set_language("es"); }
+  } vuelta;
+  ASSERT_TRUE(platform::tr_set_language("en"));
+  MainMenu::rival_nombre = "Noche";
+  entrar();
+  llega(sala_->estado());
+  llega(sala_->pide(1, "choose_yes_no",
+                    Json::array({"Celeste: ¿Noche intercambia su mazo (3) con su Cementerio (2)?", nullptr})));
+  ASSERT_TRUE(dialogo());
+  auto* tit = dynamic_cast<ui::RichTextLabel*>(m->modal_box->child(0));
+  ASSERT_NE(tit, nullptr);
+  EXPECT_EQ(ui::bbcode_to_plain(tit->text()), "Celeste: does Noche swap their deck (3) with their Graveyard (2)?");
+}

@@ -3,6 +3,7 @@
 #include "screens_red/menu_amigos.h"
 
 #include "menus/menu_hub.h"
+#include "screens_red/comun.h"
 #include "screens_red/registro.h"
 
 #include "fixture.h"
@@ -132,4 +133,32 @@ TEST_F(ChatTest, AChallengeFromALongNameWrapsInsideTheWindow) {
   auto* c = d.conversacion->find_as<ui::Control>("Desafio");
   ASSERT_NE(c, nullptr);
   EXPECT_LE(c->global_rect().right(), d.ventana->global_rect().right());
+}
+
+// The accounts service names the player asked for in its message: the name stays as written in
+// an English or Portuguese menu, also when it spells a word of the catalogue and the player typed
+// it in other letters than the account's.
+TEST(AvisoDeAmistad, TheServicesMessageReadsInTheMenusLanguageWithNamesAsWritten) {
+  struct Vuelta {
+    ~Vuelta() { platform::tr_set_language("es"); }
+  } vuelta;
+  Json enviada{{"enviadas", Json::array({Json{{"id", 4}, {"nombre", "Noche"}}})}};
+  Json amigo{{"amigos", Json::array({Json{{"id", 4}, {"nombre", "Noche"}}})}};
+  struct Caso {
+    const char *idioma, *msg, *visto;
+    const Json* r;
+  } casos[] = {
+      {"en", "Solicitud enviada a Noche.", "Request sent to Noche.", &enviada},
+      {"en", "¡Ahora Noche y tú son amigos!", "You and Noche are friends now!", &amigo},
+      {"en", "Ya son amigos.", "You are already friends.", &amigo},
+      {"pt", "Solicitud enviada a Noche.", "Solicitação enviada para Noche.", &enviada},
+      {"pt", "¡Ahora Noche y tú son amigos!", "Agora você e Noche são amigos!", &amigo},
+  };
+  for (const auto& c : casos) {
+    ASSERT_TRUE(platform::tr_set_language(c.idioma));
+    Json r = *c.r;
+    r["msg"] = c.msg;
+    EXPECT_EQ(pantallas_red::aviso_de_amistad(r, "noche"), c.visto) << c.idioma << " " << c.msg;
+  }
+  EXPECT_EQ(pantallas_red::aviso_de_amistad(Json{{"msg", ""}}, "Noche"), "");
 }
