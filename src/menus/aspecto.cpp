@@ -1062,6 +1062,8 @@ void MenuPrincipal::_construir_movil() {
       w->hide();
       w->process_mode = ui::ProcessMode::Disabled;
     }
+  // The name takes the room the profile is given beside the icons, cut with "…" in a narrow one.
+  if (nombre_jugador) nombre_jugador->custom_minimum_size.x = 0;
   auto& fila = add<ui::HBoxContainer>();
   fila.name = "IconosTelefono";
   fila.separation = 16;
@@ -1159,10 +1161,19 @@ void MenuPrincipal::_layout_movil(float W, float H) {
   float jw = std::clamp(0.24f * W, std::min(340.f, 0.4f * W), 470.f);
   poner(barra_superior, {{0, 0}, {W, BAR_H + 40.f}});
   float iconos = W - m;
-  if (barra_movil_sup) {
-    Vec2 t = barra_movil_sup->combined_minimum_size();
+  if (auto* fila = dynamic_cast<ui::HBoxContainer*>(barra_movil_sup)) {
+    // On a narrow phone the icons shrink, not below a fingertip, so the profile keeps its room.
+    int n = std::max(1, fila->child_count());
+    float lado = std::clamp((W - 2 * m - 20 - PERFIL_MOVIL_MIN - 8.f * float(n - 1)) / float(n), 44.f, 72.f);
+    fila->separation = lado < 72 ? 8 : 16;
+    for (auto& h : fila->children())
+      if (auto* b = h->as_control()) {
+        b->custom_minimum_size = {lado, lado};
+        if (auto* p = b->find_as<ui::Control>("Punto")) p->set_position({lado - 18, 4});
+      }
+    Vec2 t = fila->combined_minimum_size();
     iconos -= t.x;
-    barra_movil_sup->set_rect({{iconos, 8}, t});
+    fila->set_rect({{iconos, 8 + (72 - lado) * 0.5f}, t});
   }
   // The logo sits in the middle when it clears both the profile's name and the icons; else it is
   // left out and the profile takes the room up to the icons.
@@ -1174,8 +1185,11 @@ void MenuPrincipal::_layout_movil(float W, float H) {
   poner(titulo_img, logo);
   _colocar_beta();
   if (bloque_perfil) {
+    float ancho = std::max(0.f, (con_logo ? px : iconos) - m - 20);
+    // A narrow profile takes its room for the name from the avatar, down to 56.
+    if (avatar) avatar->custom_minimum_size = Vec2(std::clamp(ancho - 12 - 110, 56.f, 76.f));
     bloque_perfil->set_position({m, 8});
-    bloque_perfil->set_size({std::max(0.f, (con_logo ? px : iconos) - m - 20), 80});
+    bloque_perfil->set_size({ancho, 80});
   }
   if (etiqueta_version) etiqueta_version->set_rect({{m, BAR_H + 10.f}, etiqueta_version->combined_minimum_size()});
   poner(barra_movil, {{0, H - nh}, {W, nh}});

@@ -257,6 +257,17 @@ int BotonJugar::tam_etiqueta(const platform::gfx::Font& f, std::string_view text
   return t;
 }
 
+BotonJugar::Subtitulo BotonJugar::subtitulo(const platform::gfx::FontPtr& f, std::string_view texto, Vec2 tam) {
+  Subtitulo r;
+  float inc = 0.22f * tam.y, y = 0.88f * tam.y;
+  // The face is a parallelogram: at every height it is as wide as the button less one slant.
+  float sitio = std::max(0.f, tam.x - inc - 28);
+  r.tam = trazos::tam_que_cabe(f, texto, std::clamp(int(0.12f * tam.y), 11, 16), sitio, 10);
+  r.texto = trazos::recortar(f, texto, r.tam, sitio);
+  r.centro = {0.5f * tam.x + inc * (0.5f - y / tam.y), y};
+  return r;
+}
+
 std::vector<Vec2> BotonJugar::forma() const {
   Vec2 s = size();
   float inc = 0.22f * s.y;
@@ -306,9 +317,8 @@ void BotonJugar::draw(DrawList& dl) {
   trazos::en_linea(dl, fuente, texto, t, {cx, base - 1}, Color::rgb8(0x5a, 0x3a, 0x12), Alinear::Centro);
   trazos::en_linea(dl, fuente, texto, t, {cx, base}, P::NOCHE, Alinear::Centro, 2, ORO_PALIDO.with_alpha(0.55f));
   if (con_sub) {
-    int ts = std::clamp(int(0.12f * s.y), 11, 16);
-    trazos::en_linea(dl, P::deco(), platform::utf8_upper(tr(sub)), ts, {cx, 0.88f * s.y}, P::NOCHE.with_alpha(0.72f),
-                     Alinear::Centro);
+    Subtitulo st = subtitulo(P::deco(), platform::utf8_upper(tr(sub)), s);
+    trazos::en_linea(dl, P::deco(), st.texto, st.tam, st.centro, P::NOCHE.with_alpha(0.72f), Alinear::Centro);
   }
 }
 

@@ -81,6 +81,15 @@ class BotonJugar : public ui::Button {
   // The label's size for a button of that size: 56 % of the height (50 % with a subtitle), less 2
   // at a time while wider than the room and above 20.
   static int tam_etiqueta(const platform::gfx::Font& f, std::string_view texto, Vec2 tam, bool con_sub);
+  // The subtitle as drawn on a button of that size: its size (12 % of the height within 11..16,
+  // down to 10 where the face is narrow), its text (cut with "…" where even 10 is too wide) and the
+  // middle of its line, which follows the slant so the text stays on the face.
+  struct Subtitulo {
+    int tam = 0;
+    std::string texto;
+    Vec2 centro;
+  };
+  static Subtitulo subtitulo(const platform::gfx::FontPtr& f, std::string_view texto, Vec2 tam);
   std::vector<Vec2> forma() const;
   bool anima() const { return true; }
   void process(double dt) override;

@@ -343,7 +343,7 @@ TEST_F(AspectoMenu, ThePhoneRankBoxKeepsToItsShareOfTheBottomRow) {
 
 // On a phone held upright (and on a narrow browser window) the pieces of the top bar and the
 // labels of the bottom row stay apart: at 720 x 1280 the icons covered the logo and "DECKS" ran
-// into "COLLECTION".
+// into "COLLECTION"; at 400 x 860 they covered the player's name and title.
 TEST_F(AspectoMenu, ThePhoneBarsKeepTheirPiecesApartAtEveryWidth) {
   ::setenv("LMR_CELULAR", "1", 1);
   MenuPrincipal& m = menu();
@@ -352,13 +352,21 @@ TEST_F(AspectoMenu, ThePhoneBarsKeepTheirPiecesApartAtEveryWidth) {
   ASSERT_EQ(m.nav_items.size(), 4u);
   for (const char* idioma : {"es", "en", "pt"}) {
     ASSERT_TRUE(platform::tr_set_language(idioma));
-    for (Vec2 t : {Vec2{720, 1280}, Vec2{900, 420}, Vec2{1024, 600}, Vec2{1280, 720}, Vec2{1920, 1080}}) {
+    for (Vec2 t : {Vec2{400, 860}, Vec2{500, 900}, Vec2{720, 1280}, Vec2{900, 420}, Vec2{1024, 600}, Vec2{1280, 720},
+                   Vec2{1920, 1080}}) {
       SCOPED_TRACE(std::string(idioma) + " " + std::to_string(int(t.x)) + " x " + std::to_string(int(t.y)));
       ui::tree().set_viewport_size(t);
       m.refrescar();
       durante(1);
       Rect iconos = m.barra_movil_sup->global_rect(), perfil = m.bloque_perfil->global_rect();
       EXPECT_LE(perfil.right(), iconos.left());
+      // What the profile shows stays in it, the name with room for a few letters; the icons
+      // stay a fingertip wide.
+      for (ui::Control* c : {static_cast<ui::Control*>(m.avatar), static_cast<ui::Control*>(m.nombre_jugador),
+                             static_cast<ui::Control*>(m.titulo_jugador)})
+        EXPECT_LE(c->global_rect().right(), iconos.left()) << c->name;
+      EXPECT_GE(m.nombre_jugador->global_rect().size.x, 100);
+      for (auto& h : m.barra_movil_sup->children()) EXPECT_GE(h->as_control()->global_rect().size.x, 44);
       if (m.titulo_img->is_visible_in_tree()) {
         Rect logo = m.titulo_img->global_rect();
         EXPECT_GE(logo.left(), perfil.right());

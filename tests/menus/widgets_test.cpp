@@ -40,6 +40,40 @@ TEST_F(WidgetsMenu, PlayLabelShrinksByTwoAndStopsAtItsFloor) {
   EXPECT_GT(f->width(medio, m + 2), sitio);
 }
 
+// The subtitle under JUGAR names the chosen mode; the longest of them, on the narrow button of a
+// phone or of a small window, stays on the button's slanted face instead of running past it
+// (and past the window's edge): smaller, and cut only on the narrowest button. A short one keeps
+// its size.
+TEST_F(WidgetsMenu, PlaySubtitleStaysOnTheSlantedFace) {
+  auto f = P::deco();
+  ASSERT_TRUE(f);
+  struct Caso {
+    const char* texto;
+    Vec2 tam;
+    bool entero, corto;  // read whole; at the usual size
+  };
+  const Caso casos[] = {
+      {"PARTIDA RÁPIDA · EN LÍNEA", {430, 118}, true, true},
+      {"TORRES DE DESAFÍO · 8 TORRES DE 8 PISOS", {330, 118}, true, false},
+      {"TORRES DE DESAFIO · 8 TORRES DE 8 ANDARES", {288, 120}, true, false},
+      {"CHALLENGE TOWERS · 8 TOWERS OF 8 FLOORS", {160, 120}, false, false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.texto);
+    auto st = BotonJugar::subtitulo(f, c.texto, c.tam);
+    EXPECT_GE(st.tam, 10);
+    EXPECT_EQ(st.texto == c.texto, c.entero) << st.texto;
+    EXPECT_EQ(st.tam == int(0.12f * c.tam.y), c.corto) << st.tam;
+    float w = f->width(st.texto, st.tam), inc = 0.22f * c.tam.y;
+    // The face's edges on the subtitle's line and at the top of its letters.
+    for (float y : {st.centro.y, st.centro.y - f->ascent(st.tam)}) {
+      float izq = inc * (1 - y / c.tam.y), der = c.tam.x - inc * y / c.tam.y;
+      EXPECT_GE(st.centro.x - w / 2, izq) << y;
+      EXPECT_LE(st.centro.x + w / 2, der) << y;
+    }
+  }
+}
+
 TEST_F(WidgetsMenu, RankBarFillIsNeverNarrowerThanItsHeight) {
   struct Caso {
     float valor, ancho;
