@@ -3,6 +3,7 @@
 #include "match/online.h"
 
 #include <algorithm>
+#include <regex>
 
 #include "match/entrega.h"
 #include "match/main_screen.h"
@@ -390,13 +391,43 @@ Task<bool> PartidaRed::_bucle_red() {
   }
 }
 
+namespace {
+// The rules' lines whose value is a word of the rules, never a player's name: the cycle of a
+// round, the toss's parity, dawn and dusk. A player called "Noche" must neither turn the night of
+// "— Ronda 2 · Noche —" into "Tú" nor keep it untranslated as a name.
+const std::vector<std::regex>& lineas_con_palabra() {
+  static const std::vector<std::regex> v = [] {
+    std::vector<std::regex> r;
+    for (const char* p : {"^— Ronda \\d+ · (Día|Noche) —$", "^.+ elige comenzar de (Día|Noche)\\.$",
+                          "^.+ queda Agotada: vuelve en la próxima (Día|Noche)\\.$", "^Sorteo: .+ elige (Par|Impar)\\.$",
+                          "^Eliges (Par|Impar)$", "^Sale \\d+ \\((par|impar)\\): comienza .+\\.$",
+                          "^(Amanece|Anochece): \\d+ carta\\(s\\) recuperan su daño no permanente\\.$"})
+      r.emplace_back(p);
+    return r;
+  }();
+  return v;
+}
+constexpr std::string_view PALABRA = "\x1f";  // where the rules' word stands while names are read
+}  // namespace
+
 std::string linea_del_servidor(const std::string& linea, const std::string& mi_nombre,
                                const std::vector<std::string>& nombres) {
-  std::string t = mi_nombre.empty() ? linea : NombrePropio(mi_nombre).reemplazar(linea, "Tú");
+  std::string t = linea, palabra;
+  for (const std::regex& re : lineas_con_palabra()) {
+    std::smatch m;
+    if (!std::regex_match(linea, m, re)) continue;
+    palabra = m.str(1);
+    t.replace(std::size_t(m.position(1)), std::size_t(m.length(1)), PALABRA);
+    break;
+  }
+  if (!mi_nombre.empty()) t = NombrePropio(mi_nombre).reemplazar(t, "Tú");
   std::vector<std::string> tal_cual;
   for (const std::string& n : nombres)
     if (!n.empty() && n != "Tú") tal_cual.push_back(n);
-  return platform::tr_filled(t, tal_cual);
+  std::string r = platform::tr_filled(t, tal_cual);
+  if (!palabra.empty())
+    if (std::size_t i = r.find(PALABRA); i != std::string::npos) r.replace(i, PALABRA.size(), tr(palabra));
+  return r;
 }
 
 std::string dado_del_servidor(const std::string& texto, const std::string& mi_nombre,

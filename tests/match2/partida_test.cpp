@@ -473,3 +473,28 @@ TEST(DadoDelServidor, TheDiesTextsSpeakToThePlayerInTheirOwnLanguage) {
   }
   platform::tr_set_language("es");
 }
+
+// A player whose name spells a word the rules put in their lines ("Noche", "Par") keeps the name
+// where it is one, and the word stays the rules' own where it is one: the round's night is neither
+// the player's "Tú" nor a name left untranslated.
+TEST(LineaDelServidor, APlayersNameThatSpellsARulesWordLeavesTheWordToTheRules) {
+  struct Caso {
+    const char *idioma, *yo, *linea, *visto;
+  } casos[] = {
+      {"pt", "Noche", "— Ronda 2 · Noche —", "— Rodada 2 · Noite —"},
+      {"en", "Ana", "— Ronda 2 · Noche —", "— Round 2 · Night —"},
+      {"en", "Noche", "Turno de Noche.", "Your turn."},
+      {"en", "Ana", "Turno de Noche.", "Noche's turn."},
+      {"en", "Ana", "Noche elige comenzar de Noche.", "Noche chooses to start by Night."},
+      {"en", "Par", "Sorteo: Par elige Par.", "Toss: You call Even."},
+      {"en", "Par", "Eliges Par", "You choose Even"},
+      {"es", "Noche", "— Ronda 2 · Noche —", "— Ronda 2 · Noche —"},
+  };
+  for (const auto& c : casos) {
+    ASSERT_TRUE(platform::tr_set_language(c.idioma));
+    std::string rival = c.yo == std::string("Ana") ? "Noche" : "Ana";
+    EXPECT_EQ(Main::_second_person(linea_del_servidor(c.linea, c.yo, {"Tú", rival})), c.visto)
+        << c.idioma << " " << c.linea;
+  }
+  platform::tr_set_language("es");
+}
