@@ -59,6 +59,87 @@ using platform::gfx::Vec2;
 
 namespace {
 
+// A gradient over a whole picture of size s, radial or linear, from `desde` to `hasta` in unit
+// coordinates of the picture (stretched with it), colour c0 to c1.
+class Degradado {
+ public:
+  Degradado(bool radial_, Vec2 desde_, Vec2 hasta_, Color c0_, Color c1_)
+      : radial(radial_), desde(desde_), hasta(hasta_), c0(c0_), c1(c1_) {}
+  bool radial;
+  Vec2 desde, hasta;
+  Color c0, c1;
+  void draw(DrawList& dl, Vec2 s) {
+    if (radial) {
+      if (s == hecho_ && !vert_.empty()) {
+        dl.triangles(vert_, idx_);
+        return;
+      }
+      hecho_ = s;
+      // Rings from the centre out to the radius, then the rim colour out past every corner.
+      constexpr int LADOS = 48, ANILLOS = 6;
+      Vec2 d = hasta - desde;
+      float r = std::sqrt(d.x * d.x + d.y * d.y);
+      vert_.clear();
+      idx_.clear();
+      Vec2 c = desde * s;
+      vert_.push_back(platform::gfx::Vertex::make(c, platform::gfx::SOLID_UV, c0));
+      for (int a = 1; a <= ANILLOS + 1; ++a) {
+        float k = a <= ANILLOS ? static_cast<float>(a) / ANILLOS : 3.f;
+        Color col = c0.lerp(c1, std::min(k, 1.f));
+        for (int i = 0; i < LADOS; ++i) {
+          float t = 6.2831853f * static_cast<float>(i) / LADOS;
+          Vec2 p = c + Vec2{std::cos(t), std::sin(t)} * (r * k) * s;
+          vert_.push_back(platform::gfx::Vertex::make(p, platform::gfx::SOLID_UV, col));
+        }
+      }
+      for (int i = 0; i < LADOS; ++i) {
+        auto j = static_cast<std::uint32_t>(1 + i), jn = static_cast<std::uint32_t>(1 + (i + 1) % LADOS);
+        idx_.insert(idx_.end(), {0u, j, jn});
+      }
+      for (int a = 0; a < ANILLOS; ++a)
+        for (int i = 0; i < LADOS; ++i) {
+          auto b0 = static_cast<std::uint32_t>(1 + a * LADOS), b1 = b0 + LADOS;
+          auto i0 = static_cast<std::uint32_t>(i), i1 = static_cast<std::uint32_t>((i + 1) % LADOS);
+          idx_.insert(idx_.end(), {b0 + i0, b1 + i0, b1 + i1, b0 + i0, b1 + i1, b0 + i1});
+        }
+      dl.triangles(vert_, idx_);
+      return;
+    }
+    // Linear along the vertical: the shade rises from the bottom edge.
+    float y0 = desde.y * s.y, y1 = hasta.y * s.y;
+    std::array<Vec2, 4> pts{Vec2{0, y1}, Vec2{s.x, y1}, Vec2{s.x, y0}, Vec2{0, y0}};
+    std::array<Color, 4> cols{c1, c1, c0, c0};
+    dl.polygon(pts, cols);
+  }
+
+ private:
+  std::vector<platform::gfx::Vertex> vert_;
+  std::vector<std::uint32_t> idx_;
+  Vec2 hecho_{-1, -1};
+};
+
+// The vignette and the bottom shade over the backgrounds, in drawing order.
+using Velos = std::vector<Degradado>;
+
+// The vignette and the shade drawn straight on the window over the whole control, for when
+// neither background layer shows a picture to carry them (see CapaFondo).
+class VelosSueltos : public ui::Control {
+ public:
+  VelosSueltos(std::shared_ptr<Velos> v, std::function<bool()> llevados)
+      : Control("Degradado"), velos_(std::move(v)), llevados_(std::move(llevados)) {
+    set_anchors_preset(ui::Preset::FullRect);
+    mouse_filter = ui::MouseFilter::Ignore;
+  }
+  void draw(DrawList& dl) override {
+    if (llevados_()) return;
+    for (Degradado& d : *velos_) d.draw(dl, size());
+  }
+
+ private:
+  std::shared_ptr<Velos> velos_;
+  std::function<bool()> llevados_;
+};
+
 // A background layer: the picture covering the window with its aspect kept (the overflow cut
 // off), slowly zoomed in, through the living-background shader when the effects allow it; empty
 // without a picture. The zoom and the shader move a fraction of a pixel a frame, so the picture is
@@ -67,7 +148,10 @@ namespace {
 // bands, each with its own target, refreshed in turn (one about every frame) rather than all at once:
 // a frame draws one band of the window again instead of one frame in eight drawing all of it. Two
 // neighbouring bands are at most one refresh apart, a tenth of a pixel of drift. The fade
-// (modulate) stays per frame.
+// (modulate) stays per frame. The vignette and the shade (`velos`) go into the bands over the
+// picture: they are the same from frame to frame, and drawn over the window they would be two
+// more layers over every pixel a frame draws again. Blending over is the same whether the shades
+// go over each layer or over the two layers' cross-fade.
 class CapaFondo : public ui::Control {
  public:
   static constexpr double REFRESCO = 0.25;  // seconds between two pictures of one band
@@ -84,9 +168,13 @@ class CapaFondo : public ui::Control {
   }
   platform::gfx::TexturePtr tex;
   float zoom = 1;  // around the window's centre
+  std::shared_ptr<Velos> velos;
+
+  // Whether the layer draws its picture (and so the shades over it).
+  bool muestra() const { return tex && modulate.a > 0.001f && is_visible_in_tree(); }
 
   void draw(DrawList& dl) override {
-    if (!tex || modulate.a <= 0.001f) return;
+    if (!muestra()) return;
     float k = ui::tree().screen_scale;
     int w = std::max(1, static_cast<int>(std::lround(size().x * k)));
     int h = std::max(1, static_cast<int>(std::lround(size().y * k)));
@@ -142,6 +230,10 @@ class CapaFondo : public ui::Control {
     dl.texture_rect(tex, {(s - d) * 0.5f, d});
     if (material_) dl.pop_material();
     dl.pop_transform();
+    if (!velos) return;
+    dl.push_transform(Transform2D::translation({0, -static_cast<float>(y0)}));
+    for (Degradado& v : *velos) v.draw(dl, s);
+    dl.pop_transform();
   }
 
   platform::gfx::MaterialPtr material_;
@@ -151,76 +243,18 @@ class CapaFondo : public ui::Control {
   double hecho_ = -1e9;  // when the whole picture was last drawn
 };
 
-// A full-window gradient, radial or linear, from `desde` to `hasta` in unit coordinates of the
-// window (stretched with it), colour c0 to c1.
-class Degradado : public ui::Control {
- public:
-  Degradado(bool radial_, Vec2 desde_, Vec2 hasta_, Color c0_, Color c1_)
-      : Control("Degradado"), radial(radial_), desde(desde_), hasta(hasta_), c0(c0_), c1(c1_) {
-    set_anchors_preset(ui::Preset::FullRect);
-    mouse_filter = ui::MouseFilter::Ignore;
-  }
-  bool radial;
-  Vec2 desde, hasta;
-  Color c0, c1;
-  void draw(DrawList& dl) override {
-    Vec2 s = size();
-    if (radial) {
-      if (s == hecho_ && !vert_.empty()) {
-        dl.triangles(vert_, idx_);
-        return;
-      }
-      hecho_ = s;
-      // Rings from the centre out to the radius, then the rim colour out past every corner.
-      constexpr int LADOS = 48, ANILLOS = 6;
-      Vec2 d = hasta - desde;
-      float r = std::sqrt(d.x * d.x + d.y * d.y);
-      vert_.clear();
-      idx_.clear();
-      Vec2 c = desde * s;
-      vert_.push_back(platform::gfx::Vertex::make(c, platform::gfx::SOLID_UV, c0));
-      for (int a = 1; a <= ANILLOS + 1; ++a) {
-        float k = a <= ANILLOS ? static_cast<float>(a) / ANILLOS : 3.f;
-        Color col = c0.lerp(c1, std::min(k, 1.f));
-        for (int i = 0; i < LADOS; ++i) {
-          float t = 6.2831853f * static_cast<float>(i) / LADOS;
-          Vec2 p = c + Vec2{std::cos(t), std::sin(t)} * (r * k) * s;
-          vert_.push_back(platform::gfx::Vertex::make(p, platform::gfx::SOLID_UV, col));
-        }
-      }
-      for (int i = 0; i < LADOS; ++i) {
-        auto j = static_cast<std::uint32_t>(1 + i), jn = static_cast<std::uint32_t>(1 + (i + 1) % LADOS);
-        idx_.insert(idx_.end(), {0u, j, jn});
-      }
-      for (int a = 0; a < ANILLOS; ++a)
-        for (int i = 0; i < LADOS; ++i) {
-          auto b0 = static_cast<std::uint32_t>(1 + a * LADOS), b1 = b0 + LADOS;
-          auto i0 = static_cast<std::uint32_t>(i), i1 = static_cast<std::uint32_t>((i + 1) % LADOS);
-          idx_.insert(idx_.end(), {b0 + i0, b1 + i0, b1 + i1, b0 + i0, b1 + i1, b0 + i1});
-        }
-      dl.triangles(vert_, idx_);
-      return;
-    }
-    // Linear along the vertical: the shade rises from the bottom edge.
-    float y0 = desde.y * s.y, y1 = hasta.y * s.y;
-    std::array<Vec2, 4> pts{Vec2{0, y1}, Vec2{s.x, y1}, Vec2{s.x, y0}, Vec2{0, y0}};
-    std::array<Color, 4> cols{c1, c1, c0, c0};
-    dl.polygon(pts, cols);
-  }
-
- private:
-  std::vector<platform::gfx::Vertex> vert_;
-  std::vector<std::uint32_t> idx_;
-  Vec2 hecho_{-1, -1};
-};
-
 // The embers rising over the backgrounds. The simulation runs every frame, but an ember's drawn
 // place, size and colour follow it only every other frame, half of the embers on even frames and
 // half on odd ones: an ember moves about a pixel a frame, too little for two frames' steps to show,
-// and a frame draws again around half of them instead of all of them.
+// and a frame draws again around half of them instead of all of them. An ember that lies whole
+// under something opaque drawn above it (`tapas`) is not drawn: it would not show, and each of
+// its steps would have the frame draw all that covers it again within the bloom's reach.
 class Brasas : public platform::fx::ParticlesNode {
  public:
   static constexpr int TURNOS = 2;  // frames between two updates of one ember's drawn state
+  // Adds the parts of the window (the tree's coordinates) covered this frame with no see-through
+  // pixel by what is drawn above the embers.
+  std::function<void(std::vector<Rect>&)> tapas;
 
   void process(double dt) override {
     ParticlesNode::process(dt);
@@ -237,11 +271,21 @@ class Brasas : public platform::fx::ParticlesNode {
     // The embers live in the node's frame (local coordinates), which the list already carries; they
     // neither turn nor lack a texture.
     const auto& p = particles;
+    tapas_.clear();
+    if (tapas) tapas(tapas_);
+    Vec2 o = global_position();
+    auto tapada = [&](Vec2 c, Vec2 h) {
+      Vec2 a = o + c - h, z = o + c + h;
+      for (const Rect& t : tapas_)
+        if (a.x >= t.left() && a.y >= t.top() && z.x <= t.right() && z.y <= t.bottom()) return true;
+      return false;
+    };
     dl.push_blend(p.blend);
     Vec2 size = p.texture->size();
     for (const auto& b : vistas_) {
       if (!b.active || b.color.a <= 0.f || b.scale == 0.f) continue;
       Vec2 h = size * (0.5f * b.scale);
+      if (tapada(b.pos, h)) continue;
       std::uint32_t v = dl.begin_shape(p.texture);
       dl.emit_vertex(b.pos + Vec2{-h.x, -h.y}, {0, 0}, b.color);
       dl.emit_vertex(b.pos + Vec2{h.x, -h.y}, {1, 0}, b.color);
@@ -257,6 +301,7 @@ class Brasas : public platform::fx::ParticlesNode {
  private:
   std::vector<platform::fx::Particle> vistas_;  // what is drawn of each ember
   std::size_t turno_ = 0;
+  std::vector<Rect> tapas_;
 };
 
 // The white-to-clear dot every ember is drawn with.
@@ -314,19 +359,25 @@ std::string MenuPrincipal::_elegir_fondo(const std::string& actual, const std::s
 }
 
 void MenuPrincipal::_construir_fondos() {
-  fondo_a = &add<CapaFondo>();
-  fondo_b = &add<CapaFondo>();
+  auto velos = std::make_shared<Velos>();
+  velos->emplace_back(true, Vec2{0.55f, 0.45f}, Vec2{1.05f, 1.05f}, Color(0, 0, 0, 0.35f), Color(0.01f, 0.01f, 0.04f, 0.85f));
+  velos->emplace_back(false, Vec2{0.5f, 1.0f}, Vec2{0.5f, 0.6f}, Color(0.02f, 0.02f, 0.06f, 0.8f),
+                      Color(0.02f, 0.02f, 0.06f, 0));
+  auto& a = add<CapaFondo>();
+  auto& b = add<CapaFondo>();
+  a.velos = b.velos = velos;
+  fondo_a = &a;
+  fondo_b = &b;
   fondo_b->modulate.a = 0;
   _cambiar_fondo(true);
   add_timer().start(ROTAR_FONDO, [this] {
     _cambiar_fondo(false);
     _reparar("reloj");
   }, true);
-  add<Degradado>(true, Vec2{0.55f, 0.45f}, Vec2{1.05f, 1.05f}, Color(0, 0, 0, 0.35f), Color(0.01f, 0.01f, 0.04f, 0.85f));
-  add<Degradado>(false, Vec2{0.5f, 1.0f}, Vec2{0.5f, 0.6f}, Color(0.02f, 0.02f, 0.06f, 0.8f), Color(0.02f, 0.02f, 0.06f, 0));
-  auto& b = add<Brasas>();
-  b.name = "Brasas";
-  auto& p = b.particles;
+  add<VelosSueltos>(velos, [&a, &b] { return a.muestra() || b.muestra(); });
+  auto& ascuas = add<Brasas>();
+  ascuas.name = "Brasas";
+  auto& p = ascuas.particles;
   p.texture = textura_brasa();
   p.blend = platform::gfx::BlendMode::Add;
   p.amount = Ajustes::efectos_completos ? 60 : 20;
@@ -342,7 +393,10 @@ void MenuPrincipal::_construir_fondos() {
                         {1.f, Color(1, 1, 1, 0)}};
   p.start_colors.stops = {{0.f, P::ORO}, {0.55f, Color::rgb8(0xff, 0xb3, 0x47)}, {0.85f, P::CIAN}, {1.f, P::CREMA}};
   p.set_emitting(true);
-  brasas = &b;
+  ascuas.tapas = [this](std::vector<Rect>& out) {
+    if (auto* h = dynamic_cast<MenuHub*>(hub.get())) h->tapas(out);
+  };
+  brasas = &ascuas;
   if (auto* pfx = postfx::poner(*this)) pfx->poner_bloom(0.2f);
 }
 

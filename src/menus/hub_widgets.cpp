@@ -293,6 +293,12 @@ void Avatar::draw(DrawList& dl) {
 
 PanelHub::PanelHub() : BotonHub("PanelHub", 0.18, 0.25) {}
 
+Rect PanelHub::tapa() const {
+  // The field is the art, zoomed no smaller than it, or the plain deep gradient.
+  if (arte && !textura_opaca(arte)) return {};
+  return Rect{{6, 6}, size() - Vec2{12, 12}}.grown(-1);
+}
+
 void PanelHub::draw(DrawList& dl) {
   Vec2 s = size();
   Rect campo{{6, 6}, s - Vec2{12, 12}};
@@ -378,6 +384,20 @@ Rect Noticias::area_imagen() const {
   return {{0, 0}, {size().x, std::max(0.f, size().y - PUNTOS_H)}};
 }
 
+Rect Noticias::tapa() const {
+  int n = static_cast<int>(laminas.size());
+  if (n == 0) return {};
+  // The slide drawn at full opacity: the outgoing one while a fade runs, else the shown one. Its
+  // picture (or its plain night sky) fills the clip, less the margin its zoom leaves at its least.
+  bool fundiendo = saliente >= 0 && saliente < n && fundido < 1;
+  const Lamina& l = laminas[static_cast<std::size_t>(fundiendo ? saliente : std::clamp(actual, 0, n - 1))];
+  if (l.img && !textura_opaca(l.img)) return {};
+  Rect a = area_imagen().grown(-11);
+  if (a.empty()) return {};
+  Vec2 margen = a.size * (0.5f * ZOOM_MAX) + Vec2{2, 2};
+  return {a.pos + margen, a.size - margen * 2.f};
+}
+
 Rect Noticias::area_flecha(int lado) const {
   Rect a = area_imagen();
   float x = lado < 0 ? 22 : a.size.x - 22 - 30;
@@ -436,7 +456,7 @@ void Noticias::dibujar_lamina(DrawList& dl, int i, float alfa_img, float alfa_tx
     for (int k = 0; k < TIRAS_ZOOM; ++k) {
       double desfase = PASO_ZOOM * k / TIRAS_ZOOM;
       double t = std::floor((vida + desfase) / PASO_ZOOM) * PASO_ZOOM - desfase;
-      float zoom = 1 + 0.035f * static_cast<float>(std::sin(0.12 * t + i));
+      float zoom = 1 + ZOOM_MAX * static_cast<float>(std::sin(0.12 * t + i));
       Vec2 d = a.size * zoom;
       Rect dst{a.center() - d * 0.5f, d};
       float y0 = a.top() + a.size.y * static_cast<float>(k) / TIRAS_ZOOM;

@@ -103,6 +103,9 @@ class PanelHub : public BotonHub {
   std::string titulo, sub;
   float foco = 0.5f;  // vertical focus of the art, 0 top to 1 bottom
   void draw(DrawList& dl) override;
+  // The part of the panel (local pixels) that its field covers with no see-through pixel; empty
+  // when art with see-through pixels shows there.
+  Rect tapa() const;
 };
 
 // One slide of the news carousel.
@@ -124,6 +127,7 @@ class Noticias : public ui::Control {
   // the frames between leave the picture as it is.
   static constexpr double PASO_ZOOM = 0.125;
   static constexpr int TIRAS_ZOOM = 4;  // strips of the picture that step their zoom in turn
+  static constexpr float ZOOM_MAX = 0.035f;  // the zoom swings this far each side of 1
 
   Noticias();
   std::vector<Lamina> laminas;
@@ -140,6 +144,9 @@ class Noticias : public ui::Control {
   Rect area_imagen() const;
   Rect area_flecha(int lado) const;
   Vec2 punto(int i) const;  // centre of slide i's dot
+  // The part of the widget (local pixels) that the pictures cover with no see-through pixel this
+  // frame, at any point of their zoom; empty when none does (no slides, see-through art).
+  Rect tapa() const;
 
   void process(double dt) override;
   void gui_input(const ui::InputEvent& ev) override;

@@ -7,6 +7,7 @@
 #include "menus/main_menu.h"
 #include "menus/pantalla_novedades.h"
 #include "menus/pantallas.h"
+#include "menus/widgets_menu.h"
 #include "platform/core/loop.h"
 #include "platform/core/text.h"
 #include "platform/gfx/texture.h"
@@ -261,6 +262,11 @@ void MenuHub::process(double dt) {
     _refrescar_misiones();
     spawn(_cuentas_regresivas());
   }
+}
+
+void MenuHub::tapas(std::vector<Rect>& out) const {
+  if (noticias) agregar_tapa(*noticias, noticias->tapa(), out);
+  for (const hub::PanelHub* p : paneles) agregar_tapa(*p, p->tapa(), out);
 }
 
 void MenuHub::draw(platform::gfx::DrawList& dl) {

@@ -107,6 +107,9 @@ class MenuHub : public platform::ui::Control {
   void exit_tree() override;
   void process(double dt) override;
   void draw(platform::gfx::DrawList& dl) override;
+  // Adds the parts of the window (the tree's coordinates) that the hub covers with no see-through
+  // pixel this frame: the news pictures and the shortcut panels' fields.
+  void tapas(std::vector<platform::gfx::Rect>& out) const;
 
   // ---- what it shows
   void refrescar();

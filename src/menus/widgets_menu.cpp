@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <unordered_map>
 
 #include "platform/core/loop.h"
 #include "platform/core/text.h"
@@ -93,6 +94,30 @@ void sin_estilos(ui::Button& b) {
   b.style_normal = b.style_hover = b.style_pressed = b.style_disabled = b.style_focus = vacio;
   b.focus_mode = ui::FocusMode::None;
   b.flat = true;
+}
+
+bool textura_opaca(const TexturePtr& t) {
+  if (!t || !t->image()) return false;
+  // By texture and revision: a picture updated in place is looked at again.
+  static std::unordered_map<std::uint64_t, std::pair<std::uint64_t, bool>> vistas;
+  auto [it, nueva] = vistas.try_emplace(t->id());
+  if (!nueva && it->second.first == t->revision()) return it->second.second;
+  const platform::gfx::Image& img = *t->image();
+  bool opaca = !img.empty();
+  const std::uint8_t* px = img.data();
+  for (std::size_t i = 3; opaca && i < img.byte_size(); i += 4) opaca = px[i] == 255;
+  it->second = {t->revision(), opaca};
+  return opaca;
+}
+
+void agregar_tapa(const ui::Control& c, Rect local, std::vector<Rect>& tapas) {
+  if (local.empty() || !c.is_visible_in_tree() || c.self_modulate.a < 1) return;
+  for (const platform::ui::Node* n = &c; n; n = n->parent())
+    if (auto* k = dynamic_cast<const ui::Control*>(n); k && k->modulate.a < 1) return;
+  platform::gfx::Transform2D t = c.global_transform();
+  if (t.x.y != 0 || t.y.x != 0 || t.x.x <= 0 || t.y.y <= 0) return;
+  Vec2 a = t.apply(local.pos), b = t.apply(local.end());
+  tapas.push_back({a, b - a});
 }
 
 void Nivel::ir(float& valor, float a, double duracion) {

@@ -37,6 +37,15 @@ struct Nivel {
 // The stock button looks replaced by nothing and no keyboard focus: the widget draws itself.
 void sin_estilos(ui::Button& b);
 
+// Whether every pixel of the texture's picture is opaque: false without a texture or when its
+// picture is not kept in memory. Worked out once per texture.
+bool textura_opaca(const TexturePtr& t);
+// Adds to `tapas` the window's part (the tree's coordinates) that a rectangle of control c (local
+// pixels) covers, when c is drawn there at full opacity: visible in the tree, no modulate or
+// self_modulate below 1 on it or an ancestor, neither turned nor flipped. The caller answers for
+// what c draws in the rectangle being opaque.
+void agregar_tapa(const ui::Control& c, Rect local, std::vector<Rect>& tapas);
+
 // A glow's or a badge's pulse, 0.5 + 0.5 sin(w t), in even steps (PASOS_PULSO of them from 0 to
 // 1): each step moves a glow by a level or two of the screen's 256, too little to see, and a
 // pulsing widget changes on a third of the frames instead of on all of them, so the frames between

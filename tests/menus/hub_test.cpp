@@ -10,6 +10,7 @@
 #include "menus/main_menu.h"
 #include "menus/menu_hub.h"
 #include "menus/pantalla_novedades.h"
+#include "platform/fx/nodes.h"
 #include "platform/core/text.h"
 #include "player_data/coleccion.h"
 #include "player_data/notificaciones.h"
@@ -135,6 +136,73 @@ TEST_F(HubTest, CuadrosSeguidosNoRedibujanLaVentanaEntera) {
   durante(4.0);  // past the entrance, its texts drawn once
   auto fallos = cambios_de_ventana_entera(30);
   EXPECT_TRUE(fallos.empty()) << fallos.front();
+}
+
+// The embers rising under the hub's news picture and panels would not show, and each of their steps
+// would have the frame draw the picture again around them: those lying whole under one are not
+// drawn, every other one is. A hub drawn see-through (fading in), or art with see-through pixels,
+// covers nothing.
+TEST_F(HubTest, LasBrasasQueElHubTapaEnteraNoSeDibujan) {
+  ui::tree().set_viewport_size({1600, 900});
+  MenuHub& h = hub_del_menu();
+  durante(4.0);
+  ASSERT_NE(menu->brasas, nullptr);
+  auto tapas = [&] {
+    std::vector<Rect> v;
+    h.tapas(v);
+    return v;
+  };
+  std::vector<Rect> t = tapas();
+  ASSERT_EQ(t.size(), 1 + h.paneles.size());  // the news picture and each panel's field
+  auto dentro = [](const Rect& a, const Rect& b) {
+    return a.left() >= b.left() && a.top() >= b.top() && a.right() <= b.right() && a.bottom() <= b.bottom();
+  };
+  EXPECT_TRUE(dentro(t[0], h.noticias->global_rect()));
+  EXPECT_GT(t[0].size.x * t[0].size.y, 0.6f * h.noticias->size().x * h.noticias->size().y);
+  // The embers' boxes as drawn, in the window's coordinates.
+  auto brasas = [&] {
+    platform::gfx::DrawList dl;
+    menu->brasas->draw(dl);
+    std::vector<Rect> v;
+    Vec2 o = menu->brasas->global_position();
+    for (const auto& c : dl.commands())
+      for (std::uint32_t i = c.first_index; i + 6 <= c.first_index + c.index_count; i += 6) {
+        Vec2 a{1e9f, 1e9f}, z{-1e9f, -1e9f};
+        for (std::uint32_t k = i; k < i + 6; ++k) {
+          Vec2 p = dl.vertices()[dl.indices()[k]].pos + o;
+          a = glm::min(a, p);
+          z = glm::max(z, p);
+        }
+        v.push_back({a, z - a});
+      }
+    return v;
+  };
+  int bajo = 0;
+  for (int paso = 0; paso < 40 && bajo < 3; ++paso, durante(0.25)) {
+    t = tapas();
+    std::vector<Rect> con_hub = brasas();
+    h.hide();
+    std::vector<Rect> todas = brasas();
+    h.show();
+    int tapadas = 0;
+    for (const Rect& b : todas) {
+      bool tapada = std::any_of(t.begin(), t.end(), [&](const Rect& x) { return dentro(b, x); });
+      tapadas += tapada;
+      if (!tapada) EXPECT_NE(std::find(con_hub.begin(), con_hub.end(), b), con_hub.end()) << "an ember in sight went";
+    }
+    EXPECT_EQ(con_hub.size() + static_cast<std::size_t>(tapadas), todas.size());
+    bajo += tapadas > 0;
+  }
+  EXPECT_EQ(bajo, 3) << "no ember rose under the news picture or a panel";
+  // Nothing is covered while the hub is drawn see-through.
+  h.modulate.a = 0.6f;
+  EXPECT_TRUE(tapas().empty());
+  h.modulate.a = 1;
+  // The news picture with see-through pixels covers nothing; the panels still do.
+  platform::gfx::Image img(8, 8, platform::gfx::Color(1, 1, 1, 1));
+  img.set_pixel(3, 3, platform::gfx::Color(1, 1, 1, 0.5f));
+  for (auto& l : h.noticias->laminas) l.img = platform::gfx::Texture::from_image(img);
+  EXPECT_EQ(tapas().size(), h.paneles.size());
 }
 
 TEST_F(HubTest, ElCarruselSeDetieneBajoElPunteroSinReiniciarSuReloj) {
