@@ -385,7 +385,7 @@ void Efectos::_kw(int uid, const std::vector<engine::Kw>& kws) {
   ch.gravity = {0, 200};
   chispas({cen.x, r.bottom()}, GOLD, ORANGE, 20, 420, 0.6, nullptr, ch);
   std::string texto = "+";
-  for (std::size_t i = 0; i < kws.size(); ++i) texto += (i ? ", " : "") + std::string(engine::kw_name(kws[i]));
+  for (std::size_t i = 0; i < kws.size(); ++i) texto += (i ? ", " : "") + tr(engine::kw_name(kws[i]));
   flotar({cen.x, r.bottom() - 18}, texto, ORANGE, 20, 0.15);
 }
 

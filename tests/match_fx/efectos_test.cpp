@@ -305,3 +305,16 @@ TEST_F(FxTest, NoticesShownAtOnceDoNotCoverEachOther) {
     durante(5);  // they go before the next case
   }
 }
+
+// The keywords a card gains rise over it in the player's language ("+Fury", not "+Furia").
+TEST_F(FxTest, GainedKeywordsRiseInThePlayersLanguage) {
+  int c = poner("marina", 0, &PlayerState::field);
+  refrescar();
+  ASSERT_TRUE(platform::tr_set_language("en"));
+  efx->_kw(c, {engine::Kw::Furia, engine::Kw::Desafio});
+  platform::tr_set_language("es");
+  std::vector<std::string> textos;
+  for (auto& ch : efx->children())
+    if (auto* t = dynamic_cast<match_fx::Texto*>(ch.get())) textos.push_back(t->text());
+  EXPECT_EQ(textos, std::vector<std::string>{"+Fury, Challenge"});
+}
