@@ -489,12 +489,9 @@ Task<void> PartidaRed::_red_responder(Json pide) {
 void PartidaRed::_red_fin(const Json& fin) {
   engine::Game& g = *m.game;
   auto ganador = Estado::entero(json::at(fin, "ganador"));
+  // A surrender or a player leaving is told by the room's own line before the end: the log says
+  // it once.
   if (ganador && *ganador >= 0 && *ganador <= 2) g.winner = *ganador;
-  if (m.modo_espectador || g.players.size() != 2) return;
-  std::string motivo = json::get_str(fin, "motivo");
-  bool gane = g.winner == m.human;
-  if (motivo == "desconexión" && gane) g.log_msg(trf("%s se desconectó: ¡ganas la partida!", {g.pname(1)}));
-  if (motivo == "rendición" && gane && !m.surrendered) g.log_msg(trf("%s se rindió: ¡ganas la partida!", {g.pname(1)}));
 }
 
 void PartidaRed::_red_nombres() {

@@ -199,8 +199,8 @@ TEST_F(PartidaRedTest, TheEndDuringADialogClosesItSendsNothingAndAppliesWhatCame
   EXPECT_TRUE(red->q.empty());
   ASSERT_NE(m->log_text, nullptr);
   std::string log = m->log_text->text();
-  EXPECT_NE(log.find("Beto se desconectó: ¡ganas la partida!"), std::string::npos) << log;
-  EXPECT_NE(log.find("¡Ganas la partida!"), std::string::npos) << "the own name in the second person: " << log;
+  EXPECT_NE(log.find("Beto se desconectó. ¡Ganas la partida!"), std::string::npos) << "the own name in the second person: " << log;
+  EXPECT_EQ(log.find("ganas la partida"), std::string::npos) << "the room's line is the only one to tell it: " << log;
   EXPECT_EQ(red->est, "nada") << "the connection is closed after the end";
 }
 
