@@ -17,6 +17,7 @@
 #include "engine/card_data.h"
 #include "engine/glosario.h"
 #include "engine/mazos.h"
+#include "engine/tutorial.h"
 #ifdef LMR_CON_MENUS
 #include "menus/main_menu.h"
 #include "menus/pantalla_novedades.h"
@@ -276,6 +277,13 @@ std::set<std::string> textos_del_programa() {
     for (const char* l : b.lineas) t.insert(l);
   }
 #endif
+  // The tutorial's own pages, hints and notes, shown where its dialogue story cannot be loaded,
+  // and the log fragments that raise its notes.
+  for (const std::string& x : engine::tutorial::INTRO) t.insert(x);
+  for (const auto& p : engine::tutorial::ACTIONS) t.insert(p.msg);
+  for (const auto& [disparo, nota] : engine::tutorial::NOTES) t.insert(disparo), t.insert(nota);
+  for (const std::string* x : {&engine::tutorial::VELOZ_MSG, &engine::tutorial::DEFEND_MSG, &engine::tutorial::END_TEXT})
+    t.insert(*x);
   // Starter decks (their names are shown translated on the table) and the reactions.
   Json cartas = platform::json::parse(leer(fs::path(LMR_SOURCE_ROOT) / "data/cartas.json")).value_or(Json());
   if (cartas.contains("mazos"))
