@@ -134,10 +134,7 @@ std::uint32_t DrawList::begin_shape(const TexturePtr& tex_in) {
   solid_shape_ = !tex_in && !mat;
   BlendMode blend = (mat && mat->blend != BlendMode::Normal) ? mat->blend : blend_.back();
   const auto& clip = clip_.back();
-  bool reuse = !cmds_.empty() && !cmds_.back().callback && cmds_.back().texture->id() == tex->id() &&
-               cmds_.back().material == mat && cmds_.back().blend == blend && cmds_.back().clip == clip &&
-               !(mat && mat->reads_screen);
-  if (!reuse) {
+  if (!continues_batch(tex, mat, blend, clip)) {
     DrawCmd c;
     c.first_index = static_cast<std::uint32_t>(idx_.size());
     c.texture = tex;
@@ -641,6 +638,58 @@ void DrawList::append(const DrawList& o) {
     c.first_index += ibase;
     cmds_.push_back(std::move(c));
   }
+}
+
+bool DrawList::capture(const Position& from, DrawPiece& p) const {
+  p.runs.clear();
+  p.marks.clear();
+  for (std::size_t k = from.commands; k < cmds_.size(); ++k)
+    if (cmds_[k].callback) return false;
+  const auto vbase = static_cast<std::uint32_t>(from.vertices);
+  const auto ibase = static_cast<std::uint32_t>(from.indices);
+  p.indices.resize(idx_.size() - from.indices);
+  for (std::size_t i = from.indices; i < idx_.size(); ++i) {
+    if (idx_[i] < vbase) return false;  // a triangle reaching back before the piece
+    p.indices[i - from.indices] = idx_[i] - vbase;
+  }
+  p.vertices.assign(verts_.begin() + static_cast<std::ptrdiff_t>(from.vertices), verts_.end());
+  auto run_of = [&](const DrawCmd& c, std::uint32_t count) {
+    p.runs.push_back(DrawPiece::Run{count, c.texture, c.material, c.blend, c.clip});
+  };
+  if (from.commands > 0) {
+    const DrawCmd& c = cmds_[from.commands - 1];
+    std::uint32_t end = c.first_index + c.index_count;
+    if (end > ibase) run_of(c, end - ibase);
+  }
+  for (std::size_t k = from.commands; k < cmds_.size(); ++k) run_of(cmds_[k], cmds_[k].index_count);
+  for (std::size_t k = from.marks; k < marks_.size(); ++k) p.marks.push_back(marks_[k] - ibase);
+  p.solid_shape = solid_shape_;
+  return true;
+}
+
+void DrawList::replay(const DrawPiece& p) {
+  const auto vbase = static_cast<std::uint32_t>(verts_.size());
+  const auto ibase = static_cast<std::uint32_t>(idx_.size());
+  verts_.insert(verts_.end(), p.vertices.begin(), p.vertices.end());
+  std::size_t at = 0;
+  for (const DrawPiece::Run& r : p.runs) {
+    if (!continues_batch(r.texture, r.material, r.blend, r.clip)) {
+      DrawCmd c;
+      c.first_index = static_cast<std::uint32_t>(idx_.size());
+      c.texture = r.texture;
+      c.material = r.material;
+      c.blend = r.blend;
+      c.clip = r.clip;
+      cmds_.push_back(std::move(c));
+    }
+    for (std::uint32_t n = 0; n < r.index_count; ++n) idx_.push_back(p.indices[at++] + vbase);
+    cmds_.back().index_count += r.index_count;
+  }
+  for (std::uint32_t m : p.marks) {
+    std::uint32_t n = ibase + m;
+    if (n && (marks_.empty() || marks_.back() != n)) marks_.push_back(n);
+  }
+  solid_shape_ = p.solid_shape;
 }
 
 }  // namespace platform::gfx

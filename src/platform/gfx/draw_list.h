@@ -87,6 +87,23 @@ struct DrawCmd {
   std::shared_ptr<const ScreenPass> pass;
 };
 
+// What one stretch of a list recorded (a control's own drawing, say), kept to be played again: the
+// same vertices in target pixels, triangles, batch breaks and element ends.
+struct DrawPiece {
+  struct Run {
+    std::uint32_t index_count = 0;
+    TexturePtr texture;
+    MaterialPtr material;
+    BlendMode blend = BlendMode::Normal;
+    std::optional<Rect> clip;
+  };
+  std::vector<Vertex> vertices;
+  std::vector<std::uint32_t> indices;  // from the piece's first vertex
+  std::vector<Run> runs;               // in order; the first may continue the batch before it
+  std::vector<std::uint32_t> marks;    // element ends, from the piece's first index
+  bool solid_shape = false;
+};
+
 class DrawList {
  public:
   void clear();
@@ -108,6 +125,8 @@ class DrawList {
   void pop_modulate();
   const Color& modulate() const { return mod_.back(); }
   void push_material(MaterialPtr m);  // null: the default shader
+  const MaterialPtr& material() const { return mat_.back(); }
+  BlendMode blend() const { return blend_.back(); }
   void pop_material();
   void push_blend(BlendMode b);
   void pop_blend();
@@ -152,6 +171,18 @@ class DrawList {
   // Appends another list (its commands keep their own clips, transformed nowhere).
   void append(const DrawList& other);
 
+  // A place in the list, to capture what was recorded after it.
+  struct Position {
+    std::size_t vertices = 0, indices = 0, commands = 0, marks = 0;
+  };
+  Position position() const { return {verts_.size(), idx_.size(), cmds_.size(), marks_.size()}; }
+  // Copies what was recorded since `from` into `piece`; false (and nothing kept) when that holds a
+  // callback or a screen pass, which cannot be played again safely.
+  bool capture(const Position& from, DrawPiece& piece) const;
+  // Records the piece again at this point: the result is what recording the same shapes under the
+  // same state would give, batches joined with the command before as recording would join them.
+  void replay(const DrawPiece& piece);
+
   // Recorded data.
   const std::vector<Vertex>& vertices() const { return verts_; }
   const std::vector<std::uint32_t>& indices() const { return idx_; }
@@ -173,6 +204,13 @@ class DrawList {
             bool closed = true);
   float pixel_scale() const;  // local units per target pixel
   void zigzag(std::uint32_t base, std::size_t n, std::uint32_t stride);
+  // Whether a shape with this state goes on in the last command rather than a new one.
+  bool continues_batch(const TexturePtr& tex, const MaterialPtr& mat, BlendMode blend,
+                       const std::optional<Rect>& clip) const {
+    return !cmds_.empty() && !cmds_.back().callback && cmds_.back().texture->id() == tex->id() &&
+           cmds_.back().material == mat && cmds_.back().blend == blend && cmds_.back().clip == clip &&
+           !(mat && mat->reads_screen);
+  }
 
   std::vector<Vertex> verts_;
   std::vector<std::uint32_t> idx_;

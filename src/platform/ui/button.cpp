@@ -1,5 +1,7 @@
 #include "platform/ui/button.h"
 
+#include <typeinfo>
+
 #include <cmath>
 
 #include "platform/ui/theme.h"
@@ -136,6 +138,20 @@ void Button::draw(DrawList& dl) {
     f.draw(dl, {x, y}, shown, s, c, outline_size, outline_color);
     if (clip_text) dl.pop_clip();
   }
+}
+
+bool Button::draw_key(DrawKey& k) const {
+  if (typeid(*this) != typeid(Button)) return false;
+  add_button_key(k);
+  return true;
+}
+
+void Button::add_button_key(DrawKey& k) const {
+  k.add(text_).add(icon.get()).add(icon ? icon->size() : Vec2(0, 0)).add(icon_size).add(icon_separation);
+  k.add(flat).add(disabled).add(clip_text).add(ellipsis).add(alignment).add(draw_state()).add(has_focus());
+  k.add(style_normal).add(style_hover).add(style_pressed).add(style_disabled).add(style_focus);
+  k.add(font_color).add(font_hover_color).add(font_pressed_color).add(font_disabled_color);
+  k.add(font.get()).add(font_size).add(outline_size).add(outline_color);
 }
 
 CheckBox::CheckBox() {

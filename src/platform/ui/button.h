@@ -55,11 +55,13 @@ class Button : public Control {
   void gui_input(const InputEvent& ev) override;
   void pointer_cancelled() override { held_ = false; }
   void draw(DrawList& dl) override;
+  bool draw_key(DrawKey& k) const override;
 
   const gfx::Font& used_font() const;
   int used_size() const;
 
  protected:
+  void add_button_key(DrawKey& k) const;
   const gfx::StyleBox& style_for(State s) const;
   void activate();
   std::string text_;

@@ -3,6 +3,8 @@
 // size follows from its children's.
 #pragma once
 
+#include <typeinfo>
+
 #include <memory>
 
 #include "platform/core/signal.h"
@@ -119,6 +121,7 @@ class PanelContainer : public Container {
   Vec2 get_minimum_size() const override;
   void sort_children() override;
   void draw(DrawList& dl) override;
+  bool draw_key(DrawKey& k) const override { return typeid(*this) == typeid(PanelContainer) && (k.add(style), true); }
 };
 
 // A panel without layout: just the style box.
@@ -127,6 +130,7 @@ class Panel : public Control {
   Panel() : Control("Panel") {}
   gfx::StyleBox style;
   void draw(DrawList& dl) override { dl.style_box(style, {{0, 0}, size()}); }
+  bool draw_key(DrawKey& k) const override { return typeid(*this) == typeid(Panel) && (k.add(style), true); }
 };
 
 // A colour-filled rectangle.
@@ -135,6 +139,7 @@ class ColorRect : public Control {
   explicit ColorRect(Color c = Color()) : Control("ColorRect"), color(c) {}
   Color color;
   void draw(DrawList& dl) override { dl.rect({{0, 0}, size()}, color); }
+  bool draw_key(DrawKey& k) const override { return typeid(*this) == typeid(ColorRect) && (k.add(color), true); }
 };
 
 // Scrolls its one child in one or both directions: the wheel, dragging on touch (beyond a dead

@@ -6,6 +6,30 @@
 
 namespace platform::ui {
 
+DrawKey& DrawKey::add(std::string_view s) {
+  add(s.size());
+  std::size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    word(w);
+  }
+  std::uint64_t tail = 0;
+  std::memcpy(&tail, s.data() + i, s.size() - i);
+  return word(tail);
+}
+
+DrawKey& DrawKey::add(const gfx::StyleBox& sb) {
+  static_assert(sizeof(gfx::StyleBox) == 148, "a new field of StyleBox belongs in its draw key too");
+  add(sb.bg).add(sb.draw_center).add(sb.border_color).add(sb.shadow_color).add(sb.shadow_size);
+  add(sb.border_left).add(sb.border_top).add(sb.border_right).add(sb.border_bottom);
+  add(sb.radius_tl).add(sb.radius_tr).add(sb.radius_br).add(sb.radius_bl);
+  add(sb.shadow_offset).add(sb.skew);
+  add(sb.expand_left).add(sb.expand_top).add(sb.expand_right).add(sb.expand_bottom);
+  add(sb.content_left).add(sb.content_top).add(sb.content_right).add(sb.content_bottom);
+  return add(sb.anti_aliased).add(sb.aa_size).add(sb.corner_detail);
+}
+
 Control* Control::parent_control() const {
   return parent() ? parent()->as_control() : nullptr;
 }

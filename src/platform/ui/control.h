@@ -3,8 +3,14 @@
 // z order, and fed pointer and key events by the tree.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <type_traits>
 
 #include "platform/gfx/draw_list.h"
 #include "platform/gfx/geometry.h"
@@ -47,6 +53,41 @@ enum class Preset {
   VCenterWide,
   HCenterWide,
   FullRect,
+};
+
+// Everything a control's own drawing depends on, folded into one number: two frames in which a
+// control gives the same key (under the same transform, clip and tint) draw it the same.
+class DrawKey {
+ public:
+  template <typename T>
+    requires(std::is_arithmetic_v<T> || std::is_enum_v<T>)
+  DrawKey& add(T v) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof v < sizeof bits ? sizeof v : sizeof bits);
+    return word(bits);
+  }
+  DrawKey& add(const void* p) { return word(reinterpret_cast<std::uintptr_t>(p)); }
+  DrawKey& add(Vec2 v) { return add(v.x).add(v.y); }
+  DrawKey& add(const Color& c) { return add(c.r).add(c.g).add(c.b).add(c.a); }
+  DrawKey& add(const Rect& r) { return add(r.pos).add(r.size); }
+  DrawKey& add(const Transform2D& t) { return add(t.x).add(t.y).add(t.origin); }
+  DrawKey& add(std::string_view s);
+  DrawKey& add(const gfx::StyleBox& sb);
+  template <typename T>
+  DrawKey& add(const std::optional<T>& o) {
+    add(o.has_value());
+    if (o) add(*o);
+    return *this;
+  }
+  std::uint64_t value() const { return h_; }
+
+ private:
+  DrawKey& word(std::uint64_t w) {
+    h_ = (h_ ^ w) * 0x100000001b3ull;
+    h_ ^= h_ >> 29;
+    return *this;
+  }
+  std::uint64_t h_ = 0xcbf29ce484222325ull;
 };
 
 class Control : public Node {
@@ -144,6 +185,12 @@ class Control : public Node {
   // the default shader. Each control that wants its own parameters holds its own copy.
   gfx::MaterialPtr draw_material;
   void queue_redraw() {}  // drawn every frame: kept for callers that ask
+  // A control whose drawing depends only on what it can fold into a key says so by adding it and
+  // answering true: while the key, its size and its place stay the same, the tree plays back what
+  // it recorded last time instead of calling draw. The default (false) draws every frame, which is
+  // what any control that draws from state of its own must keep: widgets opt in for their exact
+  // class only, so a subclass that draws more is drawn every frame unless it opts in itself.
+  virtual bool draw_key(DrawKey& /*k*/) const { return false; }
 
   // Pointer and key events that reached this control. Accept them to stop propagation.
   virtual void gui_input(const InputEvent& /*ev*/) {}
@@ -165,6 +212,11 @@ class Control : public Node {
   friend class SceneTree;
 
  private:
+  struct DrawCache {
+    std::uint64_t key = 0;
+    gfx::DrawPiece piece;
+  };
+  std::unique_ptr<DrawCache> draw_cache_;
   Vec2 pos_{0, 0};
   Vec2 size_{0, 0};
   bool visible_ = true;

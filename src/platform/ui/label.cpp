@@ -1,5 +1,7 @@
 #include "platform/ui/label.h"
 
+#include <typeinfo>
+
 #include <cmath>
 
 #include "platform/core/text.h"
@@ -97,6 +99,18 @@ void Label::draw(DrawList& dl) {
     f.draw_shaped(dl, {x, y + asc}, st, c, outline_size, outline_color);
     if (budget == 0) break;
   }
+}
+
+bool Label::draw_key(DrawKey& k) const {
+  if (typeid(*this) != typeid(Label)) return false;
+  add_label_key(k);
+  return true;
+}
+
+void Label::add_label_key(DrawKey& k) const {
+  k.add(text_).add(font.get()).add(font_size).add(color).add(outline_size).add(outline_color);
+  k.add(h_align).add(v_align).add(autowrap).add(max_lines).add(ellipsis).add(uppercase);
+  k.add(line_spacing).add(visible_ratio);
 }
 
 }  // namespace platform::ui

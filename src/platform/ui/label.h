@@ -49,6 +49,10 @@ class Label : public Control {
 
   Vec2 get_minimum_size() const override;
   void draw(DrawList& dl) override;
+  bool draw_key(DrawKey& k) const override;
+
+ protected:
+  void add_label_key(DrawKey& k) const;
 
  private:
   const std::vector<TextLine>& lines() const;

@@ -274,8 +274,53 @@ void SceneTree::build_items() {
   sort_items(items_);
 }
 
+namespace {
+// The theme's part in every widget's drawing (fonts, colours, the default styles).
+std::uint64_t theme_draw_key() {
+  Theme& t = theme();
+  DrawKey k;
+  k.add(t.font.get()).add(t.font_size).add(t.font_color).add(t.font_hover_color).add(t.font_disabled_color);
+  k.add(t.placeholder_color).add(t.selection_color).add(t.caret_color);
+  for (const gfx::StyleBox* sb : {&t.button_normal, &t.button_hover, &t.button_pressed, &t.button_disabled,
+                                  &t.button_focus, &t.field_normal, &t.field_focus, &t.field_read_only, &t.popup_panel})
+    k.add(*sb);
+  for (const auto* bar : {&t.scroll_v, &t.scroll_h}) {
+    k.add(bar->has_value());
+    if (*bar) k.add((*bar)->track).add((*bar)->thumb).add((*bar)->thumb_hover).add((*bar)->thumb_pressed);
+  }
+  return k.value();
+}
+}  // namespace
+
+void SceneTree::draw_control(Control& c, DrawList& dl, std::uint64_t theme_key) {
+  DrawKey k;
+  if (!draw_cache_enabled || c.on_draw || !c.draw_key(k)) {
+    c.draw_cache_.reset();
+    c.draw(dl);
+    if (c.on_draw) c.on_draw(c, dl);
+    return;
+  }
+  // The state the list draws it under: the same vertices come out only under the same one.
+  k.add(c.size_).add(theme_key).add(dl.transform()).add(dl.clip()).add(dl.modulate());
+  k.add(dl.material().get()).add(dl.blend());
+  std::uint64_t key = k.value();
+  if (c.draw_cache_ && c.draw_cache_->key == key) {
+    dl.replay(c.draw_cache_->piece);
+    ++replayed_;
+    return;
+  }
+  DrawList::Position at = dl.position();
+  c.draw(dl);
+  if (!c.draw_cache_) c.draw_cache_ = std::make_unique<Control::DrawCache>();
+  if (dl.capture(at, c.draw_cache_->piece))
+    c.draw_cache_->key = key;
+  else
+    c.draw_cache_.reset();
+}
+
 int SceneTree::draw_items(const std::vector<Item>& items, DrawList& dl) {
   int drawn = 0;
+  const std::uint64_t theme_key = draw_cache_enabled ? theme_draw_key() : 0;
   for (const Item& it : items) {
     if (!it.c->on_draw && typeid(*it.c) == typeid(Control)) continue;  // nothing of its own to draw
     if (it.mod.a <= 0) continue;  // fully transparent: nothing of it would show
@@ -299,8 +344,7 @@ int SceneTree::draw_items(const std::vector<Item>& items, DrawList& dl) {
     dl.push_transform(it.xf);
     dl.push_modulate(it.mod);
     if (it.c->draw_material) dl.push_material(it.c->draw_material);
-    it.c->draw(dl);
-    if (it.c->on_draw) it.c->on_draw(*it.c, dl);
+    draw_control(*it.c, dl, theme_key);
     if (it.c->draw_material) dl.pop_material();
     dl.pop_modulate();
     dl.pop_transform();
@@ -320,6 +364,7 @@ void SceneTree::draw_subtree(Control& c, DrawList& dl) {
 void SceneTree::draw(DrawList& dl) {
   if (layout_dirty_) update_layout();
   build_items();
+  replayed_ = 0;
   std::size_t v0 = dl.vertices().size(), i0 = dl.indices().size();
   dl.reserve(last_vertices_, last_indices_);
   const bool scaled = screen_scale != 1.f;

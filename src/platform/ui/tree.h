@@ -108,6 +108,10 @@ class SceneTree {
   // control with `offscreen_children` draws into its view. The tooltip is not drawn.
   void draw_subtree(Control& c, DrawList& dl);
   int drawn_controls() const { return drawn_; }
+  // Controls that can say what their drawing depends on (Control::draw_key) are recorded again only
+  // when that changes; off, every control records every frame (to compare the two).
+  bool draw_cache_enabled = true;
+  int replayed_controls() const { return replayed_; }  // of the last draw: played back unchanged
   // Emitted by the window once a frame is fully drawn and shown (never in a headless run).
   Signal<> frame_drawn;
 
@@ -134,6 +138,7 @@ class SceneTree {
                std::vector<Item>& out);
   void build_items();
   int draw_items(const std::vector<Item>& items, DrawList& dl);  // how many drew
+  void draw_control(Control& c, DrawList& dl, std::uint64_t theme_key);
   static void sort_items(std::vector<Item>& items);
   void layout_node(Node* n);
   void process_nodes(Node* n, double gdt, double rdt, bool paused);
@@ -163,6 +168,7 @@ class SceneTree {
   Vec2 mouse_{-1, -1};
   double hover_since_ = 0;
   int drawn_ = 0;
+  int replayed_ = 0;
   std::size_t last_vertices_ = 0, last_indices_ = 0;  // what the last frame drew (to reserve for)
 };
 

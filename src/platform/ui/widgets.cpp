@@ -1,5 +1,7 @@
 #include "platform/ui/widgets.h"
 
+#include <typeinfo>
+
 #include <algorithm>
 #include <cmath>
 
@@ -46,6 +48,13 @@ void TextureRect::placement(Rect& dst, Rect& src) const {
 Vec2 TextureRect::get_minimum_size() const {
   if (expand || !texture) return {0, 0};
   return region ? region->size : texture->size();
+}
+
+bool TextureRect::draw_key(DrawKey& k) const {
+  if (typeid(*this) != typeid(TextureRect)) return false;
+  k.add(texture.get()).add(texture ? texture->size() : Vec2(0, 0)).add(region).add(stretch).add(expand);
+  k.add(flip_h).add(flip_v);
+  return true;
 }
 
 void TextureRect::draw(DrawList& dl) {

@@ -27,6 +27,7 @@ class TextureRect : public Control {
   void placement(Rect& dst, Rect& src) const;
   Vec2 get_minimum_size() const override;
   void draw(DrawList& dl) override;
+  bool draw_key(DrawKey& k) const override;
 };
 
 // A horizontal slider of whole steps between min and max.
