@@ -379,10 +379,12 @@ bool al_empezar(std::string_view t, std::size_t i) {
     if (i >= antes.size() && t.substr(i - antes.size(), antes.size()) == antes) return true;
   return false;
 }
-// After a comma inside a sentence ("Con 5 o 6, Tú pierde 1 de Vida", "sale par, Tú roba"): the
-// player is the subject there too, written small.
+// After a comma or an "and" inside a sentence ("Con 5 o 6, Tú pierde 1 de Vida", "sale par, Tú
+// roba", "sale 6 y Tú gana la partida"): the player is the subject there too, written small.
 bool tras_coma(std::string_view t, std::size_t i) {
-  return i >= 2 && t.substr(i - 2, 2) == ", ";
+  for (std::string_view antes : {", ", " y ", " and "})
+    if (i >= antes.size() && t.substr(i - antes.size(), antes.size()) == antes) return true;
+  return false;
 }
 void minuscula(std::string& t, std::size_t i) {
   if (i < t.size() && t[i] >= 'A' && t[i] <= 'Z') t[i] = char(t[i] - 'A' + 'a');
@@ -503,6 +505,8 @@ std::string Main::_second_person(std::string t) {
       {"Tú lanza el dado", "Lanzas el dado"},
       {"Tú añade ", "Añades "},
       {"Tú pone ", "Pones "},
+      {"del mazo de Tú", "de tu mazo"},
+      {"los efectos de Tú", "tus efectos"},
       {"la mano de Tú", "tu mano"},
       {"mano de Tú", "tu mano"},
       {"El Campo de Tú", "Tu Campo"},

@@ -466,6 +466,13 @@ TEST(DadoDelServidor, TheDiesTextsSpeakToThePlayerInTheirOwnLanguage) {
       {"es", "Con impar Kirsa pierde 1 de Vida", "Con impar pierdes 1 de Vida"},
       {"es", "Harlequet · Kirsa robó una carta", "Harlequet · Robaste una carta"},
       {"es", "Mortimer Vex: sale par, Kirsa roba 2 cartas.", "Mortimer Vex: sale par, robas 2 cartas."},
+      {"en", "¡Joni: sale 6 y Kirsa gana la partida!", "Joni: a 6 comes up and you win the match!"},
+      {"es", "¡Joni: sale 6 y Kirsa gana la partida!", "¡Joni: sale 6 y ganas la partida!"},
+      {"pt", "¡Joni: sale 6 y Kirsa gana la partida!", "Joni: saiu 6 e você vence a partida!"},
+      {"es", "Monolitos de Aurion: la primera carta del mazo de Kirsa va al fondo.",
+       "Monolitos de Aurion: la primera carta de tu mazo va al fondo."},
+      {"es", "Mandíbula de Kor'Thuul: los valores de los efectos de Kirsa se duplican.",
+       "Mandíbula de Kor'Thuul: los valores de tus efectos se duplican."},
   };
   for (const auto& c : casos) {
     ASSERT_TRUE(platform::tr_set_language(c.idioma));
