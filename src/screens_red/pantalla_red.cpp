@@ -453,7 +453,16 @@ void PantallaRed::_mostrar_ips() {
   direccion->set_text(donde == "0.0.0.0" ? "127.0.0.1" : donde);
   btn_anfitrion->disabled = true;
   btn_anfitrion->set_text(tr("ERES ANFITRIÓN"));
-  if (escucha) escucha->disabled = true;
+  if (escucha) {
+    // The choice shows where it listens, also when the screen opens again while hosting.
+    auto ips = ips_locales();
+    int k = 0;
+    for (std::size_t j = 0; j < ips.size(); ++j)
+      if (ips[j] == donde) k = int(j) + 1;
+    if (donde == "0.0.0.0") k = escucha->item_count() - 1;
+    escucha->select(k);
+    escucha->disabled = true;
+  }
   std::string escuchando = donde == "0.0.0.0" ? tr("todas las redes de este PC") : donde;
   std::string aqui = trf("Servidor encendido en este PC, escuchando en %s.", {escuchando});
   if (donde == "127.0.0.1") {

@@ -253,4 +253,10 @@ TEST_F(SalasTest, HostHintNamesTheAddressesOrThisComputer) {
   if (ips.empty()) {
     EXPECT_NE(p.pista->text().find("la dirección IP de este PC"), std::string::npos);
   }
+  // Reopened while hosting, the choice still says where the game listens.
+  p.queue_free();
+  paso();
+  auto& q = pantalla();
+  EXPECT_EQ(q.escucha->selected(), q.escucha->item_count() - 1);
+  EXPECT_TRUE(q.escucha->disabled);
 }
