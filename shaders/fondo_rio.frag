@@ -1,7 +1,10 @@
-// The flat table's background picture with a slow shimmer, as of water under a breeze.
+// The flat table's background picture with a slow shimmer, as of water under a breeze; reloj: the
+// seconds the shimmer shows.
+uniform float reloj;
+
 void main() {
   vec2 uv = v_uv;
-  float t = u_time;
+  float t = reloj;
   uv.x += sin(uv.y * 40.0 + t * 0.8) * 0.0008;
   uv.y += cos(uv.x * 34.0 + t * 0.6) * 0.0008;
   vec4 c = texture(u_texture, uv) * v_color;

@@ -2,7 +2,8 @@
 // with an optional motion map `mov` (rg: a drift direction, b: its amount) and relief map `rel`,
 // falling leaves (hojas), a sway of the painted light (vaiven), light rays (rayos), the players'
 // playmats over their halves when they have their own (usa_rival, usa_mio), four light slots
-// (luz_pos: u, v, radius, strength; luz_col) and the day and night tint (tinte).
+// (luz_pos: u, v, radius, strength; luz_col), the day and night tint (tinte) and the seconds its
+// motions show (reloj).
 uniform sampler2D mov;
 uniform sampler2D rel;
 uniform sampler2D pm_rival;
@@ -17,6 +18,7 @@ uniform float rayos = 1.0;
 uniform vec4 tinte = vec4(1.0, 1.0, 1.0, 1.0);
 uniform vec4 luz_pos[4];
 uniform vec4 luz_col[4];
+uniform float reloj;
 
 float esquina(vec2 p, vec2 lo, vec2 hi, float r) {
   vec2 q = clamp(p, lo + r, hi - r);
@@ -25,7 +27,7 @@ float esquina(vec2 p, vec2 lo, vec2 hi, float r) {
 
 void main() {
   vec2 uv = v_uv;
-  float t = u_time;
+  float t = reloj;
   if (usa_mov == 1) {
     vec3 m = texture(mov, uv).rgb;
     uv += (m.rg - 0.5) * m.b * 0.004 * sin(t * 0.7 + uv.x * 9.0);

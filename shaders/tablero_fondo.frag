@@ -5,11 +5,12 @@
 uniform float aspect = 1.7778;
 uniform float day = 1.0;
 uniform float vineta = 0.0;
+uniform float reloj;  // the seconds the clouds show
 
 void main() {
   vec2 uv = v_uv;
   vec2 p = vec2((uv.x - 0.5) * aspect, uv.y - 0.5);
-  float t = u_time;
+  float t = reloj;
   float centro = 1.0 - smoothstep(0.0, 0.9, length(p));
   float nubes = 0.5 + 0.25 * sin(p.x * 3.1 + t * 0.05 + sin(p.y * 2.3 - t * 0.03) * 1.7) +
                 0.25 * sin(p.y * 4.7 - t * 0.04 + sin(p.x * 3.9 + t * 0.02) * 1.3);

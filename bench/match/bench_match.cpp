@@ -13,7 +13,8 @@
 // process_cpu_ms_mean and process_cpu_p50_ms are the processor time of all the program's threads
 // per match frame: its work, which the load of the shared machine stretches far less than its time.
 // redrawn_share is the mean part of the window a match frame draws again (1: every frame whole),
-// frames_whole_share the part of the frames drawn whole.
+// frames_whole_share the part of the frames drawn whole, redrawn_p50 and redrawn_p25 the part drawn
+// again by the median frame and by the frame a quarter of the way up.
 // online_frame_p99_ms (with online_frame_p50_ms, online_frame_over_floor and online_frames) is
 // the same frame on the match screen fed by the game server program on loopback, in a quick
 // match against the server's bot played to its end screen.
@@ -184,8 +185,15 @@ struct Cambios {
     platform::gfx::PixelRect mayor;
   };
   std::map<std::string, Suma> por;
+  // Frames drawn whole, by what changed most in them, and frames by whether the board shook.
+  std::map<std::string, int> enteros_por, estado;
+  std::map<std::string, double> en_parciales;  // summed boxes of what changed, in the frames drawn in part
+  int parciales = 0;
   int cuadros = 0;
-  void mirar(const gfx::DrawList& dl, gfx::Renderer& r, int w, int h) {
+  void mirar(const gfx::DrawList& dl, gfx::Renderer& r, int w, int h, bool entero, const std::string& como) {
+    // LMR_BENCH_QUE_GRANDES=<share>: every changed element whose box covers more of the window.
+    const double umbral = std::getenv("LMR_BENCH_QUE_GRANDES") ? std::atof(std::getenv("LMR_BENCH_QUE_GRANDES")) : 0.6;
+    std::map<std::string, double> este;
     platform::gfx::FrameDiff::Inputs in;
     in.time = r.time;
     in.stamp = [&r](const gfx::Texture& t) { return r.content_stamp(t); };
@@ -199,12 +207,31 @@ struct Cambios {
       std::string k = c.pass ? "screen pass" : c.callback ? "callback" : c.material && c.material->shader ? c.material->shader->name : "";
       if (k.empty()) k = c.texture ? "tex " + std::to_string(c.texture->width()) + "x" + std::to_string(c.texture->height()) : "?";
       auto& s = por[k];
+      if (std::getenv("LMR_BENCH_QUE_GRANDES") && e.bounds.area() > umbral * w * h) {
+        const auto& vs = dl.vertices();
+        const auto& ix = dl.indices();
+        const auto& v0 = vs[ix[e.first_index]];
+        std::printf("big %d%s %s n%u col %u,%u,%u,%u uv %.3f,%.3f mat %s\n", cuadros, entero ? " whole" : "", k.c_str(), e.index_count, v0.color[0], v0.color[1], v0.color[2], v0.color[3], v0.uv.x, v0.uv.y, c.material && c.material->shader ? c.material->shader->name.c_str() : "-");
+      }
+      este[k] += double(e.bounds.area()) / (double(w) * h);
       s.area += double(e.bounds.area()) / (double(w) * h);
       ++s.veces;
       if (e.bounds.area() > s.mayor.area()) s.mayor = e.bounds;
     }
     antes = std::move(ahora);
     ++cuadros;
+    ++estado[como + (entero ? " whole" : " partial")];
+    if (!entero) {
+      ++parciales;
+      for (const auto& [k, v] : este) en_parciales[k] += v;
+    }
+    if (entero) {
+      std::string mayor = "(nothing new)";
+      double a = 0;
+      for (const auto& [k, v] : este)
+        if (v > a) a = v, mayor = k;
+      ++enteros_por[mayor];
+    }
   }
   // The same by node: each node down to three levels under the screen drawn alone, compared with
   // itself in the last frame.
@@ -246,6 +273,13 @@ struct Cambios {
     for (std::size_t i = 0; i < n.size() && i < 30; ++i)
       std::printf("node %-50s redrawn/frame %.3f whole %.3f\n", n[i].second.c_str(), n[i].first / std::max(1, cuadros),
                   double(nodos.at(n[i].second).enteros) / std::max(1, cuadros));
+    for (const auto& [k, n] : estado) std::printf("frames %-30s share %.3f\n", k.c_str(), double(n) / std::max(1, cuadros));
+    std::vector<std::pair<double, std::string>> ep;
+    for (const auto& [k, a] : en_parciales) ep.push_back({a / std::max(1, parciales), k});
+    std::sort(ep.rbegin(), ep.rend());
+    for (std::size_t i = 0; i < ep.size() && i < 12; ++i) std::printf("partial_frames %-28s boxes/frame %.3f\n", ep[i].second.c_str(), ep[i].first);
+    for (const auto& [k, n] : enteros_por)
+      std::printf("whole_by %-28s share %.3f\n", k.c_str(), double(n) / std::max(1, cuadros));
     std::vector<std::pair<double, std::string>> v;
     for (const auto& [k, s] : por) v.push_back({s.area, k});
     std::sort(v.rbegin(), v.rend());
@@ -456,7 +490,7 @@ int main() {
   std::optional<Cambios> que;
   if (std::getenv("LMR_BENCH_QUE")) que.emplace();
   const int calentar = 30, bloques = 20, por_bloque = 45, cuadros = bloques * por_bloque;
-  std::vector<double> cpu;
+  std::vector<double> cpu, partes;
   auto cuadro = [&](bool medir) {
     double c0 = cpu_ms();
     auto t0 = clk::now();
@@ -468,9 +502,29 @@ int main() {
     auto t2 = clk::now();
     win->renderer().reset_stats();
     win->render(dl, negro);
-    if (que && medir) que->mirar(dl, win->renderer(), 1600, 900), que->mirar_nodos(banco, win->renderer(), 1600, 900);
     double parte = double(win->last_drawn().area(1600, 900)) / (1600.0 * 900.0);
     bool entero = win->last_drawn().all;
+    if (que && medir) {
+      std::string como = banco.board && banco.board->position() != Vec2(0, 0) ? "shaking" : "still board";
+      que->mirar(dl, win->renderer(), 1600, 900, entero, como);
+      // LMR_BENCH_QUE_MESA=1: per frame, what of the living table's material changed.
+      if (std::getenv("LMR_BENCH_QUE_MESA") && banco._mesa_viva_mat) {
+        static std::map<std::string, platform::gfx::UniformValue> antes;
+        static Color mod_antes;
+        std::string cambian;
+        for (const auto& [k, v] : banco._mesa_viva_mat->params()) {
+          auto it = antes.find(k);
+          if (k != "reloj" && (it == antes.end() || !(it->second == v))) cambian += " " + k;
+        }
+        Color mod = banco.mesa_arte->self_modulate;
+        if (mod.r != mod_antes.r || mod.g != mod_antes.g || mod.b != mod_antes.b || mod.a != mod_antes.a) cambian += " self_modulate";
+        mod_antes = mod;
+        if (banco.mesa_arte->position() != Vec2(-250, 0)) cambian += " pos";
+        std::printf("mesa %d%s%s\n", que->cuadros, entero ? " whole" : "", cambian.c_str());
+        antes = banco._mesa_viva_mat->params();
+      }
+      que->mirar_nodos(banco, win->renderer(), 1600, 900);
+    }
     auto t3 = clk::now();
     win->present();
     auto t4 = clk::now();
@@ -478,6 +532,7 @@ int main() {
     cpu.push_back(cpu_ms() - c0);
     ms.push_back(ms_desde(t0, t4));
     redibujado += parte;
+    partes.push_back(entero ? 1.0 : parte);
     enteros += entero;
 #ifdef LMR_BENCH_EFECTOS
     if (auto* efx = dynamic_cast<match_fx::Efectos*>(banco.efx)) {
@@ -511,6 +566,8 @@ int main() {
   std::printf("process_cpu_p50_ms: %.2f\n", pct(cpu, 0.5));
   std::printf("redrawn_share: %.3f\n", redibujado / cuadros);
   std::printf("frames_whole_share: %.3f\n", double(enteros) / cuadros);
+  std::printf("redrawn_p50: %.3f\n", pct(partes, 0.5));
+  std::printf("redrawn_p25: %.3f\n", pct(partes, 0.25));
   std::printf("draw_calls: %d\n", win->renderer().stats().draw_calls);
   std::printf("vertices: %d\n", win->renderer().stats().vertices);
   std::printf("screen_copies: %d\n", win->renderer().stats().screen_copies);

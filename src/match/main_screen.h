@@ -74,6 +74,7 @@
 namespace match {
 
 class PartidaRed;
+class FondoEnFranjas;
 using platform::Json;
 using platform::Task;
 
@@ -183,6 +184,8 @@ class Main : public ui::Control, public engine::Controller, public engine::Pacer
   postfx::PostFX* postfx = nullptr;
 
   // ---- table (built by _build_ui) ----
+  // The backdrop's layers (bg, fondo_tex, mesa_relleno, mesa_arte, the ambience's light) live in it.
+  FondoEnFranjas* fondo_franjas = nullptr;
   ui::ColorRect* bg = nullptr;
   platform::gfx::MaterialPtr bg_mat;
   ui::TextureRect* fondo_tex = nullptr;
@@ -274,6 +277,11 @@ class Main : public ui::Control, public engine::Controller, public engine::Pacer
   bool mesa_nueva = false;
   platform::gfx::MaterialPtr _mesa_viva_mat;
   std::array<ui::TweenPtr, 4> _luces{};
+  // Puts the table lights on the living table's material.
+  void _luces_mesa();
+  // Leaves off a backdrop band's copy of the living table's material the lights that do not reach
+  // that band (FondoEnFranjas::ajustar).
+  void _luces_de_franja(platform::gfx::Material& copia, const ui::Control& capa, const Rect& zona) const;
   std::array<glm::vec4, 4> _luz_pos{};
   std::array<Color, 4> _luz_col{Color(1, 1, 1, 1), Color(1, 1, 1, 1), Color(1, 1, 1, 1), Color(1, 1, 1, 1)};
   std::vector<ui::Weak<platform::fx::Light2DNode>> _luces_vivas;

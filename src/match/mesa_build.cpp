@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "match/dibujo.h"
+#include "match/fondo_franjas.h"
 #include "match/main_screen.h"
 #include "platform/core/rng.h"
 #include "platform/core/text.h"
@@ -227,24 +228,31 @@ void Main::_build_ui() {
   Ajustes::cargar();
   if (anim_speed < 0) anim_speed = Ajustes::anim_de_velocidad();
   auto& fab = fabricas();
-  // Backgrounds.
-  bg = &add<ui::ColorRect>(hex("#1d2238"));
+  // Backgrounds, drawn band by band with a clock of each band's own (fondo_franjas.h).
+  fondo_franjas = &add<FondoEnFranjas>();
+  lleno(*fondo_franjas);
+  fondo_franjas->ajustar = [this](platform::gfx::Material& copia, const ui::Control& capa, const Rect& zona) {
+    _luces_de_franja(copia, capa, zona);
+  };
+  // Thin bands: a frame draws again a twelfth of the window for the clock's share.
+  fondo_franjas->franjas = 12;
+  bg = &fondo_franjas->add<ui::ColorRect>(hex("#1d2238"));
   lleno(*bg);
   bg->mouse_filter = ui::MouseFilter::Ignore;
   bg_mat = platform::fx::material("tablero_fondo");
   bg->draw_material = bg_mat;
-  fondo_tex = &add<ui::TextureRect>();
+  fondo_tex = &fondo_franjas->add<ui::TextureRect>();
   lleno(*fondo_tex);
   fondo_tex->stretch = ui::Stretch::KeepAspectCovered;
   fondo_tex->self_modulate = Color(0.78f, 0.76f, 0.74f, 1);
   fondo_tex->mouse_filter = ui::MouseFilter::Ignore;
   if (Ajustes::efectos_completos) fondo_tex->draw_material = platform::fx::material("fondo_rio");
-  mesa_relleno = &add<ui::TextureRect>();
+  mesa_relleno = &fondo_franjas->add<ui::TextureRect>();
   lleno(*mesa_relleno);
   mesa_relleno->stretch = ui::Stretch::KeepAspectCovered;
   mesa_relleno->mouse_filter = ui::MouseFilter::Ignore;
   mesa_relleno->hide();
-  mesa_arte = &add<ui::TextureRect>();
+  mesa_arte = &fondo_franjas->add<ui::TextureRect>();
   mesa_arte->stretch = ui::Stretch::Scale;
   mesa_arte->mouse_filter = ui::MouseFilter::Ignore;
   mesa_arte->hide();

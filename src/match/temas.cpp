@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "match/dibujo.h"
+#include "match/fondo_franjas.h"
 #include "match/main_screen.h"
 #include "platform/core/loop.h"
 #include "platform/core/text.h"
@@ -81,6 +82,9 @@ void Main::poner_fondo(const std::string& t) {
       }
     }
     mesa_arte->draw_material = _mesa_viva_mat;
+    // In a fifth of a second the painted sway, rays and drift change a pixel by less than a shade;
+    // the forest's painted leaves fall fast enough to want their band drawn four times as often.
+    if (fondo_franjas) fondo_franjas->periodo = t == "bosque" && Ajustes::efectos_completos ? 0.05 : 0.2;
     _poner_mesa_nueva(true);
     if (ambiente) {
       ambiente->poner_escenario(t);
@@ -343,16 +347,11 @@ void Main::luz_mesa(Vec2 pos, Color col, float fuerza, float radio, float dur) {
   auto& tw_slot = _luces[std::size_t(s)];
   if (tw_slot) tw_slot->kill();
   _luz_col[std::size_t(s)] = col;
-  auto subir = [this, s, uv, radio](const float& f) {
+  // The light reaches most of the backdrop's bands: it swells and fades in steps (PasoDelFondo).
+  auto subir = [this, s, uv, radio, paso = std::make_shared<PasoDelFondo>(), fuerza](const float& f) {
+    if (!paso->ahora(f, f == fuerza ? fuerza : 0.f)) return;
     _luz_pos[std::size_t(s)] = glm::vec4(uv.x, uv.y, radio, f);
-    if (!_mesa_viva_mat) return;
-    char n[24];
-    for (int i = 0; i < 4; ++i) {
-      std::snprintf(n, sizeof n, "luz_pos[%d]", i);
-      _mesa_viva_mat->set(n, _luz_pos[std::size_t(i)]);
-      std::snprintf(n, sizeof n, "luz_col[%d]", i);
-      _mesa_viva_mat->set(n, _luz_col[std::size_t(i)]);
-    }
+    _luces_mesa();
   };
   tw_slot = create_tween();
   tw_slot->tween_value<float>([this, s] { return _luz_pos[std::size_t(s)].w; }, subir, fuerza, 0.12 * dur)
@@ -362,6 +361,33 @@ void Main::luz_mesa(Vec2 pos, Color col, float fuerza, float radio, float dur) {
   tw_slot->tween_value<float>([this, s] { return _luz_pos[std::size_t(s)].w; }, subir, 0.f, 0.88 * dur)
       .set_trans(ui::Trans::Sine)
       .set_ease(ui::Ease::InOut);
+}
+
+void Main::_luces_mesa() {
+  if (!_mesa_viva_mat) return;
+  char n[24];
+  for (int i = 0; i < 4; ++i) {
+    std::snprintf(n, sizeof n, "luz_pos[%d]", i);
+    _mesa_viva_mat->set(n, _luz_pos[std::size_t(i)]);
+    std::snprintf(n, sizeof n, "luz_col[%d]", i);
+    _mesa_viva_mat->set(n, _luz_col[std::size_t(i)]);
+  }
+}
+
+void Main::_luces_de_franja(platform::gfx::Material& copia, const ui::Control& capa, const Rect& zona) const {
+  if (&capa != mesa_arte) return;
+  // A light reaches its radius (in the table picture's heights) around its place and no further.
+  Rect r = mesa_arte->rect();
+  char n[24];
+  for (int i = 0; i < 4; ++i) {
+    const glm::vec4& l = _luz_pos[std::size_t(i)];
+    if (l.w <= 0 || l.z <= 0) continue;
+    float d = l.z * r.size.y + 2;
+    Vec2 c = r.pos + Vec2(l.x, l.y) * r.size;
+    if (c.y + d > zona.top() && c.y - d < zona.bottom()) continue;
+    std::snprintf(n, sizeof n, "luz_pos[%d]", i);
+    copia.set(n, glm::vec4(0, 0, 0, 0));
+  }
 }
 
 void Main::seguir_temblor() {

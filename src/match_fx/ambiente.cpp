@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <variant>
 
+#include <glm/common.hpp>
+
+#include "match/fondo_franjas.h"
 #include "match/main_screen.h"
 #include "match/mesa.h"
 #include "match_fx/vfx_ideal.h"
+#include "platform/core/loop.h"
 #include "platform/core/rng.h"
 #include "platform/fx/shaders.h"
 #include "platform/ui/tree.h"
@@ -30,24 +35,49 @@ OpcionesAmbiente base(const char* tex, int n, double vida, const char* modo) {
   return o;
 }
 
-// A soft band of light, clear at both long edges, brightest along its middle.
+// A soft band of light, clear at both long edges, brightest along its middle. It crosses the
+// screen turned, so it is drawn in short pieces along its length: the box of each piece hugs the
+// band, and a frame draws again the band's way across the screen instead of all of the window.
 class Banda : public ui::Control {
  public:
   Banda() : ui::Control("Barrido") { mouse_filter = ui::MouseFilter::Ignore; }
   Color col;
+  static constexpr int PIEZAS = 16;
   void draw(DrawList& dl) override {
     Vec2 s = size();
     Color borde = col, medio = col;
     borde.a = 0;
     medio.a = 0.2f;
-    for (int lado = 0; lado < 2; ++lado) {
-      float x0 = lado == 0 ? 0 : s.x * 0.5f, x1 = lado == 0 ? s.x * 0.5f : s.x;
-      Color c0 = lado == 0 ? borde : medio, c1 = lado == 0 ? medio : borde;
-      Vec2 pts[4] = {{x0, 0}, {x1, 0}, {x1, s.y}, {x0, s.y}};
-      Color cols[4] = {c0, c1, c1, c0};
-      dl.polygon(pts, cols);
+    for (int k = 0; k < PIEZAS; ++k) {
+      float y0 = s.y * float(k) / PIEZAS, y1 = s.y * float(k + 1) / PIEZAS;
+      for (int lado = 0; lado < 2; ++lado) {
+        float x0 = lado == 0 ? 0 : s.x * 0.5f, x1 = lado == 0 ? s.x * 0.5f : s.x;
+        Color c0 = lado == 0 ? borde : medio, c1 = lado == 0 ? medio : borde;
+        Vec2 pts[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+        Color cols[4] = {c0, c1, c1, c0};
+        dl.polygon(pts, cols);
+      }
     }
   }
+};
+
+// An emitter whose particles may move in steps instead of every frame, on the frames the backdrop's
+// slow changes take (match::PasoDelFondo). The broad, faint mists move a few pixels a step, far less
+// than a shade of their soft edges, and the frames between two steps leave their wide part of the
+// screen as it was.
+class EmisorPausado : public platform::fx::ParticlesNode {
+ public:
+  bool a_pasos = false;
+  void process(double dt) override {
+    debe_ += dt;
+    if (a_pasos && !paso_.ahora(0, 1)) return;
+    platform::fx::ParticlesNode::process(debe_);
+    debe_ = 0;
+  }
+
+ private:
+  double debe_ = 0;
+  match::PasoDelFondo paso_;
 };
 
 }  // namespace
@@ -61,13 +91,16 @@ void Ambiente::setup(match::Main& m) {
   main_ = &m;
   set_anchors_preset(ui::Preset::FullRect);
   mouse_filter = ui::MouseFilter::Ignore;
-  if (postfx::calidad() >= 1 && !luz_) {
-    luz_ = &add<ui::ColorRect>(Color(1, 1, 1, 1));
-    luz_->name = "Luz";
-    luz_->set_anchors_preset(ui::Preset::FullRect);
-    luz_->mouse_filter = ui::MouseFilter::Ignore;
+  if (postfx::calidad() >= 1 && !luz_.get()) {
+    // Over the table art, in the backdrop the table draws band by band when it has one.
+    ui::Control& capa = m.fondo_franjas ? static_cast<ui::Control&>(*m.fondo_franjas) : *this;
+    auto& luz = capa.add<ui::ColorRect>(Color(1, 1, 1, 1));
+    luz_ = ui::Weak<ui::ColorRect>(&luz);
+    luz.name = "Luz";
+    luz.set_anchors_preset(ui::Preset::FullRect);
+    luz.mouse_filter = ui::MouseFilter::Ignore;
     mat_ = platform::fx::material("ambiente");
-    luz_->draw_material = mat_;
+    luz.draw_material = mat_;
     if (mat_) mat_->set("dia", dia_v_);
   }
 }
@@ -97,11 +130,11 @@ std::vector<OpcionesAmbiente> Ambiente::opciones_escenario(const std::string& cu
     a.dir = {1, 0.06f}, a.abre = 6, a.vel = 420, a.tam = 0.16f, a.cols = {hx("#f3d9a0"), hx("#e2b878")}, a.alfa = 0.55f;
     v.push_back(a);
     auto b = base("humo", 7, 9, "izquierda");
-    b.dir = {1, 0}, b.abre = 5, b.vel = 260, b.tam = 3.6f, b.cols = {hx("#e8c98a")}, b.alfa = 0.1f;
+    b.dir = {1, 0}, b.abre = 5, b.vel = 260, b.tam = 3.6f, b.cols = {hx("#e8c98a")}, b.alfa = 0.1f, b.a_pasos = true;
     v.push_back(b);
   } else if (cual == "bahia") {
     auto a = base("humo", 8, 16, "izquierda");
-    a.dir = {1, 0}, a.abre = 6, a.vel = 130, a.tam = 5.0f, a.cols = {hx("#e6f6ff")}, a.alfa = 0.12f;
+    a.dir = {1, 0}, a.abre = 6, a.vel = 130, a.tam = 5.0f, a.cols = {hx("#e6f6ff")}, a.alfa = 0.12f, a.a_pasos = true;
     v.push_back(a);
   }
   // The extras: glints on the river of the older table, day fireflies in the painted forest.
@@ -143,7 +176,8 @@ std::pair<Vec2, Vec2> Ambiente::lugar(const std::string& modo, Vec2 s) const {
 }
 
 platform::fx::ParticlesNode& Ambiente::_emisor(const OpcionesAmbiente& o) {
-  auto& nodo = add<platform::fx::ParticlesNode>();
+  auto& nodo = add<EmisorPausado>();
+  nodo.a_pasos = o.a_pasos;
   nodo.name = "Escena";
   auto& p = nodo.particles;
   p.reseed(platform::global_rng().next_u64());
@@ -239,10 +273,29 @@ void Ambiente::poner_dia(bool dia, bool animar) {
     return;
   }
   cambio_ = create_tween();
-  cambio_->tween_method<float>([this](const float& v) { _aplicar(v); }, dia_v_, meta, 1.6)
+  // The tints change all of the backdrop: they fade in steps of a shade or two, and the frames
+  // between two steps leave the backdrop as it was.
+  cambio_->tween_method<float>(
+             [this, meta, paso = match::PasoDelFondo()](const float& v) mutable {
+               if (paso.ahora(v, meta)) _aplicar(v);
+             },
+             dia_v_, meta, 1.6)
       .set_trans(ui::Trans::Sine)
       .set_ease(ui::Ease::InOut);
-  if (pass) pass->tinte(tinte, 1.6);
+  if (pass) {
+    // The screen's tint moves evenly over the same time, on the same frames as the backdrop's.
+    glm::vec3 desde(1, 1, 1), hasta(tinte.r, tinte.g, tinte.b);
+    if (const auto* v = pass->mat() ? pass->mat()->get("tinte") : nullptr)
+      if (const auto* t = std::get_if<glm::vec3>(v)) desde = *t;
+    pass->tinte(Color(desde.x, desde.y, desde.z, 1), 0);  // stops a tint change still running
+    ui::Weak<postfx::PostFX> wp(pass);
+    cambio_->parallel().tween_method<float>(
+        [wp, desde, hasta, paso = match::PasoDelFondo()](const float& k) mutable {
+          auto* p = wp.get();
+          if (p && p->mat() && paso.ahora(k, 1.f)) p->mat()->set("tinte", glm::mix(desde, hasta, k));
+        },
+        0.f, 1.f, 1.6);
+  }
   if (postfx::calidad() >= 1) _barrido(dia);
 }
 
@@ -265,8 +318,12 @@ void Ambiente::_barrido(bool dia) {
   float x0 = dia ? -medio : s.x + medio, x1 = dia ? s.x + medio : -medio;
   b.set_position({x0 - t.x * 0.5f, s.y * 0.5f - t.y * 0.5f});
   auto tw = b.create_tween();
-  tw->tween_method<float>([&b, t, s](const float& x) { b.set_position({x - t.x * 0.5f, s.y * 0.5f - t.y * 0.5f}); },
-                          x0, x1, 1.5)
+  // It crosses most of the window: it moves in steps, on the backdrop's (match::PasoDelFondo).
+  tw->tween_method<float>(
+        [&b, t, s, x1, paso = match::PasoDelFondo()](const float& x) mutable {
+          if (paso.ahora(x, x1)) b.set_position({x - t.x * 0.5f, s.y * 0.5f - t.y * 0.5f});
+        },
+        x0, x1, 1.5)
       .set_trans(ui::Trans::Sine)
       .set_ease(ui::Ease::InOut);
   ui::Weak<Banda> wb(&b);

@@ -39,6 +39,7 @@ struct OpcionesAmbiente {
   float alfa = 0.8f;           // peak opacity over a life
   bool titila = false;         // twinkles
   bool suma = false;           // additive light
+  bool a_pasos = false;        // the particles move 20 times a second instead of every frame
 };
 
 class Ambiente : public match::CapaAmbiente {
@@ -61,7 +62,7 @@ class Ambiente : public match::CapaAmbiente {
   const std::vector<Emisor>& escena() const { return escena_; }
   const std::vector<Emisor>& noche() const { return noche_; }
   // The overlay (null below quality 1).
-  ui::ColorRect* luz() const { return luz_; }
+  ui::ColorRect* luz() const { return luz_.get(); }
   // The scenery options for a theme on the painted table or the older one.
   static std::vector<OpcionesAmbiente> opciones_escenario(const std::string& cual, bool mesa_pintada);
   static OpcionesAmbiente luciernagas_noche(const std::string& cual);
@@ -78,7 +79,7 @@ class Ambiente : public match::CapaAmbiente {
   void _ajustar();
   void _barrido(bool dia);
   match::Main* main_ = nullptr;
-  ui::ColorRect* luz_ = nullptr;
+  ui::Weak<ui::ColorRect> luz_;
   platform::gfx::MaterialPtr mat_;
   std::vector<Emisor> escena_, noche_;
   float dia_v_ = 1.f;

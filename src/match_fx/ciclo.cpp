@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "match/fondo_franjas.h"
 #include "match/main_screen.h"
 #include "match_fx/anim.h"
 #include "match_fx/cinta.h"
@@ -36,7 +37,12 @@ void Efectos::set_day(bool day, bool animate) {
     return;
   }
   _day_tw = create_tween();
-  _day_tw->tween_method<float>([this](const float& v) { _set_day_v(v); }, _day_v, meta, 1.4);
+  // In steps, on the frames of the ambience's tints (match::PasoDelFondo).
+  _day_tw->tween_method<float>(
+      [this, meta, paso = match::PasoDelFondo()](const float& v) mutable {
+        if (paso.ahora(v, meta)) _set_day_v(v);
+      },
+      _day_v, meta, 1.4);
 }
 
 // ---- the medallions

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <coroutine>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "engine/ai.h"
 #include "fixture.h"
 #include "../recursos_sin_arte.h"
+#include "match/fondo_franjas.h"
 #include "match/main_screen.h"
 #include "platform/ui/virtual_display.h"
 #include "platform/ui/window.h"
@@ -248,4 +250,101 @@ TEST_F(MesaRender, PentagonTokenShowsTheCutArtInsideItsFrame) {
   EXPECT_LT(dist(esquina, Color(0.1f, 0.1f, 0.3f)), 0.2f) << "outside the silhouette the table shows";
   Color filo = en({64, 9});
   EXPECT_GT(filo.r + filo.g + filo.b, 2.0f) << "the frame picture along the edge";
+}
+
+namespace {
+// A layer on the clock, as the table's: stripes that drift with `reloj`, and a round light (luz: x,
+// y, radius in pixels, strength) that a band's copy may leave off.
+class CapaDePrueba : public ColorRect {
+ public:
+  CapaDePrueba() : ColorRect(Color(1, 1, 1, 1)) {
+    draw_material = platform::gfx::Material::make(platform::gfx::Shader::make("prueba_franjas", R"(
+uniform float reloj;
+uniform vec4 luz;
+void main() {
+  vec2 p = v_uv * vec2(1600.0, 900.0);
+  float franja = 0.5 + 0.5 * sin(p.x * 0.05 + p.y * 0.02 + reloj * 3.0);
+  float k = luz.z > 0.0 ? 1.0 - smoothstep(0.0, luz.z, length(p - luz.xy)) : 0.0;
+  frag_color = vec4(0.2 + 0.5 * franja, 0.3 + 0.6 * k * luz.w, 0.4, 1.0) * v_color;
+}
+)"));
+    draw_material->set("luz", glm::vec4(0, 0, 0, 0));
+  }
+};
+}  // namespace
+
+// The backdrop in bands with clocks of their own: every frame drawn in part is the frame drawn
+// whole, pixel for pixel, while the clock moves band after band and a light grows and fades across
+// band edges (left off the bands it does not reach); a frame where only the clock moved draws one
+// band again, and the light draws only the bands it reaches.
+TEST_F(MesaRender, BandedBackdropDrawnInPartIsTheWholeFrame) {
+  if (!window_->partial_frames()) GTEST_SKIP() << "this display swaps whole frames";
+  struct Cuadro {
+    platform::gfx::Image img;
+    platform::gfx::Region region;
+    std::vector<int> bandas;
+  };
+  auto jugar = [&](bool en_parte) {
+    SceneTree::reset();
+    Loop::get().reset();
+    Loop::get().set_manual_clock(true);
+    SceneTree::get().set_viewport_size(window_->size());
+    window_->set_partial_frames(en_parte);
+    window_->invalidate();
+    auto& fondo = SceneTree::get().root().add<FondoEnFranjas>();
+    fondo.set_rect({{0, 0}, {1600, 900}});
+    fondo.franjas = 12;
+    fondo.periodo = 12 / 60.0;  // a band a frame
+    auto& capa = fondo.add<CapaDePrueba>();
+    capa.set_rect({{0, 0}, {1600, 900}});
+    glm::vec4 luz(0, 0, 0, 0);
+    fondo.ajustar = [&](platform::gfx::Material& copia, const Control&, const Rect& zona) {
+      if (luz.w > 0 && luz.y + luz.z > zona.top() && luz.y - luz.z < zona.bottom()) copia.set("luz", luz);
+    };
+    std::vector<Cuadro> cuadros;
+    for (int f = 0; f < 40; ++f) {
+      // From frame 20 a light around the edge of the fourth and fifth bands (y 300) grows, then fades.
+      if (f >= 20) luz = glm::vec4(700, 300, 60, f < 30 ? (f - 19) / 10.f : (40 - f) / 10.f);
+      Loop::get().step(1.0 / 60.0);
+      platform::gfx::DrawList dl;
+      SceneTree::get().draw(dl);
+      window_->render(dl, Color(0, 0, 0, 1));
+      cuadros.push_back({window_->capture(), window_->last_drawn(), fondo.ultimas()});
+      window_->present();
+    }
+    window_->set_partial_frames(true);
+    SceneTree::reset();
+    return cuadros;
+  };
+  auto en_parte = jugar(true), enteros = jugar(false);
+  ASSERT_EQ(en_parte.size(), enteros.size());
+  for (std::size_t f = 0; f < en_parte.size(); ++f) {
+    SCOPED_TRACE(f);
+    const auto& a = en_parte[f].img;
+    const auto& b = enteros[f].img;
+    ASSERT_FALSE(a.empty());
+    ASSERT_EQ(a.width(), b.width());
+    ASSERT_EQ(a.height(), b.height());
+    int distintos = 0;
+    for (int y = 0; y < a.height(); y += 3)
+      for (int x = 0; x < a.width(); x += 3) distintos += dist(a.get_pixel(x, y), b.get_pixel(x, y)) > 0.01f;
+    EXPECT_EQ(distintos, 0);
+    if (f == 0) continue;
+    const auto& r = en_parte[f].region;
+    ASSERT_FALSE(r.all);
+    ASSERT_EQ(en_parte[f].bandas.size(), 1u) << "a band a frame";
+    const int alto = 75, banda = en_parte[f].bandas[0];
+    // What was drawn again: the band whose clock moved, and while the light changes, the two bands
+    // it reaches (225 to 375); nothing else.
+    auto esperada = [&](int y) {
+      bool en_banda = y >= banda * alto - 16 && y < (banda + 1) * alto + 16;
+      return en_banda || (f >= 20 && y >= 225 - 16 && y < 375 + 16);
+    };
+    for (const auto& q : r.rects)
+      for (int y = q.y0; y < q.y1; ++y)
+        if (!esperada(y)) {
+          ADD_FAILURE() << "row " << y << " of " << q.y0 << "-" << q.y1 << " with band " << banda;
+          break;
+        }
+  }
 }

@@ -1,5 +1,7 @@
 // The table ambience: scenery emitters by theme and table kind, the day and night change with its
 // tints and sweep, and what is left at the lowest effects quality.
+#include <algorithm>
+
 #include "../recursos_sin_arte.h"
 #include "fixture.h"
 #include "match_fx/ambiente.h"
@@ -56,6 +58,15 @@ TEST_F(Fx2Test, AmbienceFollowsTheTableAndTheCycle) {
   auto* niebla = amb->escena()[0].nodo.get();
   EXPECT_FLOAT_EQ(niebla->position().x, -40);
   EXPECT_FLOAT_EQ(niebla->particles.rect_extents.y, 0.55f * 900);
+  // It drifts in steps of three frames, the frames between leave it still.
+  ASSERT_FALSE(niebla->particles.particles().empty());
+  int movidas = 0;
+  for (int i = 0; i < 9; ++i) {
+    Vec2 antes = niebla->particles.particles()[0].pos;
+    frame(1);
+    movidas += niebla->particles.particles()[0].pos != antes;
+  }
+  EXPECT_EQ(movidas, 3);
 
   // To night, animated: the fireflies start at once, the tint takes 1.6 s, a sweep crosses.
   amb->poner_dia(false, true);
@@ -91,6 +102,51 @@ TEST_F(Fx2Test, AmbienceFollowsTheTableAndTheCycle) {
   EXPECT_NEAR(c.g, (0.6f + 0.18f * 0.4f) * b, 1e-3);
   EXPECT_NEAR(c.b, (0.92f + 0.18f * 0.08f) * b, 1e-3);
   EXPECT_FLOAT_EQ(c.a, 1.f);
+}
+
+// A day-night change moves all of the backdrop and the screen's tint: both take their values on
+// the same frames, a third of them, as the mist's steps do, and end exactly on the new tints.
+TEST_F(Fx2Test, TheCycleChangeStepsEveryTintOnTheSameFrames) {
+  auto& m = pantalla();
+  auto* amb = dynamic_cast<Ambiente*>(m.ambiente);
+  ASSERT_NE(amb, nullptr);
+  m.poner_fondo("bahia");
+  ASSERT_TRUE(m.mesa_nueva);
+  ASSERT_NE(m.postfx, nullptr);
+  frame(2);
+  auto* niebla = amb->escena()[0].nodo.get();
+  ASSERT_FALSE(niebla->particles.particles().empty());
+  auto tinte_mesa = [&] { return std::get<Color>(*m.mesa_arte->draw_material->get("tinte")); };
+  auto tinte_pantalla = [&] {
+    const auto* v = m.postfx->mat()->get("tinte");
+    return v ? std::get<glm::vec3>(*v) : glm::vec3(1, 1, 1);
+  };
+  amb->poner_dia(false, true);
+  std::vector<int> mesa, pantalla_, niebla_;
+  Color antes_mesa = tinte_mesa();
+  glm::vec3 antes_pantalla = tinte_pantalla();
+  const int cuadros = 110;  // past the 1.6 s of the change
+  for (int f = 0; f < cuadros; ++f) {
+    Vec2 antes_niebla = niebla->particles.particles()[0].pos;
+    frame(1);
+    Color c = tinte_mesa();
+    glm::vec3 p = tinte_pantalla();
+    if (c.r != antes_mesa.r || c.g != antes_mesa.g || c.b != antes_mesa.b) mesa.push_back(f);
+    if (p != antes_pantalla) pantalla_.push_back(f);
+    if (!niebla->particles.particles().empty() && niebla->particles.particles()[0].pos != antes_niebla) niebla_.push_back(f);
+    antes_mesa = c, antes_pantalla = p;
+  }
+  EXPECT_GE(mesa.size(), 20u) << "still a fade";
+  EXPECT_LE(mesa.size(), std::size_t(96 / 3 + 2));
+  EXPECT_EQ(mesa, pantalla_);
+  // All but the end, which lands wherever the fade's time runs out.
+  for (std::size_t i = 0; i + 1 < mesa.size(); ++i)
+    EXPECT_NE(std::find(niebla_.begin(), niebla_.end(), mesa[i]), niebla_.end()) << mesa[i];
+  EXPECT_FLOAT_EQ(amb->dia_v(), 0.f);
+  float b = m.brillo_mesa;
+  EXPECT_NEAR(tinte_mesa().r, (0.52f + 0.18f * 0.48f) * b, 1e-4);
+  EXPECT_NEAR(tinte_pantalla().x, 0.93f, 1e-5);
+  EXPECT_NEAR(tinte_pantalla().z, 1.08f, 1e-5);
 }
 
 TEST_F(Fx2Test, OlderTableAndLowestQuality) {

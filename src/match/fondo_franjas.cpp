@@ -1,0 +1,93 @@
+#include "match/fondo_franjas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/loop.h"
+#include "platform/ui/tree.h"
+
+namespace match {
+
+using namespace platform;
+
+namespace {
+// The step of the clock now (the nudge keeps a frame that ends exactly on a step from landing short
+// of it by a rounding of the clock).
+long long cubo_de_ahora() {
+  return static_cast<long long>(std::floor(Loop::get().real_time() * 20 + 1e-4));
+}
+}  // namespace
+
+PasoDelFondo::PasoDelFondo() : cubo_(cubo_de_ahora()) {}
+
+bool PasoDelFondo::ahora(float v, float meta) {
+  long long cubo = cubo_de_ahora();
+  if (v != meta && cubo == cubo_) return false;
+  cubo_ = cubo;
+  return true;
+}
+
+FondoEnFranjas::FondoEnFranjas() : ui::Control("FondoEnFranjas") {
+  mouse_filter = ui::MouseFilter::Ignore;
+  offscreen_children = true;
+}
+
+void FondoEnFranjas::_medir() {
+  int w = std::max(1, int(std::lround(size().x))), h = std::max(1, int(std::lround(size().y)));
+  int n = std::clamp(franjas, 1, h);
+  if (w == w_ && h == h_ && int(relojes_.size()) == n) return;
+  w_ = w, h_ = h;
+  alto_ = (h + n - 1) / n;
+  relojes_.assign(std::size_t(n), Loop::get().real_time());
+  siguiente_ = 0;
+  debe_ = 0;
+}
+
+void FondoEnFranjas::draw(gfx::DrawList& dl) {
+  _medir();
+  const int n = int(relojes_.size());
+  // The clock's share: n bands every `periodo`, in turn from the top. After a pause (no frame drawn
+  // for a while) the clock goes on from here, not with every band it missed at once.
+  double ahora = Loop::get().real_time();
+  if (visto_ >= 0 && ahora - visto_ < periodo) debe_ += std::max(0.0, ahora - visto_) * n / std::max(periodo, 1e-3);
+  visto_ = ahora;
+  int turno = std::min(n, int(debe_ + 1e-6));  // a frame of exactly one band counts as one
+  debe_ = std::clamp(debe_ - turno, 0.0, 1.0);
+  ultimas_.clear();
+  for (int k = 0; k < turno; ++k) {
+    relojes_[std::size_t(siguiente_)] = ahora;
+    ultimas_.push_back(siguiente_);
+    siguiente_ = (siguiente_ + 1) % n;
+  }
+  // The layers drawn through a shader get a copy of their material per band.
+  std::vector<std::pair<ui::Control*, gfx::MaterialPtr>> capas;
+  for (auto& ch : children())
+    if (auto* c = ch->as_control(); c && c->draw_material && c->draw_material->shader) capas.push_back({c, c->draw_material});
+  std::map<std::pair<const ui::Control*, int>, gfx::MaterialPtr> copias;
+  ui::SceneTree* t = tree();
+  for (int i = 0; i < n; ++i) {
+    float y0 = float(std::min(h_, i * alto_)), y1 = float(std::min(h_, (i + 1) * alto_));
+    if (y1 <= y0) continue;
+    gfx::Rect zona{{0, y0}, {float(w_), y1 - y0}};
+    for (auto& [c, original] : capas) {
+      auto clave = std::make_pair(static_cast<const ui::Control*>(c), i);
+      gfx::MaterialPtr copia;
+      if (auto it = copias_.find(clave); it != copias_.end()) copia = it->second;
+      if (!copia) copia = std::make_shared<gfx::Material>();
+      *copia = *original;
+      copia->set("reloj", float(relojes_[std::size_t(i)]));
+      if (ajustar) ajustar(*copia, *c, zona);
+      c->draw_material = copia;
+      copias[clave] = std::move(copia);
+    }
+    dl.push_clip(zona);
+    if (t) t->draw_subtree(*this, dl);
+    dl.pop_clip();
+  }
+  for (auto& [c, original] : capas) c->draw_material = original;
+  // The layers' own materials follow the clock too, for whoever draws them outside the bands.
+  for (auto& [c, original] : capas) original->set("reloj", float(ahora));
+  copias_ = std::move(copias);
+}
+
+}  // namespace match

@@ -1,0 +1,70 @@
+// The table's backdrop (the plain background, the background picture, the painted table and the
+// ambience's light overlay) drawn on the window in horizontal bands, each band with the layers'
+// slow motions stopped at its own moment.
+//
+// Those layers cover the whole window with shaders that move slowly with the clock (sway, rays,
+// clouds, shimmer). Drawn with one clock, they made every frame of the match be drawn whole. Here
+// every layer with a shader is drawn once per band, clipped to it, through a copy of its material
+// whose clock (`reloj`) moves only when that band's turn comes: one band after another, so that every
+// band is fresh at least every `periodo` seconds. A frame with nothing else changed draws again only
+// the band whose clock moved. The slow motions advance by far less than a pixel between two turns
+// of a band, so the table looks as it did with one clock. Anything else that changes a layer (a
+// tint, a picture, a moved layer) changes every band at once, as before.
+//
+// The children are laid out against this node's size and drawn in their order; the pointer never
+// reaches them. The shaders of the layers read `reloj` instead of the window's clock.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "platform/gfx/material.h"
+#include "platform/ui/control.h"
+
+namespace match {
+
+// Whether a change of all or much of the backdrop that moves every frame (the day-night tints, a
+// table light swelling and fading) takes its value in this frame: 20 times a second, on the same
+// frames for every such change, and at its end. A step is a few shades of a fade of about a hundred,
+// which still reads as smooth, and the frames between two steps draw none of the backdrop again.
+class PasoDelFondo {
+ public:
+  PasoDelFondo();
+  bool ahora(float v, float meta);
+
+ private:
+  long long cubo_;  // the step of the clock it last took a value in
+};
+
+class FondoEnFranjas : public platform::ui::Control {
+ public:
+  FondoEnFranjas();
+  int franjas = 12;      // bands, top to bottom
+  double periodo = 0.2;  // longest time a band's clock stands still, in seconds
+  void draw(platform::gfx::DrawList& dl) override;
+  // Called for each band's copy of a layer's material before that band is drawn (zona: the band,
+  // in this node's coordinates): what a layer shows only over part of the window (the table's
+  // lights) is left off the copies of the bands it does not reach, so that it changes only those.
+  std::function<void(platform::gfx::Material& copia, const platform::ui::Control& capa,
+                     const platform::gfx::Rect& zona)>
+      ajustar;
+
+  // The bands whose clock moved in the last frame drawn (tests), as indices from the top.
+  const std::vector<int>& ultimas() const { return ultimas_; }
+  int alto_franja() const { return alto_; }
+
+ private:
+  void _medir();
+  std::vector<double> relojes_;  // per band, the clock its layers show
+  // Per layer and band, the copy of the layer's material.
+  std::map<std::pair<const platform::ui::Control*, int>, platform::gfx::MaterialPtr> copias_;
+  std::vector<int> ultimas_;
+  int w_ = 0, h_ = 0, alto_ = 0;
+  int siguiente_ = 0;
+  double debe_ = 0;    // bands owed to the clock, and the fraction of the next one
+  double visto_ = -1;  // the clock at the last frame drawn
+};
+
+}  // namespace match
