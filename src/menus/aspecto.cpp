@@ -151,11 +151,18 @@ class VelosSueltos : public ui::Control {
 // (modulate) stays per frame. The vignette and the shade (`velos`) go into the bands over the
 // picture: they are the same from frame to frame, and drawn over the window they would be two
 // more layers over every pixel a frame draws again. Blending over is the same whether the shades
-// go over each layer or over the two layers' cross-fade.
+// go over each layer or over the two layers' cross-fade. A band of an opaque picture shown at
+// full opacity is copied onto the window without blending: it would hide all below it anyway.
+//
+// The living look (a slow drift and breathing of the picture, a soft moving light, a vignette)
+// changes so little across the picture that it is worked out at the corners of a fine grid over
+// it and carried by the vertices (the drifted place in the picture, the vignette's darkening, the
+// light): the shader only samples the picture and applies them.
 class CapaFondo : public ui::Control {
  public:
   static constexpr double REFRESCO = 0.25;  // seconds between two pictures of one band
   static constexpr int BANDAS = 8;
+  static constexpr int CELDAS_X = 48, CELDAS_Y = 27;  // the living look's grid over the picture
 
   CapaFondo() : Control("Fondo") {
     set_anchors_preset(ui::Preset::FullRect);
@@ -163,7 +170,7 @@ class CapaFondo : public ui::Control {
     if (postfx::calidad() >= 1) material_ = platform::fx::material("fondo_vivo");
     for (auto& b : bandas_) {
       b.vista.update_mode = platform::fx::UpdateMode::Disabled;
-      b.vista.content = [this, &b](DrawList& dl) { pintar(dl, b.y0); };
+      b.vista.content = [this, &b](DrawList& dl) { pintar(dl, b.y0, b.vista.height()); };
     }
   }
   platform::gfx::TexturePtr tex;
@@ -206,8 +213,11 @@ class CapaFondo : public ui::Control {
         if (auto t = b.vista.texture()) b.mostrada->set_external(r.upload(*t), b.vista.width(), b.vista.height());
       }
     });
+    bool copia = textura_opaca(tex) && opaco_en_arbol(*this);
+    if (copia) dl.push_blend(platform::gfx::BlendMode::Replace);
     for (auto& b : bandas_)
       dl.texture_rect(b.mostrada, {{0, static_cast<float>(b.y0) / k}, {size().x, static_cast<float>(b.vista.height()) / k}});
+    if (copia) dl.pop_blend();
   }
 
  private:
@@ -218,17 +228,30 @@ class CapaFondo : public ui::Control {
     double hecho = -1e9;
   };
 
-  // The rows from y0 of the layer's picture, in the target's pixels.
-  void pintar(DrawList& dl, int y0) const {
+  // The rows from y0 (alto of them) of the layer's picture, in the target's pixels.
+  void pintar(DrawList& dl, int y0, int alto) {
     Vec2 s{static_cast<float>(w_), static_cast<float>(h_)}, t = tex->size();
     float k = std::max(s.x / std::max(t.x, 1.f), s.y / std::max(t.y, 1.f));
     Vec2 d = t * k, c = s * 0.5f;
+    Rect dst{(s - d) * 0.5f, d};
     using platform::gfx::Transform2D;
     dl.push_transform(Transform2D::translation({0, -static_cast<float>(y0)}) * Transform2D::translation(c) *
                       Transform2D::scaling({zoom, zoom}) * Transform2D::translation(-c));
-    if (material_) dl.push_material(material_);
-    dl.texture_rect(tex, {(s - d) * 0.5f, d});
-    if (material_) dl.pop_material();
+    if (material_) {
+      // Only the grid's rows that reach into the band.
+      auto fila = [&](int j) {
+        return (dst.top() + dst.size.y * static_cast<float>(j) / CELDAS_Y - c.y) * zoom + c.y - static_cast<float>(y0);
+      };
+      int j0 = 0, j1 = CELDAS_Y;
+      while (j0 < CELDAS_Y - 1 && fila(j0 + 1) < 0) ++j0;
+      while (j1 > j0 + 1 && fila(j1 - 1) > static_cast<float>(alto)) --j1;
+      rejilla(dst, j0, j1, platform::Loop::get().real_time());
+      dl.push_material(material_);
+      dl.triangles(vert_, idx_, tex);
+      dl.pop_material();
+    } else {
+      dl.texture_rect(tex, dst);
+    }
     dl.pop_transform();
     if (!velos) return;
     dl.push_transform(Transform2D::translation({0, -static_cast<float>(y0)}));
@@ -236,7 +259,36 @@ class CapaFondo : public ui::Control {
     dl.pop_transform();
   }
 
+  // The grid's rows j0 to j1 over the picture drawn at dst, at time t: each vertex with its place
+  // in the picture drifted and breathing, the vignette's darkening in red and the light in green.
+  void rejilla(Rect dst, int j0, int j1, double t) {
+    vert_.clear();
+    idx_.clear();
+    const float ft = static_cast<float>(t);
+    const float respiro = 1.f - 0.01f * (0.5f + 0.5f * std::sin(ft * 0.2f));
+    const Vec2 luz{0.5f + 0.3f * std::sin(ft * 0.07f), 0.4f + 0.2f * std::cos(ft * 0.05f)};
+    for (int j = j0; j <= j1; ++j)
+      for (int i = 0; i <= CELDAS_X; ++i) {
+        Vec2 base{static_cast<float>(i) / CELDAS_X, static_cast<float>(j) / CELDAS_Y};
+        Vec2 uv = base + Vec2{std::sin(ft * 0.11f + base.y * 2.f), std::cos(ft * 0.09f + base.x * 2.f)} * 0.003f;
+        uv = (uv - 0.5f) * respiro + 0.5f;
+        Vec2 dz = base - luz, dc = base - 0.5f;
+        float claro = std::exp(-(dz.x * dz.x + dz.y * dz.y) * 6.f) * 0.08f;
+        float v = std::clamp((std::sqrt(dc.x * dc.x + dc.y * dc.y) - 0.45f) / 0.5f, 0.f, 1.f);
+        float sombra = 1.f - v * v * (3.f - 2.f * v) * 0.3f;
+        vert_.push_back(platform::gfx::Vertex::make(dst.pos + base * dst.size, uv, Color(sombra, claro, 0, 1)));
+      }
+    const auto fila = static_cast<std::uint32_t>(CELDAS_X + 1);
+    for (int j = 0; j < j1 - j0; ++j)
+      for (int i = 0; i < CELDAS_X; ++i) {
+        std::uint32_t a = static_cast<std::uint32_t>(j) * fila + static_cast<std::uint32_t>(i), b = a + fila;
+        idx_.insert(idx_.end(), {a, a + 1, b + 1, a, b + 1, b});
+      }
+  }
+
   platform::gfx::MaterialPtr material_;
+  std::vector<platform::gfx::Vertex> vert_;
+  std::vector<std::uint32_t> idx_;
   std::array<Banda, BANDAS> bandas_;
   platform::gfx::TexturePtr pintada_;
   int w_ = 0, h_ = 0;

@@ -110,10 +110,15 @@ bool textura_opaca(const TexturePtr& t) {
   return opaca;
 }
 
-void agregar_tapa(const ui::Control& c, Rect local, std::vector<Rect>& tapas) {
-  if (local.empty() || !c.is_visible_in_tree() || c.self_modulate.a < 1) return;
+bool opaco_en_arbol(const ui::Control& c) {
+  if (!c.is_visible_in_tree() || c.self_modulate.a < 1) return false;
   for (const platform::ui::Node* n = &c; n; n = n->parent())
-    if (auto* k = dynamic_cast<const ui::Control*>(n); k && k->modulate.a < 1) return;
+    if (auto* k = dynamic_cast<const ui::Control*>(n); k && k->modulate.a < 1) return false;
+  return true;
+}
+
+void agregar_tapa(const ui::Control& c, Rect local, std::vector<Rect>& tapas) {
+  if (local.empty() || !opaco_en_arbol(c)) return;
   platform::gfx::Transform2D t = c.global_transform();
   if (t.x.y != 0 || t.y.x != 0 || t.x.x <= 0 || t.y.y <= 0) return;
   Vec2 a = t.apply(local.pos), b = t.apply(local.end());

@@ -40,9 +40,12 @@ void sin_estilos(ui::Button& b);
 // Whether every pixel of the texture's picture is opaque: false without a texture or when its
 // picture is not kept in memory. Worked out once per texture.
 bool textura_opaca(const TexturePtr& t);
+// Whether control c is drawn at full opacity: visible in the tree, no modulate or self_modulate
+// below 1 on it or an ancestor.
+bool opaco_en_arbol(const ui::Control& c);
 // Adds to `tapas` the window's part (the tree's coordinates) that a rectangle of control c (local
-// pixels) covers, when c is drawn there at full opacity: visible in the tree, no modulate or
-// self_modulate below 1 on it or an ancestor, neither turned nor flipped. The caller answers for
+// pixels) covers, when c is drawn there at full opacity (opaco_en_arbol), neither turned nor
+// flipped. The caller answers for
 // what c draws in the rectangle being opaque.
 void agregar_tapa(const ui::Control& c, Rect local, std::vector<Rect>& tapas);
 

@@ -86,6 +86,44 @@ TEST_F(AspectoMenu, TheEmbersRiseOverTheWholeWidthFromTheStart) {
   EXPECT_GT(der - izq, 0.6f * 1600) << izq << " to " << der;
 }
 
+// A background band of an opaque picture at full opacity is copied onto the window without
+// blending; one that lets anything below show (the layer or the menu fading, a picture with
+// see-through pixels) is blended over it.
+TEST_F(AspectoMenu, TheBackgroundIsCopiedUnblendedOnlyWhereNothingBelowShows) {
+  struct Caso {
+    const char* que;
+    bool opaca;
+    float capa, menu;
+    bool copia;
+  } casos[] = {
+      {"opaque and shown", true, 1, 1, true},
+      {"the layer fading", true, 0.5f, 1, false},
+      {"the menu fading", true, 1, 0.5f, false},
+      {"see-through picture", false, 1, 1, false},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.que);
+    platform::gfx::Image img(32, 18, platform::gfx::Color(0.2f, 0.3f, 0.4f, 1));
+    if (!c.opaca) img.set_pixel(5, 5, platform::gfx::Color(0.2f, 0.3f, 0.4f, 0.5f));
+    platform::gfx::texture_cache::put(FondosLista::FONDOS[7], platform::gfx::Texture::from_image(img));
+    Perfil::s("vitrina_fondo", FondosLista::FONDOS[7]);
+    MenuPrincipal& m = menu();
+    ui::Control* capa = m.fondo_a->modulate.a > 0.5f ? m.fondo_a : m.fondo_b;
+    capa->modulate.a = c.capa;
+    m.modulate.a = c.menu;
+    platform::gfx::DrawList dl;
+    capa->draw(dl);
+    int bandas = 0;
+    for (const auto& cmd : dl.commands()) {
+      if (cmd.callback || !cmd.index_count) continue;
+      ++bandas;
+      EXPECT_EQ(cmd.blend == platform::gfx::BlendMode::Replace, c.copia);
+    }
+    EXPECT_GT(bandas, 0);
+    platform::gfx::texture_cache::clear();
+  }
+}
+
 TEST_F(AspectoMenu, TheMenuShowsThePinnedBackgroundAndKeepsItOnEveryTick) {
   Perfil::s("vitrina_fondo", FondosLista::FONDOS[7]);
   MenuPrincipal& m = menu();
