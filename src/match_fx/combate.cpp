@@ -660,33 +660,41 @@ void Efectos::aviso_efecto(int uid, const std::string& texto, const std::vector<
   float n = float(platform::utf8_length(linea));
   l.set_custom_minimum_size({std::min(320.f, 60 + 7.5f * n), 0});
   bool abajo = cen.y < size().y * 0.5f;
-  _avisos.push_back({ui::Weak<ui::Control>(&panel), abajo});
+  _avisos.push_back({ui::Weak<ui::Control>(&panel), r, abajo});
   panel.modulate.a = 0;
   double hold = std::clamp(1.6 + 0.025 * double(platform::utf8_length(texto)), 2.0, 3.6);
-  spawn([](Efectos* e, ui::Weak<ui::Control> w, Rect r, bool abajo, double hold) -> Task<void> {
+  spawn([](Efectos* e, ui::Weak<ui::Control> w, double hold) -> Task<void> {
     co_await platform::loop().next_frame(2);  // its size is known once laid out
     auto* p = w.get();
     if (!p) co_return;
-    Vec2 s = glm::max(p->size(), p->combined_minimum_size()), lim = e->size();
-    float x = std::clamp(r.center().x - s.x * 0.5f, 8.f, std::max(8.f, lim.x - s.x - 8));
-    float y = abajo ? r.bottom() + 8 : r.top() - s.y - 8;
-    // Past the notices already placed on that side of their cards, whatever their heights.
-    for (bool movida = true; movida;) {
-      movida = false;
-      for (auto& a : e->_avisos) {
-        auto* q = a.panel.get();
-        if (!q || q == p || !a.puesto || a.abajo != abajo) continue;
-        Rect rq = q->rect();
-        if (!Rect{{x, y - 6}, {s.x, s.y + 12}}.intersects(rq)) continue;
-        y = abajo ? rq.bottom() + 6 : rq.top() - s.y - 6;
-        movida = true;
+    // A notice stands by its card, past the notices already placed on that side whatever their
+    // heights. They are placed in the order they were raised, this one last, so the first
+    // stands nearest its card.
+    auto colocar = [e](Aviso& a) {
+      auto* c = a.panel.get();
+      Vec2 s = glm::max(c->size(), c->combined_minimum_size()), lim = e->size();
+      const Rect& r = a.carta;
+      float x = std::clamp(r.center().x - s.x * 0.5f, 8.f, std::max(8.f, lim.x - s.x - 8));
+      float y = a.abajo ? r.bottom() + 8 : r.top() - s.y - 8;
+      for (bool movida = true; movida;) {
+        movida = false;
+        for (auto& b : e->_avisos) {
+          auto* q = b.panel.get();
+          if (!q || q == c || !b.puesto || b.abajo != a.abajo) continue;
+          Rect rq = q->rect();
+          if (!Rect{{x, y - 6}, {s.x, s.y + 12}}.intersects(rq)) continue;
+          y = a.abajo ? rq.bottom() + 6 : rq.top() - s.y - 6;
+          movida = true;
+        }
       }
+      c->set_position({x, std::clamp(y, 6.f, std::max(6.f, lim.y - s.y - 6))});
+      c->pivot = s * 0.5f;
+      a.puesto = true;
+    };
+    for (auto& a : e->_avisos) {
+      if (a.panel.get() && !a.puesto) colocar(a);
+      if (a.panel.get() == p) break;
     }
-    y = std::clamp(y, 6.f, std::max(6.f, lim.y - s.y - 6));
-    p->set_position({x, y});
-    for (auto& a : e->_avisos)
-      if (a.panel.get() == p) a.puesto = true;
-    p->pivot = s * 0.5f;
     p->scale = {0.9f, 0.9f};
     auto tw = p->create_tween();
     tw->tween_property(&p->modulate.a, 1.f, 0.15);
@@ -694,7 +702,7 @@ void Efectos::aviso_efecto(int uid, const std::string& texto, const std::vector<
     tw->tween_interval(hold);
     tw->tween_property(&p->modulate.a, 0.f, 0.35);
     e->_liberar_en(*p, 0.18 + hold + 0.35);
-  }(this, ui::Weak<ui::Control>(&panel), r, abajo, hold));
+  }(this, ui::Weak<ui::Control>(&panel), hold));
 }
 
 void Efectos::escudo(int uid, int fuente) {

@@ -340,7 +340,8 @@ class Efectos : public match::CapaEfectos {
   ui::Weak<ui::Control> _energia;
   struct Aviso {
     ui::Weak<ui::Control> panel;
-    bool abajo = false;  // below its card
+    Rect carta;           // its card's rect when it was raised
+    bool abajo = false;   // below its card
     bool puesto = false;  // laid out and given its place
   };
   std::vector<Aviso> _avisos;

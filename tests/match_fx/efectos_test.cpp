@@ -279,7 +279,7 @@ TEST_F(FxTest, RisingTextsOnOneCardStartApartAndStayApart) {
 }
 
 // Notices of abilities that resolve in one step (two triggers of one card, or of neighbours in a
-// row) stand apart however many lines each one wraps to.
+// row) stand apart however many lines each one wraps to, in the order they came.
 TEST_F(FxTest, NoticesShownAtOnceDoNotCoverEachOther) {
   const std::string largo = "tus aliados obtienen +1 de Fuerza permanente hasta el final de la partida y robas una carta.";
   const std::string corto = "robas una carta.";
@@ -302,6 +302,11 @@ TEST_F(FxTest, NoticesShownAtOnceDoNotCoverEachOther) {
     ASSERT_EQ(vistos.size(), textos.size());
     for (std::size_t i = 0; i < vistos.size(); ++i)
       for (std::size_t j = i + 1; j < vistos.size(); ++j) EXPECT_FALSE(vistos[i].intersects(vistos[j])) << i << " " << j;
+    // One card's notices read in the order they came: the first stands nearest the card.
+    float cy = efx->card_rect(a).center().y;
+    if (!segunda)
+      for (std::size_t i = 0; i + 1 < vistos.size(); ++i)
+        EXPECT_LT(std::abs(vistos[i].center().y - cy), std::abs(vistos[i + 1].center().y - cy)) << i;
     durante(5);  // they go before the next case
   }
 }
