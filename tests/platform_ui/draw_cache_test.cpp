@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/gfx/damage.h"
 #include "platform/gfx/image.h"
 #include "platform/gfx/texture.h"
 #include "platform/ui/button.h"
@@ -39,7 +40,26 @@ struct Scene {
   Gauge* gauge = nullptr;
 };
 
+// A list played back brings its elements' content along: a frame is compared by the same elements
+// as if every vertex had been looked at.
+void expect_same_elements(const gfx::DrawList& a, const gfx::DrawList& b) {
+  gfx::FrameDiff da, db;
+  da.compare(a, 800, 600, {});
+  db.compare(b, 800, 600, {});
+  ASSERT_EQ(da.elements().size(), db.elements().size());
+  for (std::size_t i = 0; i < da.elements().size(); ++i) {
+    const gfx::ListElement &x = da.elements()[i], &y = db.elements()[i];
+    EXPECT_EQ(x.hash, y.hash) << "element " << i;
+    EXPECT_EQ(x.first_index, y.first_index) << "element " << i;
+    EXPECT_EQ(x.index_count, y.index_count) << "element " << i;
+    EXPECT_TRUE(x.bounds.x0 == y.bounds.x0 && x.bounds.y0 == y.bounds.y0 && x.bounds.x1 == y.bounds.x1 &&
+                x.bounds.y1 == y.bounds.y1)
+        << "element " << i;
+  }
+}
+
 void expect_same_lists(const gfx::DrawList& a, const gfx::DrawList& b) {
+  expect_same_elements(a, b);
   ASSERT_EQ(a.vertices().size(), b.vertices().size());
   EXPECT_EQ(0, std::memcmp(a.vertices().data(), b.vertices().data(), a.vertices().size() * sizeof(gfx::Vertex)));
   EXPECT_EQ(a.indices(), b.indices());
@@ -114,6 +134,7 @@ TEST_F(DrawCacheTest, AnUnchangedFrameIsPlayedBackAsRecorded) {
   gfx::DrawList again = record(true);
   // The panel, the label, the button, the swatch and the picture; not the gauge, which cannot say.
   EXPECT_EQ(tree().replayed_controls(), 5);
+  EXPECT_FALSE(again.known_elements().empty());
   expect_same_lists(again, record(false));
 }
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/gfx/hasher.h"
+
 namespace platform::gfx {
 
 bool Region::intersects(const PixelRect& r) const {
@@ -55,48 +57,6 @@ std::vector<PixelRect> Region::joined(long long per_rect) const {
 }
 
 namespace {
-
-// A fast 64-bit hash of words (not for anything an attacker chooses).
-struct Hasher {
-  std::uint64_t h = 0x6a09e667f3bcc909ull;
-  static std::uint64_t mix(std::uint64_t h, std::uint64_t w) {
-    h ^= w + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
-    h *= 0xff51afd7ed558ccdull;
-    return h ^ (h >> 29);
-  }
-  void word(std::uint64_t w) { h = mix(h, w); }
-  void bytes(const void* p, std::size_t n) {
-    const auto* b = static_cast<const unsigned char*>(p);
-    std::size_t i = 0;
-    // Long runs (a frame's vertices) in four independent lanes folded in at the end: one chain of
-    // multiplications would wait on each step.
-    if (n >= 64) {
-      std::uint64_t lane[4] = {h, h ^ 0x243f6a8885a308d3ull, h ^ 0x13198a2e03707344ull, h ^ 0xa4093822299f31d0ull};
-      for (; i + 32 <= n; i += 32)
-        for (int k = 0; k < 4; ++k) {
-          std::uint64_t w;
-          std::memcpy(&w, b + i + 8 * k, 8);
-          lane[k] = mix(lane[k], w);
-        }
-      for (std::uint64_t l : lane) word(l);
-    }
-    for (; i + 8 <= n; i += 8) {
-      std::uint64_t w;
-      std::memcpy(&w, b + i, 8);
-      word(w);
-    }
-    if (i < n) {
-      std::uint64_t w = 0;
-      std::memcpy(&w, b + i, n - i);
-      word(w ^ (static_cast<std::uint64_t>(n - i) << 56));
-    }
-  }
-  void f(float v) {
-    std::uint32_t u;
-    std::memcpy(&u, &v, 4);
-    word(u);
-  }
-};
 
 void hash_texture(Hasher& h, const Texture& t, const FrameDiff::Inputs& in) {
   h.word(t.id());
@@ -252,7 +212,8 @@ void FrameDiff::elements_of(const DrawList& list, int w, int h, const Inputs& in
   const auto& v = list.vertices();
   const auto& ix = list.indices();
   const auto& marks = list.element_marks();
-  std::size_t mi = 0;
+  const auto& known = list.known_elements();
+  std::size_t mi = 0, ki = 0;
   const PixelRect screen{0, 0, w, h};
   const auto& cmds = list.commands();
   for (std::size_t ci = 0; ci < cmds.size(); ++ci) {
@@ -313,23 +274,18 @@ void FrameDiff::elements_of(const DrawList& list, int w, int h, const Inputs& in
       std::uint32_t b = end;
       if (mi < marks.size() && marks[mi] < end) b = marks[mi++];
       if (b <= a) continue;
-      std::uint32_t lo = ix[a], hi = ix[a];
-      for (std::uint32_t k = a; k < b; ++k) {
-        lo = std::min(lo, ix[k]);
-        hi = std::max(hi, ix[k]);
-      }
+      // A piece played back from the frame before brings what its elements are along.
+      while (ki < known.size() && known[ki].first_index < a) ++ki;
+      ElementContent content;
+      if (ki < known.size() && known[ki].first_index == a && known[ki].index_count == b - a)
+        content = known[ki].content;
+      else
+        content = element_content(v.data(), ix.data() + a, b - a, rel_);
       Hasher hh = state;
-      hh.bytes(&v[lo], (hi - lo + 1) * sizeof(Vertex));
-      rel_.resize(b - a);
-      for (std::uint32_t k = a; k < b; ++k) rel_[k - a] = ix[k] - lo;
-      hh.bytes(rel_.data(), rel_.size() * sizeof(std::uint32_t));
+      hh.word(content.hash);
       PixelRect box = area;
       if (!moves_vertices) {
-        float x0 = v[lo].pos.x, y0 = v[lo].pos.y, x1 = x0, y1 = y0;
-        for (std::uint32_t k = lo + 1; k <= hi; ++k) {
-          x0 = std::min(x0, v[k].pos.x), x1 = std::max(x1, v[k].pos.x);
-          y0 = std::min(y0, v[k].pos.y), y1 = std::max(y1, v[k].pos.y);
-        }
+        const float x0 = content.x0, y0 = content.y0, x1 = content.x1, y1 = content.y1;
         // A pixel is covered when its centre is; one more each side stays on the safe side. A
         // position that is not a number leaves the box at the whole area.
         if (std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1))

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/gfx/hasher.h"
+
 namespace platform::gfx {
 
 namespace {
@@ -79,6 +81,7 @@ void DrawList::clear() {
   idx_.clear();
   cmds_.clear();
   marks_.clear();
+  known_.clear();
   xf_.assign(1, Transform2D{});
   clip_.assign(1, std::nullopt);
   mod_.assign(1, Color());
@@ -640,9 +643,34 @@ void DrawList::append(const DrawList& o) {
   }
 }
 
-bool DrawList::capture(const Position& from, DrawPiece& p) const {
+ElementContent element_content(const Vertex* v, const std::uint32_t* ix, std::size_t n,
+                               std::vector<std::uint32_t>& rel) {
+  ElementContent e;
+  if (n == 0) return e;
+  std::uint32_t lo = ix[0], hi = ix[0];
+  for (std::size_t k = 0; k < n; ++k) {
+    lo = std::min(lo, ix[k]);
+    hi = std::max(hi, ix[k]);
+  }
+  Hasher hh;
+  hh.bytes(&v[lo], (hi - lo + 1) * sizeof(Vertex));
+  rel.resize(n);
+  for (std::size_t k = 0; k < n; ++k) rel[k] = ix[k] - lo;
+  hh.bytes(rel.data(), n * sizeof(std::uint32_t));
+  e.hash = hh.h;
+  e.x0 = e.x1 = v[lo].pos.x;
+  e.y0 = e.y1 = v[lo].pos.y;
+  for (std::uint32_t k = lo + 1; k <= hi; ++k) {
+    e.x0 = std::min(e.x0, v[k].pos.x), e.x1 = std::max(e.x1, v[k].pos.x);
+    e.y0 = std::min(e.y0, v[k].pos.y), e.y1 = std::max(e.y1, v[k].pos.y);
+  }
+  return e;
+}
+
+bool DrawList::capture(const Position& from, DrawPiece& p) {
   p.runs.clear();
   p.marks.clear();
+  p.elements.clear();
   for (std::size_t k = from.commands; k < cmds_.size(); ++k)
     if (cmds_[k].callback) return false;
   const auto vbase = static_cast<std::uint32_t>(from.vertices);
@@ -664,6 +692,20 @@ bool DrawList::capture(const Position& from, DrawPiece& p) const {
   for (std::size_t k = from.commands; k < cmds_.size(); ++k) run_of(cmds_[k], cmds_[k].index_count);
   for (std::size_t k = from.marks; k < marks_.size(); ++k) p.marks.push_back(marks_[k] - ibase);
   p.solid_shape = solid_shape_;
+  // Its elements: split where an element ends or a batch breaks, as a frame is compared.
+  std::vector<std::uint32_t>& cuts = scratch_;
+  cuts.assign(p.marks.begin(), p.marks.end());
+  std::uint32_t at = 0;
+  for (const DrawPiece::Run& r : p.runs) cuts.push_back(at += r.index_count);
+  std::sort(cuts.begin(), cuts.end());
+  std::vector<std::uint32_t> rel;
+  std::uint32_t a = 0;
+  for (std::uint32_t b : cuts) {
+    if (b <= a || b > p.indices.size()) continue;
+    p.elements.push_back({a, b - a, element_content(p.vertices.data(), p.indices.data() + a, b - a, rel)});
+    a = b;
+  }
+  for (const KnownElement& e : p.elements) known_.push_back({e.first_index + ibase, e.index_count, e.content});
   return true;
 }
 
@@ -689,6 +731,7 @@ void DrawList::replay(const DrawPiece& p) {
     std::uint32_t n = ibase + m;
     if (n && (marks_.empty() || marks_.back() != n)) marks_.push_back(n);
   }
+  for (const KnownElement& e : p.elements) known_.push_back({e.first_index + ibase, e.index_count, e.content});
   solid_shape_ = p.solid_shape;
 }
 

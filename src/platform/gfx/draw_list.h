@@ -87,6 +87,24 @@ struct DrawCmd {
   std::shared_ptr<const ScreenPass> pass;
 };
 
+// What an element's triangles are, apart from the state they are drawn with: a hash of its vertices
+// (from the lowest it uses to the highest) and of its triangles (numbered from that lowest vertex),
+// and the box of those vertices in target pixels. The same triangles anywhere in a list give the
+// same content.
+struct ElementContent {
+  std::uint64_t hash = 0;
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+// Of the `count` indices at idx into verts; scratch is working room.
+ElementContent element_content(const Vertex* verts, const std::uint32_t* idx, std::size_t count,
+                               std::vector<std::uint32_t>& scratch);
+
+// An element whose content a list already knows (it was played back or captured whole).
+struct KnownElement {
+  std::uint32_t first_index = 0, index_count = 0;
+  ElementContent content;
+};
+
 // What one stretch of a list recorded (a control's own drawing, say), kept to be played again: the
 // same vertices in target pixels, triangles, batch breaks and element ends.
 struct DrawPiece {
@@ -101,6 +119,7 @@ struct DrawPiece {
   std::vector<std::uint32_t> indices;  // from the piece's first vertex
   std::vector<Run> runs;               // in order; the first may continue the batch before it
   std::vector<std::uint32_t> marks;    // element ends, from the piece's first index
+  std::vector<KnownElement> elements;  // from the piece's first index
   bool solid_shape = false;
 };
 
@@ -176,9 +195,10 @@ class DrawList {
     std::size_t vertices = 0, indices = 0, commands = 0, marks = 0;
   };
   Position position() const { return {verts_.size(), idx_.size(), cmds_.size(), marks_.size()}; }
-  // Copies what was recorded since `from` into `piece`; false (and nothing kept) when that holds a
-  // callback or a screen pass, which cannot be played again safely.
-  bool capture(const Position& from, DrawPiece& piece) const;
+  // Copies what was recorded since `from` into `piece`, with the content of its elements (which the
+  // list then knows too); false (and nothing kept) when that holds a callback or a screen pass,
+  // which cannot be played again safely.
+  bool capture(const Position& from, DrawPiece& piece);
   // Records the piece again at this point: the result is what recording the same shapes under the
   // same state would give, batches joined with the command before as recording would join them.
   void replay(const DrawPiece& piece);
@@ -190,6 +210,9 @@ class DrawList {
   // Index positions where one drawing call's triangles end and the next one's begin (at every
   // change of transform), ascending: the pieces a frame is compared by.
   const std::vector<std::uint32_t>& element_marks() const { return marks_; }
+  // Elements whose content is known without looking at their vertices, ascending: those of pieces
+  // played back or captured (an element of the list that does not match one exactly is not).
+  const std::vector<KnownElement>& known_elements() const { return known_; }
 
   // Low-level: reserve n vertices in the current batch for texture tex; returns the first index.
   // Positions given to emit_vertex are local (the transform is applied) and colours are modulated.
@@ -216,6 +239,8 @@ class DrawList {
   std::vector<std::uint32_t> idx_;
   std::vector<DrawCmd> cmds_;
   std::vector<std::uint32_t> marks_;
+  std::vector<KnownElement> known_;
+  std::vector<std::uint32_t> scratch_;
   void mark() {
     auto n = static_cast<std::uint32_t>(idx_.size());
     if (n && (marks_.empty() || marks_.back() != n)) marks_.push_back(n);
