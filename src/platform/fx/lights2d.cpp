@@ -137,13 +137,15 @@ struct PostPass::Glow {
     return covering(both);
   }
   // Draws `from` through material m over all of target `to`, only over `where` (texels of `to`).
+  // The copies' shaders replace what they draw over, opaque, so nothing is cleared first: a
+  // software renderer takes each scissored clear for a draw of its own.
   void pass(gfx::Renderer& r, const gfx::MaterialPtr& m, const gfx::TexturePtr& from, gfx::RenderTarget& to,
             const gfx::Region& where) {
     list.clear();
     list.push_material(m);
     list.texture_rect(from, {{0, 0}, to.texture()->size()});
     list.pop_material();
-    r.render_to(to, list, gfx::Color(0, 0, 0, 1), where);
+    r.render_to(to, list, std::nullopt, where);
   }
   // Inside the frame: the screen so far, shrunk to a half and from it to a sixteenth, thresholded
   // into `bright` (a quarter of the screen, reading the half between four of its texels, as the
