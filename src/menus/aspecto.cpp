@@ -180,6 +180,9 @@ class CapaFondo : public ui::Control {
   // Whether the layer draws its picture (and so the shades over it).
   bool muestra() const { return tex && modulate.a > 0.001f && is_visible_in_tree(); }
 
+  // Every band drawn again at the next frame (the shades changed).
+  void repintar() { pintada_ = nullptr; }
+
   void draw(DrawList& dl) override {
     if (!muestra()) return;
     float k = ui::tree().screen_scale;
@@ -307,6 +310,8 @@ class Brasas : public platform::fx::ParticlesNode {
   // Adds the parts of the window (the tree's coordinates) covered this frame with no see-through
   // pixel by what is drawn above the embers.
   std::function<void(std::vector<Rect>&)> tapas;
+  // What the embers' colour is multiplied by: a veil laid over them below everything else.
+  float atenuar = 1;
 
   void process(double dt) override {
     ParticlesNode::process(dt);
@@ -338,11 +343,12 @@ class Brasas : public platform::fx::ParticlesNode {
       if (!b.active || b.color.a <= 0.f || b.scale == 0.f) continue;
       Vec2 h = size * (0.5f * b.scale);
       if (tapada(b.pos, h)) continue;
+      Color col(b.color.r * atenuar, b.color.g * atenuar, b.color.b * atenuar, b.color.a);
       std::uint32_t v = dl.begin_shape(p.texture);
-      dl.emit_vertex(b.pos + Vec2{-h.x, -h.y}, {0, 0}, b.color);
-      dl.emit_vertex(b.pos + Vec2{h.x, -h.y}, {1, 0}, b.color);
-      dl.emit_vertex(b.pos + Vec2{h.x, h.y}, {1, 1}, b.color);
-      dl.emit_vertex(b.pos + Vec2{-h.x, h.y}, {0, 1}, b.color);
+      dl.emit_vertex(b.pos + Vec2{-h.x, -h.y}, {0, 0}, col);
+      dl.emit_vertex(b.pos + Vec2{h.x, -h.y}, {1, 0}, col);
+      dl.emit_vertex(b.pos + Vec2{h.x, h.y}, {1, 1}, col);
+      dl.emit_vertex(b.pos + Vec2{-h.x, h.y}, {0, 1}, col);
       dl.emit_triangle(v, v + 1, v + 2);
       dl.emit_triangle(v, v + 2, v + 3);
       dl.end_element();  // each ember its own piece: a frame redraws around the ones that moved
@@ -448,8 +454,20 @@ void MenuPrincipal::_construir_fondos() {
   ascuas.tapas = [this](std::vector<Rect>& out) {
     if (auto* h = dynamic_cast<MenuHub*>(hub.get())) h->tapas(out);
   };
+  // A veil over the embers (they add light) leaves (1 - alpha) of what they add: blending over is
+  // affine, so the veil in the bands under them and the embers dimmed so give the same picture.
+  velar_ = [velos, &a, &b, &ascuas](Color c) {
+    velos->emplace_back(false, Vec2{0, 0}, Vec2{0, 1}, c, c);
+    a.repintar();
+    b.repintar();
+    ascuas.atenuar *= 1 - c.a;
+  };
   brasas = &ascuas;
   if (auto* pfx = postfx::poner(*this)) pfx->poner_bloom(0.2f);
+}
+
+void MenuPrincipal::_velar_fondo(Color c) {
+  if (velar_) velar_(c);
 }
 
 void MenuPrincipal::_poner_fondo(ui::Control& capa, const std::string& ruta) {

@@ -449,14 +449,17 @@ void Noticias::dibujar_lamina(DrawList& dl, int i, float alfa_img, float alfa_tx
   if (a.empty()) return;
   dl.push_clip(a);
   if (l.img) {
-    // The slow zoom steps PASO_ZOOM apart (a fifth of a pixel each), in horizontal strips that step
-    // in turn, each its own piece of the list: a frame draws one strip again, not the whole picture
-    // one frame in eight. The part of the picture shown does not depend on the zoom.
+    // The slow zoom goes in even steps of the zoom itself (a fourth of a pixel at the picture's
+    // sides), in horizontal strips a fraction of a step apart, each its own piece of the list: a
+    // strip changes only when its zoom crosses a step, every PASO_ZOOM where the swing is fastest
+    // and not at all where it turns, and a frame draws one strip again, not the whole picture. The
+    // part of the picture shown does not depend on the zoom.
     Rect src = cubrir(l.img, a.size, 0.5f, l.foco);
+    const double paso = ZOOM_MAX * VELOCIDAD_ZOOM * PASO_ZOOM;
+    const double z = ZOOM_MAX * std::sin(VELOCIDAD_ZOOM * vida + i);
     for (int k = 0; k < TIRAS_ZOOM; ++k) {
-      double desfase = PASO_ZOOM * k / TIRAS_ZOOM;
-      double t = std::floor((vida + desfase) / PASO_ZOOM) * PASO_ZOOM - desfase;
-      float zoom = 1 + ZOOM_MAX * static_cast<float>(std::sin(0.12 * t + i));
+      double desfase = paso * k / TIRAS_ZOOM;
+      float zoom = 1 + static_cast<float>(std::floor((z + desfase) / paso) * paso - desfase);
       Vec2 d = a.size * zoom;
       Rect dst{a.center() - d * 0.5f, d};
       float y0 = a.top() + a.size.y * static_cast<float>(k) / TIRAS_ZOOM;

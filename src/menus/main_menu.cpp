@@ -192,11 +192,7 @@ void MenuPrincipal::_poner_hub() {
   const Fabrica* f = fabrica_pantalla("hub");
   if (!f) return;  // no hub in this build: the menu's own arrangement stays
   _esconder_menu_viejo();
-  auto& velo = add<ui::ColorRect>();
-  velo.name = "VeloHub";
-  velo.color = Color(0.01f, 0.01f, 0.03f, 0.42f);
-  velo.set_anchors_preset(ui::Preset::FullRect);
-  velo.mouse_filter = ui::MouseFilter::Ignore;
+  _velar_fondo(Color(0.01f, 0.01f, 0.03f, 0.42f));
   Apertura a;
   a.menu = this;
   auto h = (*f)(a);

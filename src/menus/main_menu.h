@@ -251,6 +251,10 @@ class MenuPrincipal : public ui::Control {
  private:
   void _construir();
   void _construir_fondos();
+  // Lays a veil of colour c over the backgrounds and the embers (the hub's, under it): it goes into
+  // the backgrounds' bands, and the embers, added over them, are dimmed as much as the veil would.
+  void _velar_fondo(platform::gfx::Color c);
+  std::function<void(platform::gfx::Color)> velar_;
   void _construir_barra();
   void _construir_mazo_bar();
   void _construir_nuevo();
