@@ -211,7 +211,7 @@ struct Cambios {
         const auto& vs = dl.vertices();
         const auto& ix = dl.indices();
         const auto& v0 = vs[ix[e.first_index]];
-        std::printf("big %d%s %s n%u col %u,%u,%u,%u uv %.3f,%.3f mat %s\n", cuadros, entero ? " whole" : "", k.c_str(), e.index_count, v0.color[0], v0.color[1], v0.color[2], v0.color[3], v0.uv.x, v0.uv.y, c.material && c.material->shader ? c.material->shader->name.c_str() : "-");
+        std::printf("big %d%s %s n%u col %u,%u,%u,%u uv %.3f,%.3f mat %s box %d,%d-%d,%d\n", cuadros, entero ? " whole" : "", k.c_str(), e.index_count, v0.color[0], v0.color[1], v0.color[2], v0.color[3], v0.uv.x, v0.uv.y, c.material && c.material->shader ? c.material->shader->name.c_str() : "-", e.bounds.x0, e.bounds.y0, e.bounds.x1, e.bounds.y1);
       }
       este[k] += double(e.bounds.area()) / (double(w) * h);
       s.area += double(e.bounds.area()) / (double(w) * h);
@@ -504,6 +504,9 @@ int main() {
     win->render(dl, negro);
     double parte = double(win->last_drawn().area(1600, 900)) / (1600.0 * 900.0);
     bool entero = win->last_drawn().all;
+    // With LMR_BENCH_QUE_GRANDES, every hundredth frame's rectangles drawn again too.
+    if (que && medir && std::getenv("LMR_BENCH_QUE_GRANDES") && que->cuadros % 100 == 2)
+      for (const auto& q : win->last_drawn().rects) std::printf("region %d %d,%d-%d,%d\n", que->cuadros, q.x0, q.y0, q.x1, q.y1);
     if (que && medir) {
       std::string como = banco.board && banco.board->position() != Vec2(0, 0) ? "shaking" : "still board";
       que->mirar(dl, win->renderer(), 1600, 900, entero, como);
