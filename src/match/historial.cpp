@@ -99,7 +99,8 @@ void Main::_on_log(const std::string& linea) {
   std::string visto = _second_person(t);
   // Log lines carry player and card names: they go into rich text exactly as written.
   if (log_text) log_text->append_text(fmt("[color=%s]%s[/color]\n", {color, ui::escape_bbcode(visto)}));
-  _mini_log_agregar(visto, color);
+  // The dice stay out of the mini log in every language.
+  if (!de_plantilla(t, "Dado: %s lanza el dado%s: sale %d.")) _mini_log_agregar(visto, color);
   _aviso_desde_log(t);
 }
 

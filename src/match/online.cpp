@@ -412,21 +412,28 @@ constexpr std::string_view PALABRA = "\x1f";  // where the rules' word stands wh
 
 std::string linea_del_servidor(const std::string& linea, const std::string& mi_nombre,
                                const std::vector<std::string>& nombres) {
-  std::string t = linea, palabra;
-  for (const std::regex& re : lineas_con_palabra()) {
-    std::smatch m;
-    if (!std::regex_match(linea, m, re)) continue;
-    palabra = m.str(1);
-    t.replace(std::size_t(m.position(1)), std::size_t(m.length(1)), PALABRA);
-    break;
+  std::string t = linea, parte;
+  // The die's line carries its reason within parentheses, a text of its own ("Sorteo", "Harlequet ·
+  // Ana robó una carta"): it is read by itself.
+  static const std::regex dado("^Dado: .+ lanza el dado \\((.+)\\): sale \\d+\\.$");
+  std::smatch m;
+  if (std::regex_match(linea, m, dado)) {
+    parte = linea_del_servidor(m.str(1), mi_nombre, nombres);
+  } else {
+    for (const std::regex& re : lineas_con_palabra())
+      if (std::regex_match(linea, m, re)) {
+        parte = tr(m.str(1));
+        break;
+      }
   }
+  if (!m.empty()) t.replace(std::size_t(m.position(1)), std::size_t(m.length(1)), PALABRA);
   if (!mi_nombre.empty()) t = NombrePropio(mi_nombre).reemplazar(t, "Tú");
   std::vector<std::string> tal_cual;
   for (const std::string& n : nombres)
     if (!n.empty() && n != "Tú") tal_cual.push_back(n);
   std::string r = platform::tr_filled(t, tal_cual);
-  if (!palabra.empty())
-    if (std::size_t i = r.find(PALABRA); i != std::string::npos) r.replace(i, PALABRA.size(), tr(palabra));
+  if (!m.empty())
+    if (std::size_t i = r.find(PALABRA); i != std::string::npos) r.replace(i, PALABRA.size(), parte);
   return r;
 }
 

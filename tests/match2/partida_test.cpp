@@ -80,8 +80,11 @@ TEST_F(Pantalla2, LogLinesTakeTheirColourFromTheLineAndAreShownInTheSecondPerson
     m->_on_log(c.linea);
     EXPECT_EQ(m->log_text->text(), "[color=" + c.color + "]" + ui::escape_bbcode(c.visto) + "[/color]\n");
   }
-  // The mini log keeps four lines, leaves out the dice, and fades the older ones.
+  // The mini log keeps four lines, leaves out the dice in any language, and fades the older ones.
   m->_on_log("Dado: Tú lanza el dado: sale 3.");
+  ASSERT_TRUE(platform::tr_set_language("en"));
+  m->_on_log("Die: You rolls the die (Toss): it comes up 6.");
+  platform::tr_set_language("es");
   int vivas = 0;
   std::vector<ui::Control*> lineas;
   for (auto& ch : m->mini_log->children())
@@ -466,6 +469,9 @@ TEST(DadoDelServidor, TheDiesTextsSpeakToThePlayerInTheirOwnLanguage) {
       {"es", "Con impar Kirsa pierde 1 de Vida", "Con impar pierdes 1 de Vida"},
       {"es", "Harlequet · Kirsa robó una carta", "Harlequet · Robaste una carta"},
       {"es", "Mortimer Vex: sale par, Kirsa roba 2 cartas.", "Mortimer Vex: sale par, robas 2 cartas."},
+      {"en", "Dado: Kirsa lanza el dado (Sorteo): sale 6.", "Die: You roll the die (Toss): it comes up 6."},
+      {"pt", "Dado: Brasa lanza el dado (Harlequet · Kirsa robó una carta): sale 5.",
+       "Dado: Brasa lança o dado (Harlequet · Você comprou uma carta): sai 5."},
       {"en", "¡Joni: sale 6 y Kirsa gana la partida!", "Joni: a 6 comes up and you win the match!"},
       {"es", "¡Joni: sale 6 y Kirsa gana la partida!", "¡Joni: sale 6 y ganas la partida!"},
       {"pt", "¡Joni: sale 6 y Kirsa gana la partida!", "Joni: saiu 6 e você vence a partida!"},
