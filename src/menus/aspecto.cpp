@@ -451,9 +451,7 @@ void MenuPrincipal::_construir_fondos() {
                         {1.f, Color(1, 1, 1, 0)}};
   p.start_colors.stops = {{0.f, P::ORO}, {0.55f, Color::rgb8(0xff, 0xb3, 0x47)}, {0.85f, P::CIAN}, {1.f, P::CREMA}};
   p.set_emitting(true);
-  ascuas.tapas = [this](std::vector<Rect>& out) {
-    if (auto* h = dynamic_cast<MenuHub*>(hub.get())) h->tapas(out);
-  };
+  ascuas.tapas = [this](std::vector<Rect>& out) { tapas_brasas(out); };
   // A veil over the embers (they add light) leaves (1 - alpha) of what they add: blending over is
   // affine, so the veil in the bands under them and the embers dimmed so give the same picture.
   velar_ = [velos, &a, &b, &ascuas](Color c) {
@@ -464,6 +462,11 @@ void MenuPrincipal::_construir_fondos() {
   };
   brasas = &ascuas;
   if (auto* pfx = postfx::poner(*this)) pfx->poner_bloom(0.2f);
+}
+
+void MenuPrincipal::tapas_brasas(std::vector<Rect>& out) const {
+  if (auto* h = dynamic_cast<MenuHub*>(hub.get())) h->tapas(out);
+  if (auto* mesa = dynamic_cast<const MesaMenu*>(mesa3d)) agregar_tapa(*mesa, mesa->tapa(), out);
 }
 
 void MenuPrincipal::_velar_fondo(Color c) {

@@ -298,6 +298,16 @@ float MesaMenu::borde_lejano() const {
   return proyectar({0, tam_mesa_.y, 0}).y;
 }
 
+Rect MesaMenu::tapa() const {
+  if (!listo_ || tam_mesa_.x <= 0 || tam_mesa_.y <= 0) return {};
+  float x = tam_mesa_.x * 0.5f, y = tam_mesa_.y;
+  Vec2 ci = proyectar({-x, 0, 0}), cd = proyectar({x, 0, 0}), li = proyectar({-x, y, 0}), ld = proyectar({x, y, 0});
+  // The table's edges are smoothed over a pixel or two; the cards and their shadows only add to it.
+  Vec2 a{std::max(ci.x, li.x) + 3, std::max(li.y, ld.y) + 3}, z{std::min(cd.x, ld.x) - 3, std::min(ci.y, cd.y) - 3};
+  if (z.x <= a.x || z.y <= a.y) return {};
+  return {a, z - a};
+}
+
 void MesaMenu::_acomodar() {
   if (!listo_) return;
   Vec2 s = size();

@@ -95,6 +95,9 @@ class MesaMenu : public ui::Control {
   Vec2 proyectar(glm::vec3 local) const;
   // The far edge's centre as seen on the widget.
   float borde_lejano() const;
+  // The widget's part (local pixels) that the table's top covers, lying inside its four edges as
+  // seen: nothing drawn there lets anything below show. Empty before the table is built.
+  Rect tapa() const;
   // How many times the 3D view was asked to draw.
   std::uint64_t dibujos() const { return dibujos_; }
   platform::fx::View3D& vista() { return vista_; }

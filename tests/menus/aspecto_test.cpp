@@ -124,6 +124,30 @@ TEST_F(AspectoMenu, TheBackgroundIsCopiedUnblendedOnlyWhereNothingBelowShows) {
   }
 }
 
+// The embers rising behind the showcase table would not show through its top: the part it covers
+// is left out of their drawing, while the table shows at full opacity.
+TEST_F(AspectoMenu, TheShowcaseTableCoversTheEmbersBehindItsTop) {
+  MenuPrincipal& m = menu();
+  durante(2.0);
+  auto* mesa3d = dynamic_cast<menus::MesaMenu*>(m.mesa3d);
+  ASSERT_NE(mesa3d, nullptr);
+  auto tapas = [&] {
+    std::vector<Rect> v;
+    m.tapas_brasas(v);
+    return v;
+  };
+  std::vector<Rect> t = tapas();
+  ASSERT_EQ(t.size(), 1u);
+  Rect mesa = mesa3d->global_rect();
+  EXPECT_GE(t[0].left(), mesa.left());
+  EXPECT_LE(t[0].right(), mesa.right());
+  EXPECT_GE(t[0].top(), mesa3d->global_position().y + mesa3d->borde_lejano());
+  EXPECT_LE(t[0].bottom(), mesa.bottom());
+  EXPECT_GT(t[0].size.x * t[0].size.y, 0.4f * mesa.size.x * mesa.size.y);
+  mesa3d->modulate.a = 0.5f;
+  EXPECT_TRUE(tapas().empty());
+}
+
 TEST_F(AspectoMenu, TheMenuShowsThePinnedBackgroundAndKeepsItOnEveryTick) {
   Perfil::s("vitrina_fondo", FondosLista::FONDOS[7]);
   MenuPrincipal& m = menu();
