@@ -74,6 +74,14 @@ int CajaMazo::n_de(const Json& mazo) {
   return n;
 }
 
+std::pair<std::string, int> CajaMazo::rotulo(const platform::gfx::FontPtr& f, const std::string& nombre, float ancho) {
+  std::string t = platform::utf8_upper(nombre);
+  int tam = 62;
+  while (f && tam > 26 && f->width(t, tam) > ancho) tam -= 2;
+  // A name too long even at the smallest size is cut, not left to run off both edges.
+  return {trazos::recortar(f, t, tam, ancho), tam};
+}
+
 std::string CajaMazo::dorso_de(const std::string& nombre) {
   std::string d = Perfil::dorso_elegido_mazo(nombre);
   if (!d.empty()) return d;
@@ -247,10 +255,8 @@ void CajaMazo::etiqueta(DrawList& dl) {
     dl.polygon(p, c);
   }
   dl.rect({{0, fh - 172}, {fw, 4}}, P::ORO);
-  std::string nombre = platform::utf8_upper(nombre_);
   auto negra = P::negra();
-  int tam = 62;
-  while (tam > 26 && negra->width(nombre, tam) > fw - 50) tam -= 2;
+  auto [nombre, tam] = rotulo(negra, nombre_, fw - 50);
   trazos::en_caja(dl, negra, nombre, tam, {{0, fh - 160}, {fw, 80}}, Color::hex("#faf5e8"), trazos::Alinear::Centro, 8,
                   Color(0, 0, 0, 0.8f));
   float n = float(ideales_.size());

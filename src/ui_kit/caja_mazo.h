@@ -12,11 +12,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/json.h"
 #include "platform/fx/view2d.h"
 #include "platform/fx/view3d.h"
+#include "platform/gfx/font.h"
 #include "platform/gfx/texture.h"
 #include "platform/ui/control.h"
 
@@ -41,6 +43,10 @@ class CajaMazo : public platform::ui::Control {
   // The back chosen for the deck in the profile; else "alba" for "Alba" and "crepusculo" for
   // "Crepúsculo"; else the profile's back ("clasico" by default).
   static std::string dorso_de(const std::string& nombre);
+
+  // The label's text for a deck name and its size: upper case, from 62 px down to 26 px to fit
+  // `ancho`, then cut with an ellipsis.
+  static std::pair<std::string, int> rotulo(const platform::gfx::FontPtr& f, const std::string& nombre, float ancho);
 
   CajaMazo(std::string nombre, std::string adalid, std::string dorso, int cartas, std::vector<std::string> ideales);
 

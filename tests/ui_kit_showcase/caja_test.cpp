@@ -3,6 +3,9 @@
 #include "fixture.h"
 #include "ui_kit/caja_mazo.h"
 
+#include "platform/core/text.h"
+#include "ui_kit/paleta.h"
+
 using platform::Json;
 
 TEST(CajaMazoCuentas, DrawerCardsAndDepthFollowTheCardCount) {
@@ -25,6 +28,29 @@ TEST(CajaMazoCuentas, DrawerCardsAndDepthFollowTheCardCount) {
   EXPECT_EQ(CajaMazo::n_de(Json::object()), 0);
   EXPECT_EQ(CajaMazo::color_dorso("alba"), platform::gfx::Color::hex("#8a2630"));
   EXPECT_EQ(CajaMazo::color_dorso("desconocido"), platform::gfx::Color::hex("#3a2a5a"));
+}
+
+TEST(CajaMazoRotulo, TheLabelFitsAnyNameFromItsLargestSizeDownToACut) {
+  auto f = P::negra();
+  ASSERT_TRUE(f);
+  const float ancho = CajaMazo::FW - 50;
+  struct Caso {
+    std::string nombre;
+    bool cortado;
+  } casos[] = {{"Alba", false},
+               {"Crepúsculo", false},
+               {"[b]x[/b] Un mazo con un nombre larguísimo de verdad [color=red]rojo[/color]", true},
+               {std::string(60, 'W'), true}};
+  for (const auto& c : casos) {
+    auto [texto, tam] = CajaMazo::rotulo(f, c.nombre, ancho);
+    EXPECT_LE(f->width(texto, tam), ancho) << c.nombre;
+    EXPECT_GE(tam, 26) << c.nombre;
+    EXPECT_EQ(texto.find("…") != std::string::npos, c.cortado) << c.nombre;
+    if (!c.cortado) {
+      EXPECT_EQ(texto, platform::utf8_upper(c.nombre));
+    }
+  }
+  EXPECT_EQ(CajaMazo::rotulo(f, "Alba", ancho).second, 62) << "a short name keeps the largest size";
 }
 
 TEST_F(Vitrina, TheBackOfADecksBox) {
