@@ -83,9 +83,15 @@ class Capa : public ui::Control {
   explicit Capa(std::string n) : ui::Control(std::move(n)) {
     set_anchors_preset(ui::Preset::FullRect);
     mouse_filter = ui::MouseFilter::Stop;
+    set_process_unhandled_input(true);
   }
   void gui_input(const ui::InputEvent& ev) override {
     if (ev.type != ui::InputEvent::Type::MouseButton || !ev.pressed) return;
+    ev.accept();
+    queue_free();
+  }
+  void unhandled_input(const ui::InputEvent& ev) override {
+    if (!ev.is_action_pressed("ui_cancel") || !is_visible_in_tree()) return;
     ev.accept();
     queue_free();
   }

@@ -310,9 +310,15 @@ void MenuHub::_abrir_notifs() {
       set_anchors_preset(ui::Preset::FullRect);
       mouse_filter = ui::MouseFilter::Stop;
       z_index = 40;
+      set_process_unhandled_input(true);
     }
     void gui_input(const ui::InputEvent& ev) override {
       if (ev.type != ui::InputEvent::Type::MouseButton || !ev.pressed) return;
+      ev.accept();
+      queue_free();
+    }
+    void unhandled_input(const ui::InputEvent& ev) override {
+      if (!ev.is_action_pressed("ui_cancel") || !is_visible_in_tree()) return;
       ev.accept();
       queue_free();
     }

@@ -401,6 +401,12 @@ Vec2 margen_pantalla(Vec2 margen) {
   return {std::min(margen.x, 14.f), std::min(margen.y, 10.f)};
 }
 
+void RaizPantalla::unhandled_input(const ui::InputEvent& ev) {
+  if (!ev.is_action_pressed("ui_cancel") || !is_visible_in_tree()) return;
+  ev.accept();  // even while it cannot close: Escape is not for the screens below
+  if (cerrar && !cerrar->disabled) cerrar->pressed.emit();
+}
+
 Pantalla pantalla(ui::Control& padre, std::string_view titulo, Vec2 margen) {
   Vec2 m = margen_pantalla(margen);
   auto& raiz = padre.add<RaizPantalla>();
@@ -437,6 +443,7 @@ Pantalla pantalla(ui::Control& padre, std::string_view titulo, Vec2 margen) {
   raiz.head = &head;
   raiz.titulo = &tit;
   raiz.panel = &panel;
+  raiz.cerrar = &cerrar;
   raiz.modulate.a = 0;
   raiz.create_tween()->tween_property(&raiz.modulate.a, 1.f, 0.2);
   return {&raiz, &cuerpo, &cerrar};

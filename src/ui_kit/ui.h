@@ -145,12 +145,16 @@ class Avatar : public ui::Control {
 
 // ---- The standard screen frame
 // The root of a screen made by `pantalla`: covers its parent, takes the pointer, fades in.
+// Escape (when nothing above took it) presses the close button, so the screen closes the way its
+// caller closes it on a click; the last screen opened hears it first and keeps it from the rest.
 class RaizPantalla : public ui::Control {
  public:
-  RaizPantalla() : Control("Pantalla") {}
+  RaizPantalla() : Control("Pantalla") { set_process_unhandled_input(true); }
   ui::HBoxContainer* head = nullptr;  // title label first, close button last
   Etiqueta* titulo = nullptr;
   PanelOrnado* panel = nullptr;
+  BotonCerrar* cerrar = nullptr;
+  void unhandled_input(const ui::InputEvent& ev) override;
 };
 struct Pantalla {
   RaizPantalla* raiz = nullptr;     // free it when the screen closes

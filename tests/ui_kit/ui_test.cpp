@@ -103,6 +103,39 @@ TEST_F(Widgets, ScreenFrameMarginsAndStructure) {
   EXPECT_TRUE(Weak<Node>(p.raiz).valid());
 }
 
+// Escape presses the close button of the last screen opened only; while that button is off the
+// screen stays and the one below does not close in its place.
+TEST_F(Widgets, EscapeClosesTheLastScreenOpenedFirst) {
+  auto& root = tree().root();
+  root.set_anchors_preset(Preset::FullRect);
+  auto abajo = UI::pantalla(root, "Abajo");
+  auto arriba = UI::pantalla(root, "Arriba");
+  int cierres_abajo = 0, cierres_arriba = 0;
+  abajo.cerrar->pressed.connect([&, r = abajo.raiz] { ++cierres_abajo, r->queue_free(); });
+  arriba.cerrar->pressed.connect([&, r = arriba.raiz] { ++cierres_arriba, r->queue_free(); });
+  Weak<Node> w_abajo(abajo.raiz), w_arriba(arriba.raiz);
+  auto escape = [] {
+    tree().input(InputEvent::key_event(Key::Escape, true));
+    tree().input(InputEvent::key_event(Key::Escape, false));
+    frame();
+  };
+  arriba.cerrar->disabled = true;
+  escape();
+  EXPECT_EQ(cierres_arriba + cierres_abajo, 0) << "a close button turned off is not pressed, nor the one below";
+  EXPECT_TRUE(w_arriba.valid());
+  arriba.cerrar->disabled = false;
+  escape();
+  EXPECT_EQ(cierres_arriba, 1);
+  EXPECT_EQ(cierres_abajo, 0) << "one Escape, one screen";
+  EXPECT_FALSE(w_arriba.valid());
+  EXPECT_TRUE(w_abajo.valid());
+  escape();
+  EXPECT_EQ(cierres_abajo, 1);
+  EXPECT_FALSE(w_abajo.valid());
+  escape();  // nothing left open
+  EXPECT_EQ(cierres_arriba + cierres_abajo, 2);
+}
+
 TEST_F(Widgets, ToastTimelineAndPlace) {
   auto& root = tree().root();
   root.set_anchors_preset(Preset::FullRect);
