@@ -315,6 +315,12 @@ void MenuHub::draw(platform::gfx::DrawList& dl) {
 void MenuHub::_layout() {
   Vec2 s = size();
   if (s.x < 400 || s.y < 300) return;  // too small: the previous layout stays
+  if (s != ultimo_tam_) {
+    // The pop-ups stand where the old size put their buttons: they close instead of hanging off
+    // the bar or past the window's edge.
+    for (auto* w : {popup_avatar.get(), lista_notif.get()})
+      if (w) w->queue_free();
+  }
   ultimo_tam_ = s;
   float W = s.x, H = s.y;
   float x = 200;

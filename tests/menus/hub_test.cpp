@@ -607,6 +607,64 @@ TEST_F(HubTest, LaListaDeLaCampanaMarcaLeidasYAbreLasEntradas) {
   EXPECT_NE(buscar<ui::Control>(*h.lista_notif.get(), "SinNotif"), nullptr);
 }
 
+// Escape closes the hub's topmost pop-up (the avatar menu, the bell's list) or the deck chooser,
+// one per press, and leaves the menu itself in place.
+TEST_F(HubTest, EscapeCierraSoloLoQueEstaArriba) {
+  MenuHub& h = hub_del_menu();
+  durante(1.0);
+  auto escape = [] {
+    ui::tree().push_input(ui::InputEvent::key_event(ui::Key::Escape, true));
+    ui::tree().push_input(ui::InputEvent::key_event(ui::Key::Escape, false));
+    frame(2);
+  };
+  struct Caso {
+    const char* que;
+    std::function<void()> abrir;
+    std::function<bool()> abierto;
+  } casos[] = {
+      {"avatar", [&] { h._menu_avatar(); }, [&] { return h.popup_avatar.alive(); }},
+      {"campana", [&] { h._abrir_notifs(); }, [&] { return h.lista_notif.alive(); }},
+      {"mazos", [&] { menu->_elegir_mazo(); }, [&] { return menu->pantalla_abierta.alive(); }},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.que);
+    c.abrir();
+    frame(2);
+    ASSERT_TRUE(c.abierto());
+    escape();
+    EXPECT_FALSE(c.abierto());
+    EXPECT_EQ(ui::tree().current_scene(), menu);
+  }
+  // The avatar menu over the bell's list: the avatar menu, added last, goes first.
+  h._abrir_notifs();
+  h._menu_avatar();
+  frame(2);
+  escape();
+  EXPECT_FALSE(h.popup_avatar.alive());
+  EXPECT_TRUE(h.lista_notif.alive());
+  escape();
+  EXPECT_FALSE(h.lista_notif.alive());
+}
+
+// The avatar menu and the bell's list are placed under their buttons when they open: a refresh
+// leaves them open, a resize of the window (which moves the buttons) closes them.
+TEST_F(HubTest, CambiarElTamanoDeLaVentanaCierraLosDesplegables) {
+  MenuHub& h = hub_del_menu();
+  durante(1.0);
+  h._abrir_notifs();
+  frame(2);
+  h._menu_avatar();
+  frame(2);
+  h.refrescar();
+  frame(2);
+  EXPECT_TRUE(h.popup_avatar.alive());
+  EXPECT_TRUE(h.lista_notif.alive());
+  ui::tree().set_viewport_size({1280, 720});
+  frame(3);
+  EXPECT_FALSE(h.popup_avatar.alive());
+  EXPECT_FALSE(h.lista_notif.alive());
+}
+
 // An unread entry's red dot sits in the row's right margin: a long line wraps before it instead of
 // running under it, unread or read, with or without the list scrolling.
 TEST_F(HubTest, ElPuntoDeNoLeidaNoTapaElTextoDeLaFila) {
