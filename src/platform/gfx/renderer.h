@@ -66,6 +66,15 @@ class ShaderProgram {
   friend class Renderer;
   unsigned id_ = 0;
   std::unordered_map<std::string, int> loc_;
+  // The uniforms every list draw sets, where they are and what they were last set to, so a draw
+  // with the same values sends none of them again (known: whether the values are).
+  struct Common {
+    bool located = false, known = false;
+    int proj = -1, viewport = -1, texture_size = -1, time = -1, texture = -1;
+    float proj_value[16] = {};
+    float viewport_value[2] = {}, texture_size_value[2] = {};
+    float time_value = 0;
+  } common_;
 };
 
 struct RenderStats {
@@ -155,6 +164,9 @@ class Renderer {
   struct Buffers;
   void upload_list(Buffers& buf, const DrawList& list, const std::vector<std::uint32_t>& ix);
   void upload_vertices(Buffers& buf, const std::vector<Vertex>& v, const std::vector<std::uint32_t>& ix);
+  // Uploads ix and, of the list's vertices, only those ix uses (a region's draw uses a part).
+  void upload_used(Buffers& buf, const DrawList& list, const std::vector<std::uint32_t>& ix);
+  void ensure_capacity(Buffers& buf, std::size_t vertices, std::size_t indices);
   // Fills the region's rectangles of the current target (top row first) with c as a clear would,
   // in one draw.
   void fill_rects(const Region& where, const Color& c);
@@ -203,6 +215,7 @@ class Renderer {
     std::vector<std::pair<std::size_t, std::size_t>> cmd_pieces;
     std::vector<std::uint32_t> raw;  // the pieces' indices before grouping
     std::vector<Group> piece_groups;
+    std::vector<std::uint8_t> used;  // which vertices a region's draw uses
     // Scratch of group_solid.
     std::vector<Run> runs;
     std::vector<Batch> batches;
@@ -240,6 +253,10 @@ class Renderer {
   int cur_w_ = 0, cur_h_ = 0;
   bool cur_flip_ = false;
   float proj_[16] = {};
+  // The program in use and the texture on unit 0 as use_program left them (null / ~0: not known;
+  // whatever else binds either forgets them).
+  ShaderProgram* bound_prog_ = nullptr;
+  unsigned bound_tex_ = ~0u;
   RenderStats stats_;
 };
 

@@ -361,6 +361,7 @@ unsigned Renderer::upload(Texture& tex) {
   unsigned id = tex.gl_id();
   if (!id) glGenTextures(1, &id);
   glBindTexture(GL_TEXTURE_2D, id);
+  bound_tex_ = ~0u;
   bool mip = tex.filter == TextureFilter::LinearMipmap;
   if (tex.needs_upload()) {
     const Image* img = tex.image();
@@ -474,6 +475,7 @@ void Renderer::copy_screen(bool mipmaps) {
     glBindTexture(GL_TEXTURE_2D, screen_tex_);
     glGenerateMipmap(GL_TEXTURE_2D);
   }
+  bound_tex_ = ~0u;
   ++stats_.screen_copies;
 }
 
@@ -573,6 +575,8 @@ void Renderer::restore_state() {
   glViewport(0, 0, cur_w_, cur_h_);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
+  bound_prog_ = nullptr;
+  bound_tex_ = ~0u;
   Buffers& b = buffers();
   glBindVertexArray(b.vao);
   glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
@@ -581,14 +585,47 @@ void Renderer::restore_state() {
 }
 
 void Renderer::use_program(ShaderProgram* prog, unsigned tex_gl, Vec2 tex_size) {
-  glUseProgram(prog->id());
-  glUniformMatrix4fv(prog->uniform("u_proj"), 1, GL_FALSE, proj_);
-  glUniform2f(prog->uniform("u_viewport"), static_cast<float>(cur_w_), static_cast<float>(cur_h_));
-  glUniform2f(prog->uniform("u_texture_size"), tex_size.x, tex_size.y);
-  glUniform1f(prog->uniform("u_time"), static_cast<float>(time));
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, tex_gl);
-  glUniform1i(prog->uniform("u_texture"), 0);
+  // A software renderer takes each change of program or uniform for new state to validate and
+  // upload at the next draw: only what differs from what the program holds is sent.
+  if (prog != bound_prog_) {
+    glUseProgram(prog->id());
+    bound_prog_ = prog;
+  }
+  auto& c = prog->common_;
+  if (!c.located) {
+    c.proj = prog->uniform("u_proj");
+    c.viewport = prog->uniform("u_viewport");
+    c.texture_size = prog->uniform("u_texture_size");
+    c.time = prog->uniform("u_time");
+    c.texture = prog->uniform("u_texture");
+    c.located = true;
+  }
+  const float vp[2] = {static_cast<float>(cur_w_), static_cast<float>(cur_h_)};
+  const float ts[2] = {tex_size.x, tex_size.y};
+  const auto t = static_cast<float>(time);
+  if (!c.known || std::memcmp(c.proj_value, proj_, sizeof proj_) != 0) {
+    glUniformMatrix4fv(c.proj, 1, GL_FALSE, proj_);
+    std::memcpy(c.proj_value, proj_, sizeof proj_);
+  }
+  if (!c.known || std::memcmp(c.viewport_value, vp, sizeof vp) != 0) {
+    glUniform2f(c.viewport, vp[0], vp[1]);
+    std::memcpy(c.viewport_value, vp, sizeof vp);
+  }
+  if (!c.known || std::memcmp(c.texture_size_value, ts, sizeof ts) != 0) {
+    glUniform2f(c.texture_size, ts[0], ts[1]);
+    std::memcpy(c.texture_size_value, ts, sizeof ts);
+  }
+  if (!c.known || std::memcmp(&c.time_value, &t, sizeof t) != 0) {
+    glUniform1f(c.time, t);
+    c.time_value = t;
+  }
+  if (!c.known) glUniform1i(c.texture, 0);
+  c.known = true;
+  if (tex_gl != bound_tex_) {
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, tex_gl);
+    bound_tex_ = tex_gl;
+  }
 }
 
 // Reorders the triangles in[first, end) into out[first, end) in few groups of plain-colour and of
@@ -691,6 +728,7 @@ ShaderProgram* Renderer::bind_program(const DrawCmd& cmd, unsigned tex_gl, Vec2 
   use_program(prog, tex_gl, tex_size);
   int unit = 2;
   if (cmd.material && prog != default_prog_.get()) {
+    prog->common_.known = false;  // its parameters may name the common uniforms too
     if (cmd.material->reads_screen) {
       glActiveTexture(GL_TEXTURE1);
       glBindTexture(GL_TEXTURE_2D, screen_tex_);
@@ -709,17 +747,49 @@ void Renderer::upload_list(Buffers& buf, const DrawList& list, const std::vector
   upload_vertices(buf, list.vertices(), ix);
 }
 
-void Renderer::upload_vertices(Buffers& buf, const std::vector<Vertex>& v, const std::vector<std::uint32_t>& ix) {
+void Renderer::upload_used(Buffers& buf, const DrawList& list, const std::vector<std::uint32_t>& ix) {
+  // Only the vertices the indices reach, each at its own place so the indices stay as they are:
+  // runs with short gaps between them go up as one.
+  const auto& v = list.vertices();
+  ensure_capacity(buf, v.size(), ix.size());
+  auto& used = buf.used;
+  used.assign(v.size(), 0);
+  for (std::uint32_t i : ix) used[i] = 1;
+  constexpr std::size_t gap = 64;
+  std::size_t sent = 0;
+  for (std::size_t i = 0, n = used.size(); i < n;) {
+    if (!used[i]) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i + 1, last = i;
+    for (; end < n && end - last <= gap; ++end)
+      if (used[end]) last = end;
+    end = last + 1;
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(i * sizeof(Vertex)),
+                    static_cast<GLsizeiptr>((end - i) * sizeof(Vertex)), v.data() + i);
+    sent += end - i;
+    i = end;
+  }
+  if (!ix.empty()) glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, ix.size() * sizeof(std::uint32_t), ix.data());
+  stats_.vertices += static_cast<int>(sent);
+}
+
+void Renderer::ensure_capacity(Buffers& buf, std::size_t vertices, std::size_t indices) {
   // The storage is kept from list to list and made again only to grow: fresh storage every frame
   // costs a software renderer an allocation and a page fault per page each time.
-  if (v.size() > buf.vcap) {
-    buf.vcap = v.size() * 3 / 2 + 1024;
+  if (vertices > buf.vcap) {
+    buf.vcap = vertices * 3 / 2 + 1024;
     glBufferData(GL_ARRAY_BUFFER, buf.vcap * sizeof(Vertex), nullptr, GL_STREAM_DRAW);
   }
-  if (ix.size() > buf.icap) {
-    buf.icap = ix.size() * 3 / 2 + 4096;
+  if (indices > buf.icap) {
+    buf.icap = indices * 3 / 2 + 4096;
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, buf.icap * sizeof(std::uint32_t), nullptr, GL_STREAM_DRAW);
   }
+}
+
+void Renderer::upload_vertices(Buffers& buf, const std::vector<Vertex>& v, const std::vector<std::uint32_t>& ix) {
+  ensure_capacity(buf, v.size(), ix.size());
   if (!v.empty()) glBufferSubData(GL_ARRAY_BUFFER, 0, v.size() * sizeof(Vertex), v.data());
   if (!ix.empty()) glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, ix.size() * sizeof(std::uint32_t), ix.data());
   stats_.vertices += static_cast<int>(v.size());
@@ -900,7 +970,7 @@ void Renderer::draw_list(const DrawList& list, unsigned fbo, int w, int h, bool 
           pc.group1 = buf.piece_groups.size();
         }
       }
-    upload_list(buf, list, sorted);
+    upload_used(buf, list, sorted);
     for (std::size_t ci = 0; ci < cmds.size(); ++ci) {
       const DrawCmd& cmd = cmds[ci];
       if (cmd.callback) {
