@@ -1332,6 +1332,13 @@ void MenuPrincipal::_layout_movil(float W, float H) {
                    : Rect{{der.left() + 0.5f * zw * static_cast<float>(i - 2), der.top()}, {0.5f * zw, der.size.y}};
     poner(nav_items[i], r);
   }
+  // One size for the row's labels, so a short word does not stand larger than its neighbours.
+  int comun = 17;
+  for (NavItem* n : nav_items) {
+    n->tam_max = 17;
+    comun = std::min(comun, n->tam_rotulo());
+  }
+  for (NavItem* n : nav_items) n->tam_max = comun;
   // The mode selector stands above the bottom bar: it may be wider than JUGAR, up to 340.
   float sw = std::min(340.f, std::max(jw, W - 2 * m));
   Rect sel{{(W - sw) * 0.5f, jugar.top() - 52}, {sw, 44}};

@@ -405,7 +405,8 @@ TEST_F(AspectoMenu, ThePhoneRankBoxKeepsToItsShareOfTheBottomRow) {
 
 // On a phone held upright (and on a narrow browser window) the pieces of the top bar and the
 // labels of the bottom row stay apart: at 720 x 1280 the icons covered the logo and "DECKS" ran
-// into "COLLECTION"; at 400 x 860 they covered the player's name and title.
+// into "COLLECTION"; at 400 x 860 they covered the player's name and title. The bottom labels share
+// one size ("PERFIL" stood larger than "MISSÕES" beside it).
 TEST_F(AspectoMenu, ThePhoneBarsKeepTheirPiecesApartAtEveryWidth) {
   ::setenv("LMR_CELULAR", "1", 1);
   MenuPrincipal& m = menu();
@@ -446,6 +447,7 @@ TEST_F(AspectoMenu, ThePhoneBarsKeepTheirPiecesApartAtEveryWidth) {
       EXPECT_GE(rotulo(2).first, m.boton_jugar->global_rect().right());
       EXPECT_LE(rotulo(2).second, rotulo(3).first);
       EXPECT_LE(rotulo(3).second, t.x);
+      for (const menus::NavItem* n : m.nav_items) EXPECT_EQ(n->tam_rotulo(), m.nav_items[0]->tam_rotulo()) << n->texto;
     }
   }
   platform::tr_set_language("es");
