@@ -164,8 +164,9 @@ class Renderer {
   struct Buffers;
   void upload_list(Buffers& buf, const DrawList& list, const std::vector<std::uint32_t>& ix);
   void upload_vertices(Buffers& buf, const std::vector<Vertex>& v, const std::vector<std::uint32_t>& ix);
-  // Uploads ix and, of the list's vertices, only those ix uses (a region's draw uses a part).
-  void upload_used(Buffers& buf, const DrawList& list, const std::vector<std::uint32_t>& ix);
+  // Uploads, of the list's vertices, only those ix uses (a region's draw uses a part), and ix
+  // renumbered to match.
+  void upload_used(Buffers& buf, const DrawList& list, std::vector<std::uint32_t>& ix);
   void ensure_capacity(Buffers& buf, std::size_t vertices, std::size_t indices);
   // Fills the region's rectangles of the current target (top row first) with c as a clear would,
   // in one draw.
@@ -215,7 +216,9 @@ class Renderer {
     std::vector<std::pair<std::size_t, std::size_t>> cmd_pieces;
     std::vector<std::uint32_t> raw;  // the pieces' indices before grouping
     std::vector<Group> piece_groups;
-    std::vector<std::uint8_t> used;  // which vertices a region's draw uses
+    // A region's draw: where each vertex it uses goes in the packed copy it uploads.
+    std::vector<std::uint32_t> slot;
+    std::vector<Vertex> packed;
     // Scratch of group_solid.
     std::vector<Run> runs;
     std::vector<Batch> batches;

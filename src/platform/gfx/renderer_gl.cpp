@@ -747,32 +747,24 @@ void Renderer::upload_list(Buffers& buf, const DrawList& list, const std::vector
   upload_vertices(buf, list.vertices(), ix);
 }
 
-void Renderer::upload_used(Buffers& buf, const DrawList& list, const std::vector<std::uint32_t>& ix) {
-  // Only the vertices the indices reach, each at its own place so the indices stay as they are:
-  // runs with short gaps between them go up as one.
+void Renderer::upload_used(Buffers& buf, const DrawList& list, std::vector<std::uint32_t>& ix) {
+  // Only the vertices the indices reach, packed in the order the draws first reach them, and the
+  // indices pointed at their new places: a software renderer shades every vertex between the
+  // lowest and the highest index of a draw, used or not.
   const auto& v = list.vertices();
-  ensure_capacity(buf, v.size(), ix.size());
-  auto& used = buf.used;
-  used.assign(v.size(), 0);
-  for (std::uint32_t i : ix) used[i] = 1;
-  constexpr std::size_t gap = 64;
-  std::size_t sent = 0;
-  for (std::size_t i = 0, n = used.size(); i < n;) {
-    if (!used[i]) {
-      ++i;
-      continue;
+  auto& slot = buf.slot;
+  auto& packed = buf.packed;
+  slot.assign(v.size(), UINT32_MAX);
+  packed.clear();
+  for (std::uint32_t& i : ix) {
+    std::uint32_t& s = slot[i];
+    if (s == UINT32_MAX) {
+      s = static_cast<std::uint32_t>(packed.size());
+      packed.push_back(v[i]);
     }
-    std::size_t end = i + 1, last = i;
-    for (; end < n && end - last <= gap; ++end)
-      if (used[end]) last = end;
-    end = last + 1;
-    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(i * sizeof(Vertex)),
-                    static_cast<GLsizeiptr>((end - i) * sizeof(Vertex)), v.data() + i);
-    sent += end - i;
-    i = end;
+    i = s;
   }
-  if (!ix.empty()) glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, ix.size() * sizeof(std::uint32_t), ix.data());
-  stats_.vertices += static_cast<int>(sent);
+  upload_vertices(buf, packed, ix);
 }
 
 void Renderer::ensure_capacity(Buffers& buf, std::size_t vertices, std::size_t indices) {
