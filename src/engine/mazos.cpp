@@ -264,17 +264,23 @@ std::string motivo_no_agregar(const Json& m, const std::string& id, const std::s
   return "";
 }
 
-std::vector<std::string> avisos(const Json& m) {
+namespace {
+std::string texto_de(bool as_written, std::string_view tmpl, std::initializer_list<platform::FmtArg> args) {
+  return as_written ? platform::fmt(tmpl, args) : trf(tmpl, args);
+}
+}  // namespace
+
+std::vector<std::string> avisos(const Json& m, bool as_written) {
   std::vector<std::string> v;
   std::string adalid = get_str(m, "adalid"), dominio = get_str(m, "dominio");
   std::vector<std::string> b = ids_de(m, "basicas"), e = ids_de(m, "elites");
   if (adalid.empty()) v.push_back("Falta el Adalid.");
   if (dominio.empty()) v.push_back("Falta el Dominio.");
-  if (static_cast<int>(b.size()) < BASICAS) v.push_back(trf("Faltan %d cartas Básicas.", {BASICAS - int(b.size())}));
-  if (static_cast<int>(e.size()) < ELITES) v.push_back(trf("Faltan %d cartas Élite.", {ELITES - int(e.size())}));
+  if (static_cast<int>(b.size()) < BASICAS) v.push_back(texto_de(as_written, "Faltan %d cartas Básicas.", {BASICAS - int(b.size())}));
+  if (static_cast<int>(e.size()) < ELITES) v.push_back(texto_de(as_written, "Faltan %d cartas Élite.", {ELITES - int(e.size())}));
   for (const auto* lista : {&b, &e}) {
     auto it = std::find_if(lista->begin(), lista->end(), [&](const std::string& id) { return !compatible(m, id); });
-    if (it != lista->end()) v.push_back(trf("%s no es de los Ideales del Adalid.", {nombre_o_id(*it)}));
+    if (it != lista->end()) v.push_back(texto_de(as_written, "%s no es de los Ideales del Adalid.", {nombre_o_id(*it)}));
   }
   // A deck that names a card this version lacks can never be dealt; say which, once per id.
   std::vector<std::string> todas = {adalid, dominio};
@@ -284,7 +290,7 @@ std::vector<std::string> avisos(const Json& m) {
   for (const std::string& id : todas) {
     if (id.empty() || existe(id) || contar(dichas, id)) continue;
     dichas.push_back(id);
-    v.push_back(trf("El mazo trae una carta que no existe en esta versión (%s).", {id}));
+    v.push_back(texto_de(as_written, "El mazo trae una carta que no existe en esta versión (%s).", {id}));
   }
   return v;
 }
@@ -308,10 +314,11 @@ bool valido(const Json& m) {
   return avisos(m).empty() && faltantes(m).empty();
 }
 
-std::vector<std::string> ajustar_a_coleccion(const Json& m) {
+std::vector<std::string> ajustar_a_coleccion(const Json& m, bool as_written) {
   std::vector<std::string> v;
   for (const Faltante& f : faltantes(m))
-    v.push_back(trf("Te faltan %d de %s (%s).", {f.necesita - f.tiene, nombre_o_id(f.id), tr(f.cat)}));
+    v.push_back(texto_de(as_written, "Te faltan %d de %s (%s).",
+                         {f.necesita - f.tiene, nombre_o_id(f.id), as_written ? f.cat : tr(f.cat)}));
   return v;
 }
 

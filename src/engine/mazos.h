@@ -77,12 +77,14 @@ bool compatible(const Json& mazo, const std::string& id);
 int copias(const Json& mazo, const std::string& id, const std::string& cat);
 // Empty when one more copy may be added in that category, else the reason.
 std::string motivo_no_agregar(const Json& mazo, const std::string& id, const std::string& cat);
-// What keeps the deck from being complete; a card id the catalogue lacks is named here too.
-std::vector<std::string> avisos(const Json& mazo);
+// What keeps the deck from being complete; a card id the catalogue lacks is named here too. In
+// this program's language, or in Spanish as written when `as_written` (a server's refusal, which
+// each client reads in its own language).
+std::vector<std::string> avisos(const Json& mazo, bool as_written = false);
 int en_coleccion(const std::string& id, const std::string& cat);
 std::vector<Faltante> faltantes(const Json& mazo);
 bool valido(const Json& mazo);
-std::vector<std::string> ajustar_a_coleccion(const Json& mazo);
+std::vector<std::string> ajustar_a_coleccion(const Json& mazo, bool as_written = false);
 
 Json aleatorio();
 Json aleatorio(platform::Rng& rng);

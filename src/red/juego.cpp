@@ -37,9 +37,10 @@ std::string reglas(const Json& deck) {
   }
   // One text with the warning as its value: a client reads both parts in its own language.
   auto incumple = [](const std::string& aviso) { return platform::fmt("Tu mazo no cumple las reglas: %s", {aviso}); };
-  auto avisos = Mazos::avisos(deck);
+  // Written in Spanish also when this program hosts the game in another language.
+  auto avisos = Mazos::avisos(deck, true);
   if (!avisos.empty()) return incumple(avisos.front());
-  auto faltan = Mazos::ajustar_a_coleccion(deck);  // more copies than anyone may bring
+  auto faltan = Mazos::ajustar_a_coleccion(deck, true);  // more copies than anyone may bring
   if (!faltan.empty()) return incumple(faltan.front());
   return "";
 }

@@ -6,6 +6,7 @@
 #include "../platform_net/fake_http.h"
 #include "engine/card_data.h"
 #include "engine/game.h"
+#include "engine/mazos.h"
 #include "platform/core/text.h"
 #include "red/asientos.h"
 #include "red/instantanea.h"
@@ -589,8 +590,15 @@ TEST(TextosDelServidor, ARefusalAndAnEffectQuestionReadInTheClientsLanguage) {
     EXPECT_EQ(lida.find(efecto), std::string::npos) << c.idioma;
     EXPECT_NE(lida.find(platform::tr(efecto)), std::string::npos) << c.idioma;
   }
-  // A die rolled again by Krust names its first reason in the client's language too.
+  // A program hosting in Portuguese refuses a deck three Basic cards short: the guest reads the
+  // detail in English too, not in the host's language.
+  Json corto = Mazos::aleatorio();
+  for (int i = 0; i < 3; ++i) corto["basicas"].erase(corto["basicas"].size() - 1);
+  ASSERT_TRUE(platform::tr_set_language("pt"));
+  const std::string rechazo_pt = red::servicios_por_defecto().reglas_mazo(corto);
   ASSERT_TRUE(platform::tr_set_language("en"));
+  EXPECT_EQ(platform::tr_filled(rechazo_pt), "Your deck breaks the rules: 3 Basic cards are missing.");
+  // A die rolled again by Krust names its first reason in the client's language too.
   EXPECT_EQ(platform::tr_filled("Sorteo (repetido con Krust)"), "Toss (rerolled by Krust)");
   platform::tr_set_language("es");
 }
