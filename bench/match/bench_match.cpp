@@ -17,7 +17,8 @@
 // again by the median frame and by the frame a quarter of the way up.
 // online_frame_p99_ms (with online_frame_p50_ms, online_frame_over_floor and online_frames) is
 // the same frame on the match screen fed by the game server program on loopback, in a quick
-// match against the server's bot played to its end screen.
+// match against the server's bot played to its end screen. LMR_BENCH_RED_PARTES=1 prints where its
+// frames spend their time; LMR_BENCH_SOLO_RED=1 measures only the floor and the online table.
 // LMR_BENCH_SHOT=<file.png> keeps a picture of the match,
 // LMR_BENCH_SHOT_LLENA=<file.png> one of the full table.
 #include <algorithm>
@@ -40,6 +41,7 @@
 #include "platform/core/loop.h"
 #include "platform/core/paths.h"
 #include "platform/core/rng.h"
+#include "platform/core/text.h"
 #include "platform/ui/tree.h"
 #include "platform/ui/virtual_display.h"
 #include "platform/ui/window.h"
@@ -303,6 +305,35 @@ struct EnLinea {
   std::string fallo;
 };
 
+// What an online frame spends where (LMR_BENCH_RED_PARTES=1 prints it): the network and the
+// bench's answers, the loop's step (the server's messages are applied there), recording the tree,
+// rendering and presenting; the frames that applied a message against the others, the part of
+// the window drawn again, and the frames of the match itself (from its first turn, as the offline
+// table measures) apart from the opening's.
+struct PartesRed {
+  double red = 0, paso = 0, grabar = 0, pintar = 0, mostrar = 0, redibujado = 0;
+  int cuadros = 0, enteros = 0;
+  std::vector<double> con_mensajes, sin_mensajes, de_partida, de_apertura;
+  std::size_t mensajes = 0;
+  void imprimir() const {
+    double n = std::max(1, cuadros);
+    std::printf("online_net_ms_mean: %.2f\n", red / n);
+    std::printf("online_step_ms_mean: %.2f\n", paso / n);
+    std::printf("online_record_ms_mean: %.2f\n", grabar / n);
+    std::printf("online_render_ms_mean: %.2f\n", pintar / n);
+    std::printf("online_present_ms_mean: %.2f\n", mostrar / n);
+    std::printf("online_redrawn_share: %.3f\n", redibujado / n);
+    std::printf("online_frames_whole_share: %.3f\n", enteros / n);
+    std::printf("online_messages: %zu\n", mensajes);
+    std::printf("online_frames_with_messages: %zu (p50 %.2f ms)\n", con_mensajes.size(), pct(con_mensajes, 0.5));
+    std::printf("online_frames_without_messages: %zu (p50 %.2f ms)\n", sin_mensajes.size(), pct(sin_mensajes, 0.5));
+    std::printf("online_opening_frames: %zu (p50 %.2f ms, p99 %.2f ms)\n", de_apertura.size(), pct(de_apertura, 0.5),
+                pct(de_apertura, 0.99));
+    std::printf("online_match_frames: %zu (p50 %.2f ms, p99 %.2f ms)\n", de_partida.size(), pct(de_partida, 0.5),
+                pct(de_partida, 0.99));
+  }
+};
+
 pid_t lanzar_servidor(int puerto, const std::string& datos) {
   std::string p = std::to_string(puerto), d = "LUMAREST_DATOS=" + datos;
   std::vector<std::string> args = {LMR_LUMAREST, "--servidor", "--puerto", p, "--espera-bot", "0"};
@@ -357,7 +388,7 @@ void responder(match::Main& m) {
 }
 
 template <class Cuadro>
-EnLinea medir_en_linea(Cuadro&& cuadro) {
+EnLinea medir_en_linea(Cuadro&& cuadro, PartesRed& partes) {
   EnLinea r;
   int puerto = 0;
   {
@@ -405,13 +436,22 @@ EnLinea medir_en_linea(Cuadro&& cuadro) {
     ui::Weak<match::Main> w(&m);
     auto fin = clk::now() + std::chrono::minutes(6);
     while (w.alive() && !m._final.get() && clk::now() < fin) {
+      auto t0 = clk::now();
       responder(m);
       platform::net::poll();
+      partes.red += ms_desde(t0, clk::now());
+      std::size_t antes = c.cola.size();
+      bool de_partida = m.game && m.game->turn_count >= 1;
       r.ms.push_back(cuadro());
+      partes.mensajes += antes > c.cola.size() ? antes - c.cola.size() : 0;
+      (antes > c.cola.size() ? partes.con_mensajes : partes.sin_mensajes).push_back(r.ms.back());
+      (de_partida ? partes.de_partida : partes.de_apertura).push_back(r.ms.back());
     }
     if (w.alive()) {
       r.ronda = m.game ? m.game->round_num : 0;
-      if (!m._final.get()) r.fallo = "the match did not reach its end screen";
+      if (!m._final.get())
+        r.fallo = platform::fmt("the match did not reach its end screen (connection %s, round %d, %d frames, %d queued)",
+                                {c.estado, r.ronda, int(r.ms.size()), int(c.cola.size())});
       m.queue_free();
       Loop::get().step(1.0 / 60.0);
     }
@@ -461,6 +501,55 @@ int main() {
     return ms_desde(t0, clk::now());
   };
   for (int f = 0; f < 30; ++f) vacio();
+
+#ifdef LMR_BENCH_RED
+  // The online table. The ceremonies' pickers and the tutorial box stay out of the online match, so
+  // that the table's own dialog asks every question.
+  auto en_linea = [&](double piso) {
+    match::fabricas().ceremonias = nullptr;
+    match::fabricas().dialogo_ink = nullptr;
+    PartesRed partes;
+    auto cuadro_red = [&] {
+      auto t0 = clk::now();
+      win->poll_events();
+      Loop::get().step(1.0 / 60.0);
+      auto t1 = clk::now();
+      gfx::DrawList dl;
+      tree().draw(dl);
+      auto t2 = clk::now();
+      win->render(dl, negro);
+      auto t3 = clk::now();
+      win->present();
+      auto t4 = clk::now();
+      partes.paso += ms_desde(t0, t1);
+      partes.grabar += ms_desde(t1, t2);
+      partes.pintar += ms_desde(t2, t3);
+      partes.mostrar += ms_desde(t3, t4);
+      partes.redibujado += win->last_drawn().all ? 1.0 : double(win->last_drawn().area(1600, 900)) / (1600.0 * 900.0);
+      partes.enteros += win->last_drawn().all;
+      ++partes.cuadros;
+      return ms_desde(t0, t4);
+    };
+    EnLinea red = medir_en_linea(cuadro_red, partes);
+    if (std::getenv("LMR_BENCH_RED_PARTES")) partes.imprimir();
+    std::printf("online_frames: %zu\n", red.ms.size());
+    std::printf("online_frame_p50_ms: %.2f\n", pct(red.ms, 0.50));
+    std::printf("online_frame_p99_ms: %.2f\n", pct(red.ms, 0.99));
+    std::printf("online_frame_over_floor: %.2f\n", piso > 0 ? pct(red.ms, 0.50) / piso : 0.0);
+    std::printf("online_match_round: %d\n", red.ronda);
+    if (!red.fallo.empty()) std::printf("online_error: %s\n", red.fallo.c_str());
+  };
+  // LMR_BENCH_SOLO_RED=1: only the floor and the online table.
+  if (std::getenv("LMR_BENCH_SOLO_RED")) {
+    std::vector<double> suelo;
+    for (int i = 0; i < 300; ++i) suelo.push_back(vacio());
+    std::printf("present_floor_ms: %.2f\n", pct(suelo, 0.50));
+    en_linea(pct(suelo, 0.50));
+    SceneTree::reset();
+    win.reset();
+    return 0;
+  }
+#endif
 
   // LMR_BENCH_SIN=postfx,fondo,mesa,listo,efectos,ambiente,arte leaves those layers out (arte: the
   // painted table without its living shader), to see what each costs.
@@ -676,30 +765,11 @@ int main() {
   std::printf("frame_p99_busy_ms: %.2f\n", pct(ocupados, 0.99));
 #endif
 #ifdef LMR_BENCH_RED
-  // The offline table goes; the ceremonies' pickers and the tutorial box stay out of the online
-  // match, so that the table's own dialog asks every question.
+  // The offline table goes before the online one.
   banco.partida.clear();
   banco.queue_free();
   Loop::get().step(1.0 / 60.0);
-  match::fabricas().ceremonias = nullptr;
-  match::fabricas().dialogo_ink = nullptr;
-  auto cuadro_red = [&] {
-    auto t0 = clk::now();
-    win->poll_events();
-    Loop::get().step(1.0 / 60.0);
-    gfx::DrawList dl;
-    tree().draw(dl);
-    win->render(dl, negro);
-    win->present();
-    return ms_desde(t0, clk::now());
-  };
-  EnLinea red = medir_en_linea(cuadro_red);
-  std::printf("online_frames: %zu\n", red.ms.size());
-  std::printf("online_frame_p50_ms: %.2f\n", pct(red.ms, 0.50));
-  std::printf("online_frame_p99_ms: %.2f\n", pct(red.ms, 0.99));
-  std::printf("online_frame_over_floor: %.2f\n", piso > 0 ? pct(red.ms, 0.50) / piso : 0.0);
-  std::printf("online_match_round: %d\n", red.ronda);
-  if (!red.fallo.empty()) std::printf("online_error: %s\n", red.fallo.c_str());
+  en_linea(piso);
 #endif
   SceneTree::reset();
   win.reset();
