@@ -76,8 +76,14 @@ Rect mano_movil(float dx) {
   return {{300 - 0.7f * dx, 748}, {1000 + 1.4f * dx, 215}};
 }
 
+float escala_mesa(Vec2 ventana) {
+  if (ventana.x >= MESA.x || ventana.x >= ventana.y || ventana.x <= 0) return 1.f;
+  return std::min(ventana.x / MESA.x, ventana.y / MESA.y);
+}
+
 Vec2 origen_mesa(Vec2 ventana) {
-  return {std::floor((ventana.x - MESA.x) / 2), std::floor((ventana.y - MESA.y) / 2)};
+  float k = escala_mesa(ventana);
+  return {std::floor((ventana.x - MESA.x * k) / 2), std::floor((ventana.y - MESA.y * k) / 2)};
 }
 
 }  // namespace match

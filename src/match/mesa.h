@@ -71,7 +71,12 @@ int columna_movil(const Rect& r);
 // The player's hand row on phones, larger and wider by the spread.
 Rect mano_movil(float dx);
 
-// Where the table goes in a window: centred, whole pixels, negative on a window smaller than it.
+// How much the table shrinks in a window: 1 on a landscape window or one at least as wide as the
+// table (a smaller landscape window shows it cut at its edges); an upright window narrower than the
+// table, a phone held upright, shows the whole table, shrunk until it fits both ways.
+float escala_mesa(Vec2 ventana);
+// Where the table goes in a window at that scale: centred, whole pixels, negative on a landscape
+// window smaller than it.
 Vec2 origen_mesa(Vec2 ventana);
 
 }  // namespace match

@@ -696,7 +696,12 @@ void Main::_centrar_mesa() {
   Vec2 tam = size();
   if (tam.x <= 0) tam = ui::tree().viewport_size();
   Vec2 o = origen_mesa(tam);
+  const float k = escala_mesa(tam);
   mesa->set_position(o);
+  mesa->scale = {k, k};
+  // The two round buttons that stand outside the table shrink with it.
+  for (ui::Control* b : {ajustes_rapidos ? ajustes_rapidos->boton : nullptr, reac ? reac->boton : nullptr})
+    if (b) b->scale = {k, k};
   _alinear_fondo(tam);
   if (movil) {
     _centrar_movil(tam);
@@ -704,12 +709,12 @@ void Main::_centrar_mesa() {
   }
   if (ajustes_rapidos && ajustes_rapidos->boton) {
     ajustes_rapidos->boton->set_size({48, 48});
-    ajustes_rapidos->pos_fija = o + boton_circular(3).pos;
+    ajustes_rapidos->pos_fija = o + boton_circular(3).pos * k;
     ajustes_rapidos->_ubicar();
   }
   if (reac && reac->boton) {
     reac->boton->set_size({48, 48});
-    reac->pos_fija = o + boton_circular(0).pos;
+    reac->pos_fija = o + boton_circular(0).pos * k;
     reac->_ubicar();
   }
   if (tut_panel) tut_panel->set_position({(tam.x - 780) / 2, o.y + 96});
@@ -748,6 +753,7 @@ void Main::_centrar_movil(Vec2 ventana) {
   for (auto& [w, p] : _col_der)
     if (auto* c = w.get()) c->set_position(p + Vec2(dx, 0));
   Vec2 o = mesa->position();
+  const float k = mesa->scale.x;
   float x0 = 10 - dx;
   Rect r;
   auto boton = [&](ui::Control* b, int i) {
@@ -761,13 +767,13 @@ void Main::_centrar_movil(Vec2 ventana) {
   if (reac && reac->boton) {
     reac->boton->set_size({58, 58});
     reac->poner_icono(Movil::icono("reacciones"));
-    reac->pos_fija = o + Vec2(x0, 704);
+    reac->pos_fija = o + Vec2(x0, 704) * k;
     reac->_ubicar();
   }
   if (ajustes_rapidos && ajustes_rapidos->boton) {
     ajustes_rapidos->boton->set_size({58, 58});
     ajustes_rapidos->poner_icono(Movil::icono("ajustes"));
-    ajustes_rapidos->pos_fija = o + Vec2(x0 + 192, 704);
+    ajustes_rapidos->pos_fija = o + Vec2(x0 + 192, 704) * k;
     ajustes_rapidos->_ubicar();
   }
   Rect mano = mano_movil(dx);

@@ -140,9 +140,10 @@ void Main::_poner_mesa_nueva(bool viva) {
 
 void Main::_alinear_fondo(Vec2 ventana) {
   if (!fondo_tex || !mesa) return;
-  Vec2 o = mesa->position() + (board ? board->position() : Vec2(0, 0));
+  const float k = mesa->scale.x;
+  Vec2 o = mesa->position() + (board ? board->position() : Vec2(0, 0)) * k;
   if (mesa_arte) {
-    Rect r{o + Vec2(-250, 0), MESA_ARTE};
+    Rect r{o + Vec2(-250, 0) * k, MESA_ARTE * k};
     mesa_arte->set_rect(r);
     Rect v{{0, 0}, ventana};
     Rect dentro = r.grown(-1);
@@ -153,7 +154,7 @@ void Main::_alinear_fondo(Vec2 ventana) {
     mesa_relleno->self_modulate = Color(0.5f, 0.5f, 0.5f, 1);
     mesa_relleno->set_visible(mesa_nueva && !cubre);
   }
-  float m = mesa->position().y + MESA_MEDIO;
+  float m = mesa->position().y + MESA_MEDIO * k;
   float d = m - ventana.y / 2;
   float h = ventana.y + 2 * std::abs(d);
   fondo_tex->set_rect({{0, m - h / 2}, {ventana.x, h}});

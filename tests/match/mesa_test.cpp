@@ -86,4 +86,7 @@ TEST(Mesa, PhoneSpreadColumnsAndHand) {
   EXPECT_EQ(origen_mesa({1600, 900}), Vec2(0, 0));
   EXPECT_EQ(origen_mesa({1921, 1080}), Vec2(160, 90));
   EXPECT_EQ(origen_mesa({1280, 720}), Vec2(-160, -90));
+  EXPECT_FLOAT_EQ(escala_mesa({1280, 720}), 1) << "a landscape window cuts the table, never shrinks it";
+  EXPECT_FLOAT_EQ(escala_mesa({390, 844}), 390.f / 1600.f);
+  EXPECT_EQ(origen_mesa({390, 844}), Vec2(0, 312)) << "upright: shrunk to the width, centred";
 }

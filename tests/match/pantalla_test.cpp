@@ -263,6 +263,40 @@ TEST_F(PantallaTest, DomainBackdropTapShowsDetailsAndHoldInspects) {
   m.game = nullptr;
 }
 
+// A phone held upright is narrower than the table: the whole table shows, shrunk and centred, and
+// a press lands on what is drawn under it.
+TEST_F(PantallaTest, UprightPhoneShowsTheWholeTableAndPressesLandWhereItShows) {
+  platform::features::force("mobile", true);
+  const Vec2 ventana{390, 844};
+  ui::tree().set_viewport_size(ventana);
+  auto& m = pantalla<Contadora>();
+  ASSERT_TRUE(m.movil);
+  const float k = 390.f / 1600.f;
+  EXPECT_EQ(m.mesa->scale, Vec2(k, k));
+  const Rect mesa = m.mesa->global_rect();
+  EXPECT_NEAR(mesa.left(), 0, 0.5f);
+  EXPECT_NEAR(mesa.right(), ventana.x, 0.5f);
+  EXPECT_NEAR(mesa.center().y, ventana.y / 2, 1.f) << "centred top to bottom";
+  const Rect ventana_r{{0, 0}, ventana};
+  for (ui::Control* c : std::initializer_list<ui::Control*>{m.opp_avatar, m.my_avatar, m.deck_piles[0], m.deck_piles[1],
+                                                          m.grave_btns[0], m.agot_btns[1], m.chat_btn, m.my_hand_row}) {
+    Rect r = c->global_rect();
+    EXPECT_EQ(ventana_r.grown(0.5f).intersection(r), r) << c->name << " at " << r.pos.x << ", " << r.pos.y;
+  }
+  engine::Game g;
+  ASSERT_TRUE(g.load_data(std::string(LMR_SOURCE_ROOT) + "/data/cartas.json"));
+  ASSERT_TRUE(g.setup("Alba", "Crepúsculo", "Ana", "Bruno", 3));
+  m.game = &g;
+  m.anim_speed = 0.005;
+  m._dom_fondo(1, 1, &g.card(g.new_card("yunhae", 0, false)));
+  frame(2);
+  Vec2 c = m.dom_fondos[1][1]->global_rect().center();
+  ui::tree().input(ui::InputEvent::mouse_button(c, ui::MouseButton::Right, true));
+  ui::tree().input(ui::InputEvent::mouse_button(c, ui::MouseButton::Right, false));
+  EXPECT_EQ(m.inspecciones, 1) << "the press reaches the shrunk backdrop";
+  m.game = nullptr;
+}
+
 TEST_F(PantallaTest, LivingTableFillShowsWhereThePictureDoesNotCover) {
   auto& m = pantalla();
   m.mesa_nueva = true;
