@@ -60,10 +60,12 @@ bool NombrePropio::aparece(std::string_view linea) const {
   return buscar(linea, 0) != std::string_view::npos;
 }
 
-std::string NombrePropio::reemplazar(std::string_view linea, std::string_view por) const {
+std::string NombrePropio::reemplazar(std::string_view linea, std::string_view por,
+                                     const std::function<bool(std::string_view, std::size_t)>& vale) const {
   std::string out;
   std::size_t desde = 0;
-  for (std::size_t i = buscar(linea, 0); i != std::string_view::npos; i = buscar(linea, desde)) {
+  for (std::size_t i = buscar(linea, 0); i != std::string_view::npos; i = buscar(linea, i + nombre_.size())) {
+    if (vale && !vale(linea, i)) continue;
     out.append(linea.substr(desde, i - desde));
     out.append(por);
     desde = i + nombre_.size();

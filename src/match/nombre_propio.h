@@ -5,6 +5,7 @@
 // is a dot) and case-sensitively, over UTF-8.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -14,8 +15,10 @@ class NombrePropio {
  public:
   explicit NombrePropio(std::string nombre) : nombre_(std::move(nombre)) {}
   bool vacio() const { return nombre_.empty(); }
-  // Every whole-word occurrence of the name in `linea` replaced by `por`.
-  std::string reemplazar(std::string_view linea, std::string_view por) const;
+  // Every whole-word occurrence of the name in `linea` replaced by `por`; with `vale`, only those
+  // for which it holds, given the line and the occurrence's byte position.
+  std::string reemplazar(std::string_view linea, std::string_view por,
+                         const std::function<bool(std::string_view, std::size_t)>& vale = {}) const;
   // Whether the name occurs as a whole word.
   bool aparece(std::string_view linea) const;
 

@@ -408,6 +408,28 @@ const std::vector<std::regex>& lineas_con_palabra() {
   return v;
 }
 constexpr std::string_view PALABRA = "\x1f";  // where the rules' word stands while names are read
+
+// Whether the `n` bytes at `i` of a rules' line stand where the rules write a card, never a player:
+// an effect's source ("Solarion: ..."), a card's mark or strength ("Solarion (Élite)", "Solarion
+// (5)"), after the words that take a card ("juega Solarion", "defiende contra Solarion") or before
+// a card's own verbs ("Solarion es derrotada."). A player called like a card is not the card.
+bool donde_va_una_carta(std::string_view linea, std::size_t i, std::size_t n) {
+  static constexpr std::string_view DETRAS[] = {
+      ":",           " (",        " es ",          " está silenciada", " gana la batalla", " defiende ",
+      " resiste ",   " sigue ",   " desafía ",     " no puede atacar", " obtiene ",      " +",
+      " -",          " tiene ",   " queda ",       " se sacrifica",  " se pone ",        " hace un ataque",
+      " entra ",     " sobrevive ", " pasa a ser ", " ataca una vez"};
+  static constexpr std::string_view DELANTE[] = {
+      "juega ",   "sacrifica ", "descarta ",  "muestra ",    "con ",         "contra ",       " a ",
+      "control de ", "Dominio ",  "Batalla: ", "vs ",         "VIC de ",      "Aguante de ",
+      "golpe de ", "golpe directo de ", "pone ", "("};
+  std::string_view antes = linea.substr(0, i), despues = linea.substr(i + n);
+  for (std::string_view d : DETRAS)
+    if (despues.substr(0, d.size()) == d) return true;
+  for (std::string_view d : DELANTE)
+    if (antes.size() >= d.size() && antes.substr(antes.size() - d.size()) == d) return true;
+  return false;
+}
 }  // namespace
 
 std::string linea_del_servidor(const std::string& linea, const std::string& mi_nombre,
@@ -427,7 +449,9 @@ std::string linea_del_servidor(const std::string& linea, const std::string& mi_n
       }
   }
   if (!m.empty()) t.replace(std::size_t(m.position(1)), std::size_t(m.length(1)), PALABRA);
-  if (!mi_nombre.empty()) t = NombrePropio(mi_nombre).reemplazar(t, "Tú");
+  if (!mi_nombre.empty())
+    t = NombrePropio(mi_nombre).reemplazar(
+        t, "Tú", [&](std::string_view l, std::size_t i) { return !donde_va_una_carta(l, i, mi_nombre.size()); });
   std::vector<std::string> tal_cual;
   for (const std::string& n : nombres)
     if (!n.empty() && n != "Tú") tal_cual.push_back(n);

@@ -511,3 +511,28 @@ TEST(LineaDelServidor, APlayersNameThatSpellsARulesWordLeavesTheWordToTheRules) 
   }
   platform::tr_set_language("es");
 }
+
+// A player called like a card reads as "Tú" where the line names the player, and the card keeps
+// its name where the card stands: played, battling, defeated, as an effect's source.
+TEST(LineaDelServidor, APlayerNamedLikeACardLeavesTheCardItsName) {
+  struct Caso {
+    const char *idioma, *linea, *visto;
+  } casos[] = {
+      {"es", "Solarion juega Solarion.", "Juegas Solarion."},
+      {"en", "Solarion juega Solarion (Élite).", "You play Solarion (Elite)."},
+      {"en", "Batalla: Solarion (5) vs Kael (3)", "Battle: Solarion (5) vs Kael (3)"},
+      {"en", "Solarion es derrotada.", "Solarion is defeated."},
+      {"es", "Kael defiende contra Solarion.", "Kael defiende contra Solarion."},
+      {"es", "Solarion gana la batalla y recibe 2 de daño.", "Solarion gana la batalla y recibe 2 de daño."},
+      {"en", "Ana pierde 2 de Vida (golpe directo de Solarion). Vida: 6", "Ana loses 2 Life (direct hit by Solarion). Life: 6"},
+      {"es", "Solarion: Solarion roba 2 cartas.", "Solarion: Robas 2 cartas."},
+      {"en", "Turno de Solarion.", "Your turn."},
+      {"es", "Mix roba una carta al azar de la mano de Solarion.", "Mix roba una carta al azar de tu mano."},
+  };
+  for (const auto& c : casos) {
+    ASSERT_TRUE(platform::tr_set_language(c.idioma));
+    EXPECT_EQ(Main::_second_person(linea_del_servidor(c.linea, "Solarion", {"Tú", "Ana"})), c.visto)
+        << c.idioma << " " << c.linea;
+  }
+  platform::tr_set_language("es");
+}
