@@ -192,7 +192,7 @@ struct Cambios {
   std::map<std::string, double> en_parciales;  // summed boxes of what changed, in the frames drawn in part
   int parciales = 0;
   int cuadros = 0;
-  void mirar(const gfx::DrawList& dl, gfx::Renderer& r, int w, int h, bool entero, const std::string& como) {
+  void mirar(const gfx::DrawList& dl, gfx::Renderer& r, int w, int h, bool entero, double parte, const std::string& como) {
     // LMR_BENCH_QUE_GRANDES=<share>: every changed element whose box covers more of the window.
     const double umbral = std::getenv("LMR_BENCH_QUE_GRANDES") ? std::atof(std::getenv("LMR_BENCH_QUE_GRANDES")) : 0.6;
     std::map<std::string, double> este;
@@ -226,6 +226,15 @@ struct Cambios {
     if (!entero) {
       ++parciales;
       for (const auto& [k, v] : este) en_parciales[k] += v;
+    }
+    // LMR_BENCH_QUE=frames: a line per frame, with the part drawn again and what changed most.
+    if (std::string(std::getenv("LMR_BENCH_QUE")) == "frames") {
+      std::vector<std::pair<double, std::string>> orden;
+      for (const auto& [k, v] : este) orden.push_back({v, k});
+      std::sort(orden.rbegin(), orden.rend());
+      std::printf("frame %d %s %.3f", cuadros - 1, entero ? "whole" : "part", parte);
+      for (std::size_t i = 0; i < orden.size() && i < 4; ++i) std::printf(" | %s %.3f", orden[i].second.c_str(), orden[i].first);
+      std::printf("\n");
     }
     if (entero) {
       std::string mayor = "(nothing new)";
@@ -598,7 +607,7 @@ int main() {
       for (const auto& q : win->last_drawn().rects) std::printf("region %d %d,%d-%d,%d\n", que->cuadros, q.x0, q.y0, q.x1, q.y1);
     if (que && medir) {
       std::string como = banco.board && banco.board->position() != Vec2(0, 0) ? "shaking" : "still board";
-      que->mirar(dl, win->renderer(), 1600, 900, entero, como);
+      que->mirar(dl, win->renderer(), 1600, 900, entero, parte, como);
       // LMR_BENCH_QUE_MESA=1: per frame, what of the living table's material changed.
       if (std::getenv("LMR_BENCH_QUE_MESA") && banco._mesa_viva_mat) {
         static std::map<std::string, platform::gfx::UniformValue> antes;
@@ -615,7 +624,7 @@ int main() {
         std::printf("mesa %d%s%s\n", que->cuadros, entero ? " whole" : "", cambian.c_str());
         antes = banco._mesa_viva_mat->params();
       }
-      que->mirar_nodos(banco, win->renderer(), 1600, 900);
+      if (std::string(std::getenv("LMR_BENCH_QUE")) != "frames") que->mirar_nodos(banco, win->renderer(), 1600, 900);
     }
     auto t3 = clk::now();
     win->present();

@@ -65,24 +65,40 @@ void FondoEnFranjas::draw(gfx::DrawList& dl) {
     if (auto* c = ch->as_control(); c && c->draw_material && c->draw_material->shader) capas.push_back({c, c->draw_material});
   std::map<std::pair<const ui::Control*, int>, gfx::MaterialPtr> copias;
   ui::SceneTree* t = tree();
+  constexpr int PIEZAS = 64;  // most pieces of one band
   for (int i = 0; i < n; ++i) {
     float y0 = float(std::min(h_, i * alto_)), y1 = float(std::min(h_, (i + 1) * alto_));
     if (y1 <= y0) continue;
-    gfx::Rect zona{{0, y0}, {float(w_), y1 - y0}};
-    for (auto& [c, original] : capas) {
-      auto clave = std::make_pair(static_cast<const ui::Control*>(c), i);
-      gfx::MaterialPtr copia;
-      if (auto it = copias_.find(clave); it != copias_.end()) copia = it->second;
-      if (!copia) copia = std::make_shared<gfx::Material>();
-      *copia = *original;
-      copia->set("reloj", float(relojes_[std::size_t(i)]));
-      if (ajustar) ajustar(*copia, *c, zona);
-      c->draw_material = copia;
-      copias[clave] = std::move(copia);
+    gfx::Rect banda{{0, y0}, {float(w_), y1 - y0}};
+    // The band's pieces, cut on whole pixels so that they tile it exactly.
+    cortes_.clear();
+    if (cortar) cortar(banda, cortes_);
+    for (float& x : cortes_) x = std::round(x);
+    cortes_.erase(std::remove_if(cortes_.begin(), cortes_.end(), [this](float x) { return x <= 0 || x >= float(w_); }),
+                  cortes_.end());
+    std::sort(cortes_.begin(), cortes_.end());
+    cortes_.erase(std::unique(cortes_.begin(), cortes_.end()), cortes_.end());
+    if (cortes_.size() >= PIEZAS) cortes_.resize(PIEZAS - 1);
+    cortes_.push_back(float(w_));
+    float x0 = 0;
+    for (std::size_t k = 0; k < cortes_.size(); ++k) {
+      gfx::Rect zona{{x0, y0}, {cortes_[k] - x0, y1 - y0}};
+      x0 = cortes_[k];
+      for (auto& [c, original] : capas) {
+        auto clave = std::make_pair(static_cast<const ui::Control*>(c), i * PIEZAS + int(k));
+        gfx::MaterialPtr copia;
+        if (auto it = copias_.find(clave); it != copias_.end()) copia = it->second;
+        if (!copia) copia = std::make_shared<gfx::Material>();
+        *copia = *original;
+        copia->set("reloj", float(relojes_[std::size_t(i)]));
+        if (ajustar) ajustar(*copia, *c, zona);
+        c->draw_material = copia;
+        copias[clave] = std::move(copia);
+      }
+      dl.push_clip(zona);
+      if (t) t->draw_subtree(*this, dl);
+      dl.pop_clip();
     }
-    dl.push_clip(zona);
-    if (t) t->draw_subtree(*this, dl);
-    dl.pop_clip();
   }
   for (auto& [c, original] : capas) c->draw_material = original;
   // The layers' own materials follow the clock too, for whoever draws them outside the bands.

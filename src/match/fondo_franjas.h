@@ -45,11 +45,17 @@ class FondoEnFranjas : public platform::ui::Control {
   double periodo = 0.2;  // longest time a band's clock stands still, in seconds
   void draw(platform::gfx::DrawList& dl) override;
   // Called for each band's copy of a layer's material before that band is drawn (zona: the band,
-  // in this node's coordinates): what a layer shows only over part of the window (the table's
-  // lights) is left off the copies of the bands it does not reach, so that it changes only those.
+  // or the piece of it drawn, in this node's coordinates): what a layer shows only over part of the
+  // window (the table's lights) is left off the copies of the bands it does not reach, so that it
+  // changes only those.
   std::function<void(platform::gfx::Material& copia, const platform::ui::Control& capa,
                      const platform::gfx::Rect& zona)>
       ajustar;
+  // Called for each band before it is drawn (zona: the band): the places across it, in this node's
+  // x, where the band is drawn in separate pieces, each with its own copies (and its own `ajustar`
+  // zone). What reaches only part of a band's width (a table light) then changes only the pieces
+  // it reaches, not all of the band.
+  std::function<void(const platform::gfx::Rect& zona, std::vector<float>& cortes)> cortar;
 
   // The bands whose clock moved in the last frame drawn (tests), as indices from the top.
   const std::vector<int>& ultimas() const { return ultimas_; }
@@ -58,9 +64,10 @@ class FondoEnFranjas : public platform::ui::Control {
  private:
   void _medir();
   std::vector<double> relojes_;  // per band, the clock its layers show
-  // Per layer and band, the copy of the layer's material.
+  // Per layer and piece of a band, the copy of the layer's material.
   std::map<std::pair<const platform::ui::Control*, int>, platform::gfx::MaterialPtr> copias_;
   std::vector<int> ultimas_;
+  std::vector<float> cortes_;
   int w_ = 0, h_ = 0, alto_ = 0;
   int siguiente_ = 0;
   double debe_ = 0;    // bands owed to the clock, and the fraction of the next one

@@ -279,9 +279,12 @@ class Main : public ui::Control, public engine::Controller, public engine::Pacer
   std::array<ui::TweenPtr, 4> _luces{};
   // Puts the table lights on the living table's material.
   void _luces_mesa();
-  // Leaves off a backdrop band's copy of the living table's material the lights that do not reach
-  // that band (FondoEnFranjas::ajustar).
+  // Leaves off a backdrop band's (or piece's) copy of the living table's material the lights that
+  // do not reach it (FondoEnFranjas::ajustar).
   void _luces_de_franja(platform::gfx::Material& copia, const ui::Control& capa, const Rect& zona) const;
+  // Cuts a backdrop band where the table lights that reach it begin and end across it
+  // (FondoEnFranjas::cortar), so that a light changes only the pieces under it.
+  void _cortes_de_franja(const Rect& banda, std::vector<float>& cortes) const;
   std::array<glm::vec4, 4> _luz_pos{};
   std::array<Color, 4> _luz_col{Color(1, 1, 1, 1), Color(1, 1, 1, 1), Color(1, 1, 1, 1), Color(1, 1, 1, 1)};
   std::vector<ui::Weak<platform::fx::Light2DNode>> _luces_vivas;

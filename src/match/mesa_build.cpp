@@ -234,6 +234,7 @@ void Main::_build_ui() {
   fondo_franjas->ajustar = [this](platform::gfx::Material& copia, const ui::Control& capa, const Rect& zona) {
     _luces_de_franja(copia, capa, zona);
   };
+  fondo_franjas->cortar = [this](const Rect& banda, std::vector<float>& cortes) { _cortes_de_franja(banda, cortes); };
   // Thin bands: a frame draws again a twelfth of the window for the clock's share.
   fondo_franjas->franjas = 12;
   bg = &fondo_franjas->add<ui::ColorRect>(hex("#1d2238"));

@@ -375,19 +375,39 @@ void Main::_luces_mesa() {
   }
 }
 
+namespace {
+// The box a table light reaches on the table picture r: its radius is in heights of the picture's
+// 2100 x 900 (as the living table's shader measures it), and beyond it the light adds nothing.
+Rect alcance_luz(const glm::vec4& l, const Rect& r) {
+  Vec2 c = r.pos + Vec2(l.x, l.y) * r.size, d(l.z * r.size.x * (900.f / 2100.f) + 2, l.z * r.size.y + 2);
+  return {c - d, d * 2.f};
+}
+}  // namespace
+
 void Main::_luces_de_franja(platform::gfx::Material& copia, const ui::Control& capa, const Rect& zona) const {
   if (&capa != mesa_arte) return;
-  // A light reaches its radius (in the table picture's heights) around its place and no further.
   Rect r = mesa_arte->rect();
   char n[24];
   for (int i = 0; i < 4; ++i) {
     const glm::vec4& l = _luz_pos[std::size_t(i)];
     if (l.w <= 0 || l.z <= 0) continue;
-    float d = l.z * r.size.y + 2;
-    Vec2 c = r.pos + Vec2(l.x, l.y) * r.size;
-    if (c.y + d > zona.top() && c.y - d < zona.bottom()) continue;
+    Rect a = alcance_luz(l, r);
+    if (a.bottom() > zona.top() && a.top() < zona.bottom() && a.right() > zona.left() && a.left() < zona.right()) continue;
     std::snprintf(n, sizeof n, "luz_pos[%d]", i);
     copia.set(n, glm::vec4(0, 0, 0, 0));
+  }
+}
+
+void Main::_cortes_de_franja(const Rect& banda, std::vector<float>& cortes) const {
+  if (!mesa_arte || !mesa_arte->draw_material || !mesa_arte->visible()) return;
+  Rect r = mesa_arte->rect();
+  for (const glm::vec4& l : _luz_pos) {
+    if (l.w <= 0 || l.z <= 0) continue;
+    Rect a = alcance_luz(l, r);
+    if (a.bottom() <= banda.top() || a.top() >= banda.bottom()) continue;
+    // Outward to whole pixels, so that the piece holds every pixel the light reaches.
+    cortes.push_back(std::floor(a.left()));
+    cortes.push_back(std::ceil(a.right()));
   }
 }
 

@@ -57,6 +57,7 @@ class Banda : public ui::Control {
         Color cols[4] = {c0, c1, c1, c0};
         dl.polygon(pts, cols);
       }
+      dl.end_element();
     }
   }
 };

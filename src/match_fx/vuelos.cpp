@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "match/ficha.h"
+#include "match/fondo_franjas.h"
 #include "match/main_screen.h"
 #include "match_fx/anim.h"
 #include "match_fx/efectos.h"
@@ -27,6 +28,18 @@ using platform::trf;
 namespace {
 constexpr float PI = 3.14159265f;
 const Color BLANCO(1, 1, 1, 1);
+
+// A veil over the whole window darkens every pixel at once: it fades in steps, on the frames the
+// backdrop's tints take (match::PasoDelFondo), so that the frames between leave the window as it
+// was instead of each drawing all of it again for a shade of difference.
+void fundir_velo(ui::Control& velo, float meta, double dur) {
+  ui::Control* v = &velo;
+  velo.create_tween()->tween_method<float>(
+      [v, meta, paso = match::PasoDelFondo()](const float& a) mutable {
+        if (paso.ahora(a, meta)) v->modulate.a = a;
+      },
+      velo.modulate.a, meta, dur);
+}
 
 // The shadow a landing card casts: black 0.8 at the centre, 0.45 at 0.55, clear at the edge.
 const TexturePtr& tex_sombra_llegada() {
@@ -174,7 +187,7 @@ Task<void> Efectos::_vuelo_alto(TexturePtr tex0, TexturePtr tex1, Rect from, Rec
     velo.set_anchors_preset(ui::Preset::FullRect);
     velo.z_index = 7;
     velo.modulate.a = 0;
-    velo.create_tween()->tween_property(&velo.modulate.a, 0.32f, t1);
+    fundir_velo(velo, 0.32f, t1);
     wvelo = ui::Weak<ui::Control>(&velo);
   }
   bool gira = tex0 != v.tex1;
@@ -208,7 +221,7 @@ Task<void> Efectos::_vuelo_alto(TexturePtr tex0, TexturePtr tex1, Rect from, Rec
     sigue = co_await durante(wv, espera);
   }
   if (sigue) {
-    if (auto* velo = wvelo.get()) velo->create_tween()->tween_property(&velo->modulate.a, 0.f, t2 + 0.1);
+    if (auto* velo = wvelo.get()) fundir_velo(*velo, 0.f, t2 + 0.1);
     auto tw = v.create_tween();
     tw->set_parallel(true);
     tw->tween_method<float>([pv, mid, to](const float& k) { pv->ir(k, mid, to); }, 0.f, 1.f, t2)

@@ -275,8 +275,8 @@ void main() {
 
 // The backdrop in bands with clocks of their own: every frame drawn in part is the frame drawn
 // whole, pixel for pixel, while the clock moves band after band and a light grows and fades across
-// band edges (left off the bands it does not reach); a frame where only the clock moved draws one
-// band again, and the light draws only the bands it reaches.
+// band edges (left off the bands and the pieces of bands it does not reach); a frame where only the
+// clock moved draws one band again, and the light draws only its pieces of the bands it reaches.
 TEST_F(MesaRender, BandedBackdropDrawnInPartIsTheWholeFrame) {
   if (!window_->partial_frames()) GTEST_SKIP() << "this display swaps whole frames";
   struct Cuadro {
@@ -298,8 +298,18 @@ TEST_F(MesaRender, BandedBackdropDrawnInPartIsTheWholeFrame) {
     auto& capa = fondo.add<CapaDePrueba>();
     capa.set_rect({{0, 0}, {1600, 900}});
     glm::vec4 luz(0, 0, 0, 0);
+    // The light's piece of each band it reaches is drawn apart from the rest of the band.
+    auto alcanza = [&](const Rect& zona) {
+      return luz.w > 0 && luz.y + luz.z > zona.top() && luz.y - luz.z < zona.bottom() && luz.x + luz.z > zona.left() &&
+             luz.x - luz.z < zona.right();
+    };
     fondo.ajustar = [&](platform::gfx::Material& copia, const Control&, const Rect& zona) {
-      if (luz.w > 0 && luz.y + luz.z > zona.top() && luz.y - luz.z < zona.bottom()) copia.set("luz", luz);
+      if (alcanza(zona)) copia.set("luz", luz);
+    };
+    fondo.cortar = [&](const Rect& banda, std::vector<float>& cortes) {
+      if (!alcanza(banda)) return;
+      cortes.push_back(luz.x - luz.z);
+      cortes.push_back(luz.x + luz.z);
     };
     std::vector<Cuadro> cuadros;
     for (int f = 0; f < 40; ++f) {
@@ -334,17 +344,23 @@ TEST_F(MesaRender, BandedBackdropDrawnInPartIsTheWholeFrame) {
     ASSERT_FALSE(r.all);
     ASSERT_EQ(en_parte[f].bandas.size(), 1u) << "a band a frame";
     const int alto = 75, banda = en_parte[f].bandas[0];
-    // What was drawn again: the band whose clock moved, and while the light changes, the two bands
-    // it reaches (225 to 375); nothing else.
-    auto esperada = [&](int y) {
+    // What was drawn again: the band whose clock moved, and while the light changes, its pieces of
+    // the two bands it reaches (640 to 760 across, 225 to 375 down); nothing else. On the light's
+    // first frame those two bands are cut in pieces anew and drawn again whole.
+    auto esperada = [&](int x, int y) {
       bool en_banda = y >= banda * alto - 16 && y < (banda + 1) * alto + 16;
-      return en_banda || (f >= 20 && y >= 225 - 16 && y < 375 + 16);
+      bool en_luz = f == 20 || (x >= 640 - 16 && x < 760 + 16);
+      return en_banda || (f >= 20 && y >= 225 - 16 && y < 375 + 16 && en_luz);
     };
-    for (const auto& q : r.rects)
-      for (int y = q.y0; y < q.y1; ++y)
-        if (!esperada(y)) {
-          ADD_FAILURE() << "row " << y << " of " << q.y0 << "-" << q.y1 << " with band " << banda;
-          break;
-        }
+    for (const auto& q : r.rects) {
+      bool fuera = false;
+      for (int y = q.y0; y < q.y1 && !fuera; ++y)
+        for (int x = q.x0; x < q.x1 && !fuera; x += 4)
+          if (!esperada(x, y)) {
+            ADD_FAILURE() << "pixel " << x << "," << y << " of " << q.x0 << "," << q.y0 << "-" << q.x1 << "," << q.y1
+                          << " with band " << banda;
+            fuera = true;
+          }
+    }
   }
 }

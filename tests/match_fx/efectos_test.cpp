@@ -3,6 +3,8 @@
 // departing cards, life changes and what the full-effects setting leaves out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "fixture.h"
 #include "match/card_view.h"
 #include "match/widgets.h"
@@ -56,6 +58,31 @@ TEST_F(FxTest, HighFlightHoldsThePacerUntilItEndsOrItsCardOrTheLayerIsFreed) {
   efx->queue_free();
   durante(1.0);
   EXPECT_FALSE(capa.valid());
+}
+
+// The high flight's veil darkens all of the window: it fades in and out in steps on a third of the
+// frames (every step draws the whole window again), reaches its full shade while the card is held
+// in the middle and goes with the flight.
+TEST_F(FxTest, HighFlightVeilFadesInStepsOnAThirdOfTheFrames) {
+  auto tex = match::CardView::back_texture(nullptr);
+  Rect a{{100, 100}, {70, 98}}, mid{{700, 300}, {200, 280}}, b{{1200, 600}, {70, 98}};
+  efx->spawn(efx->_vuelo_alto(tex, tex, a, mid, b, 0.3, 0.3, 0.3, 1.f, match_fx::GOLD, true));
+  match_fx::Capa* velo = nullptr;
+  for (auto& ch : efx->children())
+    if (auto* c = dynamic_cast<match_fx::Capa*>(ch.get())) velo = c;
+  ASSERT_NE(velo, nullptr);
+  ui::Weak<ui::Control> w(velo);
+  std::vector<float> tonos{velo->modulate.a};
+  for (int f = 0; f < 80 && w.valid(); ++f) {
+    frame(1);
+    if (w.valid() && w.get()->modulate.a != tonos.back()) tonos.push_back(w.get()->modulate.a);
+  }
+  EXPECT_FALSE(w.valid()) << "the veil goes with the flight";
+  ASSERT_GE(tonos.size(), 6u) << "still a fade";
+  // 0.3 s in and 0.4 s out, at 20 steps a second at most (and the last value of each fade).
+  EXPECT_LE(tonos.size(), std::size_t(1 + 6 + 1 + 8 + 1));
+  EXPECT_FLOAT_EQ(*std::max_element(tonos.begin(), tonos.end()), 0.32f);
+  EXPECT_FLOAT_EQ(tonos.back(), 0.f);
 }
 
 TEST_F(FxTest, ChampionCutInGivesTheHoldBackWhenItsOverlayIsFreed) {
