@@ -6,6 +6,8 @@
 // process_cpu_ms_mean is the processor time of all the program's threads per frame (the
 // renderer's included): the work a frame costs, which a loaded machine stretches far less than the
 // frame's wall time.
+// redrawn_share is the mean part of the window a frame draws again, redrawn_rects_mean the mean
+// number of rectangles it is drawn in (LMR_BENCH_RECTS=1 prints those of the first measured frame).
 // LMR_BENCH_PARTES=1 waits for the drawing to finish before the copy and prints where a frame's
 // time goes: submit_ms_mean (handing the frame to GL), raster_ms_mean (waiting for its threads to
 // draw it) and present_ms_mean (the copy to the window); the wait makes the frame a little longer.
@@ -100,7 +102,7 @@ int main() {
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
   };
-  double process0 = 0;
+  double process0 = 0, redrawn = 0, rects = 0;
   for (int f = 0; f < warm + frames; ++f) {
     if (f == warm) process0 = process_ms();
     double c0 = thread_ms();
@@ -114,6 +116,10 @@ int main() {
     win->renderer().reset_stats();
     win->render(dl, gfx::Color(0.035f, 0.043f, 0.086f, 1));
     auto ta = clk::now();
+    const double drawn_share = double(win->last_drawn().area(1600, 900)) / (1600.0 * 900.0);
+    if (std::getenv("LMR_BENCH_RECTS") && f == warm)
+      for (const auto& r : win->last_drawn().rects) std::printf("rect %d %d %d %d\n", r.x0, r.y0, r.x1, r.y1);
+    const double drawn_rects = win->last_drawn().all ? 1 : double(win->last_drawn().rects.size());
     if (parts) glFinish();
     auto tb = clk::now();
     win->present();
@@ -127,6 +133,8 @@ int main() {
       record_ms += since(t1, t2);
       gpu_ms += since(t2, t3);
       main_ms += thread_ms() - c0;
+      redrawn += drawn_share;
+      rects += drawn_rects;
     }
   }
   double process_cpu = process_ms() - process0;
@@ -150,6 +158,8 @@ int main() {
     std::printf("raster_ms_mean: %.2f\n", raster_ms / frames);
     std::printf("present_ms_mean: %.2f\n", present_ms / frames);
   }
+  std::printf("redrawn_share: %.3f\n", redrawn / frames);
+  std::printf("redrawn_rects_mean: %.1f\n", rects / frames);
   std::printf("frame_p50_ms: %.2f\n", pct(0.50));
   std::printf("frame_p99_ms: %.2f\n", pct(0.99));
   double floor_ms = suelo[suelo.size() / 2];

@@ -7,7 +7,8 @@
 // run must equal the second pixel for pixel. Frames drawn in part keep the picture below the bloom
 // apart and add the glow to it in a shader where the whole frame blends it: the sums must agree.
 // Without the shaders that read the screen, the part drawn again hugs what changed and the glow's
-// reach around it instead of whole cells of the grid: played that way too.
+// reach around it instead of whole cells of the grid: played that way too. Specks flickering apart
+// make more rectangles than a region keeps, so that neighbours are joined.
 #include <gtest/gtest.h>
 #include <SDL.h>
 
@@ -69,6 +70,7 @@ struct Scene {
   ui::ColorRect* spinner = nullptr;
   ui::Control* post_holder = nullptr;
   fx::PostFxNode* post = nullptr;
+  std::vector<ui::ColorRect*> specks;
   int frame = 0;
   bool readers = true;  // the shaders that read the screen
 
@@ -181,6 +183,16 @@ struct Scene {
     p.set_anchors_preset(ui::Preset::FullRect);
     p.pass.material()->set("umbral", 0.6f);
     post = &p;
+
+    // Specks flickering apart from each other over the glow, more of them than the region keeps
+    // as rectangles of their own: neighbours are joined.
+    auto& over = root.add<ui::CanvasLayer>(95);
+    for (int i = 0; i < 96; ++i) {
+      auto& k = over.add<ui::ColorRect>(Color(0.5f, 0.45f, 0.6f, 1));
+      k.set_position({float(30 + (i % 16) * 47 + (i / 16) * 5), float(300 + (i / 16) * 33)});
+      k.set_size({3, 3});
+      specks.push_back(&k);
+    }
   }
 
   void step() {
@@ -190,6 +202,7 @@ struct Scene {
     blinker->set_visible(frame % 10 < 6);
     swap_a->z_index = frame % 9 < 4 ? 1 : 0;
     spinner->rotation = frame * 0.15f;
+    for (std::size_t i = 0; i < specks.size(); ++i) specks[i]->modulate.a = (frame + i) % 2 ? 1.f : 0.4f;
     if (ripple_) ripple_->set_visible(frame >= 60 && frame < 70);
     // Strengths whose glow falls between the screen's steps, and one that doubles it to 1.
     post->pass.material()->set("bloom", frame < 20 ? 0.5f : frame < 50 ? 0.37f : 0.23f);

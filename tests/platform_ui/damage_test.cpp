@@ -99,6 +99,28 @@ TEST(FrameDiff, RedrawsNoMoreThanTheBoxesOfWhatChanged) {
   for (const PixelRect& r : g.rects) EXPECT_EQ(r.intersection(hull), r);
 }
 
+TEST(FrameDiff, ManySpecksApartJoinTheirNearestAndNotIntoWholeRows) {
+  // Forty specks far apart change at once: more than the region keeps as rectangles of its own.
+  // Only near neighbours are joined; the rest of the target is left as it is.
+  auto specks = [](DrawList& d, float alpha) {
+    for (int i = 0; i < 40; ++i)
+      box(d, {{30.f + 75.f * (i % 8), 40.f + 90.f * (i / 8)}, {4, 4}}, Color(1, 1, 1, alpha));
+  };
+  Frames f;
+  f.diff.max_rects = 16;
+  f.frame([&](DrawList& d) { specks(d, 1); });
+  const Region& g = f.frame([&](DrawList& d) { specks(d, 0.5f); });
+  ASSERT_FALSE(g.all);
+  EXPECT_LE(static_cast<int>(g.rects.size()), f.diff.max_rects);
+  for (int i = 0; i < 40; ++i) {
+    int x = 30 + 75 * (i % 8), y = 40 + 90 * (i / 8);
+    EXPECT_TRUE(covers(g, {x, y, x + 4, y + 4})) << "speck " << i;
+  }
+  for (std::size_t i = 0; i < g.rects.size(); ++i)
+    for (std::size_t j = i + 1; j < g.rects.size(); ++j) EXPECT_FALSE(g.rects[i].intersects(g.rects[j]));
+  EXPECT_LT(g.area(W, H), W * H / 20) << "joined specks draw about the specks and the gaps between a few";
+}
+
 TEST(FrameDiff, DrawsEverythingWhenThePastIsUnknownOrUnknowable) {
   Frames f;
   auto scene = [](DrawList& d) { box(d, {{10, 10}, {20, 20}}); };
@@ -269,6 +291,7 @@ TEST(Region, JoinsCloseRectanglesForCopyingAndKeepsFarOnesApart) {
     const char* what;
     std::vector<PixelRect> rects;
     std::size_t count;  // rectangles handed over
+    std::size_t at_most = SIZE_MAX;
   };
   const std::vector<Case> cases = {
       {"one row split by a narrow gap", {{0, 0, 100, 30}, {110, 0, 200, 30}}, 1},
@@ -277,10 +300,14 @@ TEST(Region, JoinsCloseRectanglesForCopyingAndKeepsFarOnesApart) {
       // Joining the two short ones would cut into the long one between them: all three stay.
       {"a join that would cross a third", {{0, 0, 10, 30}, {20, 0, 30, 30}, {12, 20, 18, 200}}, 3},
       {"a row of three joins into one", {{0, 0, 50, 20}, {60, 0, 110, 20}, {120, 0, 170, 20}}, 1},
+      // Too many: joined past the cost, the closest first, until few enough.
+      {"four far apart kept to two", {{0, 0, 10, 10}, {0, 300, 10, 310}, {400, 0, 410, 10}, {400, 300, 410, 310}}, 2, 2},
+      {"a box over another joins it too",
+       {{0, 0, 10, 10}, {100, 100, 110, 110}, {50, 50, 60, 60}, {400, 400, 410, 410}}, 2, 2},
   };
   for (const Case& c : cases) {
     Region g{false, c.rects};
-    std::vector<PixelRect> out = g.joined(1000);
+    std::vector<PixelRect> out = c.at_most == SIZE_MAX ? g.joined(1000) : join_rects(c.rects, 1000, c.at_most);
     EXPECT_EQ(out.size(), c.count) << c.what;
     Region shown{false, out};
     for (const PixelRect& r : c.rects) EXPECT_TRUE(covers(shown, r)) << c.what;

@@ -10,6 +10,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/label.h"
+#include "platform/ui/rich_text.h"
 #include "platform/ui/theme.h"
 #include "platform/ui/tween.h"
 #include "platform/ui/widgets.h"
@@ -38,6 +39,7 @@ struct Scene {
   ColorRect* swatch = nullptr;
   TextureRect* picture = nullptr;
   Gauge* gauge = nullptr;
+  RichTextLabel* notes = nullptr;
 };
 
 // A list played back brings its elements' content along: a frame is compared by the same elements
@@ -113,6 +115,9 @@ struct DrawCacheTest : UiFixture {
     s.picture->stretch = Stretch::KeepCentered;
     s.gauge = &col.add<Gauge>();
     s.gauge->set_text("Fuerza");
+    s.notes = &col.add<RichTextLabel>("[b]Marea[/b] alta: roba [color=#e0b050]dos[/color] cartas.\nLuego descarta una.");
+    s.notes->set_custom_minimum_size({300, 30});  // less than the text needs: it scrolls
+    s.notes->fit_content = false;
     frame();
   }
   void TearDown() override {
@@ -132,8 +137,9 @@ struct DrawCacheTest : UiFixture {
 TEST_F(DrawCacheTest, AnUnchangedFrameIsPlayedBackAsRecorded) {
   record(true);
   gfx::DrawList again = record(true);
-  // The panel, the label, the button, the swatch and the picture; not the gauge, which cannot say.
-  EXPECT_EQ(tree().replayed_controls(), 5);
+  // The panel, the label, the button, the swatch, the picture and the notes; not the gauge, which
+  // cannot say.
+  EXPECT_EQ(tree().replayed_controls(), 6);
   EXPECT_FALSE(again.known_elements().empty());
   expect_same_lists(again, record(false));
 }
@@ -170,6 +176,12 @@ TEST_F(DrawCacheTest, EveryChangeThatShowsIsDrawnAgain) {
       {"resized picture", [](Scene& s) { s.picture->texture->update(gfx::Image(16, 4, Color(1, 1, 1, 1))); }},
       {"flipped picture", [](Scene& s) { s.picture->flip_h = true; }},
       {"own state of a subclass", [](Scene& s) { s.gauge->level = 0.9f; }},
+      {"rich text", [](Scene& s) { s.notes->set_text("[i]Bajamar[/i]: roba una carta."); }},
+      {"rich text colour", [](Scene& s) { s.notes->default_color = Color(0.4f, 0.8f, 1, 1); }},
+      {"rich text reveal", [](Scene& s) { s.notes->visible_characters = 9; }},
+      {"rich text scrolled", [](Scene& s) { s.notes->set_scroll(12); }},
+      {"rich text selection", [](Scene& s) { s.notes->select_chars(2, 11); }},
+      {"rich text outline", [](Scene& s) { s.notes->outline_size = 2; }},
       {"a tween's tick", [](Scene& s) {
          auto tw = s.panel->create_tween();
          tw->tween_property(&s.panel->modulate, Color(1, 1, 1, 0.2f), 1.0);

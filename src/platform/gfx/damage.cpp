@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <climits>
 
 #include "platform/gfx/hasher.h"
 
@@ -24,36 +25,103 @@ long long Region::area(int w, int h) const {
 }
 
 std::vector<PixelRect> Region::joined(long long per_rect) const {
-  std::vector<PixelRect> out = all ? std::vector<PixelRect>{} : rects;
-  // Join the pair that adds the fewest pixels, until no pair adds fewer than a rectangle costs.
-  // The rectangles are disjoint and few (a region keeps at most a few dozen).
-  for (;;) {
-    std::size_t bi = 0, bj = 0;
-    long long best = per_rect;
-    for (std::size_t i = 0; i < out.size(); ++i)
-      for (std::size_t j = i + 1; j < out.size(); ++j) {
-        const PixelRect &a = out[i], &b = out[j];
-        PixelRect u{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
-        long long inside = 0;
-        bool crosses = false;
-        for (const PixelRect& o : out) {
-          if (!o.intersects(u)) continue;
-          if (u.intersection(o) != o) {
-            crosses = true;
-            break;
-          }
-          inside += o.area();
-        }
-        if (crosses || u.area() - inside >= best) continue;
-        best = u.area() - inside;
-        bi = i, bj = j;
-      }
-    if (best >= per_rect) return out;
-    const PixelRect &a = out[bi], &b = out[bj];
-    PixelRect u{std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
-    std::erase_if(out, [&](const PixelRect& o) { return o.intersects(u); });
-    out.push_back(u);
+  return join_rects(all ? std::vector<PixelRect>{} : rects, per_rect, SIZE_MAX);
+}
+
+std::vector<PixelRect> join_rects(std::vector<PixelRect> r, long long per_rect, std::size_t at_most) {
+  // Each rectangle is paired with its few nearest, and a pair's cost (the pixels its box adds, or
+  // never when the box cuts into a rectangle it does not hold whole) depends only on the
+  // rectangles its box reaches: after a join only the pairs whose box reaches the new one change.
+  constexpr long long NEVER = LLONG_MAX;
+  constexpr std::size_t NEAREST = 4;
+  const std::size_t n = r.size();
+  if (n < 2) return r;
+  std::vector<char> alive(n, 1);
+  std::size_t count = n;
+  auto box = [&](std::uint32_t a, std::uint32_t b) {
+    return PixelRect{std::min(r[a].x0, r[b].x0), std::min(r[a].y0, r[b].y0), std::max(r[a].x1, r[b].x1),
+                     std::max(r[a].y1, r[b].y1)};
+  };
+  // The live rectangles side by side for the scan below; one gone is an empty box far away.
+  std::vector<PixelRect> live = r;
+  constexpr PixelRect GONE{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+  auto cost_of = [&](std::uint32_t a, std::uint32_t b) {
+    const PixelRect u = box(a, b);
+    long long inside = 0;
+    for (const PixelRect& o : live) {
+      if (o.x0 >= u.x1 || u.x0 >= o.x1 || o.y0 >= u.y1 || u.y0 >= o.y1) continue;
+      if (o.x0 < u.x0 || o.y0 < u.y0 || o.x1 > u.x1 || o.y1 > u.y1) return NEVER;
+      inside += static_cast<long long>(o.x1 - o.x0) * (o.y1 - o.y0);
+    }
+    return u.area() - inside;
+  };
+  auto gap = [&](std::size_t a, std::size_t b) {
+    long long dx = std::max(0, std::max(r[a].x0, r[b].x0) - std::min(r[a].x1, r[b].x1));
+    long long dy = std::max(0, std::max(r[a].y0, r[b].y0) - std::min(r[a].y1, r[b].y1));
+    return dx + dy;
+  };
+  struct Pair {
+    std::uint32_t a, b;
+    long long cost;
+  };
+  std::vector<Pair> pairs;
+  std::vector<std::pair<long long, std::uint32_t>> near;
+  std::vector<std::uint32_t> partners;
+  auto nearest = [&](std::uint32_t a) {
+    near.clear();
+    for (std::uint32_t o = 0; o < n; ++o)
+      if (alive[o] && o != a) near.emplace_back(gap(a, o), o);
+    std::size_t k = std::min(NEAREST, near.size());
+    std::partial_sort(near.begin(), near.begin() + static_cast<std::ptrdiff_t>(k), near.end());
+    near.resize(k);
+  };
+  for (std::uint32_t a = 0; a < n; ++a) {
+    nearest(a);
+    for (const auto& [g, o] : near) pairs.push_back({std::min(a, o), std::max(a, o), 0});
   }
+  std::sort(pairs.begin(), pairs.end(), [](const Pair& x, const Pair& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; });
+  pairs.erase(std::unique(pairs.begin(), pairs.end(), [](const Pair& x, const Pair& y) { return x.a == y.a && x.b == y.b; }),
+              pairs.end());
+  for (Pair& p : pairs) p.cost = cost_of(p.a, p.b);
+  for (;;) {
+    const Pair* best = nullptr;
+    for (const Pair& p : pairs)
+      if (p.cost != NEVER && (!best || p.cost < best->cost)) best = &p;
+    if (!best || (count <= at_most && best->cost >= per_rect)) break;
+    const std::uint32_t a = best->a;
+    const PixelRect u = box(best->a, best->b);
+    // Whatever the box reaches it holds whole: all of it goes into the box, kept at a's place.
+    for (std::size_t o = 0; o < n; ++o)
+      if (alive[o] && r[o].intersects(u)) alive[o] = 0, --count, live[o] = GONE;
+    r[a] = live[a] = u;
+    alive[a] = 1;
+    ++count;
+    // The partners of the rectangles gone into the box, and the box's nearest, pair with the box.
+    partners.clear();
+    std::size_t kept = 0;
+    for (const Pair& p : pairs) {
+      bool in_a = !alive[p.a] || p.a == a, in_b = !alive[p.b] || p.b == a;
+      if (in_a && in_b) continue;
+      if (in_a || in_b) {
+        partners.push_back(in_a ? p.b : p.a);
+        continue;
+      }
+      pairs[kept++] = p;
+    }
+    pairs.resize(kept);
+    nearest(a);
+    for (const auto& [g, o] : near) partners.push_back(o);
+    std::sort(partners.begin(), partners.end());
+    partners.erase(std::unique(partners.begin(), partners.end()), partners.end());
+    for (Pair& p : pairs)
+      if (box(p.a, p.b).intersects(u)) p.cost = cost_of(p.a, p.b);
+    for (std::uint32_t o : partners) pairs.push_back({std::min(a, o), std::max(a, o), cost_of(a, o)});
+  }
+  std::vector<PixelRect> out;
+  out.reserve(count);
+  for (std::size_t i = 0; i < n; ++i)
+    if (alive[i]) out.push_back(r[i]);
+  return out;
 }
 
 namespace {
@@ -150,8 +218,11 @@ long long FrameDiff::Grid::area(int w, int h) const {
 }
 
 // Runs of marked cells row by row; a run the row above had too extends that rectangle downwards.
-// Too many rectangles: the same on a grid of twice the cell, until few enough.
+// More than `max_rects` of them: neighbours are joined, the join that adds the fewest pixels
+// first, until few enough. Very many (specks all over) are first found on a grid of twice the
+// cell, until few enough to join in little time.
 Region FrameDiff::Grid::region(int w, int h, int max_rects) const {
+  const std::size_t many = std::max<std::size_t>(96, static_cast<std::size_t>(max_rects) * 3 / 2);
   Region out = Region::nothing();
   int c = 1;  // cells merged per side
   for (;;) {
@@ -194,7 +265,15 @@ Region FrameDiff::Grid::region(int w, int h, int max_rects) const {
       prev_runs = runs;
       prev_rect = rect_of;
     }
-    if (static_cast<int>(out.rects.size()) <= max_rects || (gc <= 1 && gr <= 1)) return out;
+    if (out.rects.size() > many && (gc > 1 || gr > 1)) {
+      c *= 2;
+      continue;
+    }
+    std::vector<PixelRect> joined = join_rects(out.rects, 0, static_cast<std::size_t>(max_rects));
+    if (static_cast<int>(joined.size()) <= max_rects || (gc <= 1 && gr <= 1)) {
+      out.rects = std::move(joined);
+      return out;
+    }
     c *= 2;
   }
 }

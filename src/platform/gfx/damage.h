@@ -59,7 +59,7 @@ class FrameDiff {
   Region redraw_below_first_pass();
 
   int cell = 16;           // side of the grid the region is made of, in pixels
-  int max_rects = 32;      // more than this many rectangles: coarser ones
+  int max_rects = 64;      // more than this many rectangles: neighbours joined until so many
   double full_above = 0.7;  // a region covering more of the target than this becomes all of it
 
  private:

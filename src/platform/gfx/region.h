@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <vector>
 
 namespace platform::gfx {
@@ -34,5 +35,11 @@ struct Region {
   // region; nothing for all or nothing.
   std::vector<PixelRect> joined(long long per_rect) const;
 };
+
+// Disjoint rectangles joined into their common boxes, the pair that adds the fewest pixels first,
+// while a pair adds fewer than `per_rect` pixels or there are more than `at_most` of them; a box
+// never cuts into a rectangle it does not hold whole. Covers every pixel of the rectangles, and
+// the rectangles it gives are disjoint.
+std::vector<PixelRect> join_rects(std::vector<PixelRect> rects, long long per_rect, std::size_t at_most);
 
 }  // namespace platform::gfx

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <typeinfo>
 
 #include "platform/core/text.h"
 #include "platform/ui/theme.h"
@@ -257,8 +258,14 @@ const gfx::Font& RichTextLabel::font_for(bool bold, bool italic) const {
 
 const std::vector<RichTextLabel::Line>& RichTextLabel::layout() const {
   float width = autowrap ? size().x : 0;
-  if (width == layout_width_) return lines_;
+  // Laid out again when anything it reads changes, not only the width: a colour or a size set
+  // after the text was first shown takes effect.
+  DrawKey inputs;
+  inputs.add(font.get()).add(font_size).add(default_color).add(line_spacing);
+  inputs.add(theme().default_font().get()).add(theme().font_size).add(theme().font_color);
+  if (width == layout_width_ && inputs.value() == layout_key_) return lines_;
   layout_width_ = width;
+  layout_key_ = inputs.value();
   lines_.clear();
   int base_size = font_size > 0 ? font_size : theme().font_size;
   Color base_color = default_color.value_or(theme().font_color);
@@ -427,6 +434,14 @@ void RichTextLabel::draw(DrawList& dl) {
     bar.set_radius(3);
     dl.style_box(bar, {{size().x - 6, y}, {5, h}});
   }
+}
+
+bool RichTextLabel::draw_key(DrawKey& k) const {
+  if (typeid(*this) != typeid(RichTextLabel)) return false;
+  k.add(markup_).add(font.get()).add(font_size).add(default_color).add(outline_size).add(outline_color);
+  k.add(h_align).add(line_spacing).add(autowrap).add(fit_content).add(scroll_following).add(scroll_active);
+  k.add(visible_ratio).add(visible_characters).add(show_scroll_bar).add(scroll_).add(sel_a_).add(sel_b_);
+  return true;
 }
 
 void RichTextLabel::draw_text(DrawList& dl) {

@@ -89,6 +89,7 @@ class RichTextLabel : public Control {
   Vec2 get_minimum_size() const override;
   void gui_input(const InputEvent& ev) override;
   void draw(DrawList& dl) override;
+  bool draw_key(DrawKey& k) const override;
 
  private:
   struct Atom {
@@ -117,6 +118,7 @@ class RichTextLabel : public Control {
   std::vector<RichSpan> spans_;
   mutable std::vector<Line> lines_;
   mutable float layout_width_ = -2;
+  mutable std::uint64_t layout_key_ = 0;  // what the layout was made from, besides the width
   mutable gfx::FontPtr variants_[4];
   mutable const gfx::Font* variants_base_ = nullptr;
   float scroll_ = 0;
