@@ -82,6 +82,7 @@ struct PostPass::Glow {
   gfx::TexturePtr shown = gfx::Texture::external(0, 1, 1);  // `bright`, for the list recorded before it exists
   gfx::TexturePtr far = gfx::Texture::external(0, 1, 1);    // `sixteenth`, sampled by the bright pass
   gfx::MaterialPtr shrink = fx::material("postfx_lejano");
+  gfx::MaterialPtr halve = fx::material("postfx_mitad");
   gfx::MaterialPtr make = fx::material("postfx_brillo");
   gfx::MaterialPtr add = fx::material("postfx_suma");
   gfx::MaterialPtr compose = fx::material("postfx_componer");  // over a picture kept apart
@@ -172,7 +173,13 @@ struct PostPass::Glow {
     gfx::Region in_sixteenth = covering(scaled(in_half, hw, hh, sixteenth->width(), sixteenth->height()));
     gfx::Region in_bright = joined(scaled(in_half, hw, hh, bw, bh),
                                    scaled(in_sixteenth, sixteenth->width(), sixteenth->height(), bw, bh));
-    r.copy_current_to(*half, in_half);
+    // Drawn from the picture below where the renderer keeps it in a texture: a software renderer
+    // takes a framebuffer copy for a draw of its own with all of its state saved and set again,
+    // which costs the passes after it as well.
+    if (gfx::TexturePtr below = r.picture_below(); below && halve)
+      pass(r, halve, below, *half, in_half);
+    else
+      r.copy_current_to(*half, in_half);
     pass(r, shrink, half->texture(), *sixteenth, in_sixteenth);
     far->set_external(r.upload(*sixteenth->texture()), sixteenth->width(), sixteenth->height());
     make->set("umbral", umbral);
