@@ -138,6 +138,37 @@ TEST_F(HubTest, CuadrosSeguidosNoRedibujanLaVentanaEntera) {
   EXPECT_TRUE(fallos.empty()) << fallos.front();
 }
 
+// Entries arriving while the hub stands (a toast sliding in, the bell's count going up to "9+") draw
+// their own parts of the window again, never all of it: their words and digits are new letters only
+// the first time the program shows them, and the atlas page they go on carries every plain shape.
+TEST_F(HubTest, LasEntradasQueLleganNoRedibujanLaVentanaEntera) {
+  ui::tree().set_viewport_size({1600, 900});
+  hub_del_menu();
+  durante(4.0);
+  platform::gfx::FrameDiff diff;
+  platform::gfx::FrameDiff::Inputs in;
+  in.stamp = [](const platform::gfx::Texture& t) { return t.revision(); };
+  auto comparar = [&] {
+    frame();
+    platform::gfx::DrawList dl;
+    ui::tree().draw(dl);
+    in.time = ahora();
+    return diff.compare(dl, 1600, 900, in).all;
+  };
+  comparar();  // the first comparison is all of it
+  const char* entradas[][3] = {
+      {"carta", "Carta nueva en tu colección", "Kael, Guardián del Umbral"},
+      {"chat", "Mensaje de Beto", "¿Una partida antes de cenar? ¡Vamos!"},
+      {"intercambio", "Oferta de intercambio", "Zoe te ofrece 3 cartas por 2 (67 %)"},
+      {"amistad", "Solicitud de amistad", "Ágata quiere ser tu amiga · nível 12"},
+  };
+  for (int i = 0; i < 12; ++i) {
+    const char* const* e = entradas[i % 4];
+    Notificaciones::agregar("e" + std::to_string(i), e[0], e[1], e[2]);
+    for (int k = 0; k < 8; ++k) EXPECT_FALSE(comparar()) << "entry " << i << ", frame " << k;
+  }
+}
+
 // The embers rising under the hub's news picture and panels would not show, and each of their steps
 // would have the frame draw the picture again around them: those lying whole under one are not
 // drawn, every other one is. A hub drawn see-through (fading in), or art with see-through pixels,
