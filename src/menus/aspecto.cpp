@@ -68,6 +68,19 @@ class Degradado {
   bool radial;
   Vec2 desde, hasta;
   Color c0, c1;
+  // The colour drawn at u (unit coordinates of the picture); clear where nothing is drawn.
+  Color en(Vec2 u) const {
+    if (radial) {
+      Vec2 d = hasta - desde, p = u - desde;
+      float r = std::sqrt(d.x * d.x + d.y * d.y);
+      float k = r > 0 ? std::sqrt(p.x * p.x + p.y * p.y) / r : 1.f;
+      return c0.lerp(c1, std::min(k, 1.f));
+    }
+    if (hasta.y == desde.y) return Color(0, 0, 0, 0);
+    float t = (u.y - desde.y) / (hasta.y - desde.y);
+    if (t < 0 || t > 1) return Color(0, 0, 0, 0);
+    return c0.lerp(c1, t);
+  }
   void draw(DrawList& dl, Vec2 s) {
     if (radial) {
       if (s == hecho_ && !vert_.empty()) {
@@ -248,10 +261,17 @@ class CapaFondo : public ui::Control {
       int j0 = 0, j1 = CELDAS_Y;
       while (j0 < CELDAS_Y - 1 && fila(j0 + 1) < 0) ++j0;
       while (j1 > j0 + 1 && fila(j1 - 1) > static_cast<float>(alto)) --j1;
-      rejilla(dst, j0, j1, platform::Loop::get().real_time());
+      // Over an opaque picture the shades come out the same carried by the grid's vertices as
+      // blended over it one after another: blending over is affine in what lies below.
+      const bool plegados = velos && textura_opaca(tex);
+      rejilla(dst, j0, j1, platform::Loop::get().real_time(), plegados ? velos.get() : nullptr, s, c);
       dl.push_material(material_);
       dl.triangles(vert_, idx_, tex);
       dl.pop_material();
+      if (plegados) {
+        dl.pop_transform();
+        return;
+      }
     } else {
       dl.texture_rect(tex, dst);
     }
@@ -263,8 +283,10 @@ class CapaFondo : public ui::Control {
   }
 
   // The grid's rows j0 to j1 over the picture drawn at dst, at time t: each vertex with its place
-  // in the picture drifted and breathing, the vignette's darkening in red and the light in green.
-  void rejilla(Rect dst, int j0, int j1, double t) {
+  // in the picture drifted and breathing, what the picture is multiplied by in red (the vignette's
+  // darkening) and what is added to it in green, blue and alpha (the light). With `sobre`, the
+  // shades laid over the picture in a window of size s (the grid zoomed around c) go into both.
+  void rejilla(Rect dst, int j0, int j1, double t, const Velos* sobre, Vec2 s, Vec2 c) {
     vert_.clear();
     idx_.clear();
     const float ft = static_cast<float>(t);
@@ -279,7 +301,19 @@ class CapaFondo : public ui::Control {
         float claro = std::exp(-(dz.x * dz.x + dz.y * dz.y) * 6.f) * 0.08f;
         float v = std::clamp((std::sqrt(dc.x * dc.x + dc.y * dc.y) - 0.45f) / 0.5f, 0.f, 1.f);
         float sombra = 1.f - v * v * (3.f - 2.f * v) * 0.3f;
-        vert_.push_back(platform::gfx::Vertex::make(dst.pos + base * dst.size, uv, Color(sombra, claro, 0, 1)));
+        Vec2 p = dst.pos + base * dst.size;
+        float por = sombra, mas[3] = {claro, claro, claro};
+        if (sobre) {
+          Vec2 u = (c + (p - c) * zoom) / s;
+          for (const Degradado& d : *sobre) {
+            Color k = d.en(u);
+            por *= 1 - k.a;
+            mas[0] = mas[0] * (1 - k.a) + k.r * k.a;
+            mas[1] = mas[1] * (1 - k.a) + k.g * k.a;
+            mas[2] = mas[2] * (1 - k.a) + k.b * k.a;
+          }
+        }
+        vert_.push_back(platform::gfx::Vertex::make(p, uv, Color(por, mas[0], mas[1], mas[2])));
       }
     const auto fila = static_cast<std::uint32_t>(CELDAS_X + 1);
     for (int j = 0; j < j1 - j0; ++j)
