@@ -144,6 +144,13 @@ void Main::_inspeccionar(int uid, ui::Control* desde) {
     h = 0.72f * vs.y;
     w = h / Estuche::alto_para(1.f);
   }
+  // On a window held upright the card stands above its text, both within the width.
+  const bool de_pie = vs.x < vs.y;
+  if (de_pie) {
+    float k = std::min({1.f, (vs.x - 32) / std::max(w, 1.f), 0.5f * vs.y / std::max(h, 1.f)});
+    w *= k;
+    h *= k;
+  }
   _motas_insp(c, w, h);
 
   if (auto* v = insp_visor.get()) v->queue_free();
@@ -174,15 +181,24 @@ void Main::_inspeccionar(int uid, ui::Control* desde) {
   insp_visor = ui::Weak<ui::Control>(visor.get());
   insp->add_child(std::move(visor));
 
-  float pw = std::min(480.f, 0.32f * vs.x);
+  float pw = de_pie ? vs.x - 32 : std::min(480.f, 0.32f * vs.x);
   float total = w + 30 + pw;
   Rect meta{{(vs.x - total) / 2, (vs.y - h) / 2 - 26}, {w, h}};
+  if (de_pie) meta.pos = {(vs.x - w) / 2, 24};
   insp_texto->set_text(_detail_text(c));
   insp_texto->set_custom_minimum_size({pw - 36, 0});
-  insp_panel->set_rect({{meta.right() + 30, meta.top()}, {pw, h}});
+  if (de_pie) {
+    float arriba = meta.bottom() + 24 + 48 + 8;  // below the info line, which may take two lines
+    insp_panel->set_rect({{16, arriba}, {pw, std::max(0.f, vs.y - 16 - arriba)}});
+  } else {
+    insp_panel->set_rect({{meta.right() + 30, meta.top()}, {pw, h}});
+  }
   insp_panel->modulate.a = 0;
   insp_info->set_text(linea_info(*game, c, true, "   ·   ", trf("Fuerza actual: %d (base %d)", {game->strength(uid), c.base})));
-  insp_info->set_rect({{meta.left() - 200, meta.bottom() + 24}, {meta.size.x + 400, 30}});
+  if (de_pie)
+    insp_info->set_rect({{16, meta.bottom() + 24}, {vs.x - 32, 48}});
+  else
+    insp_info->set_rect({{meta.left() - 200, meta.bottom() + 24}, {meta.size.x + 400, 30}});
   insp_info->modulate.a = 0;
   insp_card->set_rect(insp_from);
   insp_card->pivot = insp_from.size / 2.f;

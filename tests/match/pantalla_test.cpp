@@ -297,6 +297,34 @@ TEST_F(PantallaTest, UprightPhoneShowsTheWholeTableAndPressesLandWhereItShows) {
   m.game = nullptr;
 }
 
+// The inspector keeps the card, its info line and its text inside the window: side by side on a
+// wide window, the card above its text on one held upright (at 390 wide the text stood off the
+// right edge and the card's left side was cut).
+TEST_F(PantallaTest, InspectorKeepsTheCardAndItsTextInsideTheWindow) {
+  raiz_con({"assets/cards/yunhae_d.webp"}, 600, 838);
+  for (Vec2 ventana : {Vec2{1600, 900}, Vec2{390, 844}}) {
+    SCOPED_TRACE(ventana.x);
+    ui::tree().set_viewport_size(ventana);
+    auto& m = pantalla();
+    engine::Game g;
+    ASSERT_TRUE(g.load_data(std::string(LMR_SOURCE_ROOT) + "/data/cartas.json"));
+    ASSERT_TRUE(g.setup("Alba", "Crepúsculo", "Ana", "Bruno", 3));
+    m.game = &g;
+    m._inspeccionar(g.new_card("yunhae", 0, false), nullptr);
+    frame(60);
+    ASSERT_TRUE(m.insp && m.insp->visible());
+    const Rect dentro = Rect{{0, 0}, ventana}.grown(0.5f);
+    const Rect carta = m.insp_card->global_rect(), panel = m.insp_panel->global_rect(), info = m.insp_info->global_rect();
+    for (const Rect& r : {carta, panel, info}) EXPECT_EQ(dentro.intersection(r), r) << r.pos.x << ", " << r.pos.y;
+    EXPECT_FALSE(carta.grown(-2).intersects(panel)) << "the text never covers the card";
+    EXPECT_GT(panel.size.y, 150) << "room for the text";
+    if (ventana.x < ventana.y) EXPECT_GE(panel.top(), info.bottom()) << "upright: the text below the card's info line";
+    m.game = nullptr;
+    m.queue_free();
+    frame(1);
+  }
+}
+
 TEST_F(PantallaTest, LivingTableFillShowsWhereThePictureDoesNotCover) {
   auto& m = pantalla();
   m.mesa_nueva = true;
