@@ -323,6 +323,7 @@ class Main : public ui::Control, public engine::Controller, public engine::Pacer
   void _set_buttons(bool attack, bool confirm, bool cancel, bool pass);
   void _centrar_mesa();
   void _centrar_movil(Vec2 ventana);
+  void _colocar_tutorial(Vec2 ventana);
   // The phone columns, taken once: each element with its built position.
   std::vector<std::pair<ui::Weak<ui::Control>, Vec2>> _col_izq, _col_der;
   bool _columnas_hechas = false;

@@ -718,11 +718,24 @@ void Main::_centrar_mesa() {
     reac->pos_fija = o + boton_circular(0).pos * k;
     reac->_ubicar();
   }
-  if (tut_panel) tut_panel->set_position({(tam.x - 780) / 2, o.y + 96});
+  _colocar_tutorial(tam);
   if (cajon) {
     cajon->set_position({cajon->position().x, 0});
     cajon->set_size({360, tam.y});
   }
+}
+
+// The tutorial's panel: over the table's upper half, 780 wide; on a window held upright, where the
+// table is a band across the middle, below it and no wider than the window.
+void Main::_colocar_tutorial(Vec2 ventana) {
+  if (!tut_panel || !tut_text || !mesa) return;
+  const float k = mesa->scale.x, ancho = std::min(780.f, ventana.x - 16);
+  tut_panel->set_custom_minimum_size({ancho, 0});
+  tut_text->set_custom_minimum_size({ancho - 32, 0});
+  tut_panel->set_size({ancho, 0});
+  Vec2 o = mesa->position();
+  float abajo = std::max(MESA.y, my_hand_row ? my_hand_row->rect().bottom() : 0.f);  // a phone's hand hangs lower
+  tut_panel->set_position({(ventana.x - ancho) / 2, k < 1 ? o.y + abajo * k + 8 : o.y + 96});
 }
 
 void Main::_centrar_movil(Vec2 ventana) {
@@ -779,7 +792,7 @@ void Main::_centrar_movil(Vec2 ventana) {
   }
   Rect mano = mano_movil(dx);
   my_hand_row->set_rect(mano);
-  if (tut_panel) tut_panel->set_position({(ventana.x - 780) / 2, o.y + 96});
+  _colocar_tutorial(ventana);
   if (cajon) {
     cajon->set_position({cajon->position().x, 0});
     cajon->set_size({360, ventana.y});

@@ -48,6 +48,16 @@ void Main::process(double) {
     prompt_panel->set_visible(hay_prompt || hay_log);
   }
   _seguir_sombra();
+  // A dialog wider or taller than the window (a phone held upright) shrinks about the window's
+  // middle until it fits; presses follow it.
+  if (modal && modal->visible() && _modal_panel)
+    if (auto* centro = _modal_panel->parent_control()) {
+      // The centring box grows to the dialog's width: its middle is put on the window's.
+      Vec2 vs = modal->size(), s = _modal_panel->size(), medio = centro->size() / 2.f;
+      float k = std::min({1.f, (vs.x - 16) / std::max(s.x, 1.f), (vs.y - 16) / std::max(s.y, 1.f)});
+      if (k < 1) centro->pivot = (vs / 2.f - medio * k) / (1 - k);
+      centro->scale = {k, k};
+    }
   // A card freed under the pointer (the table rebuilt, a card played) never hears it leave: its
   // zoom goes with it.
   if (zoom_tex && zoom_tex->visible() && !_zoom_vista.get()) _zoom_ocultar();

@@ -68,6 +68,39 @@ TEST_F(Pantalla2, RandomActionsPlayAUnitElseAttackNeverPlaceADomain) {
   (void)dom;
 }
 
+// On a window held upright the table is a band across the middle: a dialog wider than the window
+// shrinks until it fits and its buttons answer where they show, and the tutorial's panel stands
+// below the table, within the width (both stood past the window's edges).
+TEST_F(Pantalla2, AnUprightWindowKeepsTheDialogAndTheTutorialPanelInside) {
+  const Vec2 ventana{390, 844};
+  ui::tree().set_viewport_size(ventana);
+  frame(2);
+  mesa();
+  std::vector<int> cartas{a_la_mano(0, "lyra"), a_la_mano(0, "lyra"), a_la_mano(0, "lyra")};
+  Json r;
+  auto pedir = [](Main* s, std::vector<int> c, Json* out) -> platform::Task<void> {
+    Main::Botones b{{tr("Zona izquierda"), 0}, {tr("Zona derecha"), 1}, {tr("Cancelar"), -1}};
+    *out = co_await s->ask(tr("¿Dónde colocas el Dominio X?"), std::move(c), std::move(b));
+  };
+  lanzar(pedir(m, cartas, &r));
+  frame(30);
+  const Rect dentro = Rect{{0, 0}, ventana}.grown(0.5f);
+  const Rect panel = m->_modal_panel->global_rect();
+  EXPECT_EQ(dentro.intersection(panel), panel) << panel.pos.x << " " << panel.size.x;
+  auto bs = botones();
+  ASSERT_EQ(bs.size(), 3u);
+  Vec2 c = bs[1]->global_rect().center();
+  ui::tree().input(ui::InputEvent::mouse_button(c, ui::MouseButton::Left, true));
+  ui::tree().input(ui::InputEvent::mouse_button(c, ui::MouseButton::Left, false));
+  EXPECT_EQ(r, 1) << "a press on the shrunk button answers it";
+  m->tutor_hint("Arrastra una carta de tu mano a tu Campo para jugarla: cada carta cuesta su turno.");
+  frame(2);
+  const Rect t = m->tut_panel->global_rect();
+  EXPECT_EQ(dentro.intersection(t), t) << t.pos.x << " " << t.size.x;
+  EXPECT_GE(t.top(), m->mesa->global_rect().bottom()) << "below the table, not over it";
+  EXPECT_GE(t.top(), m->my_hand_row->global_rect().bottom()) << "nor over the hand";
+}
+
 TEST_F(Pantalla2, TheDialogShowsItsButtonsAndAnswersTheValuePressed) {
   mesa();
   Json r;
