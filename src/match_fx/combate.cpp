@@ -683,7 +683,11 @@ void Efectos::aviso_efecto(int uid, const std::string& texto, const std::vector<
           if (!q || q == c || !b.puesto || b.abajo != a.abajo) continue;
           Rect rq = q->rect();
           if (!Rect{{x, y - 6}, {s.x, s.y + 12}}.intersects(rq)) continue;
-          y = a.abajo ? rq.bottom() + 6 : rq.top() - s.y - 6;
+          // Only a move that changes the place counts: a notice just past another may still touch
+          // it by a rounding error, and would be moved to the same place for ever.
+          float ny = a.abajo ? rq.bottom() + 6 : rq.top() - s.y - 6;
+          if (ny == y) continue;
+          y = ny;
           movida = true;
         }
       }

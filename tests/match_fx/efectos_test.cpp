@@ -338,6 +338,49 @@ TEST_F(FxTest, NoticesShownAtOnceDoNotCoverEachOther) {
   }
 }
 
+// A notice placed just past another may still touch it by a rounding error of the sum that places
+// it: it stands there once, and the game goes on (it moved to the same place for ever, the table
+// frozen mid-match).
+TEST_F(FxTest, ANoticeThatTouchesItsNeighbourByARoundingErrorIsPlacedOnce) {
+  int a = poner("marina", 0, &PlayerState::field);
+  refrescar();
+  auto ultimo = [&]() -> ui::Control* {
+    ui::Control* r = nullptr;
+    for (auto& ch : efx->children())
+      if (ch->name == "Aviso" && !ch->is_queued_for_deletion()) r = ch->as_control();
+    return r;
+  };
+  efx->aviso_efecto(a, "robas una carta.", {});
+  frame(4);
+  ui::Control* primero = ultimo();
+  ASSERT_NE(primero, nullptr);
+  efx->aviso_efecto(a, "tus aliados obtienen +1 de Fuerza permanente.", {});
+  frame(1);
+  ui::Control* segundo = ultimo();
+  ASSERT_NE(segundo, primero);
+  Vec2 s = glm::max(segundo->size(), segundo->combined_minimum_size());
+  const bool abajo = efx->card_rect(a).center().y < efx->size().y * 0.5f;
+  // Nudge the first notice, a float step at a time, and the second one's height, to where the
+  // second one, put past the first, touches it.
+  const Rect q0 = primero->rect();
+  Rect q = q0;
+  bool hallado = false;
+  for (int j = 0; j < 200000 && !hallado; ++j) {
+    s.y += 0.0013f;
+    q = q0;
+    for (int i = 0; i < 64 && !hallado; ++i) {
+      q.pos.y = std::nextafter(q.pos.y, abajo ? 1e9f : -1e9f);
+      float y = abajo ? q.bottom() + 6 : q.top() - s.y - 6;
+      hallado = Rect{{q.pos.x, y - 6}, {s.x, s.y + 12}}.intersects(q);
+    }
+  }
+  ASSERT_TRUE(hallado);
+  primero->set_position(q.pos);
+  segundo->set_custom_minimum_size(s);
+  frame(3);
+  EXPECT_LT(segundo->rect().intersection(primero->rect()).size.y, 0.01f) << "placed past the first";
+}
+
 // The keywords a card gains rise over it in the player's language ("+Fury", not "+Furia").
 TEST_F(FxTest, GainedKeywordsRiseInThePlayersLanguage) {
   int c = poner("marina", 0, &PlayerState::field);
