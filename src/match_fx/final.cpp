@@ -399,10 +399,16 @@ ui::Control* Ceremonias::pantalla_final(bool won, bool draw, const std::string& 
   const Desenlace& D = desenlace(won, draw);
   Vec2 S = size();
   if (S.x <= 0 || S.y <= 0) S = ui::tree().viewport_size();
+  // A window held upright and narrower than the screen's row of buttons gets the screen laid out
+  // that wide and shrunk to fit it.
+  constexpr float ANCHO_MIN = 860;
+  const float k = S.x < S.y && S.x < ANCHO_MIN ? S.x / ANCHO_MIN : 1.f;
+  S /= k;
   float W = S.x, H = S.y;
   auto& capa = add<ui::Control>("Final");
   capa.set_position({0, 0});
   capa.set_size(S);
+  capa.scale = {k, k};
   capa.mouse_filter = ui::MouseFilter::Stop;
 
   // The blurred table.
@@ -447,7 +453,7 @@ ui::Control* Ceremonias::pantalla_final(bool won, bool draw, const std::string& 
   if (D.ceniza) particulas(capa, false);
 
   // The champion in its frame.
-  float h0 = 0.44f * H;
+  float h0 = std::min(0.44f * H, (W - 40) / 1.2f);  // the frame is 1.2 times as wide as it is high
   auto& marco = capa.add<MarcoAdalid>();
   marco.gris = D.gris;
   marco.poner_estilo(D.estilo_marco);

@@ -121,6 +121,31 @@ TEST_F(FinalTest, ShortScreensShrinkTheFrameJustEnough) {
   }
 }
 
+// On a phone held upright the whole end screen fits the width, shrunk: the frame and
+// every button (the first of three stood off the left edge).
+TEST_F(FinalTest, AnUprightPhoneSeesTheWholeEndScreen) {
+  const Vec2 ventana{390, 844};
+  ui::SceneTree::get().set_viewport_size(ventana);
+  ConImportacion* m = nullptr;
+  auto& cer = overlay(m);
+  std::vector<int> respuestas;
+  auto con = m->end_choice.connect([&](int v) { respuestas.push_back(v); });
+  auto* capa = cer.pantalla_final(true, false, "leonhart", "Tu mazo Alba se impuso en Lumarest.", "", "Jugar otra vez",
+                                  "+20 Auras");
+  frame(2);
+  const Rect dentro = Rect{{0, 0}, ventana}.grown(0.5f);
+  auto bs = botones(*capa);
+  ASSERT_EQ(bs.size(), 3u);
+  std::vector<ui::Control*> piezas{todos<MarcoAdalid>(*capa).at(0)};
+  for (auto* b : bs) piezas.push_back(b);
+  for (auto* c : piezas) {
+    Rect r = c->global_rect();
+    EXPECT_EQ(dentro.intersection(r), r) << c->name << " " << r.pos.x << " " << r.size.x;
+  }
+  clic(*bs[2]);
+  EXPECT_EQ(respuestas, std::vector<int>{2}) << "a press lands on the shrunk button";
+}
+
 TEST_F(FinalTest, RewardLinesCountUpAndBlankLinesTakeNoRoom) {
   Quieta* m = nullptr;
   auto& cer = overlay(m);
