@@ -36,6 +36,7 @@
 
 #include "engine/ai.h"
 #include "platform/gfx/damage.h"
+#include "match/entrega.h"
 #include "match/main_screen.h"
 #include "platform/core/log.h"
 #include "platform/core/loop.h"
@@ -316,15 +317,36 @@ struct EnLinea {
 
 // What an online frame spends where (LMR_BENCH_RED_PARTES=1 prints it): the network and the
 // bench's answers, the loop's step (the server's messages are applied there), recording the tree,
-// rendering and presenting; the frames that applied a message against the others, the part of
-// the window drawn again, and the frames of the match itself (from its first turn, as the offline
-// table measures) apart from the opening's.
+// rendering and presenting; the frames that applied a message against the others (by the kinds of
+// message applied), the part of the window drawn again, and how long the requests stayed open.
 struct PartesRed {
   double red = 0, paso = 0, grabar = 0, pintar = 0, mostrar = 0, redibujado = 0;
   int cuadros = 0, enteros = 0;
-  std::vector<double> con_mensajes, sin_mensajes, de_partida, de_apertura;
+  std::vector<double> con_mensajes, sin_mensajes;
   std::size_t mensajes = 0;
+  // The last frame's parts, and their sums over the frames that applied a message.
+  struct Cuadro {
+    double paso = 0, grabar = 0, pintar = 0, mostrar = 0, parte = 0;
+  } ultimo, con;
+  // The requests: how many, and the longest one open (wall seconds, frames, the table's mode).
+  int pedidos = 0, mas_largo_cuadros = 0;
+  double mas_largo_s = 0, silencio_s = 0;  // and the longest wait for the server (an empty queue, no request open)
+  std::string mas_largo_modo;
+  // Frame times by the kinds of message applied in them ("estado+log").
+  std::map<std::string, std::vector<double>> por_tipos;
+  void sumar_con_mensajes() {
+    con.paso += ultimo.paso, con.grabar += ultimo.grabar, con.pintar += ultimo.pintar;
+    con.mostrar += ultimo.mostrar, con.parte += ultimo.parte;
+  }
   void imprimir() const {
+    double k = double(std::max<std::size_t>(1, con_mensajes.size()));
+    std::printf("online_with_messages_ms_mean: step %.2f record %.2f render %.2f present %.2f, redrawn %.3f\n",
+                con.paso / k, con.grabar / k, con.pintar / k, con.mostrar / k, con.parte / k);
+    std::printf("online_requests: %d, longest open %.2f s (%d frames, mode %s); longest wait for the server %.2f s\n",
+                pedidos, mas_largo_s, mas_largo_cuadros, mas_largo_modo.c_str(), silencio_s);
+    for (const auto& [k, v] : por_tipos)
+      std::printf("online_frames_applying %-28s %4zu frames, p50 %.2f ms, p90 %.2f ms, max %.2f ms\n", k.c_str(), v.size(),
+                  pct(v, 0.5), pct(v, 0.9), pct(v, 1.0));
     double n = std::max(1, cuadros);
     std::printf("online_net_ms_mean: %.2f\n", red / n);
     std::printf("online_step_ms_mean: %.2f\n", paso / n);
@@ -336,10 +358,6 @@ struct PartesRed {
     std::printf("online_messages: %zu\n", mensajes);
     std::printf("online_frames_with_messages: %zu (p50 %.2f ms)\n", con_mensajes.size(), pct(con_mensajes, 0.5));
     std::printf("online_frames_without_messages: %zu (p50 %.2f ms)\n", sin_mensajes.size(), pct(sin_mensajes, 0.5));
-    std::printf("online_opening_frames: %zu (p50 %.2f ms, p99 %.2f ms)\n", de_apertura.size(), pct(de_apertura, 0.5),
-                pct(de_apertura, 0.99));
-    std::printf("online_match_frames: %zu (p50 %.2f ms, p99 %.2f ms)\n", de_partida.size(), pct(de_partida, 0.5),
-                pct(de_partida, 0.99));
   }
 };
 
@@ -397,7 +415,7 @@ void responder(match::Main& m) {
 }
 
 template <class Cuadro>
-EnLinea medir_en_linea(Cuadro&& cuadro, PartesRed& partes) {
+EnLinea medir_en_linea(Cuadro&& cuadro, PartesRed& partes, const std::string& tema) {
   EnLinea r;
   int puerto = 0;
   {
@@ -441,26 +459,59 @@ EnLinea medir_en_linea(Cuadro&& cuadro, PartesRed& partes) {
     r.fallo = abierto ? "no match with the server's bot" : "no connection to the server program";
   } else {
     pantallas_red::PantallaRed::aplicar_inicio(*inicio);
+    // The server draws the table's theme at random, and themes differ in what they animate: the
+    // online table takes the offline one's, so that the two tables' frames compare.
+    MainMenu::red_fondo = tema;
     auto& m = tree().root().add<match::Main>();
     ui::Weak<match::Main> w(&m);
-    auto fin = clk::now() + std::chrono::minutes(6);
-    while (w.alive() && !m._final.get() && clk::now() < fin) {
+    // The match runs on the screen's clock, a sixtieth of a second a frame, so a loaded machine plays
+    // it in as many frames as an idle one, each of them longer: its bound is of frames (twenty
+    // minutes of the table's time, about three times the longest match seen). The wall clock only
+    // guards against a hang.
+    const std::size_t tope = 60 * 60 * 20;
+    auto fin = clk::now() + std::chrono::minutes(45);
+    double silencio_desde = 0, silencio = 0;  // the longest wait for the server (ms, an empty queue, no request open)
+    const auto t_inicio = clk::now();
+    double pedido_desde = -1;  // ms since the start while a request is open
+    int pedido_cuadros = 0;
+    std::string pedido_modo;
+    while (w.alive() && !m._final.get() && r.ms.size() < tope && clk::now() < fin) {
       auto t0 = clk::now();
+      double ahora = ms_desde(t_inicio, t0);
+      if (!c.cola.empty() || m.red_pidiendo) silencio_desde = ahora;
+      silencio = std::max(silencio, ahora - silencio_desde);
+      partes.silencio_s = silencio / 1000.0;
+      if (m.red_pidiendo && pedido_desde < 0) pedido_desde = ahora, pedido_cuadros = 0, ++partes.pedidos, pedido_modo = m.mode;
+      if (pedido_desde >= 0) ++pedido_cuadros;
+      if (!m.red_pidiendo && pedido_desde >= 0) {
+        double s = (ahora - pedido_desde) / 1000.0;
+        if (s > partes.mas_largo_s) partes.mas_largo_s = s, partes.mas_largo_cuadros = pedido_cuadros, partes.mas_largo_modo = pedido_modo;
+        pedido_desde = -1;
+      }
       responder(m);
       platform::net::poll();
       partes.red += ms_desde(t0, clk::now());
       std::size_t antes = c.cola.size();
-      bool de_partida = m.game && m.game->turn_count >= 1;
+      std::vector<std::string> tipos_antes;
+      for (const auto& x : c.cola) tipos_antes.push_back(json::get_str(x, "t"));
       r.ms.push_back(cuadro());
       partes.mensajes += antes > c.cola.size() ? antes - c.cola.size() : 0;
       (antes > c.cola.size() ? partes.con_mensajes : partes.sin_mensajes).push_back(r.ms.back());
-      (de_partida ? partes.de_partida : partes.de_apertura).push_back(r.ms.back());
+      if (antes > c.cola.size()) {
+        partes.sumar_con_mensajes();
+        std::set<std::string> tipos(tipos_antes.begin(), tipos_antes.begin() + std::ptrdiff_t(std::min(tipos_antes.size(), antes - c.cola.size())));
+        std::string k;
+        for (const auto& t : tipos) k += (k.empty() ? "" : "+") + t;
+        partes.por_tipos[k].push_back(r.ms.back());
+      }
     }
     if (w.alive()) {
       r.ronda = m.game ? m.game->round_num : 0;
       if (!m._final.get())
-        r.fallo = platform::fmt("the match did not reach its end screen (connection %s, round %d, %d frames, %d queued)",
-                                {c.estado, r.ronda, int(r.ms.size()), int(c.cola.size())});
+        r.fallo = platform::fmt(
+            "the match did not reach its end screen (connection %s, round %d, %d frames in %.0f s, %d queued, "
+            "the longest wait for the server %.1f s)",
+            {c.estado, r.ronda, int(r.ms.size()), ms_desde(t_inicio, clk::now()) / 1000.0, int(c.cola.size()), silencio / 1000.0});
       m.queue_free();
       Loop::get().step(1.0 / 60.0);
     }
@@ -514,10 +565,15 @@ int main() {
 #ifdef LMR_BENCH_RED
   // The online table. The ceremonies' pickers and the tutorial box stay out of the online match, so
   // that the table's own dialog asks every question.
-  auto en_linea = [&](double piso) {
+  auto en_linea = [&](double piso, const std::string& tema) {
+    // LMR_BENCH_IDIOMA=en or pt: the online table read in that language (the server writes Spanish).
+    if (const char* idioma = std::getenv("LMR_BENCH_IDIOMA")) platform::tr_set_language(idioma);
     match::fabricas().ceremonias = nullptr;
     match::fabricas().dialogo_ink = nullptr;
     PartesRed partes;
+    // LMR_BENCH_RED_QUE=1: what changes from frame to frame on the online table, as LMR_BENCH_QUE.
+    std::optional<Cambios> que_red;
+    if (std::getenv("LMR_BENCH_RED_QUE")) que_red.emplace();
     auto cuadro_red = [&] {
       auto t0 = clk::now();
       win->poll_events();
@@ -527,20 +583,30 @@ int main() {
       tree().draw(dl);
       auto t2 = clk::now();
       win->render(dl, negro);
+      bool entero = win->last_drawn().all;
+      double parte = entero ? 1.0 : double(win->last_drawn().area(1600, 900)) / (1600.0 * 900.0);
+      if (que_red) {
+        que_red->mirar(dl, win->renderer(), 1600, 900, entero, "online");
+        for (auto& ch : tree().root().children())
+          if (auto* pantalla = dynamic_cast<match::Main*>(ch.get())) que_red->mirar_nodos(*pantalla, win->renderer(), 1600, 900);
+      }
       auto t3 = clk::now();
       win->present();
       auto t4 = clk::now();
-      partes.paso += ms_desde(t0, t1);
-      partes.grabar += ms_desde(t1, t2);
-      partes.pintar += ms_desde(t2, t3);
-      partes.mostrar += ms_desde(t3, t4);
-      partes.redibujado += win->last_drawn().all ? 1.0 : double(win->last_drawn().area(1600, 900)) / (1600.0 * 900.0);
-      partes.enteros += win->last_drawn().all;
+      partes.ultimo = {ms_desde(t0, t1), ms_desde(t1, t2), ms_desde(t2, t3), ms_desde(t3, t4), parte};
+      partes.paso += partes.ultimo.paso;
+      partes.grabar += partes.ultimo.grabar;
+      partes.pintar += partes.ultimo.pintar;
+      partes.mostrar += partes.ultimo.mostrar;
+      partes.redibujado += parte;
+      partes.enteros += entero;
       ++partes.cuadros;
       return ms_desde(t0, t4);
     };
-    EnLinea red = medir_en_linea(cuadro_red, partes);
+    EnLinea red = medir_en_linea(cuadro_red, partes, tema);
+    std::printf("online_theme: %s\n", tema.c_str());
     if (std::getenv("LMR_BENCH_RED_PARTES")) partes.imprimir();
+    if (que_red) que_red->imprimir();
     std::printf("online_frames: %zu\n", red.ms.size());
     std::printf("online_frame_p50_ms: %.2f\n", pct(red.ms, 0.50));
     std::printf("online_frame_p99_ms: %.2f\n", pct(red.ms, 0.99));
@@ -548,16 +614,6 @@ int main() {
     std::printf("online_match_round: %d\n", red.ronda);
     if (!red.fallo.empty()) std::printf("online_error: %s\n", red.fallo.c_str());
   };
-  // LMR_BENCH_SOLO_RED=1: only the floor and the online table.
-  if (std::getenv("LMR_BENCH_SOLO_RED")) {
-    std::vector<double> suelo;
-    for (int i = 0; i < 300; ++i) suelo.push_back(vacio());
-    std::printf("present_floor_ms: %.2f\n", pct(suelo, 0.50));
-    en_linea(pct(suelo, 0.50));
-    SceneTree::reset();
-    win.reset();
-    return 0;
-  }
 #endif
 
   // LMR_BENCH_SIN=postfx,fondo,mesa,listo,efectos,ambiente,arte leaves those layers out (arte: the
@@ -565,6 +621,19 @@ int main() {
   std::string sin = std::getenv("LMR_BENCH_SIN") ? std::getenv("LMR_BENCH_SIN") : "";
 #ifdef LMR_BENCH_EFECTOS
   if (sin.find("efectos") == std::string::npos) match_fx::instalar();
+#endif
+#ifdef LMR_BENCH_RED
+  // LMR_BENCH_SOLO_RED=1: only the floor and the online table.
+  if (std::getenv("LMR_BENCH_SOLO_RED")) {
+    platform::global_rng().seed_with(17);
+    std::vector<double> suelo;
+    for (int i = 0; i < 300; ++i) suelo.push_back(vacio());
+    std::printf("present_floor_ms: %.2f\n", pct(suelo, 0.50));
+    en_linea(pct(suelo, 0.50), std::getenv("LMR_BENCH_TEMA") ? std::getenv("LMR_BENCH_TEMA") : "bahia");
+    SceneTree::reset();
+    win.reset();
+    return 0;
+  }
 #endif
   // The table's theme and its ambience come from the shared generator: seeded, every run draws the
   // same theme (LMR_BENCH_TEMA=bahia, bosque, desierto or praderas picks another).
@@ -775,10 +844,11 @@ int main() {
 #endif
 #ifdef LMR_BENCH_RED
   // The offline table goes before the online one.
+  const std::string tema = banco.tema;
   banco.partida.clear();
   banco.queue_free();
   Loop::get().step(1.0 / 60.0);
-  en_linea(piso);
+  en_linea(piso, tema);
 #endif
   SceneTree::reset();
   win.reset();
