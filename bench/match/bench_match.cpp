@@ -460,8 +460,9 @@ EnLinea medir_en_linea(Cuadro&& cuadro, PartesRed& partes, const std::string& te
   } else {
     pantallas_red::PantallaRed::aplicar_inicio(*inicio);
     // The server draws the table's theme at random, and themes differ in what they animate: the
-    // online table takes the offline one's, so that the two tables' frames compare.
-    MainMenu::red_fondo = tema;
+    // online table takes the offline one's, so that the two tables' frames compare
+    // (LMR_BENCH_TEMA_SERVIDOR=1 keeps the server's).
+    if (!std::getenv("LMR_BENCH_TEMA_SERVIDOR")) MainMenu::red_fondo = tema;
     auto& m = tree().root().add<match::Main>();
     ui::Weak<match::Main> w(&m);
     // The match runs on the screen's clock, a sixtieth of a second a frame, so a loaded machine plays
@@ -586,7 +587,7 @@ int main() {
       bool entero = win->last_drawn().all;
       double parte = entero ? 1.0 : double(win->last_drawn().area(1600, 900)) / (1600.0 * 900.0);
       if (que_red) {
-        que_red->mirar(dl, win->renderer(), 1600, 900, entero, "online");
+        que_red->mirar(dl, win->renderer(), 1600, 900, entero, parte, "online");
         for (auto& ch : tree().root().children())
           if (auto* pantalla = dynamic_cast<match::Main*>(ch.get())) que_red->mirar_nodos(*pantalla, win->renderer(), 1600, 900);
       }
@@ -604,7 +605,7 @@ int main() {
       return ms_desde(t0, t4);
     };
     EnLinea red = medir_en_linea(cuadro_red, partes, tema);
-    std::printf("online_theme: %s\n", tema.c_str());
+    std::printf("online_theme: %s\n", MainMenu::red_fondo.c_str());
     if (std::getenv("LMR_BENCH_RED_PARTES")) partes.imprimir();
     if (que_red) que_red->imprimir();
     std::printf("online_frames: %zu\n", red.ms.size());
