@@ -193,10 +193,12 @@ struct Cambios {
   std::map<std::string, double> en_parciales;  // summed boxes of what changed, in the frames drawn in part
   int parciales = 0;
   int cuadros = 0;
+  std::vector<double> cajas_parciales, cajas_enteros;  // changed elements per frame
   void mirar(const gfx::DrawList& dl, gfx::Renderer& r, int w, int h, bool entero, double parte, const std::string& como) {
     // LMR_BENCH_QUE_GRANDES=<share>: every changed element whose box covers more of the window.
     const double umbral = std::getenv("LMR_BENCH_QUE_GRANDES") ? std::atof(std::getenv("LMR_BENCH_QUE_GRANDES")) : 0.6;
     std::map<std::string, double> este;
+    int cajas = 0;  // elements that changed, each a box of its own for the damage region
     platform::gfx::FrameDiff::Inputs in;
     in.time = r.time;
     in.stamp = [&r](const gfx::Texture& t) { return r.content_stamp(t); };
@@ -216,12 +218,14 @@ struct Cambios {
         const auto& v0 = vs[ix[e.first_index]];
         std::printf("big %d%s %s n%u col %u,%u,%u,%u uv %.3f,%.3f mat %s box %d,%d-%d,%d\n", cuadros, entero ? " whole" : "", k.c_str(), e.index_count, v0.color[0], v0.color[1], v0.color[2], v0.color[3], v0.uv.x, v0.uv.y, c.material && c.material->shader ? c.material->shader->name.c_str() : "-", e.bounds.x0, e.bounds.y0, e.bounds.x1, e.bounds.y1);
       }
+      ++cajas;
       este[k] += double(e.bounds.area()) / (double(w) * h);
       s.area += double(e.bounds.area()) / (double(w) * h);
       ++s.veces;
       if (e.bounds.area() > s.mayor.area()) s.mayor = e.bounds;
     }
     antes = std::move(ahora);
+    (entero ? cajas_enteros : cajas_parciales).push_back(cajas);
     ++cuadros;
     ++estado[como + (entero ? " whole" : " partial")];
     if (!entero) {
@@ -233,7 +237,7 @@ struct Cambios {
       std::vector<std::pair<double, std::string>> orden;
       for (const auto& [k, v] : este) orden.push_back({v, k});
       std::sort(orden.rbegin(), orden.rend());
-      std::printf("frame %d %s %.3f", cuadros - 1, entero ? "whole" : "part", parte);
+      std::printf("frame %d %s %.3f boxes %d", cuadros - 1, entero ? "whole" : "part", parte, cajas);
       for (std::size_t i = 0; i < orden.size() && i < 4; ++i) std::printf(" | %s %.3f", orden[i].second.c_str(), orden[i].first);
       std::printf("\n");
     }
@@ -290,6 +294,9 @@ struct Cambios {
     for (const auto& [k, a] : en_parciales) ep.push_back({a / std::max(1, parciales), k});
     std::sort(ep.rbegin(), ep.rend());
     for (std::size_t i = 0; i < ep.size() && i < 12; ++i) std::printf("partial_frames %-28s boxes/frame %.3f\n", ep[i].second.c_str(), ep[i].first);
+    for (const auto* v : {&cajas_parciales, &cajas_enteros})
+      std::printf("changed_boxes %s p50 %.0f p90 %.0f max %.0f\n", v == &cajas_parciales ? "partial" : "whole", pct(*v, 0.5),
+                  pct(*v, 0.9), pct(*v, 1.0));
     for (const auto& [k, n] : enteros_por)
       std::printf("whole_by %-28s share %.3f\n", k.c_str(), double(n) / std::max(1, cuadros));
     std::vector<std::pair<double, std::string>> v;
@@ -725,7 +732,13 @@ int main() {
   for (int f = 0; f < calentar; ++f) cuadro(false);
   for (int b = 0; b < bloques; ++b) {
     for (int i = 0; i < por_bloque / 3; ++i) suelo.push_back(vacio());
-    for (int i = 0; i < por_bloque; ++i) cuadro(true);
+    for (int i = 0; i < por_bloque; ++i) {
+      cuadro(true);
+      // LMR_BENCH_SHOT_CUADRO=<n>: LMR_BENCH_SHOT is kept of the n-th match frame instead of the last.
+      if (std::getenv("LMR_BENCH_SHOT") && std::getenv("LMR_BENCH_SHOT_CUADRO") &&
+          int(ms.size()) == std::atoi(std::getenv("LMR_BENCH_SHOT_CUADRO")) + 1)
+        win->save_screenshot(std::getenv("LMR_BENCH_SHOT"), negro);
+    }
   }
   std::printf("step_ms_mean: %.2f\n", paso_ms / cuadros);
   std::printf("record_ms_mean: %.2f\n", grabar_ms / cuadros);
@@ -744,7 +757,7 @@ int main() {
   std::printf("screen_copies: %d\n", win->renderer().stats().screen_copies);
   std::printf("theme: %s\n", banco.tema.c_str());
   if (que) que->imprimir();
-  if (const char* shot = std::getenv("LMR_BENCH_SHOT")) win->save_screenshot(shot, negro);
+  if (const char* shot = std::getenv("LMR_BENCH_SHOT"); shot && !std::getenv("LMR_BENCH_SHOT_CUADRO")) win->save_screenshot(shot, negro);
   // LMR_BENCH_SOLO_CUADROS=1 stops after the match's frames.
   if (std::getenv("LMR_BENCH_SOLO_CUADROS")) {
     double piso = pct(suelo, 0.50);

@@ -178,7 +178,11 @@ std::pair<Vec2, Vec2> Ambiente::lugar(const std::string& modo, Vec2 s) const {
 
 platform::fx::ParticlesNode& Ambiente::_emisor(const OpcionesAmbiente& o) {
   auto& nodo = add<EmisorPausado>();
-  nodo.a_pasos = o.a_pasos;
+  // What drifts slowly and does not turn (embers, glints, fireflies: at most about a pixel a step,
+  // and their twinkle takes seconds) moves in the backdrop's steps too, so that its many small
+  // boxes stay out of the frames between.
+  bool lento = !o.giro && o.vel + std::hypot(o.grav.x, o.grav.y) * float(o.vida) <= 25.f;
+  nodo.a_pasos = o.a_pasos || lento;
   nodo.name = "Escena";
   auto& p = nodo.particles;
   p.reseed(platform::global_rng().next_u64());

@@ -40,6 +40,7 @@ struct OpcionesAmbiente {
   bool titila = false;         // twinkles
   bool suma = false;           // additive light
   bool a_pasos = false;        // the particles move 20 times a second instead of every frame
+                               // (as slow ones that do not turn always do)
 };
 
 class Ambiente : public match::CapaAmbiente {

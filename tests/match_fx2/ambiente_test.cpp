@@ -40,6 +40,37 @@ TEST_F(Fx2Test, SceneryByThemeAndTableKind) {
   EXPECT_EQ(Ambiente::luciernagas_noche("desierto").cols.front(), Color::hex("#cfe0ff"));
 }
 
+// The slow scenery (embers and fireflies, a pixel or so a step) drifts in steps of three frames as
+// the mists do; the falling leaves, which turn, and the desert's fast sand move every frame.
+TEST_F(Fx2Test, SlowSceneryMovesInStepsAndFastSceneryEveryFrame) {
+  auto& m = pantalla();
+  auto* amb = dynamic_cast<Ambiente*>(m.ambiente);
+  ASSERT_NE(amb, nullptr);
+  struct Caso {
+    const char* tema;
+    std::size_t emisor;
+    int movidas;  // frames of nine in which it moved
+  } casos[] = {{"bosque", 0, 9}, {"bosque", 1, 3}, {"bosque", 2, 3}, {"praderas", 0, 9}, {"praderas", 1, 3}, {"desierto", 0, 9}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::string(c.tema) + " " + std::to_string(c.emisor));
+    m.poner_fondo(c.tema);
+    frame(2);
+    ASSERT_GT(amb->escena().size(), c.emisor);
+    auto* n = amb->escena()[c.emisor].nodo.get();
+    ASSERT_NE(n, nullptr);
+    const auto& ps = n->particles.particles();
+    auto i = std::find_if(ps.begin(), ps.end(), [](const auto& p) { return p.active; }) - ps.begin();
+    ASSERT_LT(i, std::ptrdiff_t(ps.size()));
+    int movidas = 0;
+    for (int f = 0; f < 9; ++f) {
+      Vec2 antes = n->particles.particles()[std::size_t(i)].pos;
+      frame(1);
+      movidas += n->particles.particles()[std::size_t(i)].pos != antes;
+    }
+    EXPECT_EQ(movidas, c.movidas);
+  }
+}
+
 TEST_F(Fx2Test, AmbienceFollowsTheTableAndTheCycle) {
   auto& m = pantalla();
   auto* amb = dynamic_cast<Ambiente*>(m.ambiente);
