@@ -253,21 +253,37 @@ int ida_y_vuelta(int puerto, int puerto_eco, double segundos) {
     const double cada = n / 10000.0;  // 10,000 requests a second in all, over every connection
     bench::Rondas ours, floor, ours_max, floor_max;
     double cpu = 0, cpu_eco = 0;  // the servers' own CPU time in the throughput runs
+    // The times each server slept for want of work and was made to wait for a core, likewise.
+    bench::Cambios cambios, cambios_eco;
+    auto sumar_cambios = [](bench::Cambios& a, const bench::Cambios& antes, const bench::Cambios& despues) {
+      a.voluntarias += despues.voluntarias - antes.voluntarias;
+      a.forzadas += despues.forzadas - antes.forzadas;
+    };
     const int padre = static_cast<int>(getppid());
     for (int k = 0; k < turnos; ++k) {
       sumar(ours, bench::rondas(puerto, n, contar, fin_contar, 0.5, segundos / turnos, hilos, cada));
       sumar(floor, bench::rondas(puerto_eco, n, eco, "x", 0.5, segundos / turnos, hilos, cada));
       double a = bench::cpu_de(padre, true);
+      auto ca = bench::cambios_de(padre, true);
       sumar(ours_max, bench::rondas(puerto, n, contar, fin_contar, 0.0, segundos / turnos, hilos));
+      sumar_cambios(cambios, ca, bench::cambios_de(padre, true));
       double b = bench::cpu_de(padre, false);
+      auto cb = bench::cambios_de(padre, false);
       cpu += bench::cpu_de(padre, true) - a;
       sumar(floor_max, bench::rondas(puerto_eco, n, eco, "x", 0.0, segundos / turnos, hilos));
       cpu_eco += bench::cpu_de(padre, false) - b;
+      sumar_cambios(cambios_eco, cb, bench::cambios_de(padre, false));
     }
     // Without a warm-up the connections' opening counts too, for both alike.
     std::printf("cpu_us_per_msg_%d: %.1f\necho_cpu_us_per_msg_%d: %.1f\n", n,
                 ours_max.hechas ? cpu * 1e6 / static_cast<double>(ours_max.hechas) : 0.0, n,
                 floor_max.hechas ? cpu_eco * 1e6 / static_cast<double>(floor_max.hechas) : 0.0);
+    auto por_mensaje = [](long v, long hechas) { return hechas ? static_cast<double>(v) / static_cast<double>(hechas) : 0.0; };
+    std::printf("sleeps_per_msg_%d: %.3f\necho_sleeps_per_msg_%d: %.3f\n", n,
+                por_mensaje(cambios.voluntarias, ours_max.hechas), n,
+                por_mensaje(cambios_eco.voluntarias, floor_max.hechas));
+    std::printf("preemptions_per_msg_%d: %.3f\necho_preemptions_per_msg_%d: %.3f\n", n,
+                por_mensaje(cambios.forzadas, ours_max.hechas), n, por_mensaje(cambios_eco.forzadas, floor_max.hechas));
     double r = pct(ours.rtt_ms, 0.99), e = pct(floor.rtt_ms, 0.99);
     double m = static_cast<double>(ours_max.hechas) / ours_max.segundos;
     double me = static_cast<double>(floor_max.hechas) / floor_max.segundos;

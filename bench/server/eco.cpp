@@ -161,24 +161,47 @@ Rondas rondas(int puerto, int n, const std::string& pedido, const std::string& f
   return r;
 }
 
-double cpu_de(int pid, bool principal) {
-  double ticks = 0;
+namespace {
+// The task directories of the process: its thread `pid` when `principal`, else the others.
+template <class F>
+void hilos_de(int pid, bool principal, F&& f) {
   std::error_code ec;
   for (auto& e : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
     bool es_principal = e.path().filename() == std::to_string(pid);
-    if (es_principal != principal) continue;
-    std::ifstream f(e.path() / "stat");
+    if (es_principal == principal) f(e.path());
+  }
+}
+}  // namespace
+
+Cambios cambios_de(int pid, bool principal) {
+  Cambios c;
+  hilos_de(pid, principal, [&](const std::filesystem::path& dir) {
+    std::ifstream f(dir / "status");
+    std::string clave;
+    long v = 0;
+    while (f >> clave) {
+      if (clave == "voluntary_ctxt_switches:" && f >> v) c.voluntarias += v;
+      else if (clave == "nonvoluntary_ctxt_switches:" && f >> v) c.forzadas += v;
+    }
+  });
+  return c;
+}
+
+double cpu_de(int pid, bool principal) {
+  double ticks = 0;
+  hilos_de(pid, principal, [&](const std::filesystem::path& dir) {
+    std::ifstream f(dir / "stat");
     std::string linea;
     std::getline(f, linea);
     auto cierre = linea.rfind(')');  // the name may hold spaces
-    if (cierre == std::string::npos) continue;
+    if (cierre == std::string::npos) return;
     std::istringstream in(linea.substr(cierre + 2));
     std::string campo;
     for (int i = 3; i <= 15; ++i) {
       in >> campo;
       if (i == 14 || i == 15) ticks += std::atof(campo.c_str());
     }
-  }
+  });
   return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 

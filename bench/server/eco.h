@@ -43,4 +43,11 @@ Rondas rondas(int puerto, int n, const std::string& pedido, const std::string& f
 // itself when `principal`, else all the others together.
 double cpu_de(int pid, bool principal);
 
+// Context switches of the same threads: the times they slept waiting for work (`voluntarias`)
+// and the times the scheduler took the core from them (`forzadas`).
+struct Cambios {
+  long voluntarias = 0, forzadas = 0;
+};
+Cambios cambios_de(int pid, bool principal);
+
 }  // namespace bench
