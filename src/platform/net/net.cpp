@@ -18,6 +18,7 @@ boost::asio::io_context& io_context() {
 namespace detail {
 bool http_started();
 void flush_websockets();
+void resume_reads();
 }  // namespace detail
 
 void flush() {
@@ -29,8 +30,11 @@ namespace {
 // frame that the wait let in) would only ask the kernel again for what it has just said.
 bool g_just_waited = false;
 
-void run_ready() {
+// `resume`: the reads that accepted connections hold since their last message go to the kernel
+// first (see websocket.cpp); not right after a wait, whose messages have not been answered yet.
+void run_ready(bool resume) {
   detail::flush_websockets();
+  if (resume) detail::resume_reads();
   auto& io = io_context();
   if (io.stopped()) io.restart();
   try {
@@ -47,12 +51,13 @@ void poll() {
     detail::flush_websockets();
     return;
   }
-  run_ready();
+  run_ready(true);
 }
 
 void wait(double seconds) {
   g_just_waited = false;
   detail::flush_websockets();
+  detail::resume_reads();
   auto& io = io_context();
   if (detail::http_started() && Http::get().active() > 0) seconds = std::min(seconds, 0.002);
   if (io.stopped()) io.restart();
@@ -69,7 +74,7 @@ void wait(double seconds) {
       std::this_thread::sleep_until(end);
     }
   }
-  run_ready();
+  run_ready(false);
   g_just_waited = true;
 }
 

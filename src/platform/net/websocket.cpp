@@ -30,6 +30,7 @@ using beast::error_code;
 
 namespace detail {
 void flush_websockets();
+void resume_reads();
 }  // namespace detail
 
 namespace {
@@ -80,6 +81,10 @@ struct WebSocket::Impl : std::enable_shared_from_this<WebSocket::Impl> {
   virtual void abort() = 0;
   // Holds (or lets go) partial segments in the kernel while several messages are written.
   virtual void set_cork(bool on) = 0;
+  // Lets a read held since the last message go to the kernel (server ends; see ServerSocket), or
+  // drops it unrun at the program's end.
+  virtual void resume_reads() {}
+  virtual void drop_held_reads() {}
   // Starts writing what was queued; several messages leave corked, as few segments as they fit.
   void flush() {
     flush_due = false;
@@ -123,17 +128,23 @@ namespace {
 // frame of ours is partly out, Beast's write waits here, and while Beast's is under way ours wait
 // for it to finish.
 struct ServerSocket {
-  // A write of Beast's held back until the frame of ours that is partly out has left.
+  // An operation of Beast's held back: a write until the frame of ours that is partly out has
+  // left, a read until the owner has answered what it read last (see hold_reads).
   struct Held {
     virtual ~Held() = default;
     virtual void start(ServerSocket& s) = 0;
   };
-  template <class B, class H>
-  struct HeldWrite : Held {
+  template <bool Read, class B, class H>
+  struct HeldOp : Held {
     B buffers;
     H handler;
-    HeldWrite(const B& b, H&& h) : buffers(b), handler(std::move(h)) {}
-    void start(ServerSocket& s) override { s.beast_write(buffers, std::move(handler)); }
+    HeldOp(const B& b, H&& h) : buffers(b), handler(std::move(h)) {}
+    void start(ServerSocket& s) override {
+      if constexpr (Read)
+        s.socket_read(buffers, std::move(handler));
+      else
+        s.beast_write(buffers, std::move(handler));
+    }
   };
   // Shared with the completions of Beast's writes, which may run after the stream is gone.
   struct Writes {
@@ -145,6 +156,10 @@ struct ServerSocket {
   tcp::socket s;
   std::shared_ptr<Writes> w = std::make_shared<Writes>();
   std::unique_ptr<Held> held;
+  // While set, a read that must go to the kernel waits in `held_read` instead; what Beast still
+  // holds in its own buffer is read at once all the same.
+  bool hold_reads = false;
+  std::unique_ptr<Held> held_read;
   // When a byte last came from the peer (the idle check reads it).
   std::chrono::steady_clock::time_point heard = std::chrono::steady_clock::now();
   using executor_type = tcp::socket::executor_type;
@@ -155,15 +170,28 @@ struct ServerSocket {
   // alive until it has run.
   template <class B, class H>
   void async_read_some(const B& b, H&& h) {
+    if (hold_reads) {
+      held_read = std::make_unique<HeldOp<true, B, std::decay_t<H>>>(b, std::forward<H>(h));
+      return;
+    }
+    socket_read(b, std::forward<H>(h));
+  }
+  template <class B, class H>
+  void socket_read(const B& b, H&& h) {
     s.async_read_some(b, [this, h = std::forward<H>(h)](error_code ec, std::size_t n) mutable {
       if (n > 0) heard = std::chrono::steady_clock::now();
       h(ec, n);
     });
   }
+  // Lets a held read go to the kernel.
+  void resume_reads() {
+    hold_reads = false;
+    if (auto r = std::move(held_read)) r->start(*this);
+  }
   template <class B, class H>
   void async_write_some(const B& b, H&& h) {
     if (w->ours_partial) {
-      held = std::make_unique<HeldWrite<B, std::decay_t<H>>>(b, std::forward<H>(h));
+      held = std::make_unique<HeldOp<false, B, std::decay_t<H>>>(b, std::forward<H>(h));
       return;
     }
     beast_write(b, std::forward<H>(h));
@@ -194,6 +222,7 @@ void beast_close_socket(ServerSocket& t) {
   error_code ec;
   t.s.close(ec);
   t.release();
+  t.resume_reads();  // the held read completes with the socket's error
 }
 
 // The TCP socket under any of our streams.
@@ -204,6 +233,22 @@ tcp::socket& raw_socket(S& s) {
     return low;
   else
     return low.socket();
+}
+
+// Server ends whose next read waits for the next poll or wait (see StreamImpl::hold_next_read).
+// A held read keeps its connection alive until it goes on: those still held when the program
+// ends are let go here, as the context's shutdown lets go of the operations under way, rather
+// than each connection holding itself for ever.
+struct Reanudables {
+  std::vector<std::weak_ptr<WebSocket::Impl>> v;
+  ~Reanudables() {
+    for (auto& w : v)
+      if (auto s = w.lock()) s->drop_held_reads();
+  }
+};
+std::vector<std::weak_ptr<WebSocket::Impl>>& por_reanudar() {
+  static Reanudables r;
+  return r.v;
 }
 
 template <class Stream>
@@ -256,8 +301,26 @@ struct StreamImpl : WebSocket::Impl {
       nuevo = false;
     }
     buf.consume(buf.size());
+    if constexpr (std::is_same_v<Stream, ServerSocket>) hold_next_read();
     start_read();
     if (nuevo) touched();
+  }
+
+  // An accepted connection reads what Beast already holds at once, but asks the kernel for more
+  // only at the next poll or wait, once the owner has had the chance to answer: asked at once,
+  // the kernel nearly always has nothing yet (the peer is waiting for the answer), and that empty
+  // read would stand between the message and its answer.
+  void hold_next_read() {
+    auto& sock = ws.next_layer();
+    if (sock.hold_reads) return;
+    sock.hold_reads = true;
+    por_reanudar().push_back(weak_from_this());
+  }
+  void resume_reads() override {
+    if constexpr (std::is_same_v<Stream, ServerSocket>) ws.next_layer().resume_reads();
+  }
+  void drop_held_reads() override {
+    if constexpr (std::is_same_v<Stream, ServerSocket>) ws.next_layer().held_read.reset();
   }
 
   void start_write() override {
@@ -462,6 +525,7 @@ struct ServerImpl : StreamImpl<ServerSocket> {
   void abort() override {
     StreamImpl<ServerSocket>::abort();
     ws.next_layer().release();
+    ws.next_layer().resume_reads();  // the held read ends with the closed socket's error
   }
 
   void start_write() override {
@@ -625,6 +689,14 @@ void vaciar_al_final_del_frame() {
 }  // namespace
 
 namespace detail {
+void resume_reads() {
+  static std::vector<std::weak_ptr<WebSocket::Impl>> lista;  // kept, so that no pass allocates
+  lista.swap(por_reanudar());
+  for (auto& w : lista)
+    if (auto s = w.lock()) s->resume_reads();
+  lista.clear();
+}
+
 void flush_websockets() {
   static std::vector<std::weak_ptr<WebSocket::Impl>> lista;  // kept, so that no flush allocates
   lista.swap(por_vaciar());
