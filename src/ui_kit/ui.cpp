@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/loop.h"
@@ -181,6 +182,20 @@ Boton::Boton(std::string_view texto, bool primario_, int tam, Vec2 min_size) : p
   button_down.connect([] { Sonido::play("ui_click"); });
 }
 
+// The kit's button, label and icon draw as the platform's own, from the fields their constructors
+// set: they are played back from their last recording under the same key.
+bool Boton::draw_key(ui::DrawKey& k) const {
+  if (typeid(*this) != typeid(Boton)) return false;
+  add_button_key(k);
+  return true;
+}
+
+bool Etiqueta::draw_key(ui::DrawKey& k) const {
+  if (typeid(*this) != typeid(Etiqueta)) return false;
+  add_label_key(k);
+  return true;
+}
+
 Etiqueta::Etiqueta(std::string_view texto, int tam, Color col, std::string_view fuente) {
   name = "Etiqueta";
   set_text(tr(texto));
@@ -236,6 +251,12 @@ IconoAura::IconoAura(int tam) {
   mouse_filter = ui::MouseFilter::Ignore;
 }
 
+bool IconoAura::draw_key(ui::DrawKey& k) const {
+  if (typeid(*this) != typeid(IconoAura)) return false;
+  add_texture_key(k);
+  return true;
+}
+
 Auras::Auras(std::string_view texto, int tam, Color col) {
   name = "Auras";
   separation = 4;
@@ -289,9 +310,20 @@ void PanelOrnado::draw(DrawList& dl) {
   }
 }
 
+// Drawn from its style and size alone.
+bool PanelOrnado::draw_key(ui::DrawKey& k) const {
+  if (typeid(*this) != typeid(PanelOrnado)) return false;
+  k.add(style);
+  return true;
+}
+
 Separador::Separador() : Control("Separador") {
   custom_minimum_size = {0, 14};
   mouse_filter = ui::MouseFilter::Ignore;
+}
+
+bool Separador::draw_key(ui::DrawKey&) const {
+  return typeid(*this) == typeid(Separador);  // drawn from its size alone
 }
 
 void Separador::draw(DrawList& dl) {

@@ -55,17 +55,20 @@ class Boton : public ui::Button {
  public:
   explicit Boton(std::string_view texto, bool primario = false, int tam = 18, Vec2 min_size = {0, 44});
   bool primario;
+  bool draw_key(ui::DrawKey& k) const override;
 };
 // A label with a dark outline. fuente: "texto" (body), "titulo" (title font for the size), "deco"
 // (decorative from 15 pixels, small-title below) or "numero" (the heaviest text weight).
 class Etiqueta : public ui::Label {
  public:
   explicit Etiqueta(std::string_view texto, int tam = 16, Color col = P::CREMA, std::string_view fuente = "texto");
+  bool draw_key(ui::DrawKey& k) const override;
 };
 // The aura icon, scaled to fit and centred, at least 1.35 x tam square.
 class IconoAura : public ui::TextureRect {
  public:
   explicit IconoAura(int tam = 16);
+  bool draw_key(ui::DrawKey& k) const override;
 };
 // An amount of Auras: the amount in the title font, then the icon. The label is the first child.
 class Auras : public ui::HBoxContainer {
@@ -101,6 +104,7 @@ class PanelOrnado : public ui::PanelContainer {
  public:
   PanelOrnado() { name = "PanelOrnado"; }
   void draw(DrawList& dl) override;
+  bool draw_key(ui::DrawKey& k) const override;
 };
 
 // A gold rule fading toward both ends with a gem in the middle; 14 pixels high.
@@ -108,6 +112,7 @@ class Separador : public ui::Control {
  public:
   Separador();
   void draw(DrawList& dl) override;
+  bool draw_key(ui::DrawKey& k) const override;
 };
 
 // The round close button with an X; its glow `brillo` rises while the pointer is on it. It plays

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+
 #include "platform/core/options.h"
+#include "platform/ui/containers.h"
 #include "platform/ui/tree.h"
 #include "ui_kit/ui.h"
 #include "fixture.h"
@@ -226,4 +230,68 @@ TEST_F(Widgets, ClickedGiftToastGoesAtOnceAndPlaysNothingMore) {
   EXPECT_FALSE(a.valid());
   run_for(1);
   EXPECT_GT(Sonido::since("chime"), chime);
+}
+
+// The kit's widgets that draw only from their fields (button, label, aura icon, ornate panel,
+// separator) are played back from their last recording when nothing they draw from changed, and
+// recorded again after any change that shows: the list then equals a fresh recording.
+TEST_F(Widgets, KitWidgetsPlayedBackDrawAsFreshlyRecorded) {
+  auto record = [](bool cached) {
+    tree().draw_cache_enabled = cached;
+    DrawList dl;
+    tree().draw(dl);
+    tree().draw_cache_enabled = true;
+    return dl;
+  };
+  auto same = [](const DrawList& a, const DrawList& b) {
+    return a.vertices().size() == b.vertices().size() && a.indices() == b.indices() &&
+           std::memcmp(a.vertices().data(), b.vertices().data(), a.vertices().size() * sizeof(Vertex)) == 0;
+  };
+  struct Kit {
+    UI::PanelOrnado* panel;
+    UI::Boton* boton;
+    UI::Etiqueta* etiqueta;
+    UI::IconoAura* icono;
+    UI::Separador* separador;
+  };
+  struct Caso {
+    const char* que;
+    std::function<void(Kit&)> cambio;
+  };
+  const Caso casos[] = {
+      {"nothing", nullptr},
+      {"button text", [](Kit& k) { k.boton->set_text("Salir"); }},
+      {"button hover", [](Kit& k) { tree().input(InputEvent::mouse_motion(k.boton->global_rect().center())); }},
+      {"button disabled", [](Kit& k) { k.boton->set_disabled(true); }},
+      {"label text", [](Kit& k) { k.etiqueta->set_text("Marea baja"); }},
+      {"label colour", [](Kit& k) { k.etiqueta->color = P::CIAN; }},
+      {"icon flipped", [](Kit& k) { k.icono->flip_h = true; }},
+      {"panel style", [](Kit& k) { k.panel->style.bg = Color(0.3f, 0.1f, 0.1f, 1); }},
+      {"separator wider", [](Kit& k) { k.separador->set_custom_minimum_size({400, 0}); }},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.que);
+    TearDown();
+    SetUp();
+    Kit k;
+    k.panel = &tree().root().add<UI::PanelOrnado>();
+    k.panel->style.bg = Color(0.1f, 0.1f, 0.2f, 1);
+    k.panel->style.set_content_margin(20);
+    auto& col = k.panel->add<VBoxContainer>();
+    k.boton = &col.add<UI::Boton>("Jugar");
+    k.etiqueta = &col.add<UI::Etiqueta>("Marea alta", 20);
+    k.etiqueta->set_custom_minimum_size({240, 0});  // a new text keeps the size: only the key sees it
+    k.icono = &col.add<UI::IconoAura>(22);
+    k.separador = &col.add<UI::Separador>();
+    frame();
+    DrawList antes = record(true);
+    if (c.cambio) {
+      c.cambio(k);
+      frame();
+    }
+    DrawList guardada = record(true);
+    if (!c.cambio) EXPECT_EQ(tree().replayed_controls(), 5);
+    if (c.cambio) EXPECT_FALSE(same(antes, guardada)) << "the change shows nowhere: the case tests nothing";
+    EXPECT_TRUE(same(guardada, record(false)));
+  }
 }

@@ -52,9 +52,13 @@ Vec2 TextureRect::get_minimum_size() const {
 
 bool TextureRect::draw_key(DrawKey& k) const {
   if (typeid(*this) != typeid(TextureRect)) return false;
+  add_texture_key(k);
+  return true;
+}
+
+void TextureRect::add_texture_key(DrawKey& k) const {
   k.add(texture.get()).add(texture ? texture->size() : Vec2(0, 0)).add(region).add(stretch).add(expand);
   k.add(flip_h).add(flip_v);
-  return true;
 }
 
 void TextureRect::draw(DrawList& dl) {

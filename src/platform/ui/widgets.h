@@ -28,6 +28,9 @@ class TextureRect : public Control {
   Vec2 get_minimum_size() const override;
   void draw(DrawList& dl) override;
   bool draw_key(DrawKey& k) const override;
+
+ protected:
+  void add_texture_key(DrawKey& k) const;
 };
 
 // A horizontal slider of whole steps between min and max.
