@@ -188,6 +188,16 @@ ui::Button& Ceremonias::_opcion(ui::Control& padre, const std::string& titulo, c
   return b;
 }
 
+// A centred choice wider or taller than the window (a phone held upright) shrinks about the
+// window's middle until it fits; the centring box, grown to the choice, keeps its middle there.
+static void encajar(ui::Control& centro, ui::Control& contenido, Vec2 v) {
+  Vec2 m = contenido.combined_minimum_size();
+  float k = std::min({1.f, (v.x - 16) / std::max(m.x, 1.f), (v.y - 16) / std::max(m.y, 1.f)});
+  if (k >= 1) return;
+  centro.pivot = (v / 2.f - glm::max(v, m) / 2.f * k) / (1 - k);
+  centro.scale = {k, k};
+}
+
 Task<bool> Ceremonias::elegir_paridad() {
   auto& capa = _capa(0.78f);
   ui::Weak<CapaCeremonia> w(&capa);
@@ -205,6 +215,7 @@ Task<bool> Ceremonias::elegir_paridad() {
   fila.mouse_filter = ui::MouseFilter::Ignore;
   _opcion(fila, "PAR", "2 · 4 · 6", P::SABIDURIA, true);
   _opcion(fila, "IMPAR", "1 · 3 · 5", P::IMPETU, false);
+  encajar(centro, col, capa.size());
   _entrar(capa);
   Json v;
   do {
@@ -574,6 +585,7 @@ Task<bool> Ceremonias::elegir_ciclo() {
   fila.mouse_filter = ui::MouseFilter::Ignore;
   _opcion_ciclo(fila, true);
   _opcion_ciclo(fila, false);
+  encajar(centro, col, capa.size());
   _entrar(capa);
   Json v;
   do {

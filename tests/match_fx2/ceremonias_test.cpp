@@ -89,6 +89,35 @@ TEST_F(CeremoniasTest, CyclePickGivesTheChosenCycle) {
   EXPECT_TRUE(valor);
 }
 
+// On a phone held upright both pickers fit the window, shrunk, and answer where their options show.
+TEST_F(CeremoniasTest, ThePickersFitAnUprightWindow) {
+  const Vec2 ventana{390, 844};
+  ui::tree().set_viewport_size(ventana);
+  frame(2);
+  for (bool paridad : {true, false}) {
+    SCOPED_TRACE(paridad);
+    bool fin = false, valor = false;
+    tareas.spawn([](Ceremonias& c, bool paridad, bool& fin, bool& v) -> platform::Task<void> {
+      v = paridad ? co_await c.elegir_paridad() : co_await c.elegir_ciclo();
+      fin = true;
+    }(*cer, paridad, fin, valor));
+    frame(20);
+    std::vector<ui::Button*> opciones;
+    for (auto* b : todos<ui::Button>(*cer))
+      if (b->size().x >= 250 && !b->is_queued_for_deletion()) opciones.push_back(b);
+    ASSERT_EQ(opciones.size(), 2u);
+    const Rect dentro = Rect{{0, 0}, ventana}.grown(0.5f);
+    for (auto* b : opciones) {
+      Rect r = b->global_rect();
+      EXPECT_EQ(dentro.intersection(r), r) << r.pos.x << " " << r.size.x;
+    }
+    clic(*opciones[0]);
+    segundos(0.5);
+    EXPECT_TRUE(fin);
+    EXPECT_TRUE(valor) << "the first option, even or day";
+  }
+}
+
 TEST_F(CeremoniasTest, DieEndsOnItsNumberWithItsTexts) {
   struct Caso {
     int n;
