@@ -314,8 +314,9 @@ struct Cambios {
 #ifdef LMR_BENCH_RED
 // The online table: the game server program on loopback, a quick search paired with its bot, and
 // the match screen fed by it from the first snapshot to the end screen. The player's questions are
-// answered at once (the dialog's first button, the READY button, or the computer opponent's
-// choice of action when the turn may not pass); every frame is measured as the offline table's.
+// answered at once (the dialog's first button, the READY button, the first card of a challenge
+// that cannot be skipped, or the computer opponent's choice of action when the turn may not pass);
+// every frame is measured as the offline table's.
 struct EnLinea {
   std::vector<double> ms;
   int ronda = 0;
@@ -418,7 +419,13 @@ void responder(match::Main& m) {
     m.action_chosen.emit(ia._accion_normal(*m.game, m.human));
     return;
   }
-  if (m.mode != "idle" && (m.mode != "desafio" || m.desafio_omitible)) m.boton_listo->pulsado.emit();
+  if (m.mode == "desafio" && !m.desafio_omitible) {
+    // A challenge that cannot be skipped takes a card: left alone, it would wait for the turn
+    // clock's sixty seconds of the table's time, minutes of a loaded machine's.
+    if (!m.desafio_opts.empty()) m.desafio_elegido.emit(m.desafio_opts.front());
+    return;
+  }
+  if (m.mode != "idle") m.boton_listo->pulsado.emit();
 }
 
 template <class Cuadro>
