@@ -14,6 +14,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -138,14 +139,22 @@ class Medallon : public ui::Control {
 };
 
 // A round portrait with gold rings; the frame "fundador" adds four orbiting cyan gems, any other
-// frame ("clasico") the plain rings.
+// frame ("clasico") the plain rings. The gems move and pulse in steps of PASO_GEMAS seconds (a
+// third of a pixel along the orbit, at most three levels of their glow), so between two steps the
+// avatar draws the same shapes and a frame drawn in part leaves it alone.
 class Avatar : public ui::Control {
  public:
+  static constexpr double PASO_GEMAS = 0.05;
   Avatar() : Control("Avatar") { mouse_filter = ui::MouseFilter::Ignore; }
   platform::gfx::TexturePtr tex;
   std::string marco = "fundador";
   float brillo = 0;
   void draw(DrawList& dl) override;
+  bool draw_key(ui::DrawKey& k) const override;
+
+ private:
+  // The step of the gems' motion now (0 for a frame without gems).
+  std::int64_t paso_gemas() const;
 };
 
 // ---- The standard screen frame

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/core/options.h"
+#include "platform/gfx/damage.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/tree.h"
 #include "ui_kit/ui.h"
@@ -14,6 +15,44 @@ using namespace platform::gfx;
 using namespace platform::ui;
 
 using Widgets = KitFixture;
+
+// The avatar's gems move in steps: the frames between two steps draw exactly what the last one drew
+// (so a frame drawn in part redraws nothing there), whether or not the tree plays the avatar back
+// from its last recording, while over a second the gems still move; the plain frame never changes.
+TEST_F(Widgets, AvatarChangesOnlyWhenItsGemsStep) {
+  struct Caso {
+    const char* marco;
+    bool grabacion;  // the tree's draw cache
+    int cambios_min, cambios_max;  // frames after the first whose picture changed
+  };
+  const double segundos = 2;
+  const int pasos = static_cast<int>(segundos / UI::Avatar::PASO_GEMAS);
+  for (const Caso& caso : {Caso{"fundador", true, pasos - 1, pasos + 1}, Caso{"fundador", false, pasos - 1, pasos + 1},
+                           Caso{"clasico", true, 0, 0}}) {
+    SCOPED_TRACE(std::string(caso.marco) + (caso.grabacion ? " played back" : " drawn"));
+    SceneTree::reset();
+    tree().draw_cache_enabled = caso.grabacion;
+    auto& av = tree().root().add<UI::Avatar>();
+    av.marco = caso.marco;
+    av.set_rect({{100, 100}, {76, 76}});
+    FrameDiff diff;
+    FrameDiff::Inputs in;
+    in.stamp = [](const Texture& t) { return t.revision(); };
+    int cambios = 0, repetidos = 0;
+    for (int i = 0; i <= 60 * segundos; ++i) {
+      frame();
+      DrawList dl;
+      tree().draw(dl);
+      bool cambio = !diff.compare(dl, 1600, 900, in).empty();
+      if (i == 0) continue;
+      cambios += cambio;
+      repetidos += !cambio && tree().replayed_controls() > 0;
+    }
+    EXPECT_GE(cambios, caso.cambios_min);
+    EXPECT_LE(cambios, caso.cambios_max);
+    if (caso.grabacion) EXPECT_EQ(repetidos, static_cast<int>(60 * segundos) - cambios);
+  }
+}
 
 TEST_F(Widgets, FontsFollowTheKindAndSize) {
   struct Caso {
