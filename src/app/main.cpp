@@ -97,6 +97,9 @@ int cliente() {
     if (std::sscanf(t.c_str(), "%dx%d", &w, &h) == 2 && w >= 400 && h >= 300 && w <= 8192 && h <= 8192) {
       ws.width = w;
       ws.height = h;
+    } else {
+      platform::log("[arranque] ", "--ventana " + t +
+                                       ": se pide ANCHOxALTO, de 400x300 a 8192x8192; se abre la ventana de siempre");
     }
   }
   auto win = platform::ui::Window::open(ws);
