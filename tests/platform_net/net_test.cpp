@@ -278,14 +278,16 @@ TEST(WebSocket, CloseDuringAWriteFinishesTheMessageInFlight) {
 
 TEST(WebSocket, PingWaitsForTheMessageInFlightAndLeavesWhole) {
   WsLimits lim;
-  lim.idle_timeout = 2.0;  // a ping after a second of silence from the peer
+  // A ping after two seconds of silence from the peer, which counts as dead after four: room for
+  // a loaded machine to read the megabytes queued ahead of the ping before it answers.
+  lim.idle_timeout = 4.0;
   // The peer does not read at first, so a message is partly out when the ping falls due.
   constexpr std::size_t kSize = 512u << 10;
   constexpr int kCount = 16;
   StalledPeer stalled(lim, kSize, kCount);
   RawPeer& peer = *stalled.peer;
   ASSERT_TRUE(peer.srv && peer.srv->open());
-  auto quiet_until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1300);
+  auto quiet_until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2600);
   while (std::chrono::steady_clock::now() < quiet_until) {
     poll();
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
