@@ -1320,6 +1320,18 @@ void MenuPrincipal::_layout_movil(float W, float H) {
   const float nh = 132;
   // JUGAR keeps 340 down to an 850 wide window, then 40 % of it (a phone held upright).
   float jw = std::clamp(0.24f * W, std::min(340.f, 0.4f * W), 470.f);
+  // On a window held upright the four items beside JUGAR would be narrower than a fingertip and
+  // their labels cut to two letters: JUGAR gives up a little width, the gaps beside it close and
+  // the labels may go down to 9.
+  const bool estrecho = W < 600;
+  const float hueco = estrecho ? 6.f : 24.f;
+  if (estrecho) jw = std::min(jw, 0.32f * W);
+  // The bar's items come nearer the edges there too, as near as the safe area lets them.
+  float mb = m;
+  if (estrecho) {
+    auto [izq, der] = Movil::margen_seguro(W);
+    mb = std::max(12.f, std::max(izq, der) + 6.f);
+  }
   poner(barra_superior, {{0, 0}, {W, BAR_H + 40.f}});
   float iconos = W - m;
   if (auto* fila = dynamic_cast<ui::HBoxContainer*>(barra_movil_sup)) {
@@ -1356,15 +1368,24 @@ void MenuPrincipal::_layout_movil(float W, float H) {
   poner(barra_movil, {{0, H - nh}, {W, nh}});
   Rect jugar{{(W - jw) * 0.5f, H - 16 - 120}, {jw, 120}};
   poner(boton_jugar, jugar);
-  float zw = std::max(0.f, jugar.left() - 24 - m);
-  Rect izq{{m, H - 118}, {zw, 114}}, der{{jugar.right() + 24, H - 118}, {zw, 114}};
+  float zw = std::max(0.f, jugar.left() - hueco - mb);
+  Rect izq{{mb, H - 118}, {zw, 114}}, der{{jugar.right() + hueco, H - 118}, {zw, 114}};
   // The two items left of JUGAR share what the rank box leaves of its side.
   float rw = _colocar_rango_movil({{izq.left(), H - 116}, {0.44f * zw, 106}});
-  float iw = 0.5f * (zw - rw);
+  // Each side's two items share it evenly; on a narrow window, by their labels' widths (a
+  // fingertip at least), so a long word takes the room a short one leaves.
+  for (NavItem* n : nav_items) n->tam_min = estrecho ? 9 : 11;
+  auto parte = [&](std::size_t i) {
+    if (!estrecho || i >= nav_items.size() || !P::titulo()) return 1.f;
+    NavItem* n = nav_items[i];
+    return std::max(44.f, P::titulo()->width(tr(n->texto), n->tam_min) + 6.f);
+  };
   for (std::size_t i = 0; i < nav_items.size() && i < 4; ++i) {
-    Rect r = i < 2 ? Rect{{izq.left() + rw + iw * static_cast<float>(i), izq.top()}, {iw, izq.size.y}}
-                   : Rect{{der.left() + 0.5f * zw * static_cast<float>(i - 2), der.top()}, {0.5f * zw, der.size.y}};
-    poner(nav_items[i], r);
+    std::size_t primero = i < 2 ? 0 : 2;
+    float lado = i < 2 ? zw - rw : zw, x0 = i < 2 ? izq.left() + rw : der.left();
+    float k = lado / (parte(primero) + parte(primero + 1));
+    float x = x0 + (i == primero ? 0.f : parte(primero) * k);
+    poner(nav_items[i], Rect{{x, izq.top()}, {parte(i) * k, izq.size.y}});
   }
   // One size for the row's labels, so a short word does not stand larger than its neighbours.
   int comun = 17;

@@ -489,7 +489,7 @@ void NavItem::process(double dt) {
 }
 
 int NavItem::tam_rotulo() const {
-  return trazos::tam_que_cabe(P::titulo(), tr(texto), tam_max, size().x - 4, 11);
+  return trazos::tam_que_cabe(P::titulo(), tr(texto), tam_max, size().x - 4, tam_min);
 }
 
 std::string NavItem::rotulo() const {

@@ -154,9 +154,10 @@ class NavItem : public ui::Button {
   bool aviso = false;
   float brillo = 0;
   int tam_max = 17;  // the bar gives every item the size its widest label fits at
+  int tam_min = 11;  // and the smallest it may take (a narrow window allows less)
   bool anima() const { return aviso || brillo > 0; }
-  // The label's size, tam_max down to 11, at which it fits the item's width, and the label at
-  // that size, cut with "…" where even 11 is too wide.
+  // The label's size, tam_max down to tam_min, at which it fits the item's width, and the label at
+  // that size, cut with "…" where even tam_min is too wide.
   int tam_rotulo() const;
   std::string rotulo() const;
   void process(double dt) override;

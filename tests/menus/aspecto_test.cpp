@@ -448,6 +448,12 @@ TEST_F(AspectoMenu, ThePhoneBarsKeepTheirPiecesApartAtEveryWidth) {
       EXPECT_LE(rotulo(2).second, rotulo(3).first);
       EXPECT_LE(rotulo(3).second, t.x);
       for (const menus::NavItem* n : m.nav_items) EXPECT_EQ(n->tam_rotulo(), m.nav_items[0]->tam_rotulo()) << n->texto;
+      // Every label whole (at 400 wide they were cut to "MA…" and "CO…") and every item a
+      // fingertip wide.
+      for (const menus::NavItem* n : m.nav_items) {
+        EXPECT_EQ(n->rotulo(), platform::tr(n->texto));
+        EXPECT_GE(n->global_rect().size.x, 44) << n->texto;
+      }
     }
   }
   platform::tr_set_language("es");
