@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <limits>
 
@@ -90,6 +91,80 @@ TEST(Translation, TextsFilledByAServerFindTheirPattern) {
   tr_set_language("es");
   EXPECT_EQ(tr_filled("No existe una sala con el código AB."), "No existe una sala con el código AB.");
   paths::set_resource_root(old);
+}
+
+// A pattern is found by the fixed text it starts with, or ends with when it starts with a value,
+// or tried always when it has neither; the longest fitting one wins wherever it is found.
+TEST(Translation, FilledTextsFindTheirPatternByEitherFixedEnd) {
+  std::string dir = ::testing::TempDir() + "/lmr_tr_extremos";
+  std::filesystem::create_directories(dir + "/data/traducciones");
+  std::ofstream(dir + "/data/traducciones/en.json") << R"({
+    "Turno de %s.": "%s's turn.", "Turno de %s (%d s).": "%s's turn (%d s).",
+    "%d partidas jugadas.": "%d matches played.", "%s contra %s": "%s versus %s",
+    "%s contra %s en la final": "%s versus %s in the final", "Sube un %d%% la Vida.": "Life up by %d%%.",
+    "Gana %s": "%s wins", "%s gana": "%s wins too", "Alba": "Dawn", "%s: %d%% de Vida": "%s at %d%% Life"})";
+  std::string old = paths::resource_root();
+  paths::set_resource_root(dir);
+  ASSERT_TRUE(tr_set_language("en"));
+  struct Case {
+    const char *llega, *muestra;
+  } cases[] = {
+      {"Turno de Ana.", "Ana's turn."},
+      {"Turno de Ana (12 s).", "Ana's turn (12 s)."},  // same start, the longer pattern
+      {"Turno de Ana (doce s).", "Ana (doce s)'s turn."},
+      {"3 partidas jugadas.", "3 matches played."},    // starts with a value: found by its end
+      {"tres partidas jugadas.", "tres partidas jugadas."},
+      {"Ana contra Beto", "Ana versus Beto"},          // neither end fixed
+      {"Ana contra Beto en la final", "Ana versus Beto in the final"},  // longer, found by its end
+      {"Sube un 5% la Vida.", "Life up by 5%."},
+      {"Gana Alba", "Dawn wins"},
+      {"Alba gana", "Dawn wins too"},
+      {"Alba: 40% de Vida", "Dawn at 40% Life"},
+      {"Turno", "Turno"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(tr_filled(c.llega), c.muestra) << c.llega;
+  EXPECT_EQ(tr_filled("Gana Alba", {"Alba"}), "Alba wins");
+  tr_set_language("es");
+  paths::set_resource_root(old);
+}
+
+// Every text of the shipped catalogues with values in its placeholders reads as its translation
+// with the same values.
+TEST(Translation, EveryShippedPatternFilledReadsTranslated) {
+  for (const char* idioma : {"en", "pt"}) {
+    auto text = paths::read_resource(std::string("data/traducciones/") + idioma + ".json");
+    ASSERT_TRUE(text) << idioma;
+    auto j = json::parse(*text, 16);
+    ASSERT_TRUE(j && j->is_object());
+    ASSERT_TRUE(tr_set_language(idioma));
+    int vistos = 0;
+    for (auto it = j->begin(); it != j->end(); ++it) {
+      const std::string& es = it.key();
+      if (!it.value().is_string() || it.value().get_ref<const std::string&>().empty()) continue;
+      if (es.find('%') == std::string::npos) continue;
+      // Only %s and %d, as a server fills them.
+      std::vector<FmtArg> vals;
+      bool simple = true;
+      for (std::size_t i = 0; i < es.size(); ++i) {
+        if (es[i] != '%') continue;
+        char c = i + 1 < es.size() ? es[i + 1] : '\0';
+        if (c == 's')
+          vals.push_back("Zq" + std::to_string(vals.size()));
+        else if (c == 'd')
+          vals.push_back(int(70 + vals.size()));
+        else
+          simple = false;
+        ++i;
+      }
+      if (!simple || es.size() <= 2 * vals.size()) continue;
+      std::string lleno = fmt_v(es, vals);
+      EXPECT_EQ(tr_filled(lleno), fmt_v(it.value().get<std::string>(), vals)) << idioma << ": " << es;
+      ++vistos;
+    }
+    EXPECT_GT(vistos, 100) << idioma;
+  }
+  tr_set_language("es");
 }
 
 TEST(Json, TypedReadsNeverThrow) {

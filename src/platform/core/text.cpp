@@ -107,9 +107,60 @@ std::string fmt_impl(std::string_view t, It begin, It end) {
   return out;
 }
 
+// The catalogue's texts with placeholders, found by the fixed text they start or end with: a
+// filled text walks a tree of leading texts from its first byte (and one of trailing texts from
+// its last) and meets only the patterns whose fixed ends it has, instead of trying every one.
+struct Patrones {
+  struct Nodo {
+    std::vector<std::pair<unsigned char, int>> hijos;  // sorted by byte
+    std::vector<int> aqui;                             // patterns whose fixed end stops here
+  };
+  struct Patron {
+    const std::string* es;
+    const std::string* otro;
+    std::size_t letras;  // fixed bytes: a filled text's longest fitting pattern wins
+    std::string nucleo;  // for one tried always: a fixed text between values it must hold
+  };
+  std::vector<Patron> lista;       // in the catalogue's order: ties go to the earlier one
+  std::vector<Nodo> inicio = std::vector<Nodo>(1), fin = std::vector<Nodo>(1);
+  std::vector<int> sueltos;        // start and end with a placeholder: always tried
+  bool listo = false;
+
+  static void poner(std::vector<Nodo>& arbol, std::string_view clave, bool al_reves, int p) {
+    int n = 0;
+    for (std::size_t i = 0; i < clave.size(); ++i) {
+      unsigned char b = static_cast<unsigned char>(al_reves ? clave[clave.size() - 1 - i] : clave[i]);
+      auto& h = arbol[static_cast<std::size_t>(n)].hijos;
+      auto it = std::lower_bound(h.begin(), h.end(), std::pair<unsigned char, int>(b, -1));
+      if (it == h.end() || it->first != b) {
+        int nuevo = static_cast<int>(arbol.size());
+        h.insert(it, {b, nuevo});
+        arbol.emplace_back();
+        n = nuevo;
+      } else {
+        n = it->second;
+      }
+    }
+    arbol[static_cast<std::size_t>(n)].aqui.push_back(p);
+  }
+  static void recoger(const std::vector<Nodo>& arbol, std::string_view t, bool al_reves, std::vector<int>& out) {
+    int n = 0;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+      unsigned char b = static_cast<unsigned char>(al_reves ? t[t.size() - 1 - i] : t[i]);
+      const auto& h = arbol[static_cast<std::size_t>(n)].hijos;
+      auto it = std::lower_bound(h.begin(), h.end(), std::pair<unsigned char, int>(b, -1));
+      if (it == h.end() || it->first != b) return;
+      n = it->second;
+      const auto& aqui = arbol[static_cast<std::size_t>(n)].aqui;
+      out.insert(out.end(), aqui.begin(), aqui.end());
+    }
+  }
+};
+
 struct Catalogue {
   std::string lang = "es";
   std::unordered_map<std::string, std::string> map;
+  Patrones patrones;
 };
 Catalogue& cat() {
   static Catalogue c;
@@ -128,6 +179,7 @@ std::string fmt_v(std::string_view tmpl, const std::vector<FmtArg>& args) {
 bool tr_set_language(const std::string& lang) {
   Catalogue& c = cat();
   c.map.clear();
+  c.patrones = Patrones{};
   c.lang = lang.empty() ? "es" : lang;
   if (c.lang == "es") return true;
   auto text = paths::read_resource("data/traducciones/" + c.lang + ".json");
@@ -186,6 +238,44 @@ bool llena(std::string_view pat, std::size_t pi, std::string_view t, std::size_t
   }
   return ti == t.size();
 }
+
+// Whether pat[i] starts a placeholder `llena` fills.
+bool hueco(std::string_view pat, std::size_t i) {
+  return pat[i] == '%' && i + 1 < pat.size() && (pat[i + 1] == 's' || pat[i + 1] == 'd');
+}
+
+void indexar(Catalogue& c) {
+  Patrones& p = c.patrones;
+  for (const auto& [es, otro] : c.map) {
+    if (es.find('%') == std::string::npos) continue;
+    std::size_t letras = es.size() - 2 * std::size_t(std::count(es.begin(), es.end(), '%'));
+    if (letras == 0) continue;
+    int n = static_cast<int>(p.lista.size());
+    p.lista.push_back({&es, &otro, letras});
+    // The fixed text before the first placeholder, else the one after the last.
+    std::size_t a = es.find('%');
+    std::size_t q = es.rfind('%'), unos = 0;
+    while (unos <= q && es[q - unos] == '%') ++unos;
+    std::size_t z = hueco(es, q) && unos % 2 == 1 ? q + 2 : es.size();
+    if (a > 0)
+      Patrones::poner(p.inicio, std::string_view(es).substr(0, a), false, n);
+    else if (z < es.size())
+      Patrones::poner(p.fin, std::string_view(es).substr(z), true, n);
+    else {
+      // The longest fixed text between two values (no "%" in it), which the filled text must hold.
+      std::string_view v = es;
+      std::size_t i = 0;
+      while (i < v.size()) {
+        std::size_t j = i;
+        while (j < v.size() && v[j] != '%') ++j;
+        if (j - i > p.lista.back().nucleo.size()) p.lista.back().nucleo = std::string(v.substr(i, j - i));
+        i = j + 2;
+      }
+      p.sueltos.push_back(n);
+    }
+  }
+  p.listo = true;
+}
 }  // namespace
 
 std::string tr_filled(std::string_view filled) { return tr_filled(filled, {}); }
@@ -194,20 +284,27 @@ std::string tr_filled(std::string_view filled, const std::vector<std::string>& a
   Catalogue& c = cat();
   if (c.map.empty()) return std::string(filled);
   if (auto it = c.map.find(std::string(filled)); it != c.map.end()) return it->second;
+  Patrones& pat = c.patrones;
+  if (!pat.listo) indexar(c);
+  std::vector<int> cand = pat.sueltos;
+  Patrones::recoger(pat.inicio, filled, false, cand);
+  Patrones::recoger(pat.fin, filled, true, cand);
+  // The longest fixed text first, the catalogue's order among equals: the first that fits wins.
+  std::sort(cand.begin(), cand.end(), [&pat](int a, int b) {
+    const auto &pa = pat.lista[static_cast<std::size_t>(a)], &pb = pat.lista[static_cast<std::size_t>(b)];
+    return pa.letras != pb.letras ? pa.letras > pb.letras : a < b;
+  });
   const std::string* mejor = nullptr;
   const std::string* mejor_es = nullptr;
-  std::size_t fijo = 0;
-  std::vector<FmtArg> vals, mejores;
-  for (const auto& [es, otro] : c.map) {
-    if (es.find('%') == std::string::npos) continue;
-    std::size_t letras = es.size() - 2 * std::size_t(std::count(es.begin(), es.end(), '%'));
-    if (letras == 0 || (mejor && letras <= fijo)) continue;
-    vals.clear();
-    if (!llena(es, 0, filled, 0, vals)) continue;
-    mejor = &otro;
-    mejor_es = &es;
-    fijo = letras;
-    mejores = vals;
+  std::vector<FmtArg> mejores;
+  for (std::size_t i = 0; i < cand.size(); ++i) {
+    const auto& p = pat.lista[static_cast<std::size_t>(cand[i])];
+    if (!p.nucleo.empty() && filled.find(p.nucleo) == std::string_view::npos) continue;
+    mejores.clear();
+    if (!llena(*p.es, 0, filled, 0, mejores)) continue;
+    mejor = p.otro;
+    mejor_es = p.es;
+    break;
   }
   if (!mejor) return std::string(filled);
   // A value may be a catalogue text itself (a card's effect, a warning, the rules' "Tú"); each is
