@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "fake_http.h"
@@ -193,6 +195,34 @@ TEST(WebSocket, BurstsSentInOneFrameArriveWithinAFewPolls) {
     ASSERT_EQ(got.size(), std::size_t(kBurst)) << "round " << round;
     EXPECT_LE(polls, 3) << "round " << round;
     for (int i = 0; i < kBurst; ++i) ASSERT_EQ(got[i], "{\"t\":\"log\",\"n\":" + std::to_string(i) + "}");
+  }
+}
+
+// A turn of the network runs ready work for a few milliseconds at most, whatever is queued (a
+// burst of handshakes, each making the next ready): the rest runs at the next turn, in order, also
+// when the turn cut short was a wait's.
+TEST(Poll, ATurnRunsReadyWorkForABoundedTimeAndTheRestNext) {
+  std::vector<int> ran;
+  constexpr int kWork = 60;
+  // Each piece of work takes a millisecond and queues the next, as an accept queues the next one.
+  std::function<void(int)> piece = [&](int i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ran.push_back(i);
+    if (i + 1 < kWork) boost::asio::post(io_context(), [&, i] { piece(i + 1); });
+  };
+  for (bool by_wait : {false, true}) {
+    ran.clear();
+    boost::asio::post(io_context(), [&] { piece(0); });
+    if (by_wait)
+      wait(0.05);
+    else
+      poll();
+    EXPECT_GT(ran.size(), 0u) << by_wait;
+    EXPECT_LT(ran.size(), std::size_t(kWork / 2)) << by_wait;
+    int turns = 1;
+    while (ran.size() < std::size_t(kWork) && turns < 200) poll(), ++turns;
+    ASSERT_EQ(ran.size(), std::size_t(kWork)) << by_wait;
+    for (int i = 0; i < kWork; ++i) ASSERT_EQ(ran[std::size_t(i)], i);
   }
 }
 
