@@ -395,14 +395,25 @@ namespace {
 // The rules' lines whose value is a word of the rules, never a player's name: the cycle of a
 // round, the toss's parity, dawn and dusk. A player called "Noche" must neither turn the night of
 // "— Ronda 2 · Noche —" into "Tú" nor keep it untranslated as a name.
-const std::vector<std::regex>& lineas_con_palabra() {
-  static const std::vector<std::regex> v = [] {
-    std::vector<std::regex> r;
-    for (const char* p : {"^— Ronda \\d+ · (Día|Noche) —$", "^.+ elige comenzar de (Día|Noche)\\.$",
-                          "^.+ queda Agotada: vuelve en la próxima (Día|Noche)\\.$", "^Sorteo: .+ elige (Par|Impar)\\.$",
-                          "^Eliges (Par|Impar)$", "^Sale \\d+ \\((par|impar)\\): comienza .+\\.$",
-                          "^(Amanece|Anochece): \\d+ carta\\(s\\) recuperan su daño no permanente\\.$"})
-      r.emplace_back(p);
+// Each with a fixed text of its own: a line without it is not tried, as most lines are none of
+// these and a regular expression costs far more than a search.
+struct LineaConPalabra {
+  std::string_view fija;
+  std::regex re;
+};
+const std::vector<LineaConPalabra>& lineas_con_palabra() {
+  static const std::vector<LineaConPalabra> v = [] {
+    std::vector<LineaConPalabra> r;
+    const std::pair<std::string_view, const char*> tabla[] = {
+        {"— Ronda ", "^— Ronda \\d+ · (Día|Noche) —$"},
+        {" elige comenzar de ", "^.+ elige comenzar de (Día|Noche)\\.$"},
+        {" queda Agotada: vuelve en la próxima ", "^.+ queda Agotada: vuelve en la próxima (Día|Noche)\\.$"},
+        {"Sorteo: ", "^Sorteo: .+ elige (Par|Impar)\\.$"},
+        {"Eliges ", "^Eliges (Par|Impar)$"},
+        {"Sale ", "^Sale \\d+ \\((par|impar)\\): comienza .+\\.$"},
+        {" carta(s) recuperan su daño no permanente.",
+         "^(Amanece|Anochece): \\d+ carta\\(s\\) recuperan su daño no permanente\\.$"}};
+    for (const auto& [fija, patron] : tabla) r.push_back({fija, std::regex(patron)});
     return r;
   }();
   return v;
@@ -439,11 +450,11 @@ std::string linea_del_servidor(const std::string& linea, const std::string& mi_n
   // Ana robó una carta"): it is read by itself.
   static const std::regex dado("^Dado: .+ lanza el dado \\((.+)\\): sale \\d+\\.$");
   std::smatch m;
-  if (std::regex_match(linea, m, dado)) {
+  if (linea.rfind("Dado: ", 0) == 0 && std::regex_match(linea, m, dado)) {
     parte = linea_del_servidor(m.str(1), mi_nombre, nombres);
   } else {
-    for (const std::regex& re : lineas_con_palabra())
-      if (std::regex_match(linea, m, re)) {
+    for (const auto& [fija, re] : lineas_con_palabra())
+      if (linea.find(fija) != std::string::npos && std::regex_match(linea, m, re)) {
         parte = tr(m.str(1));
         break;
       }
