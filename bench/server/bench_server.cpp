@@ -71,7 +71,8 @@ int clients(int port, int observers, int players, int to_parent, int from_parent
     bool player = false;
     bool greeted = false;
     bool ready = false;
-    Json hand = Json::array();  // own hand refs of the last snapshot
+    Json hand = Json::array();  // own hand refs of the last snapshot read
+    std::string estado;         // the last snapshot, read only when a request needs its hand
     bool waiting = false;       // a "resp" went out; the server's next message ends the wait
     bool again = false;         // searches again once its finished room is freed
     bool seated = false;        // its match began
@@ -151,11 +152,17 @@ int clients(int port, int observers, int players, int to_parent, int from_parent
         if (m->rfind("{\"t\":\"estado\",", 0) == 0) {
           estado_bytes += static_cast<double>(m->size());
           ++estados;
-          if (auto j = platform::json::parse(*m)) {
-            const Json& jug = platform::json::at(platform::json::at(*j, "s"), "jug");
-            if (jug.is_array() && !jug.empty()) p.hand = platform::json::at(jug[0], "hand");
-          }
+          // Hundreds of matches send snapshots all the time; reading each whole here made this
+          // one process, not the server, set the pace of the searches.
+          p.estado = std::move(*m);
         } else if (m->find("\"t\":\"pide\"") != std::string::npos) {
+          if (!p.estado.empty() && m->find("\"m\":\"choose_") == std::string::npos) {
+            if (auto j = platform::json::parse(p.estado)) {
+              const Json& jug = platform::json::at(platform::json::at(*j, "s"), "jug");
+              if (jug.is_array() && !jug.empty()) p.hand = platform::json::at(jug[0], "hand");
+            }
+            p.estado.clear();
+          }
           if (auto j = platform::json::parse(*m)) {
             p.ws->send(platform::json::dump(Json{{"t", "resp"}, {"id", (*j)["id"]}, {"v", answer(*j, p.hand)}}));
             p.waiting = true;
