@@ -51,8 +51,10 @@ void FondoEnFranjas::draw(gfx::DrawList& dl) {
   double ahora = Loop::get().real_time();
   if (visto_ >= 0 && ahora - visto_ < periodo) debe_ += std::max(0.0, ahora - visto_) * n / std::max(periodo, 1e-3);
   visto_ = ahora;
-  int turno = std::min(n, int(debe_ + 1e-6));  // a frame of exactly one band counts as one
-  debe_ = std::clamp(debe_ - turno, 0.0, 1.0);
+  // Between two steps the bands owed wait for the next one (a frame of exactly one band counts as one).
+  bool toca = !a_pasos || paso_.ahora(0, 1);
+  int turno = toca ? std::min(n, int(debe_ + 1e-6)) : 0;
+  debe_ = std::clamp(debe_ - turno, 0.0, toca ? 1.0 : double(n));
   ultimas_.clear();
   for (int k = 0; k < turno; ++k) {
     relojes_[std::size_t(siguiente_)] = ahora;

@@ -43,6 +43,11 @@ class FondoEnFranjas : public platform::ui::Control {
   FondoEnFranjas();
   int franjas = 12;      // bands, top to bottom
   double periodo = 0.2;  // longest time a band's clock stands still, in seconds
+  // Whether the bands' clocks move only on the frames of the backdrop's steps (PasoDelFondo), each
+  // step taking the bands owed since the last one, instead of a band or so every frame: a band is
+  // as fresh as before, and the frames between two steps, which the mists, the embers and the tints
+  // leave alone too, draw none of the backdrop again.
+  bool a_pasos = false;
   void draw(platform::gfx::DrawList& dl) override;
   // Called for each band's copy of a layer's material before that band is drawn (zona: the band,
   // or the piece of it drawn, in this node's coordinates): what a layer shows only over part of the
@@ -72,6 +77,7 @@ class FondoEnFranjas : public platform::ui::Control {
   int siguiente_ = 0;
   double debe_ = 0;    // bands owed to the clock, and the fraction of the next one
   double visto_ = -1;  // the clock at the last frame drawn
+  PasoDelFondo paso_;
 };
 
 }  // namespace match

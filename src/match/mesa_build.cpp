@@ -235,8 +235,10 @@ void Main::_build_ui() {
     _luces_de_franja(copia, capa, zona);
   };
   fondo_franjas->cortar = [this](const Rect& banda, std::vector<float>& cortes) { _cortes_de_franja(banda, cortes); };
-  // Thin bands: a frame draws again a twelfth of the window for the clock's share.
+  // Thin bands, three drawn again on each of the backdrop's steps: a fourth of the window every
+  // third frame for the clock's share, and none of it on the frames between.
   fondo_franjas->franjas = 12;
+  fondo_franjas->a_pasos = true;
   bg = &fondo_franjas->add<ui::ColorRect>(hex("#1d2238"));
   lleno(*bg);
   bg->mouse_filter = ui::MouseFilter::Ignore;

@@ -84,7 +84,13 @@ void Main::poner_fondo(const std::string& t) {
     mesa_arte->draw_material = _mesa_viva_mat;
     // In a fifth of a second the painted sway, rays and drift change a pixel by less than a shade;
     // the forest's painted leaves fall fast enough to want their band drawn four times as often.
-    if (fondo_franjas) fondo_franjas->periodo = t == "bosque" && Ajustes::efectos_completos ? 0.05 : 0.2;
+    // Bands of a fifth of a second are drawn on the frames of the backdrop's steps, three at a time;
+    // the forest's, drawn again four a frame, keep to every frame rather than all at once.
+    if (fondo_franjas) {
+      bool hojas = t == "bosque" && Ajustes::efectos_completos;
+      fondo_franjas->periodo = hojas ? 0.05 : 0.2;
+      fondo_franjas->a_pasos = !hojas;
+    }
     _poner_mesa_nueva(true);
     if (ambiente) {
       ambiente->poner_escenario(t);
@@ -93,6 +99,7 @@ void Main::poner_fondo(const std::string& t) {
     return;
   }
   _poner_mesa_nueva(false);
+  if (fondo_franjas) fondo_franjas->periodo = 0.2, fondo_franjas->a_pasos = true;
   std::string fondo = "assets/mesa/fondos/" + t + ".webp";
   if (fondo_tex && recursos::existe(fondo)) fondo_tex->texture = recursos::textura(fondo);
   _capas_fondo();

@@ -276,7 +276,9 @@ void main() {
 // The backdrop in bands with clocks of their own: every frame drawn in part is the frame drawn
 // whole, pixel for pixel, while the clock moves band after band and a light grows and fades across
 // band edges (left off the bands and the pieces of bands it does not reach); a frame where only the
-// clock moved draws one band again, and the light draws only its pieces of the bands it reaches.
+// clock moved draws again only the bands whose clock moved, and the light draws only its pieces of
+// the bands it reaches. Turned every frame, a band a frame; turned on the backdrop's steps (every
+// third frame at 60 a second), three bands a step, in turn from the top, and none between.
 TEST_F(MesaRender, BandedBackdropDrawnInPartIsTheWholeFrame) {
   if (!window_->partial_frames()) GTEST_SKIP() << "this display swaps whole frames";
   struct Cuadro {
@@ -284,83 +286,103 @@ TEST_F(MesaRender, BandedBackdropDrawnInPartIsTheWholeFrame) {
     platform::gfx::Region region;
     std::vector<int> bandas;
   };
-  auto jugar = [&](bool en_parte) {
-    SceneTree::reset();
-    Loop::get().reset();
-    Loop::get().set_manual_clock(true);
-    SceneTree::get().set_viewport_size(window_->size());
-    window_->set_partial_frames(en_parte);
-    window_->invalidate();
-    auto& fondo = SceneTree::get().root().add<FondoEnFranjas>();
-    fondo.set_rect({{0, 0}, {1600, 900}});
-    fondo.franjas = 12;
-    fondo.periodo = 12 / 60.0;  // a band a frame
-    auto& capa = fondo.add<CapaDePrueba>();
-    capa.set_rect({{0, 0}, {1600, 900}});
-    glm::vec4 luz(0, 0, 0, 0);
-    // The light's piece of each band it reaches is drawn apart from the rest of the band.
-    auto alcanza = [&](const Rect& zona) {
-      return luz.w > 0 && luz.y + luz.z > zona.top() && luz.y - luz.z < zona.bottom() && luz.x + luz.z > zona.left() &&
-             luz.x - luz.z < zona.right();
-    };
-    fondo.ajustar = [&](platform::gfx::Material& copia, const Control&, const Rect& zona) {
-      if (alcanza(zona)) copia.set("luz", luz);
-    };
-    fondo.cortar = [&](const Rect& banda, std::vector<float>& cortes) {
-      if (!alcanza(banda)) return;
-      cortes.push_back(luz.x - luz.z);
-      cortes.push_back(luz.x + luz.z);
-    };
-    std::vector<Cuadro> cuadros;
-    for (int f = 0; f < 40; ++f) {
-      // From frame 20 a light around the edge of the fourth and fifth bands (y 300) grows, then fades.
-      if (f >= 20) luz = glm::vec4(700, 300, 60, f < 30 ? (f - 19) / 10.f : (40 - f) / 10.f);
-      Loop::get().step(1.0 / 60.0);
-      platform::gfx::DrawList dl;
-      SceneTree::get().draw(dl);
-      window_->render(dl, Color(0, 0, 0, 1));
-      cuadros.push_back({window_->capture(), window_->last_drawn(), fondo.ultimas()});
-      window_->present();
-    }
-    window_->set_partial_frames(true);
-    SceneTree::reset();
-    return cuadros;
+  struct Caso {
+    const char* nombre;
+    bool a_pasos;
+    double periodo;
+    std::size_t por_turno;  // bands whose clock moves on a frame that moves any
   };
-  auto en_parte = jugar(true), enteros = jugar(false);
-  ASSERT_EQ(en_parte.size(), enteros.size());
-  for (std::size_t f = 0; f < en_parte.size(); ++f) {
-    SCOPED_TRACE(f);
-    const auto& a = en_parte[f].img;
-    const auto& b = enteros[f].img;
-    ASSERT_FALSE(a.empty());
-    ASSERT_EQ(a.width(), b.width());
-    ASSERT_EQ(a.height(), b.height());
-    int distintos = 0;
-    for (int y = 0; y < a.height(); y += 3)
-      for (int x = 0; x < a.width(); x += 3) distintos += dist(a.get_pixel(x, y), b.get_pixel(x, y)) > 0.01f;
-    EXPECT_EQ(distintos, 0);
-    if (f == 0) continue;
-    const auto& r = en_parte[f].region;
-    ASSERT_FALSE(r.all);
-    ASSERT_EQ(en_parte[f].bandas.size(), 1u) << "a band a frame";
-    const int alto = 75, banda = en_parte[f].bandas[0];
-    // What was drawn again: the band whose clock moved, and while the light changes, its pieces of
-    // the two bands it reaches (640 to 760 across, 225 to 375 down); nothing else. On the light's
-    // first frame those two bands are cut in pieces anew and drawn again whole.
-    auto esperada = [&](int x, int y) {
-      bool en_banda = y >= banda * alto - 16 && y < (banda + 1) * alto + 16;
-      bool en_luz = f == 20 || (x >= 640 - 16 && x < 760 + 16);
-      return en_banda || (f >= 20 && y >= 225 - 16 && y < 375 + 16 && en_luz);
+  for (const Caso& caso : {Caso{"every frame", false, 12 / 60.0, 1}, Caso{"on the steps", true, 0.2, 3}}) {
+    SCOPED_TRACE(caso.nombre);
+    auto jugar = [&](bool en_parte) {
+      SceneTree::reset();
+      Loop::get().reset();
+      Loop::get().set_manual_clock(true);
+      SceneTree::get().set_viewport_size(window_->size());
+      window_->set_partial_frames(en_parte);
+      window_->invalidate();
+      auto& fondo = SceneTree::get().root().add<FondoEnFranjas>();
+      fondo.set_rect({{0, 0}, {1600, 900}});
+      fondo.franjas = 12;
+      fondo.periodo = caso.periodo;
+      fondo.a_pasos = caso.a_pasos;
+      auto& capa = fondo.add<CapaDePrueba>();
+      capa.set_rect({{0, 0}, {1600, 900}});
+      glm::vec4 luz(0, 0, 0, 0);
+      // The light's piece of each band it reaches is drawn apart from the rest of the band.
+      auto alcanza = [&](const Rect& zona) {
+        return luz.w > 0 && luz.y + luz.z > zona.top() && luz.y - luz.z < zona.bottom() &&
+               luz.x + luz.z > zona.left() && luz.x - luz.z < zona.right();
+      };
+      fondo.ajustar = [&](platform::gfx::Material& copia, const Control&, const Rect& zona) {
+        if (alcanza(zona)) copia.set("luz", luz);
+      };
+      fondo.cortar = [&](const Rect& banda, std::vector<float>& cortes) {
+        if (!alcanza(banda)) return;
+        cortes.push_back(luz.x - luz.z);
+        cortes.push_back(luz.x + luz.z);
+      };
+      std::vector<Cuadro> cuadros;
+      for (int f = 0; f < 40; ++f) {
+        // From frame 20 a light around the edge of the fourth and fifth bands (y 300) grows, then fades.
+        if (f >= 20) luz = glm::vec4(700, 300, 60, f < 30 ? (f - 19) / 10.f : (40 - f) / 10.f);
+        Loop::get().step(1.0 / 60.0);
+        platform::gfx::DrawList dl;
+        SceneTree::get().draw(dl);
+        window_->render(dl, Color(0, 0, 0, 1));
+        cuadros.push_back({window_->capture(), window_->last_drawn(), fondo.ultimas()});
+        window_->present();
+      }
+      window_->set_partial_frames(true);
+      SceneTree::reset();
+      return cuadros;
     };
-    for (const auto& q : r.rects) {
-      bool fuera = false;
-      for (int y = q.y0; y < q.y1 && !fuera; ++y)
-        for (int x = q.x0; x < q.x1 && !fuera; x += 4)
-          if (!esperada(x, y)) {
-            ADD_FAILURE() << "pixel " << x << "," << y << " of " << q.x0 << "," << q.y0 << "-" << q.x1 << "," << q.y1
-                          << " with band " << banda;
-            fuera = true;
-          }
+    auto en_parte = jugar(true), enteros = jugar(false);
+    ASSERT_EQ(en_parte.size(), enteros.size());
+    for (std::size_t f = 0; f < en_parte.size(); ++f) {
+      SCOPED_TRACE(f);
+      const auto& a = en_parte[f].img;
+      const auto& b = enteros[f].img;
+      ASSERT_FALSE(a.empty());
+      ASSERT_EQ(a.width(), b.width());
+      ASSERT_EQ(a.height(), b.height());
+      int distintos = 0;
+      for (int y = 0; y < a.height(); y += 3)
+        for (int x = 0; x < a.width(); x += 3) distintos += dist(a.get_pixel(x, y), b.get_pixel(x, y)) > 0.01f;
+      EXPECT_EQ(distintos, 0);
+      if (f == 0) continue;
+      const auto& r = en_parte[f].region;
+      ASSERT_FALSE(r.all);
+      const auto& bandas = en_parte[f].bandas;
+      if (caso.a_pasos) EXPECT_EQ(!bandas.empty(), f % 3 == 2) << "the clock's steps, every third frame";
+      // After the first frame that moves any, a turn's bands go on from where the last one left off.
+      std::size_t antes = f - 1;
+      while (antes > 0 && en_parte[antes].bandas.empty()) --antes;
+      if (!caso.a_pasos || (!bandas.empty() && !en_parte[antes].bandas.empty())) {
+        ASSERT_EQ(bandas.size(), caso.por_turno);
+        if (!en_parte[antes].bandas.empty())
+          EXPECT_EQ(bandas.front(), (en_parte[antes].bandas.back() + 1) % 12) << "the next band from the top";
+      }
+      const int alto = 75;
+      // What was drawn again: the bands whose clock moved, and while the light changes, its pieces of
+      // the two bands it reaches (640 to 760 across, 225 to 375 down); nothing else. On the light's
+      // first frame those two bands are cut in pieces anew and drawn again whole.
+      auto esperada = [&](int x, int y) {
+        bool en_banda = false;
+        for (int banda : bandas) en_banda = en_banda || (y >= banda * alto - 16 && y < (banda + 1) * alto + 16);
+        bool en_luz = f == 20 || (x >= 640 - 16 && x < 760 + 16);
+        return en_banda || (f >= 20 && y >= 225 - 16 && y < 375 + 16 && en_luz);
+      };
+      for (const auto& q : r.rects) {
+        bool fuera = false;
+        for (int y = q.y0; y < q.y1 && !fuera; ++y)
+          for (int x = q.x0; x < q.x1 && !fuera; x += 4)
+            if (!esperada(x, y)) {
+              ADD_FAILURE() << "pixel " << x << "," << y << " of " << q.x0 << "," << q.y0 << "-" << q.x1 << "," << q.y1
+                            << " with " << bandas.size() << " bands from " << (bandas.empty() ? -1 : bandas[0]);
+              fuera = true;
+            }
+      }
     }
   }
 }
