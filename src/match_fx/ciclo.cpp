@@ -134,7 +134,16 @@ void Efectos::_ola_ciclo(bool dia) {
   Vec2 hasta = dia ? Vec2(mesa.right(), mesa.top()) : Vec2(mesa.left() - w, mesa.top());
   b.set_rect({desde, {w, mesa.size.y}});
   double dur = 1.1 * dk();
-  tw_pos(*b.create_tween(), b, hasta, dur).set_trans(ui::Trans::Sine).set_ease(ui::Ease::InOut);
+  // It covers most of the table: it moves in the backdrop's steps (match::PasoDelFondo), on the
+  // frames where the day-night tints, fading at the same time, draw the table again anyway.
+  b.create_tween()
+      ->tween_method<float>(
+          [&b, desde, hasta, paso = match::PasoDelFondo()](const float& k) mutable {
+            if (paso.ahora(k, 1.f)) b.set_position(desde + (hasta - desde) * k);
+          },
+          0.f, 1.f, dur)
+      .set_trans(ui::Trans::Sine)
+      .set_ease(ui::Ease::InOut);
   _liberar_en(b, dur);
 }
 

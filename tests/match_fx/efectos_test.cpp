@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "fixture.h"
 #include "match/card_view.h"
@@ -83,6 +84,33 @@ TEST_F(FxTest, HighFlightVeilFadesInStepsOnAThirdOfTheFrames) {
   EXPECT_LE(tonos.size(), std::size_t(1 + 6 + 1 + 8 + 1));
   EXPECT_FLOAT_EQ(*std::max_element(tonos.begin(), tonos.end()), 0.32f);
   EXPECT_FLOAT_EQ(tonos.back(), 0.f);
+}
+
+// The change of cycle's wave of light covers most of the table: it crosses it in steps on a third
+// of the frames (every step draws the table again, as the tints fading with it do), one way by day
+// and the other by night, and goes at its end.
+TEST_F(FxTest, CycleWaveCrossesTheTableInStepsOnAThirdOfTheFrames) {
+  for (bool dia : {true, false}) {
+    SCOPED_TRACE(dia ? "day" : "night");
+    efx->_ola_ciclo(dia);
+    match_fx::Degradado* ola = nullptr;
+    for (auto& ch : efx->children())
+      if (auto* d = dynamic_cast<match_fx::Degradado*>(ch.get()); d && !d->is_queued_for_deletion()) ola = d;
+    ASSERT_NE(ola, nullptr);
+    ui::Weak<ui::Control> w(ola);
+    const float ancho = ola->size().x / 0.7f;  // the table's
+    std::vector<float> xs{ola->position().x};
+    int cuadros = 0;
+    for (; cuadros < 200 && w.valid(); ++cuadros) {
+      frame(1);
+      if (w.valid() && w.get()->position().x != xs.back()) xs.push_back(w.get()->position().x);
+    }
+    EXPECT_FALSE(w.valid()) << "the wave goes at its end";
+    ASSERT_GE(xs.size(), 10u) << "still a motion";
+    EXPECT_LE(xs.size(), std::size_t(1 + cuadros / 3 + 1));
+    for (std::size_t i = 1; i < xs.size(); ++i) EXPECT_EQ(xs[i] > xs[i - 1], dia) << "step " << i;
+    EXPECT_GT(std::abs(xs.back() - xs.front()), 0.9f * 1.7f * ancho) << "from off one side of the table to the other";
+  }
 }
 
 TEST_F(FxTest, ChampionCutInGivesTheHoldBackWhenItsOverlayIsFreed) {
