@@ -1,6 +1,7 @@
 // Effects drawn under a private X server (Xvfb, Mesa): a material, a particle burst, a lit
-// normal-mapped picture, the bloom pass and an off-screen 3D view of a lit box, sampled pixel by
-// pixel; the frame is also saved as render_fx.png for a look.
+// normal-mapped picture, the bloom pass (drawn whole, and in part over the last frame) and an
+// off-screen 3D view of a lit box, sampled pixel by pixel; the frame is also saved as render_fx.png
+// for a look.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +10,8 @@
 #include "platform/core/log.h"
 #include "platform/core/loop.h"
 #include "platform/fx/lights2d.h"
+#include "platform/gfx/damage.h"
+#include "platform/gfx/renderer.h"
 #include "platform/fx/nodes.h"
 #include "platform/fx/particles.h"
 #include "platform/fx/shaders.h"
@@ -210,6 +213,59 @@ TEST_F(RenderFx, BloomPassSpreadsBrightParts) {
   off.rect({{0, 0}, {320, 240}}, Color(0.8f, 0.2f, 0.2f, 1));
   pp.draw(off, {320, 240});
   EXPECT_GT(draw(off).get_pixel(100, 100).r, 0.75f) << "a scene may turn the pass off";
+}
+
+// A frame drawn in part over the last one, glow included, must come out as the same list drawn
+// whole, pixel for pixel: the part drawn again has to hold every pixel the glow of what changed
+// reaches. A dim change glows by itself nowhere, yet beside a bright part it still moves the glow
+// around it: the far copy of the screen averages it with its bright neighbour.
+TEST_F(RenderFx, GlowDrawnInPartIsTheGlowDrawnWhole) {
+  struct Case {
+    const char* what;
+    Color dot;         // added over the scene, moving between the two frames
+    bool bright_part;  // a white square beside the dot's path
+  };
+  const Case cases[] = {
+      {"a bright dot moving", Color(1, 1, 1, 1), false},
+      {"a dim dot moving on the dark", Color(0.4f, 0.3f, 0.1f, 1), false},
+      {"a dim dot moving beside a bright part", Color(0.4f, 0.3f, 0.1f, 1), true},
+  };
+  gfx::Renderer& r = window_->renderer();
+  int w = 320, h = 240;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PostPass pp;
+    pp.material()->set("bloom", 1.0f);
+    auto scene = [&](float x) {
+      DrawList dl;
+      dl.rect({{0, 0}, {320, 240}}, Color(0.06f, 0.05f, 0.08f, 1));
+      if (c.bright_part) dl.rect({{150, 100}, {24, 24}}, Color(1, 1, 1, 1));
+      dl.push_blend(gfx::BlendMode::Add);
+      dl.rect({{x, 104}, {10, 10}}, c.dot);
+      dl.pop_blend();
+      pp.draw(dl, {320, 240});
+      return dl;
+    };
+    gfx::FrameDiff diff;
+    r.render_changes(scene(110), w, h, Color(0, 0, 0, 1), diff);
+    const gfx::Region& part = r.render_changes(scene(124), w, h, Color(0, 0, 0, 1), diff);
+    ASSERT_FALSE(part.all) << "the second frame is drawn in part";
+    Image in_part = window_->capture();
+    diff.forget();
+    r.render_changes(scene(124), w, h, Color(0, 0, 0, 1), diff);
+    Image whole = window_->capture();
+    ASSERT_EQ(in_part.width(), whole.width());
+    int differ = 0, fx = -1, fy = -1;
+    for (int y = 0; y < whole.height(); ++y)
+      for (int x = 0; x < whole.width(); ++x) {
+        Color a = in_part.get_pixel(x, y), b = whole.get_pixel(x, y);
+        if (a.r != b.r || a.g != b.g || a.b != b.b) {
+          if (!differ) fx = x, fy = y;
+          ++differ;
+        }
+      }
+    EXPECT_EQ(differ, 0) << "pixels unlike the frame drawn whole, the first at " << fx << ", " << fy;
+  }
 }
 
 TEST_F(RenderFx, OffscreenViewsOfALitBoxWithShadow) {
