@@ -17,7 +17,8 @@
 //
 // For both, how much of the window the measured frames drew again: hub_/menu_redrawn_share (the
 // mean part of the window), hub_/menu_frames_partial_share (the part of the frames drawn in part)
-// and hub_/menu_partial_redrawn_share (the mean part those drew).
+// and hub_/menu_partial_redrawn_share (the mean part those drew). LMR_BENCH_LISTA=1 lists on the
+// error output, for each, what the parts drawn again lay on (see Redibujo).
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -56,10 +58,41 @@ double ms_desde(clk::time_point t0) { return std::chrono::duration<double, std::
 
 // How much of the window the measured frames drew again: the mean part of the window, the part of
 // the frames drawn whole, and among the frames drawn in part the mean part they drew.
+// With LMR_BENCH_LISTA set, each part a frame drew again is named after the deepest visible control
+// holding its middle, and the names are listed at the end (frames and pixels, most pixels first).
 struct Redibujo {
   double parte = 0, parte_parciales = 0;
   int cuadros = 0, enteros = 0;
+  std::map<std::string, std::pair<int, long long>> lista;
+  static const platform::ui::Control* hondo(const platform::ui::Control& c, platform::gfx::Vec2 p) {
+    for (int i = c.child_count() - 1; i >= 0; --i)
+      if (auto* k = dynamic_cast<const platform::ui::Control*>(c.child(i)))
+        if (k->is_visible_in_tree() && k->global_rect().has_point(p))
+          if (auto* d = hondo(*k, p)) return d;
+    return &c;
+  }
+  void listar(const platform::ui::Window& win) {
+    if (!std::getenv("LMR_BENCH_LISTA")) return;
+    const auto& r = win.last_drawn();
+    if (r.all) {
+      ++lista["(all)"].first;
+      return;
+    }
+    std::map<std::string, long long> este;
+    for (const auto& q : r.rects) {
+      platform::gfx::Vec2 m{(q.x0 + q.x1) * 0.5f, (q.y0 + q.y1) * 0.5f};
+      const auto* c = hondo(platform::ui::tree().root(), m);
+      std::string n = c->name;
+      for (const auto* p = c->parent(); p && n.size() < 60; p = p->parent()) n = p->name + "/" + n;
+      este[n] += q.area();
+    }
+    for (auto& [n, a] : este) {
+      ++lista[n].first;
+      lista[n].second += a;
+    }
+  }
   void contar(const platform::ui::Window& win) {
+    listar(win);
     auto t = win.size();
     int w = static_cast<int>(t.x), h = static_cast<int>(t.y);
     double p = static_cast<double>(win.last_drawn().area(w, h)) / (static_cast<double>(w) * h);
@@ -74,6 +107,9 @@ struct Redibujo {
     std::printf("%sredrawn_share: %.3f\n", prefijo, cuadros ? parte / cuadros : 0);
     std::printf("%sframes_partial_share: %.3f\n", prefijo, cuadros ? double(parciales) / cuadros : 0);
     std::printf("%spartial_redrawn_share: %.3f\n", prefijo, parciales ? parte_parciales / parciales : 0);
+    std::vector<std::pair<std::string, std::pair<int, long long>>> v(lista.begin(), lista.end());
+    std::sort(v.begin(), v.end(), [](auto& a, auto& b) { return a.second.second > b.second.second; });
+    for (auto& [n, x] : v) std::fprintf(stderr, "%s %5d frames %9lld px  %s\n", prefijo, x.first, x.second, n.c_str());
   }
 };
 

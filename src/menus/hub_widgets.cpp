@@ -479,16 +479,24 @@ void Noticias::dibujar_lamina(DrawList& dl, int i, float alfa_img, float alfa_tx
     // No picture: a night sky of the slide's own tint with a faint horizon glow.
     static const Color TINTES[3] = {Color::rgb8(0x2a, 0x24, 0x52), Color::rgb8(0x3a, 0x1e, 0x30),
                                     Color::rgb8(0x16, 0x34, 0x40)};
+    // The sky, its glow and each star are pieces of their own, and the glow's drift and the stars'
+    // twinkle step PASOS_CIELO times a second, the glow by whole pixels (it drifts 8 px a second at
+    // most): the frames between leave the sky as it is, and a step draws again around the stars and
+    // the glow, not the whole picture.
     Color t = TINTES[i % 3];
     vertical(dl, a, t.darkened(0.45f).with_alpha(alfa_img), t.lightened(0.08f).with_alpha(alfa_img));
-    float cx = a.left() + a.size.x * (0.62f + 0.04f * static_cast<float>(std::sin(0.2 * vida)));
+    dl.end_element();
+    const double v = std::floor(vida * PASOS_CIELO) / PASOS_CIELO;
+    float cx = std::round(a.left() + a.size.x * (0.62f + 0.04f * static_cast<float>(std::sin(0.2 * v))));
     for (int k = 0; k < 5; ++k)
       P::halo(dl, {cx, a.top() + a.size.y * 0.42f}, a.size.y * (0.16f + 0.09f * k), P::ORO.with_alpha(0.045f * alfa_img));
+    dl.end_element();
     for (int k = 0; k < 40; ++k) {
       float sx = a.left() + std::fmod(97.f * k * (i + 3), a.size.x);
       float sy = a.top() + std::fmod(53.f * k * (i + 2), a.size.y * 0.6f);
-      float bri = 0.25f + 0.25f * static_cast<float>(std::sin(vida * 1.3 + k));
+      float bri = 0.25f + 0.25f * static_cast<float>(std::sin(v * 1.3 + k));
       dl.circle({sx, sy}, 1.2f, P::CREMA.with_alpha(bri * alfa_img), false, 6);
+      dl.end_element();
     }
   }
   vertical(dl, {{a.left(), a.top() + a.size.y * 0.5f}, {a.size.x, a.size.y * 0.5f}}, Color(0.02f, 0.02f, 0.05f, 0),

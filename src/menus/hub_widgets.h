@@ -138,6 +138,8 @@ class Noticias : public ui::Control {
   static constexpr double VELOCIDAD_ZOOM = 0.12;  // of the zoom's swing, radians per second
   static constexpr int TIRAS_ZOOM = 4;  // strips of the picture that step their zoom in turn
   static constexpr float ZOOM_MAX = 0.035f;  // the zoom swings this far each side of 1
+  // A slide without a picture shows a night sky whose glow and stars move this many times a second.
+  static constexpr double PASOS_CIELO = 20;
 
   Noticias();
   std::vector<Lamina> laminas;

@@ -94,6 +94,17 @@ class HubTest : public MenusTest {
     for (auto& c : n.children()) k += c->name == nombre && !c->is_queued_for_deletion();
     return k;
   }
+  // One frame on the manual clock compared through `diff` with the last one it saw: the part of a
+  // 1600 x 900 window that frame draws again.
+  static platform::gfx::Region cuadro_comparado(platform::gfx::FrameDiff& diff) {
+    frame();
+    platform::gfx::DrawList dl;
+    ui::tree().draw(dl);
+    platform::gfx::FrameDiff::Inputs in;
+    in.stamp = [](const platform::gfx::Texture& t) { return t.revision(); };
+    in.time = ahora();
+    return diff.compare(dl, 1600, 900, in);
+  }
   MenuPrincipal* menu = nullptr;
   std::vector<std::string> abiertas;
 };
@@ -146,15 +157,7 @@ TEST_F(HubTest, LasEntradasQueLleganNoRedibujanLaVentanaEntera) {
   hub_del_menu();
   durante(4.0);
   platform::gfx::FrameDiff diff;
-  platform::gfx::FrameDiff::Inputs in;
-  in.stamp = [](const platform::gfx::Texture& t) { return t.revision(); };
-  auto comparar = [&] {
-    frame();
-    platform::gfx::DrawList dl;
-    ui::tree().draw(dl);
-    in.time = ahora();
-    return diff.compare(dl, 1600, 900, in).all;
-  };
+  auto comparar = [&] { return cuadro_comparado(diff).all; };
   comparar();  // the first comparison is all of it
   const char* entradas[][3] = {
       {"carta", "Carta nueva en tu colección", "Kael, Guardián del Umbral"},
@@ -279,6 +282,28 @@ TEST_F(HubTest, ElCarruselSeDetieneBajoElPunteroSinReiniciarSuReloj) {
   EXPECT_EQ(n.actual, 0);
   n.gui_input(boton({400, 200}, true));
   EXPECT_EQ(acciones, 2);
+}
+
+// A slide without a picture shows a night sky whose glow drifts and whose stars twinkle: the sky
+// moves twenty times a second, so two frames in three leave the news picture as it is, and a step
+// draws again around the stars and the glow, not the whole picture.
+TEST_F(HubTest, ElCieloSinImagenSeMueveAPasosYNoRedibujaLaLaminaEntera) {
+  auto& n = ui::tree().root().add<hub::Noticias>();
+  n.set_rect({{0, 0}, {940, 540}});
+  n.poner(std::vector<hub::Lamina>(3));
+  platform::gfx::FrameDiff diff;
+  auto redibujado = [&] { return cuadro_comparado(diff).area(1600, 900); };
+  redibujado();  // the first comparison is all of it
+  const double lamina = n.area_imagen().size.x * n.area_imagen().size.y;
+  int quietos = 0, cuadros = 180;  // 3 s on the first slide, no fade
+  double parte = 0;
+  for (int i = 0; i < cuadros; ++i) {
+    long long a = redibujado();
+    quietos += a == 0;
+    parte = std::max(parte, static_cast<double>(a) / lamina);
+  }
+  EXPECT_GE(quietos, cuadros * 3 / 5) << "the sky moved between its steps";
+  EXPECT_LT(parte, 0.75) << "a step drew the whole picture again";
 }
 
 TEST_F(HubTest, ElGloboJuntoAlBordeSeCorreYSuPuntaSigueAlBoton) {
