@@ -501,6 +501,7 @@ void MenuPrincipal::_construir_fondos() {
 void MenuPrincipal::tapas_brasas(std::vector<Rect>& out) const {
   if (auto* h = dynamic_cast<MenuHub*>(hub.get())) h->tapas(out);
   if (auto* mesa = dynamic_cast<const MesaMenu*>(mesa3d)) agregar_tapa(*mesa, mesa->tapa(), out);
+  if (jugar_btn) agregar_tapa(*jugar_btn, jugar_btn->tapa(), out);
 }
 
 void MenuPrincipal::_velar_fondo(Color c) {

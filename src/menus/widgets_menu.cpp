@@ -304,6 +304,13 @@ std::vector<Vec2> BotonJugar::forma() const {
   return {{inc, 0}, {s.x, 0}, {s.x - inc, s.y}, {0, s.y}};
 }
 
+Rect BotonJugar::tapa() const {
+  Vec2 s = size();
+  float inc = 0.22f * s.y;
+  if (s.x <= 2 * inc + 2 || s.y <= 2) return {};
+  return Rect{{inc, 0}, {s.x - 2 * inc, s.y}}.grown(-1);
+}
+
 void BotonJugar::process(double dt) {
   nivel_.paso(brillo, dt);
   if (barrido >= 0) {

@@ -103,6 +103,9 @@ class BotonJugar : public ui::Button {
   };
   static Subtitulo subtitulo(const platform::gfx::FontPtr& f, std::string_view texto, Vec2 tam);
   std::vector<Vec2> forma() const;
+  // The part of the button (local pixels) that its face covers with no see-through pixel: the
+  // rectangle between its slanted ends, a pixel in from its smoothed edges.
+  Rect tapa() const;
   bool anima() const { return true; }
   void process(double dt) override;
   void draw(DrawList& dl) override;

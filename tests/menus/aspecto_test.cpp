@@ -124,9 +124,10 @@ TEST_F(AspectoMenu, TheBackgroundIsCopiedUnblendedOnlyWhereNothingBelowShows) {
   }
 }
 
-// The embers rising behind the showcase table would not show through its top: the part it covers
-// is left out of their drawing, while the table shows at full opacity.
-TEST_F(AspectoMenu, TheShowcaseTableCoversTheEmbersBehindItsTop) {
+// The embers rising behind the showcase table or JUGAR would not show through the table's top or
+// the button's face: the parts they cover are left out of their drawing, while each shows at full
+// opacity.
+TEST_F(AspectoMenu, TheShowcaseTableAndJugarCoverTheEmbersBehindThem) {
   MenuPrincipal& m = menu();
   durante(2.0);
   auto* mesa3d = dynamic_cast<menus::MesaMenu*>(m.mesa3d);
@@ -137,14 +138,24 @@ TEST_F(AspectoMenu, TheShowcaseTableCoversTheEmbersBehindItsTop) {
     return v;
   };
   std::vector<Rect> t = tapas();
-  ASSERT_EQ(t.size(), 1u);
+  ASSERT_EQ(t.size(), 2u);
   Rect mesa = mesa3d->global_rect();
   EXPECT_GE(t[0].left(), mesa.left());
   EXPECT_LE(t[0].right(), mesa.right());
   EXPECT_GE(t[0].top(), mesa3d->global_position().y + mesa3d->borde_lejano());
   EXPECT_LE(t[0].bottom(), mesa.bottom());
   EXPECT_GT(t[0].size.x * t[0].size.y, 0.4f * mesa.size.x * mesa.size.y);
+  // JUGAR's face between its slanted ends.
+  ASSERT_NE(m.jugar_btn, nullptr);
+  Rect jugar = m.jugar_btn->global_rect();
+  EXPECT_GE(t[1].left(), jugar.left() + 0.22f * jugar.size.y);
+  EXPECT_LE(t[1].right(), jugar.right() - 0.22f * jugar.size.y);
+  EXPECT_GE(t[1].top(), jugar.top());
+  EXPECT_LE(t[1].bottom(), jugar.bottom());
+  EXPECT_GT(t[1].size.x * t[1].size.y, 0.4f * jugar.size.x * jugar.size.y);
   mesa3d->modulate.a = 0.5f;
+  EXPECT_EQ(tapas().size(), 1u);
+  m.jugar_btn->modulate.a = 0.5f;
   EXPECT_TRUE(tapas().empty());
 }
 
