@@ -6,7 +6,10 @@
 // Prints frame_p50_ms, frame_p99_ms, present_floor_ms and frame_over_floor (p50 / floor),
 // frame_cpu_p50_ms (the processor time of a gallery frame, all threads) and redrawn_share (the mean
 // share of the window a gallery frame draws again), then the keys of every measurement registered
-// in medidas.h. LMR_BENCH_SHOT=<file.png> keeps a picture.
+// in medidas.h. After them, step_ms_mean, record_ms_mean and render_present_ms_mean split a frame
+// by part, and fragments_per_frame_mean and fragments_per_redrawn_pixel count what GL shaded (the
+// clears of what is drawn again, every layer over it and the glow's passes): the overdraw, which a
+// software renderer pays by the pixel. LMR_BENCH_SHOT=<file.png> keeps a picture.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +25,8 @@
 #include "platform/ui/window.h"
 #include "player_data/ajustes.h"
 #include "ui_kit/postfx.h"
+
+#include <epoxy/gl.h>
 
 using namespace platform;
 using namespace platform::ui;
@@ -60,8 +65,12 @@ int main() {
     // What one frame of the gallery costs, by part.
     using Reloj = std::chrono::steady_clock;
     auto ms = [](Reloj::time_point a, Reloj::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
-    double paso = 0, grabar = 0, dibujar = 0;
+    double paso = 0, grabar = 0, dibujar = 0, fragmentos = 0, redibujados = 0;
     const int n = 40;
+    // Fragments shaded, counted by GL only in these frames: counting changes the renderer's
+    // shaders, so the frames timed above run without it.
+    unsigned consulta = 0;
+    glGenQueries(1, &consulta);
     for (int i = 0; i < n; ++i) {
       auto t0 = Reloj::now();
       win->poll_events();
@@ -71,9 +80,16 @@ int main() {
       tree().draw(dl);
       auto t2 = Reloj::now();
       win->renderer().reset_stats();
+      glBeginQuery(GL_SAMPLES_PASSED, consulta);
       win->render(dl, gfx::Color(0.035f, 0.043f, 0.086f, 1));
+      glEndQuery(GL_SAMPLES_PASSED);
+      gfx::Vec2 t = win->drawable_size();
+      redibujados += double(win->last_drawn().area(int(t.x), int(t.y)));
       win->present();
       auto t3 = Reloj::now();
+      GLuint muestras = 0;
+      glGetQueryObjectuiv(consulta, GL_QUERY_RESULT, &muestras);
+      fragmentos += muestras;
       paso += ms(t0, t1);
       grabar += ms(t1, t2);
       dibujar += ms(t2, t3);
@@ -81,6 +97,9 @@ int main() {
     m.imprimir("step_ms_mean", paso / n);
     m.imprimir("record_ms_mean", grabar / n);
     m.imprimir("render_present_ms_mean", dibujar / n);
+    glDeleteQueries(1, &consulta);
+    m.imprimir("fragments_per_frame_mean", fragmentos / n);
+    m.imprimir("fragments_per_redrawn_pixel", redibujados > 0 ? fragmentos / redibujados : 0);
   }
   m.floor_ms = MedidaKit::percentil(vacio, 0.5);
   double p50 = MedidaKit::percentil(galeria, 0.5);

@@ -8,6 +8,8 @@
 // frame's wall time.
 // redrawn_share is the mean part of the window a frame draws again, redrawn_rects_mean the mean
 // number of rectangles it is drawn in (LMR_BENCH_RECTS=1 prints those of the first measured frame).
+// fragments_per_frame_mean counts what GL shades in a frame (the clear of what is drawn again and
+// every layer over it), in frames after the timed ones; fragments_per_redrawn_pixel is the overdraw.
 // LMR_BENCH_PARTES=1 waits for the drawing to finish before the copy and prints where a frame's
 // time goes: submit_ms_mean (handing the frame to GL), raster_ms_mean (waiting for its threads to
 // draw it) and present_ms_mean (the copy to the window); the wait makes the frame a little longer.
@@ -138,6 +140,29 @@ int main() {
     }
   }
   double process_cpu = process_ms() - process0;
+  // Fragments shaded, counted by GL in frames after the timed ones: counting changes the
+  // renderer's shaders.
+  double fragments = 0, redrawn_px = 0;
+  {
+    unsigned query = 0;
+    glGenQueries(1, &query);
+    const int counted = 30;
+    for (int f = 0; f < counted; ++f) {
+      win->poll_events();
+      Loop::get().step(1.0 / 60.0);
+      gfx::DrawList dl;
+      tree().draw(dl);
+      glBeginQuery(GL_SAMPLES_PASSED, query);
+      win->render(dl, gfx::Color(0.035f, 0.043f, 0.086f, 1));
+      glEndQuery(GL_SAMPLES_PASSED);
+      redrawn_px += double(win->last_drawn().area(1600, 900)) / counted;
+      win->present();
+      GLuint samples = 0;
+      glGetQueryObjectuiv(query, GL_QUERY_RESULT, &samples);
+      fragments += samples / double(counted);
+    }
+    glDeleteQueries(1, &query);
+  }
   // LMR_BENCH_SHOT=<file.png> keeps a picture of the scene for a look.
   if (const char* shot = std::getenv("LMR_BENCH_SHOT"))
     win->save_screenshot(shot, gfx::Color(0.035f, 0.043f, 0.086f, 1));
@@ -160,6 +185,8 @@ int main() {
   }
   std::printf("redrawn_share: %.3f\n", redrawn / frames);
   std::printf("redrawn_rects_mean: %.1f\n", rects / frames);
+  std::printf("fragments_per_frame_mean: %.0f\n", fragments);
+  std::printf("fragments_per_redrawn_pixel: %.2f\n", redrawn_px > 0 ? fragments / redrawn_px : 0);
   std::printf("frame_p50_ms: %.2f\n", pct(0.50));
   std::printf("frame_p99_ms: %.2f\n", pct(0.99));
   double floor_ms = suelo[suelo.size() / 2];
