@@ -385,3 +385,67 @@ TEST_F(UiRender, StyleBoxEdgesOnWholePixelsAreCrisp) {
     }
   }
 }
+
+// Frames that draw only what changed, over a stack of translucent flat layers (a veil over the
+// window, panels, a bar that ends inside the part drawn again), show what frames drawn whole show,
+// pixel for pixel: the layers under the changes are folded into the colour that part is cleared to.
+// Squares move inside the panels and across their edges; the panels' tint changes now and then.
+TEST(PartialFramesOverLayers, EqualWholeFrames) {
+  if (!VirtualDisplay::available()) GTEST_SKIP() << "Xvfb is not installed";
+  VirtualWindow vw = open_virtual_window(320, 240);
+  ASSERT_TRUE(vw.window) << vw.error;
+  Window& win = *vw.window;
+  if (!win.partial_frames()) GTEST_SKIP() << "this display swaps whole frames";
+  auto frame = [](int f) {
+    DrawList dl;
+    float tint = f < 12 ? 1.f : f < 24 ? 0.8f : 0.55f;
+    dl.rect({{0, 0}, {320, 240}}, Color(0.02f, 0.02f, 0.06f, 0.82f));
+    dl.end_element();
+    dl.push_modulate(Color(1, 1, 1, tint));
+    StyleBox panel;
+    panel.bg = Color(0.11f, 0.12f, 0.23f, 0.9f);
+    panel.set_border(2).set_radius(8);
+    panel.border_color = Color(0.79f, 0.64f, 0.29f);
+    dl.style_box(panel, {{10, 10}, {300, 220}});
+    dl.end_element();
+    StyleBox inner = panel;
+    inner.bg = Color(0.3f, 0.1f, 0.2f, 0.45f);
+    inner.shadow_size = 6;
+    dl.style_box(inner, {{40, 30}, {180, 150}});
+    dl.end_element();
+    dl.pop_modulate();
+    dl.rect({{0, 190}, {133.5f, 17}}, Color(0.2f, 0.7f, 0.4f, 0.3f));
+    dl.end_element();
+    // Inside the inner panel, across its edge and the outer one's, and over the bar's end.
+    const Vec2 at[] = {{80.f + 3 * f, 60}, {200.f + 2 * f, 100}, {290, 20.f + 2 * f}, {120.f + f, 192}};
+    for (Vec2 p : at) {
+      dl.rect({p, {14, 14}}, Color(0.9f, 0.8f, 0.2f, 0.7f), true);
+      dl.end_element();
+    }
+    return dl;
+  };
+  const int n = 36;
+  std::vector<Image> shots[2];
+  int drawn_in_part = 0;
+  for (int partial = 0; partial < 2; ++partial) {
+    win.set_partial_frames(partial == 1);
+    win.invalidate();
+    for (int f = 0; f < n; ++f) {
+      win.render(frame(f), CLEAR);
+      if (partial && !win.last_drawn().all) ++drawn_in_part;
+      shots[partial].push_back(win.capture());
+      win.present();
+    }
+  }
+  EXPECT_GT(drawn_in_part, n / 2) << "the squares change only part of the window";
+  for (int f = 0; f < n; ++f) {
+    const Image &whole = shots[0][f], &part = shots[1][f];
+    ASSERT_EQ(whole.width(), part.width());
+    ASSERT_EQ(whole.height(), part.height());
+    int differ = 0, fx = -1, fy = -1;
+    for (int y = 0; y < whole.height(); ++y)
+      for (int x = 0; x < whole.width(); ++x)
+        if (whole.get_pixel(x, y).to_rgba8() != part.get_pixel(x, y).to_rgba8() && !differ++) fx = x, fy = y;
+    EXPECT_EQ(differ, 0) << "frame " << f << ": " << differ << " pixels differ, the first at " << fx << "," << fy;
+  }
+}

@@ -168,9 +168,19 @@ class Renderer {
   // renumbered to match.
   void upload_used(Buffers& buf, const DrawList& list, std::vector<std::uint32_t>& ix);
   void ensure_capacity(Buffers& buf, std::size_t vertices, std::size_t indices);
+  struct Fold {
+    std::size_t elements = 0;  // the diff's elements before this one are not drawn in the rectangle
+    int texel = -1;            // of palette_ (-1: the plain clear)
+  };
   // Fills the region's rectangles of the current target (top row first) with c as a clear would,
-  // in one draw.
-  void fill_rects(const Region& where, const Color& c);
+  // in one draw; with folds (one per rectangle), those with a texel of palette_ take its colour.
+  void fill_rects(const Region& where, const Color& c, const std::vector<Fold>* folds = nullptr);
+  // Of a part drawn again over a clear: per rectangle, the flat layers the list draws first over all
+  // of it (a panel's middle, a veil) folded into the colour it is cleared to. GL blends them once in
+  // a texel of palette_ (kept for the next frames), the rectangle is filled from it and the region
+  // draw skips them there: the same pixels, with layers fewer to blend.
+  void fold_flat_layers(const DrawList& list, const FrameDiff& diff, const Region& where, std::size_t split,
+                        const Color& clear);
   void draw_elements(std::uint32_t first, std::uint32_t count);
   void run_callback(const DrawCmd& cmd, std::size_t pass_index, const FrameDiff* diff);
   void apply_blend(BlendMode b);
@@ -227,6 +237,10 @@ class Renderer {
     std::vector<Vertex> fill_vertices;
     std::vector<std::uint32_t> fill_indices;
   };
+  std::vector<Fold> folds_;
+  const Region* folded_ = nullptr;  // the region folds_ is for (its rectangles, in order)
+  RenderTargetPtr palette_;
+  std::unordered_map<std::uint64_t, int> palette_keys_;
   bool group_solid(const std::vector<Vertex>& v, const std::uint32_t* in, std::uint32_t first, std::uint32_t end,
                    std::uint32_t* out, std::vector<Group>& groups, Buffers& buf);
   std::vector<Buffers> bufs_;

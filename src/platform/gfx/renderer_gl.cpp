@@ -1,9 +1,11 @@
 #include <epoxy/gl.h>
 
+#include <array>
 #include <cstring>
 
 #include "platform/core/log.h"
 #include "platform/gfx/glsl.h"
+#include "platform/gfx/hasher.h"
 #include "platform/gfx/renderer.h"
 
 namespace platform::gfx {
@@ -787,7 +789,7 @@ void Renderer::upload_vertices(Buffers& buf, const std::vector<Vertex>& v, const
   stats_.vertices += static_cast<int>(v.size());
 }
 
-void Renderer::fill_rects(const Region& where, const Color& c) {
+void Renderer::fill_rects(const Region& where, const Color& c, const std::vector<Fold>* folds) {
   // The colour a clear writes to an 8-bit target, exactly: the vertices' 16 bits carry it far
   // closer than half a step of 8.
   auto unorm8 = [](float x) { return std::round(std::clamp(x, 0.f, 1.f) * 255.f) / 255.f; };
@@ -799,21 +801,179 @@ void Renderer::fill_rects(const Region& where, const Color& c) {
   auto& ix = buf.fill_indices;
   v.clear();
   ix.clear();
-  for (const PixelRect& r : where.rects) {
-    if (r.empty()) continue;
-    auto base = static_cast<std::uint32_t>(v.size());
-    float x0 = float(r.x0), y0 = float(r.y0), x1 = float(r.x1), y1 = float(r.y1);
-    for (Vec2 p : {Vec2(x0, y0), Vec2(x1, y0), Vec2(x1, y1), Vec2(x0, y1)}) v.push_back(Vertex::make(p, SOLID_UV, k));
-    for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) ix.push_back(base + i);
+  // The plain rectangles first, then those that take a texel of the palette (its centre, read
+  // back unchanged).
+  std::uint32_t plain = 0;
+  for (int textured = 0; textured < 2; ++textured) {
+    for (std::size_t ri = 0; ri < where.rects.size(); ++ri) {
+      const PixelRect& r = where.rects[ri];
+      int texel = folds && ri < folds->size() && palette_ ? (*folds)[ri].texel : -1;
+      if (r.empty() || (texel >= 0) != (textured == 1)) continue;
+      auto base = static_cast<std::uint32_t>(v.size());
+      float x0 = float(r.x0), y0 = float(r.y0), x1 = float(r.x1), y1 = float(r.y1);
+      Vec2 uv = texel < 0 ? SOLID_UV : Vec2((float(texel) + 0.5f) / float(palette_->width()), 0.5f);
+      for (Vec2 p : {Vec2(x0, y0), Vec2(x1, y0), Vec2(x1, y1), Vec2(x0, y1)})
+        v.push_back(Vertex::make(p, uv, texel < 0 ? k : Color()));
+      for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) ix.push_back(base + i);
+    }
+    if (!textured) plain = static_cast<std::uint32_t>(ix.size());
   }
   if (!ix.empty()) {
     upload_vertices(buf, v, ix);
     apply_blend(BlendMode::Replace);
     glDisable(GL_SCISSOR_TEST);
-    use_program(solid_prog_ ? solid_prog_.get() : default_prog_.get(), 0, {1, 1});
-    draw_elements(0, static_cast<std::uint32_t>(ix.size()));
+    if (plain) {
+      use_program(solid_prog_ ? solid_prog_.get() : default_prog_.get(), 0, {1, 1});
+      draw_elements(0, plain);
+    }
+    if (plain < ix.size()) {
+      use_program(default_prog_.get(), palette_->texture()->gl_id(), {float(palette_->width()), 1.f});
+      draw_elements(plain, static_cast<std::uint32_t>(ix.size()) - plain);
+    }
   }
   --depth_;
+}
+
+namespace {
+// The area of triangle abc inside r, worked out in double: a rectangle's worth of triangles must
+// add up to its area to within far less than a pixel.
+double area_inside(Vec2 a, Vec2 b, Vec2 c, const PixelRect& r) {
+  struct P {
+    double x, y;
+  };
+  P buf1[9] = {{a.x, a.y}, {b.x, b.y}, {c.x, c.y}}, buf2[9];
+  P* in = buf1;
+  P* out = buf2;
+  int n = 3;
+  const double lim[4] = {double(r.x0), double(r.x1), double(r.y0), double(r.y1)};
+  // Clipped by each side in turn: x >= x0, x <= x1, y >= y0, y <= y1.
+  for (int side = 0; side < 4 && n > 0; ++side) {
+    auto d = [&](const P& p) {
+      double v = side < 2 ? p.x : p.y;
+      return side % 2 == 0 ? v - lim[side] : lim[side] - v;
+    };
+    int m = 0;
+    for (int i = 0; i < n; ++i) {
+      const P &p = in[i], &q = in[(i + 1) % n];
+      double dp = d(p), dq = d(q);
+      if (dp >= 0) out[m++] = p;
+      if ((dp >= 0) != (dq >= 0)) {
+        double t = dp / (dp - dq);
+        out[m++] = {p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t};
+      }
+    }
+    std::swap(in, out);
+    n = m;
+  }
+  double twice = 0;
+  for (int i = 0; i < n; ++i) {
+    const P &p = in[i], &q = in[(i + 1) % n];
+    twice += p.x * q.y - q.x * p.y;
+  }
+  return std::fabs(twice) * 0.5;
+}
+}  // namespace
+
+void Renderer::fold_flat_layers(const DrawList& list, const FrameDiff& diff, const Region& where, std::size_t split,
+                                const Color& clear) {
+  folds_.assign(where.rects.size(), Fold{});
+  folded_ = &where;
+  if (!solid_prog_ || where.all) return;
+  const auto& els = diff.elements();
+  const auto& cmds = list.commands();
+  const auto& v = list.vertices();
+  const auto& ix = list.indices();
+  // Elements past a callback that draws on the target are never folded.
+  std::size_t last = std::min(split, cmds.size());
+  for (std::size_t ci = 0; ci < last; ++ci)
+    if (cmds[ci].callback && !cmds[ci].offscreen) last = ci;
+  constexpr std::size_t MAX_LAYERS = 6;
+  struct Pending {
+    std::size_t rect;
+    std::uint64_t key;
+    std::vector<std::array<std::uint16_t, 4>> layers;
+  };
+  std::vector<Pending> pending;
+  std::vector<std::array<std::uint16_t, 4>> layers;
+  for (std::size_t ri = 0; ri < where.rects.size(); ++ri) {
+    const PixelRect& r = where.rects[ri];
+    if (r.empty()) continue;
+    const double need = double(r.area());
+    layers.clear();
+    std::size_t e = 0;
+    for (; e < els.size() && layers.size() < MAX_LAYERS; ++e) {
+      const ListElement& el = els[e];
+      if (el.command >= last) break;
+      if (!el.bounds.intersects(r)) continue;
+      const DrawCmd& cmd = cmds[el.command];
+      if (cmd.callback || cmd.material || cmd.blend != BlendMode::Normal) break;
+      if (cmd.clip) {
+        PixelRect c = clip_pixels(*cmd.clip);
+        if (c.x0 > r.x0 || c.y0 > r.y0 || c.x1 < r.x1 || c.y1 < r.y1) break;
+      }
+      // Its triangles that reach into the rectangle: of one plain colour, covering all of it.
+      const std::uint16_t* colour = nullptr;
+      double covered = 0;
+      bool flat = true;
+      for (std::uint32_t t = el.first_index; t < el.first_index + el.index_count && flat; t += 3) {
+        const Vertex &a = v[ix[t]], &b = v[ix[t + 1]], &c = v[ix[t + 2]];
+        if (std::max({a.pos.x, b.pos.x, c.pos.x}) <= float(r.x0) || std::min({a.pos.x, b.pos.x, c.pos.x}) >= float(r.x1) ||
+            std::max({a.pos.y, b.pos.y, c.pos.y}) <= float(r.y0) || std::min({a.pos.y, b.pos.y, c.pos.y}) >= float(r.y1))
+          continue;
+        double inside = area_inside(a.pos, b.pos, c.pos, r);
+        if (!(inside > 1e-6)) continue;
+        bool solid = a.uv.x < -0.5f && b.uv.x < -0.5f && c.uv.x < -0.5f;
+        if (!colour) colour = a.color;
+        flat = solid && std::memcmp(a.color, colour, sizeof a.color) == 0 &&
+               std::memcmp(b.color, colour, sizeof a.color) == 0 && std::memcmp(c.color, colour, sizeof a.color) == 0;
+        covered += inside;
+      }
+      if (!flat) break;
+      if (!colour) continue;  // it only touches the rectangle's edge
+      if (!(std::fabs(covered - need) < 1e-3)) break;
+      layers.push_back({colour[0], colour[1], colour[2], colour[3]});
+    }
+    if (layers.empty()) continue;
+    folds_[ri].elements = e;
+    Hasher h;
+    const float cc[4] = {clear.r, clear.g, clear.b, clear.a};
+    h.bytes(cc, sizeof cc);
+    for (const auto& l : layers) h.bytes(l.data(), sizeof l);
+    pending.push_back({ri, h.h, layers});
+  }
+  if (pending.empty()) return;
+  constexpr int TEXELS = 256;
+  if (!palette_) palette_ = create_target(TEXELS, 1);
+  // Each new stack of layers blended once into a texel of its own.
+  DrawList dl;
+  Region texels = Region::nothing();
+  std::vector<Vertex> quad(4);
+  const std::uint32_t tris[6] = {0, 1, 2, 0, 2, 3};
+  // A palette that could fill up this frame starts again, before any of its texels is handed out.
+  if (palette_keys_.size() + pending.size() > std::size_t(TEXELS)) palette_keys_.clear();
+  for (Pending& p : pending) {
+    auto it = palette_keys_.find(p.key);
+    if (it == palette_keys_.end()) {
+      if (palette_keys_.size() >= std::size_t(TEXELS)) {  // more stacks than texels: drawn layer by layer
+        folds_[p.rect] = Fold{};
+        continue;
+      }
+      int x = static_cast<int>(palette_keys_.size());
+      it = palette_keys_.emplace(p.key, x).first;
+      texels.rects.push_back({x, 0, x + 1, 1});
+      for (const auto& l : p.layers) {
+        const Vec2 corners[4] = {{float(x), 0.f}, {float(x + 1), 0.f}, {float(x + 1), 1.f}, {float(x), 1.f}};
+        for (int k = 0; k < 4; ++k) {
+          quad[k].pos = corners[k];
+          quad[k].uv = SOLID_UV;
+          std::memcpy(quad[k].color, l.data(), sizeof quad[k].color);
+        }
+        dl.triangles(quad, tris);
+      }
+    }
+    folds_[p.rect].texel = it->second;
+  }
+  if (!texels.rects.empty()) render_to(*palette_, dl, clear, texels);
 }
 
 void Renderer::draw_elements(std::uint32_t first, std::uint32_t count) {
@@ -912,15 +1072,20 @@ void Renderer::draw_list(const DrawList& list, unsigned fbo, int w, int h, bool 
       if (!cmd.callback && cmd.index_count) {
         PixelRect area{0, 0, w, h};
         if (cmd.clip) area = area.intersection(clip_pixels(*cmd.clip));
-        for (const PixelRect& r : (ci < split && scene_part ? scene_part : frame_part)->rects) {
+        const Region* part = ci < split && scene_part ? scene_part : frame_part;
+        const bool folded = els && depth_ == 1 && part == folded_ && folds_.size() == part->rects.size();
+        for (std::size_t ri = 0; ri < part->rects.size(); ++ri) {
+          const PixelRect& r = part->rects[ri];
           PixelRect sc = r.intersection(area);
           if (sc.empty()) continue;
           auto first = static_cast<std::uint32_t>(compact.size());
           if (els) {
+            // The flat layers folded into this rectangle's clear are there already.
+            const std::size_t skip = folded ? folds_[ri].elements : 0;
             // Software GL sets up every triangle it is given, inside the scissor or not: an element
             // only partly inside gives only its triangles that reach in.
             float fx0 = float(sc.x0) - 1.f, fy0 = float(sc.y0) - 1.f, fx1 = float(sc.x1) + 1.f, fy1 = float(sc.y1) + 1.f;
-            for (std::size_t k = e; k < e2; ++k) {
+            for (std::size_t k = std::max(e, skip); k < e2; ++k) {
               const ListElement& el = (*els)[k];
               if (!el.bounds.intersects(sc)) continue;
               const std::uint32_t* t0 = ix.data() + el.first_index;
@@ -1075,6 +1240,7 @@ const Region& Renderer::render_changes(const DrawList& list, int w, int h, std::
   const Region& region = diff.compare(list, w, h, in);
   if (region.empty()) return region;
   auto clear_over = [&](unsigned fbo, const Region& where) {
+    if (clear && !where.empty() && !where.all) fold_flat_layers(list, diff, where, split, *clear);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glViewport(0, 0, w, h);
     if (!clear || where.empty()) return;
@@ -1089,13 +1255,14 @@ const Region& Renderer::render_changes(const DrawList& list, int w, int h, std::
       cur_w_ = w;
       cur_h_ = h;
       cur_flip_ = false;
-      fill_rects(where, *clear);
+      fill_rects(where, *clear, folded_ == &where ? &folds_ : nullptr);
     }
   };
   if (split == SIZE_MAX) {
     scene_kept_ = false;
     clear_over(0, region);
     draw_list(list, 0, w, h, false, &region, &diff, true);
+    folded_ = nullptr;
     return region;
   }
   // The window takes the scene wherever it is drawn again (leave_scene): only the scene target
@@ -1105,6 +1272,7 @@ const Region& Renderer::render_changes(const DrawList& list, int w, int h, std::
   split_cmd_ = split;
   split_below_ = &below;
   draw_list(list, scene_->framebuffer(), w, h, false, &region, &diff, true);
+  folded_ = nullptr;
   split_cmd_ = SIZE_MAX;
   split_below_ = nullptr;
   scene_kept_ = true;
