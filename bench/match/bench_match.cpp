@@ -15,6 +15,9 @@
 // redrawn_share is the mean part of the window a match frame draws again (1: every frame whole),
 // frames_whole_share the part of the frames drawn whole, redrawn_p50 and redrawn_p25 the part drawn
 // again by the median frame and by the frame a quarter of the way up.
+// frame_p99_busy_ms is the 99th percentile of the busy frames (a combat staged, or a battle on the
+// table), busy_frames of them, busy_frames_whole_share of them drawn whole: those of the measured
+// frames and up to 600 more of the match played on after the rebuilds, drawn as they are.
 // online_frame_p99_ms (with online_frame_p50_ms, online_frame_over_floor and online_frames) is
 // the same frame on the match screen fed by the game server program on loopback, in a quick
 // match against the server's bot played to its end screen. LMR_BENCH_RED_PARTES=1 prints where its
@@ -665,6 +668,7 @@ int main() {
   // The floor, a bare clear and present at the same size, is measured in blocks between the
   // table's, so that both see the same load of the shared machine.
   std::vector<double> ms, suelo, ocupados;
+  int ocupados_enteros = 0;  // busy frames drawn whole
   int particulas_pico = 0;
   double redibujado = 0;
   int enteros = 0;
@@ -673,6 +677,7 @@ int main() {
   if (std::getenv("LMR_BENCH_QUE")) que.emplace();
   const int calentar = 30, bloques = 20, por_bloque = 45, cuadros = bloques * por_bloque;
   std::vector<double> cpu, partes;
+  bool solo_ocupados = false;  // frames drawn only for the busy frames' times (see mas_ocupados)
   auto cuadro = [&](bool medir) {
     double c0 = cpu_ms();
     auto t0 = clk::now();
@@ -713,6 +718,14 @@ int main() {
     auto t3 = clk::now();
     win->present();
     auto t4 = clk::now();
+#ifdef LMR_BENCH_EFECTOS
+    if (solo_ocupados) {
+      if (auto* efx = dynamic_cast<match_fx::Efectos*>(banco.efx))
+        if (efx->combates() > 0 || (banco.game && !banco.game->combat.empty()))
+          ocupados.push_back(ms_desde(t0, t4)), ocupados_enteros += entero;
+      return;
+    }
+#endif
     if (!medir) return;
     cpu.push_back(cpu_ms() - c0);
     ms.push_back(ms_desde(t0, t4));
@@ -722,7 +735,8 @@ int main() {
 #ifdef LMR_BENCH_EFECTOS
     if (auto* efx = dynamic_cast<match_fx::Efectos*>(banco.efx)) {
       particulas_pico = std::max(particulas_pico, efx->particulas_vivas());
-      if (efx->combates() > 0 || (banco.game && !banco.game->combat.empty())) ocupados.push_back(ms.back());
+      if (efx->combates() > 0 || (banco.game && !banco.game->combat.empty()))
+        ocupados.push_back(ms.back()), ocupados_enteros += entero;
     }
 #endif
     paso_ms += ms_desde(t0, t1);
@@ -747,6 +761,19 @@ int main() {
         win->save_screenshot(std::getenv("LMR_BENCH_SHOT"), negro);
     }
   }
+  // The busy frames (a combat staged, or a battle on the table) of the measured frames are those of
+  // a combat or two: the match plays on, drawn, until it has given enough of them that their 99th
+  // percentile is not the slowest frame of one combat (at most 6000 frames more, or its end).
+  auto mas_ocupados = [&] {
+#ifdef LMR_BENCH_EFECTOS
+    for (int i = 0; i < 2; ++i) cuadro(false);  // after undrawn steps, the first frames catch up
+    solo_ocupados = true;
+    const std::size_t antes = ocupados.size();
+    for (int f = 0; f < 6000 && ocupados.size() < antes + 600 && banco.game && banco.game->winner < 0; ++f)
+      cuadro(false);
+    solo_ocupados = false;
+#endif
+  };
   std::printf("step_ms_mean: %.2f\n", paso_ms / cuadros);
   std::printf("record_ms_mean: %.2f\n", grabar_ms / cuadros);
   std::printf("render_ms_mean: %.2f\n", pintar_ms / cuadros);
@@ -767,10 +794,13 @@ int main() {
   if (const char* shot = std::getenv("LMR_BENCH_SHOT"); shot && !std::getenv("LMR_BENCH_SHOT_CUADRO")) win->save_screenshot(shot, negro);
   // LMR_BENCH_SOLO_CUADROS=1 stops after the match's frames.
   if (std::getenv("LMR_BENCH_SOLO_CUADROS")) {
+    mas_ocupados();
     double piso = pct(suelo, 0.50);
     std::printf("frame_p50_ms: %.2f\nframe_p99_ms: %.2f\npresent_floor_ms: %.2f\nframe_over_floor: %.2f\n", pct(ms, 0.5),
                 pct(ms, 0.99), piso, piso > 0 ? pct(ms, 0.5) / piso : 0.0);
 #ifdef LMR_BENCH_EFECTOS
+    std::printf("busy_frames: %zu\n", ocupados.size());
+    std::printf("busy_frames_whole_share: %.3f\n", double(ocupados_enteros) / double(std::max<std::size_t>(1, ocupados.size())));
     std::printf("frame_p99_busy_ms: %.2f\n", pct(ocupados, 0.99));
 #endif
     SceneTree::reset();
@@ -789,6 +819,7 @@ int main() {
     en_partida.push_back(ms_desde(t0, clk::now()));
     Loop::get().step(1.0 / 60.0);
   }
+  mas_ocupados();
   // The full table.
   int vistas = 0;
   if (banco.game) {
@@ -861,6 +892,7 @@ int main() {
 #ifdef LMR_BENCH_EFECTOS
   std::printf("particles_peak: %d\n", particulas_pico);
   std::printf("busy_frames: %zu\n", ocupados.size());
+  std::printf("busy_frames_whole_share: %.3f\n", double(ocupados_enteros) / double(std::max<std::size_t>(1, ocupados.size())));
   std::printf("frame_p99_busy_ms: %.2f\n", pct(ocupados, 0.99));
 #endif
 #ifdef LMR_BENCH_RED
