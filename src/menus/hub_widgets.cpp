@@ -455,7 +455,7 @@ void Noticias::dibujar_lamina(DrawList& dl, int i, float alfa_img, float alfa_tx
   if (a.empty()) return;
   dl.push_clip(a);
   if (l.img) {
-    // The slow zoom goes in even steps of the zoom itself (a fourth of a pixel at the picture's
+    // The slow zoom goes in even steps of the zoom itself (half a pixel at the picture's
     // sides), in horizontal strips a fraction of a step apart, each its own piece of the list: a
     // strip changes only when its zoom crosses a step, every PASO_ZOOM where the swing is fastest
     // and not at all where it turns, and a frame draws one strip again, not the whole picture. The

@@ -132,9 +132,9 @@ class Noticias : public ui::Control {
   static constexpr float PUNTOS_H = 34;  // the dot strip under the picture
   static constexpr double CADA = 7.0;
   static constexpr double VELOCIDAD_FUNDIDO = 1.6;  // per second
-  // The picture's slow zoom moves a fourth of a pixel in this time where it swings fastest: it
-  // steps by that much, and the frames between leave the picture as it is.
-  static constexpr double PASO_ZOOM = 0.125;
+  // The picture's slow zoom moves half a pixel at its sides in this time where it swings fastest
+  // (two pixels a second): it steps by that much, and the frames between leave the picture as it is.
+  static constexpr double PASO_ZOOM = 0.25;
   static constexpr double VELOCIDAD_ZOOM = 0.12;  // of the zoom's swing, radians per second
   static constexpr int TIRAS_ZOOM = 4;  // strips of the picture that step their zoom in turn
   static constexpr float ZOOM_MAX = 0.035f;  // the zoom swings this far each side of 1

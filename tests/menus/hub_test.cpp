@@ -306,6 +306,23 @@ TEST_F(HubTest, ElCieloSinImagenSeMueveAPasosYNoRedibujaLaLaminaEntera) {
   EXPECT_LT(parte, 0.75) << "a step drew the whole picture again";
 }
 
+// The news picture's slow zoom steps half a pixel at a time at the picture's sides, strip by strip:
+// near the fastest of its swing, two frames in three still leave the picture as it is.
+TEST_F(HubTest, ElZoomDeLaNoticiaDejaQuietaLaImagenDosCuadrosDeCadaTres) {
+  auto& n = ui::tree().root().add<hub::Noticias>();
+  n.set_rect({{0, 0}, {940, 540}});
+  std::vector<hub::Lamina> l(3);
+  platform::gfx::Image blanca(64, 64, platform::gfx::Color(1, 1, 1, 1));
+  for (auto& x : l) x.img = platform::gfx::Texture::from_image(blanca);
+  n.poner(l);
+  platform::gfx::FrameDiff diff;
+  cuadro_comparado(diff);  // the first comparison is all of it
+  int movidos = 0, cuadros = 360;  // 6 s on the first slide, its swing near the fastest, no fade
+  for (int i = 0; i < cuadros; ++i) movidos += !cuadro_comparado(diff).empty();
+  EXPECT_GT(movidos, 0) << "the zoom stood still";
+  EXPECT_LE(movidos, cuadros / 3);
+}
+
 TEST_F(HubTest, ElGloboJuntoAlBordeSeCorreYSuPuntaSigueAlBoton) {
   auto& padre = ui::tree().root().add<ui::Control>("Padre");
   padre.set_rect({{0, 0}, {1000, 600}});
