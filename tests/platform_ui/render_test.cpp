@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/core/loop.h"
@@ -448,4 +449,66 @@ TEST(PartialFramesOverLayers, EqualWholeFrames) {
         if (whole.get_pixel(x, y).to_rgba8() != part.get_pixel(x, y).to_rgba8() && !differ++) fx = x, fy = y;
     EXPECT_EQ(differ, 0) << "frame " << f << ": " << differ << " pixels differ, the first at " << fx << "," << fy;
   }
+}
+
+// Letters new to the glyph atlas showing up in a window drawn in part: the frame draws again only
+// the text that shows them, and the picture it leaves is the one a frame drawn whole makes.
+TEST_F(UiRender, NewLettersRedrawOnlyTheirTextAndMatchAWholeFrame) {
+  ASSERT_TRUE(window_->partial_frames()) << "the virtual display keeps the window's picture between frames";
+  auto font = Font::load({"assets/fonts/albert-sans-wght.woff2"});
+  auto& root = SceneTree::get().root();
+  auto& panel = root.add<Panel>();
+  panel.style.bg = Color(0.2f, 0.5f, 0.3f);
+  panel.style.set_radius(10);
+  panel.set_rect({{10, 10}, {300, 90}});
+  auto& title = root.add<Label>("Lumarest");
+  title.font = font;
+  title.font_size = 30;
+  title.outline_size = 2;
+  title.set_rect({{20, 20}, {200, 40}});
+  auto& news = root.add<Label>("Hola");
+  news.font = font;
+  news.font_size = 21;  // a size nothing else here draws at
+  news.set_rect({{20, 150}, {280, 30}});
+  auto frame = [&] {
+    Loop::get().step(1.0 / 60);
+    DrawList dl;
+    SceneTree::get().draw(dl);
+    window_->render(dl, CLEAR);
+  };
+  frame();
+  window_->present();
+  frame();
+  window_->present();
+
+  const std::uint64_t shown = solid_texture()->revision(), written = solid_texture()->written();
+  news.set_text("Hola Ʃʬ ŊŦ");
+  frame();
+  ASSERT_GT(solid_texture()->written(), written) << "the letters went into the atlas this frame";
+  EXPECT_EQ(solid_texture()->revision(), shown);
+  const Region drawn = window_->last_drawn();
+  Image part = window_->capture();
+  window_->present();
+  ASSERT_FALSE(drawn.all);
+  EXPECT_TRUE(drawn.intersects({80, 150, 200, 180})) << "the new letters";
+  EXPECT_FALSE(drawn.intersects({10, 10, 310, 100})) << "the panel and title stayed";
+
+  window_->invalidate();
+  frame();
+  ASSERT_TRUE(window_->last_drawn().all);
+  Image whole = window_->capture();
+  window_->present();
+  ASSERT_EQ(part.width(), whole.width());
+  ASSERT_EQ(part.height(), whole.height());
+  const int fresh_x = 20 + static_cast<int>(font->width("Hola ", 21));
+  int lit = 0;
+  for (int y = 0; y < whole.height(); ++y)
+    for (int x = 0; x < whole.width(); ++x) {
+      ASSERT_EQ(std::memcmp(part.data() + (static_cast<std::size_t>(y) * part.width() + x) * 4,
+                            whole.data() + (static_cast<std::size_t>(y) * whole.width() + x) * 4, 4),
+                0)
+          << "pixel " << x << "," << y;
+      if (x >= fresh_x && y >= 150 && y < 180 && dist(whole.get_pixel(x, y), CLEAR) > 0.6f) ++lit;
+    }
+  EXPECT_GT(lit, 20) << "the new letters reached the GPU's copy of the atlas";
 }

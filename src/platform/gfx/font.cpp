@@ -120,7 +120,8 @@ void set_size(Face& f, int size) {
   f.cur_size = size;
 }
 
-// Glyph atlas: shelf packing on 1024x1024 pages, white pixels with coverage in alpha.
+// Glyph atlas: shelf packing on 1024x1024 pages, white pixels with coverage in alpha. A glyph
+// keeps its place for good; a full page is followed by a new one, never rewritten or resized.
 constexpr int PAGE = SOLID_PAGE_SIZE;
 struct GlyphSlot {
   int page = -1;
@@ -214,7 +215,9 @@ const GlyphSlot& glyph_slot(int fi, std::uint32_t gid, int size, float outline, 
               std::uint8_t cov = bm.buffer[y * bm.pitch + x];
               img->data()[(static_cast<std::size_t>(slot.y + y) * PAGE + slot.x + x) * 4 + 3] = cov;
             }
-          tex.mark_dirty();
+          // The slot is room no glyph had, with a clear texel round it that stays clear: what
+          // was drawn from the page before samples the same texels as before.
+          tex.mark_grown(slot.y, slot.y + h);
         }
       }
       FT_Done_Glyph(g);

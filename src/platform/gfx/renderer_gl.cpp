@@ -368,7 +368,14 @@ unsigned Renderer::upload(Texture& tex) {
   if (tex.needs_upload()) {
     const Image* img = tex.image();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img->width(), img->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, img->data());
+    if (auto rows = tex.grown_rows(); rows && !params_changed) {
+      // Only room nothing showed was written: those rows, whole (no unpack row length needed).
+      if (rows->second > rows->first)
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, rows->first, img->width(), rows->second - rows->first, GL_RGBA,
+                        GL_UNSIGNED_BYTE, img->data() + static_cast<std::size_t>(rows->first) * img->width() * 4);
+    } else {
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img->width(), img->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, img->data());
+    }
     ++stats_.texture_uploads;
   }
   if (mip) glGenerateMipmap(GL_TEXTURE_2D);

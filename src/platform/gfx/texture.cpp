@@ -1,5 +1,6 @@
 #include "platform/gfx/texture.h"
 
+#include <algorithm>
 #include <atomic>
 #include <unordered_set>
 
@@ -60,6 +61,7 @@ void Texture::forget_gpu() {
   if (external_) return;
   gl_ = 0;
   dirty_ = img_.has_value();
+  rows_.reset();
 }
 
 void Texture::update(Image img) {
@@ -67,7 +69,22 @@ void Texture::update(Image img) {
   h_ = img.height();
   img_ = std::move(img);
   dirty_ = true;
+  rows_.reset();
   ++revision_;
+  ++written_;
+}
+
+void Texture::mark_grown(int y0, int y1) {
+  if (!img_ || filter == TextureFilter::LinearMipmap) {
+    mark_dirty();
+    return;
+  }
+  y0 = std::clamp(y0, 0, h_);
+  y1 = std::clamp(y1, y0, h_);
+  ++written_;
+  if (!dirty_) rows_ = std::make_pair(y0, y1);  // a whole upload already due covers these rows too
+  else if (rows_) rows_ = std::make_pair(std::min(rows_->first, y0), std::max(rows_->second, y1));
+  dirty_ = true;
 }
 
 void Texture::set_external(unsigned gl_id, int w, int h) {
@@ -78,12 +95,15 @@ void Texture::set_external(unsigned gl_id, int w, int h) {
   h_ = h;
   img_.reset();
   dirty_ = false;
+  rows_.reset();
   ++revision_;
+  ++written_;
 }
 
 void Texture::mark_uploaded(unsigned gl_id, bool drop_image) {
   gl_ = gl_id;
   dirty_ = false;
+  rows_.reset();
   if (drop_image && !keep_) img_.reset();
 }
 

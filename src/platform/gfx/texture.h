@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/gfx/geometry.h"
 #include "platform/gfx/image.h"
@@ -46,8 +47,18 @@ class Texture {
   Image* mutable_image() { return img_ ? &*img_ : nullptr; }
   void mark_dirty() {
     dirty_ = img_.has_value();
+    rows_.reset();
     ++revision_;
+    ++written_;
   }
+  // In-place edits of texels that nothing drawn so far samples, nor reaches by filtering (an
+  // atlas placing a new glyph in room it never handed out): rows y0 to y1 (exclusive) are
+  // uploaded again, and what was already drawn from the texture still shows the same pixels, so
+  // the revision stays. A mipmapped texture spreads any texel into its neighbours' levels: there
+  // it is a change like any other.
+  void mark_grown(int y0, int y1);
+  // The rows to upload when only grown since the last upload (nothing when all of it must go).
+  std::optional<std::pair<int, int>> grown_rows() const { return gl_ ? rows_ : std::nullopt; }
 
   TextureFilter filter = TextureFilter::Linear;
   bool repeat = false;
@@ -63,14 +74,18 @@ class Texture {
   bool external_texture() const { return external_; }
   // The GL context went away: the GPU copy is gone (uploaded again from kept pixels when drawn).
   void forget_gpu();
-  // Bumped on every change of pixels, so a consumer can see the texture changed.
+  // Bumped on every change of pixels that drawing may already have shown, so a consumer (a
+  // picture kept from frame to frame) can see the texture changed; mark_grown leaves it.
   std::uint64_t revision() const { return revision_; }
+  // Bumped on every write of pixels, growth included.
+  std::uint64_t written() const { return written_; }
 
  private:
   Texture() = default;
   int w_ = 0, h_ = 0;
   std::uint64_t id_ = 0;
-  std::uint64_t revision_ = 0;
+  std::uint64_t revision_ = 0, written_ = 0;
+  std::optional<std::pair<int, int>> rows_;  // grown rows not uploaded yet, when only grown
   std::optional<Image> img_;
   bool keep_ = true;
   bool dirty_ = false;
