@@ -213,12 +213,6 @@ void Pestana::draw(DrawList& dl) {
   }
 }
 
-void preparar_glifos(const platform::gfx::FontPtr& f, int tam, std::string_view letras) {
-  if (!f) return;
-  DrawList dl;
-  f->draw(dl, {0, 0}, letras, tam, Color(1, 1, 1, 1));
-}
-
 // ---- round button
 
 BotonRedondo::BotonRedondo() : BotonHub("BotonRedondo", 0.12, 0.2) {}

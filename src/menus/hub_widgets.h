@@ -40,15 +40,6 @@ std::vector<std::string> envolver(const platform::gfx::Font& f, int tam, std::st
 // The text cut with "…" to fit `ancho` (whole when it fits).
 std::string recortar(const platform::gfx::Font& f, int tam, std::string_view texto, float ancho);
 
-// Puts the glyphs of `letras` at size `tam` into the atlas ahead of their first showing. A glyph
-// added while the hub runs changes the atlas page that every text and plain shape is drawn from,
-// and the frame showing it (a toast's words, the bell's count going up) draws the whole window again.
-void preparar_glifos(const platform::gfx::FontPtr& f, int tam, std::string_view letras);
-// Every letter, digit and sign of the hub's words in Spanish, English and Portuguese.
-inline constexpr std::string_view LETRAS =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"
-    "ÁÉÍÓÚÜÑáéíóúüñÀÂÃÇÊÔÕàâãçêôõ¿¡?!.,:;·'\"()-+%/…";
-
 // The region of picture t that covers a box of size `dst`: the crop at `fx` of the horizontal
 // slack, centred vertically on `fy` of the picture (kept within it).
 Rect cubrir(const TexturePtr& t, Vec2 dst, float fx, float fy);

@@ -241,10 +241,6 @@ void MenuHub::ready() {
     }
   }
 
-  // What arrives while the hub stands: the bell's count, a toast's title and words, a mode's bubble.
-  hub::preparar_glifos(P::titulo(), 11, "0123456789+");
-  hub::preparar_glifos(P::titulo(), 15, hub::LETRAS);
-  hub::preparar_glifos(P::texto(), 13, hub::LETRAS);
   oyente_ = Notificaciones::oyentes().connect([this](const Json& e, bool nueva) { _al_notif(e, nueva); });
   if (menu) refresco_ = menu->refrescado.connect([this] { refrescar(); });
   refrescar();
