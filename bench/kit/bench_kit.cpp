@@ -6,7 +6,8 @@
 // Prints frame_p50_ms, frame_p99_ms, present_floor_ms and frame_over_floor (p50 / floor),
 // frame_cpu_p50_ms (the processor time of a gallery frame, all threads) and redrawn_share (the mean
 // share of the window a gallery frame draws again), then the keys of every measurement registered
-// in medidas.h. After them, step_ms_mean, record_ms_mean and render_present_ms_mean split a frame
+// in medidas.h, and gl_passes_per_frame (the mean count of a gallery frame's pictures finished for
+// another draw of the frame to read, see RenderStats::passes). After them, step_ms_mean, record_ms_mean and render_present_ms_mean split a frame
 // by part, and fragments_per_frame_mean and fragments_per_redrawn_pixel count what GL shaded (the
 // clears of what is drawn again, every layer over it and the glow's passes): the overdraw, which a
 // software renderer pays by the pixel. LMR_BENCH_SHOT=<file.png> keeps a picture.
@@ -50,7 +51,7 @@ int main() {
   for (int i = 0; i < 60; ++i) m.cuadro();  // warm: glyphs, textures, shaders, the first toasts
   g.avisos();
   std::vector<double> galeria, vacio, cpu;
-  double redibujado = 0;
+  double redibujado = 0, pases = 0;
   const int bloques = 12, por_bloque = 40;
   for (int b = 0; b < bloques; ++b) {
     for (int i = 0; i < por_bloque; ++i) vacio.push_back(m.cuadro_vacio());
@@ -58,6 +59,7 @@ int main() {
       galeria.push_back(m.cuadro());
       cpu.push_back(m.cpu_ms);
       redibujado += m.redibujado;
+      pases += m.pases;
     }
   }
   if (const char* shot = std::getenv("LMR_BENCH_SHOT")) win->save_screenshot(shot);
@@ -115,6 +117,7 @@ int main() {
   m.imprimir("frame_over_floor", m.floor_ms > 0 ? p50 / m.floor_ms : 0);
   m.imprimir("frame_cpu_p50_ms", MedidaKit::percentil(cpu, 0.5));
   m.imprimir("redrawn_share", galeria.empty() ? 0 : redibujado / double(galeria.size()));
+  m.imprimir("gl_passes_per_frame", galeria.empty() ? 0 : pases / double(galeria.size()));
 
   for (auto& [nombre, medida] : medidas_registradas()) {
     SceneTree::reset();

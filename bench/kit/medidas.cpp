@@ -39,7 +39,9 @@ double MedidaKit::cuadro() {
   platform::Loop::get().step(1.0 / 60.0);
   platform::gfx::DrawList dl;
   platform::ui::tree().draw(dl);
+  ventana.renderer().reset_stats();
   ventana.render(dl, FONDO);
+  pases = ventana.renderer().stats().passes;
   platform::gfx::Vec2 t = ventana.drawable_size();
   int w = int(t.x), h = int(t.y);
   redibujado = w > 0 && h > 0 ? double(ventana.last_drawn().area(w, h)) / (double(w) * h) : 0;

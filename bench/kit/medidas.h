@@ -30,6 +30,7 @@ struct MedidaKit {
   // included), in milliseconds, which the machine's load moves far less than the wall clock; and
   // the share of the window it drew again (0..1).
   double cpu_ms = 0, redibujado = 0;
+  int pases = 0;  // of the last cuadro(): passes another draw of the frame waited on
   // A bare clear and present. Milliseconds.
   double cuadro_vacio();
   void imprimir(const std::string& clave, double valor);

@@ -14,7 +14,9 @@
 // per match frame: its work, which the load of the shared machine stretches far less than its time.
 // redrawn_share is the mean part of the window a match frame draws again (1: every frame whole),
 // frames_whole_share the part of the frames drawn whole, redrawn_p50 and redrawn_p25 the part drawn
-// again by the median frame and by the frame a quarter of the way up.
+// again by the median frame and by the frame a quarter of the way up. gl_passes_per_frame is the mean
+// count of a match frame's pictures finished for another draw of the frame to read (see
+// RenderStats::passes).
 // frame_p99_busy_ms is the 99th percentile of the busy frames (a combat staged, or a battle on the
 // table), busy_frames of them, busy_frames_whole_share of them drawn whole: those of the measured
 // frames and up to 600 more of the match played on after the rebuilds, drawn as they are.
@@ -670,7 +672,7 @@ int main() {
   std::vector<double> ms, suelo, ocupados;
   int ocupados_enteros = 0;  // busy frames drawn whole
   int particulas_pico = 0;
-  double redibujado = 0;
+  double redibujado = 0, pases = 0;
   int enteros = 0;
   double paso_ms = 0, grabar_ms = 0, pintar_ms = 0, mostrar_ms = 0;
   std::optional<Cambios> que;
@@ -689,6 +691,7 @@ int main() {
     auto t2 = clk::now();
     win->renderer().reset_stats();
     win->render(dl, negro);
+    const int pases_cuadro = win->renderer().stats().passes;
     double parte = double(win->last_drawn().area(1600, 900)) / (1600.0 * 900.0);
     bool entero = win->last_drawn().all;
     // With LMR_BENCH_QUE_GRANDES, every hundredth frame's rectangles drawn again too.
@@ -730,6 +733,7 @@ int main() {
     cpu.push_back(cpu_ms() - c0);
     ms.push_back(ms_desde(t0, t4));
     redibujado += parte;
+    pases += pases_cuadro;
     partes.push_back(entero ? 1.0 : parte);
     enteros += entero;
 #ifdef LMR_BENCH_EFECTOS
@@ -789,6 +793,7 @@ int main() {
   std::printf("draw_calls: %d\n", win->renderer().stats().draw_calls);
   std::printf("vertices: %d\n", win->renderer().stats().vertices);
   std::printf("screen_copies: %d\n", win->renderer().stats().screen_copies);
+  std::printf("gl_passes_per_frame: %.2f\n", pases / cuadros);
   std::printf("theme: %s\n", banco.tema.c_str());
   if (que) que->imprimir();
   if (const char* shot = std::getenv("LMR_BENCH_SHOT"); shot && !std::getenv("LMR_BENCH_SHOT_CUADRO")) win->save_screenshot(shot, negro);

@@ -19,6 +19,8 @@
 // mean part of the window), hub_/menu_frames_partial_share (the part of the frames drawn in part)
 // and hub_/menu_partial_redrawn_share (the mean part those drew). LMR_BENCH_LISTA=1 lists on the
 // error output, for each, what the parts drawn again lay on (see Redibujo).
+// hub_/menu_gl_passes_per_frame is the mean count of a measured frame's pictures finished for
+// another draw of the frame to read (see RenderStats::passes).
 #include <unistd.h>
 
 #include <algorithm>
@@ -63,6 +65,7 @@ double ms_desde(clk::time_point t0) { return std::chrono::duration<double, std::
 struct Redibujo {
   double parte = 0, parte_parciales = 0;
   int cuadros = 0, enteros = 0;
+  long pases = 0;  // passes another draw of the frame waited on (RenderStats::passes)
   std::map<std::string, std::pair<int, long long>> lista;
   static const platform::ui::Control* hondo(const platform::ui::Control& c, platform::gfx::Vec2 p) {
     for (int i = c.child_count() - 1; i >= 0; --i)
@@ -91,13 +94,14 @@ struct Redibujo {
       lista[n].second += a;
     }
   }
-  void contar(const platform::ui::Window& win) {
+  void contar(platform::ui::Window& win) {
     listar(win);
     auto t = win.size();
     int w = static_cast<int>(t.x), h = static_cast<int>(t.y);
     double p = static_cast<double>(win.last_drawn().area(w, h)) / (static_cast<double>(w) * h);
     bool entero = win.last_drawn().all;
     ++cuadros;
+    pases += win.renderer().stats().passes;
     parte += p;
     if (entero) ++enteros;
     else parte_parciales += p;
@@ -107,6 +111,7 @@ struct Redibujo {
     std::printf("%sredrawn_share: %.3f\n", prefijo, cuadros ? parte / cuadros : 0);
     std::printf("%sframes_partial_share: %.3f\n", prefijo, cuadros ? double(parciales) / cuadros : 0);
     std::printf("%spartial_redrawn_share: %.3f\n", prefijo, parciales ? parte_parciales / parciales : 0);
+    std::printf("%sgl_passes_per_frame: %.2f\n", prefijo, cuadros ? double(pases) / cuadros : 0);
     std::vector<std::pair<std::string, std::pair<int, long long>>> v(lista.begin(), lista.end());
     std::sort(v.begin(), v.end(), [](auto& a, auto& b) { return a.second.second > b.second.second; });
     for (auto& [n, x] : v) std::fprintf(stderr, "%s %5d frames %9lld px  %s\n", prefijo, x.first, x.second, n.c_str());
@@ -120,6 +125,7 @@ double cuadro_arbol(platform::ui::Window& win, const platform::gfx::Color& fondo
   platform::Loop::get().step(1.0 / 60.0);
   platform::gfx::DrawList dl;
   platform::ui::tree().draw(dl);
+  win.renderer().reset_stats();
   win.render(dl, fondo);
   if (r) r->contar(win);
   win.present();

@@ -10,6 +10,8 @@
 // number of rectangles it is drawn in (LMR_BENCH_RECTS=1 prints those of the first measured frame).
 // fragments_per_frame_mean counts what GL shades in a frame (the clear of what is drawn again and
 // every layer over it), in frames after the timed ones; fragments_per_redrawn_pixel is the overdraw.
+// gl_passes_per_frame is the mean count of a frame's pictures finished for another draw of the frame
+// to read (see RenderStats::passes).
 // LMR_BENCH_PARTES=1 waits for the drawing to finish before the copy and prints where a frame's
 // time goes: submit_ms_mean (handing the frame to GL), raster_ms_mean (waiting for its threads to
 // draw it) and present_ms_mean (the copy to the window); the wait makes the frame a little longer.
@@ -104,7 +106,7 @@ int main() {
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
   };
-  double process0 = 0, redrawn = 0, rects = 0;
+  double process0 = 0, redrawn = 0, rects = 0, passes = 0;
   for (int f = 0; f < warm + frames; ++f) {
     if (f == warm) process0 = process_ms();
     double c0 = thread_ms();
@@ -137,6 +139,7 @@ int main() {
       main_ms += thread_ms() - c0;
       redrawn += drawn_share;
       rects += drawn_rects;
+      passes += win->renderer().stats().passes;
     }
   }
   double process_cpu = process_ms() - process0;
@@ -173,6 +176,7 @@ int main() {
   std::printf("vertices: %d\n", win->renderer().stats().vertices);
   std::printf("triangles: %d\n", win->renderer().stats().triangles);
   std::printf("texture_uploads: %d\n", win->renderer().stats().texture_uploads);
+  std::printf("gl_passes_per_frame: %.2f\n", passes / frames);
   std::printf("tree_ms_mean: %.2f\n", tree_ms / frames);
   std::printf("record_ms_mean: %.2f\n", record_ms / frames);
   std::printf("render_present_ms_mean: %.2f\n", gpu_ms / frames);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "platform/core/loop.h"
 #include "platform/core/paths.h"
@@ -215,6 +216,60 @@ void main() { frag_color = vec4(vec3(1.0) - texture(u_screen, screen_uv()).rgb, 
   EXPECT_GT(img.get_pixel(130, 210).b, 0.95f);
   EXPECT_GE(r.stats().screen_copies, 1);
   window_->present();
+}
+
+// Each picture finished for another draw of the frame to read is one pass in the renderer's
+// stats; drawing straight on the window is none.
+TEST_F(UiRender, PassesCountWhatLaterDrawsRead) {
+  window_->set_partial_frames(false);
+  Renderer& r = window_->renderer();
+  auto a = r.create_target(32, 32), b = r.create_target(16, 16);
+  auto reader = Material::make(Shader::make("lector", R"(
+void main() { frag_color = texture(u_screen, screen_uv()); }
+)"));
+  reader->reads_screen = true;
+  DrawList plain;
+  plain.rect({{0, 0}, {32, 32}}, Color(1, 0, 0));
+  struct Case {
+    const char* what;
+    int passes;
+    std::function<void(DrawList&)> frame;
+  };
+  const Case cases[] = {
+      {"shapes on the window", 0, [&](DrawList& dl) { dl.rect({{0, 0}, {40, 40}}, Color(0, 1, 0)); }},
+      {"a view drawn into a target", 1,
+       [&](DrawList& dl) {
+         dl.offscreen_callback([&](Renderer& rr) { rr.render_to(*a, plain); });
+         dl.texture_rect(a->texture(), {{0, 0}, {32, 32}});
+       }},
+      {"a copy of the screen and a blit", 2,
+       [&](DrawList& dl) {
+         dl.rect({{0, 0}, {40, 40}}, Color(0, 1, 0));
+         dl.callback([&](Renderer& rr) {
+           rr.copy_current_to(*a);
+           rr.blit(*a, *b);
+         });
+       }},
+      {"two shapes reading the screen", 2,
+       [&](DrawList& dl) {
+         dl.push_material(reader);
+         dl.rect({{0, 0}, {20, 20}}, Color(1, 1, 1));
+         dl.pop_material();
+         dl.rect({{30, 0}, {20, 20}}, Color(0, 0, 1));
+         dl.push_material(reader);
+         dl.rect({{60, 0}, {20, 20}}, Color(1, 1, 1));
+         dl.pop_material();
+       }},
+  };
+  for (const Case& c : cases) {
+    DrawList dl;
+    c.frame(dl);
+    r.reset_stats();
+    window_->render(dl, CLEAR);
+    EXPECT_EQ(r.stats().passes, c.passes) << c.what;
+    window_->present();
+  }
+  window_->set_partial_frames(true);
 }
 
 TEST_F(UiRender, MultisampledFramesKeepTheirOrientation) {

@@ -80,6 +80,7 @@ void CanvasViewNode::render(gfx::Renderer& r) {
   if (w != view.width() || h != view.height()) view.resize(w, h);
   if (!view.wants_render() && capture_in_ == 0) return;
   rendered_frame_ = frame;
+  if (view.label.empty()) view.label = name;
   view.render_now(r);
   if (view.update_mode == UpdateMode::Once) view.update_mode = UpdateMode::Disabled;
   if (auto t = view.texture()) shown_->set_external(r.upload(*t), view.width(), view.height());

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "platform/core/signal.h"
 #include "platform/fx/view3d.h"
@@ -27,6 +28,8 @@ class View2D {
   UpdateMode update_mode = UpdateMode::Always;
   // The picture keeps mipmaps (made again after each render), for drawing it much smaller.
   bool mipmaps = false;
+  // What the picture is for, named in the renderer's list of a frame's passes.
+  std::string label;
 
   bool wants_render() const { return update_mode != UpdateMode::Disabled; }
   void render(gfx::Renderer& r) {
@@ -39,6 +42,7 @@ class View2D {
     if (!target_ || target_->width() != w_ || target_->height() != h_)
       target_ = r.create_target(w_, h_, msaa_, false, mipmaps);
     if (!target_) return;
+    if (target_->label != label) target_->label = label;
     list_.clear();
     if (content) content(list_);
     r.render_to(*target_, list_, clear);

@@ -460,7 +460,7 @@ struct View3D::Gpu {
     return true;
   }
   // Bright pass of the resolved picture, two blurs at half size, added back onto it.
-  void glow(gfx::RenderTarget& t, unsigned src_tex, float threshold, float intensity) {
+  void glow(gfx::Renderer& r, gfx::RenderTarget& t, unsigned src_tex, float threshold, float intensity) {
     int w = std::max(1, t.width() / 2), h = std::max(1, t.height() / 2);
     if (!glow_ready(w, h)) return;
     glDisable(GL_DEPTH_TEST);
@@ -475,6 +475,7 @@ struct View3D::Gpu {
     glUniform1f(glGetUniformLocation(bright_prog, "u_threshold"), threshold);
     glBindTexture(GL_TEXTURE_2D, src_tex);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    r.count_pass("3D view's glow, bright part", &t);
     glUseProgram(blur_prog);
     glUniform1i(glGetUniformLocation(blur_prog, "u_src"), 0);
     for (int pass = 0; pass < 4; ++pass) {
@@ -483,6 +484,7 @@ struct View3D::Gpu {
       glUniform2f(glGetUniformLocation(blur_prog, "u_step"), from == 0 ? 1.f / w : 0.f, from == 0 ? 0.f : 1.f / h);
       glBindTexture(GL_TEXTURE_2D, glow_tex[from]);
       glDrawArrays(GL_TRIANGLES, 0, 3);
+      r.count_pass("3D view's glow, blur", &t);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, t.resolve_framebuffer());
     glViewport(0, 0, t.width(), t.height());
@@ -494,6 +496,7 @@ struct View3D::Gpu {
     glBindTexture(GL_TEXTURE_2D, glow_tex[0]);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glDisable(GL_BLEND);
+    r.count_pass("3D view's glow, added back", &t);
   }
   bool init() {
     prog = standard.id = compile(VERT, std::string(FRAG_COMMON) + FRAG_MAIN, "principal");
@@ -588,6 +591,7 @@ void View3D::render_now(gfx::Renderer& r) {
     light_vp = glm::ortho(-e, e, -e, e, 0.01f, e * 4.f) * lv;
     glBindFramebuffer(GL_FRAMEBUFFER, gpu_->shadow_fbo);
     glViewport(0, 0, SHADOW_SIZE, SHADOW_SIZE);
+    r.count_pass("3D view's shadow map", nullptr);
     glClear(GL_DEPTH_BUFFER_BIT);
     glDisable(GL_CULL_FACE);
     glUseProgram(gpu_->shadow_prog);
@@ -700,8 +704,9 @@ void View3D::render_now(gfx::Renderer& r) {
   glFrontFace(GL_CCW);
   glBindVertexArray(0);
   target_->resolve();
+  r.count_pass("3D view", target_.get());
   if (environment.glow && target_->texture())
-    g.glow(*target_, r.upload(*target_->texture()), environment.glow_threshold, environment.glow_intensity);
+    g.glow(r, *target_, r.upload(*target_->texture()), environment.glow_threshold, environment.glow_intensity);
   r.note_written(*target_);
   r.restore_state();
   glBindFramebuffer(GL_FRAMEBUFFER, r.current_framebuffer());

@@ -37,6 +37,8 @@ class RenderTarget {
   unsigned framebuffer() const { return fbo_; }  // what GL draws into (the multisampled one when msaa)
   unsigned resolve_framebuffer() const { return resolve_fbo_ ? resolve_fbo_ : fbo_; }
   unsigned depth_buffer() const { return depth_; }
+  // What the picture is for, named in the renderer's list of a frame's passes.
+  std::string label;
   // Changes the size (contents are lost). False when GL refuses.
   bool resize(int w, int h);
   void resolve();
@@ -83,6 +85,10 @@ struct RenderStats {
   int triangles = 0;  // handed to GL to draw
   int screen_copies = 0;
   int texture_uploads = 0;
+  // Pictures finished that a later draw of the frame reads (drawn into a target and sampled, a
+  // framebuffer copy, a copy of the screen for a material, a 3D view): each one makes a software
+  // renderer wait for all of its raster threads before the draw that reads it.
+  int passes = 0;
 };
 
 class Renderer {
@@ -152,7 +158,11 @@ class Renderer {
   int target_height() const { return cur_h_; }
 
   const RenderStats& stats() const { return stats_; }
-  void reset_stats() { stats_ = {}; }
+  // Starts the next frame's stats. With LMR_GL_PASSES=<n> in the environment, the passes of the
+  // n-th frame (counted by these calls) are listed on the error output when it ends.
+  void reset_stats();
+  // A pass of the frame (see RenderStats::passes) made by raw GL: what it is and its target.
+  void count_pass(const char* what, const RenderTarget* into);
 
   double time = 0.0;  // fed to u_time
 
@@ -275,6 +285,9 @@ class Renderer {
   ShaderProgram* bound_prog_ = nullptr;
   unsigned bound_tex_ = ~0u;
   RenderStats stats_;
+  // The frame whose passes are listed (0: none) and this frame's number, and what is listed.
+  long list_frame_ = 0, frame_ = 1;
+  std::string pass_list_;
 };
 
 // Compiles and links a program from desktop GLSL 3.30 sources, in this build's dialect (see

@@ -1,6 +1,8 @@
 #include <epoxy/gl.h>
 
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/core/log.h"
@@ -310,6 +312,7 @@ bool Renderer::init() {
   }
   g_gl = true;
   set_texture_release_hook(&release_gl_texture);
+  if (const char* n = std::getenv("LMR_GL_PASSES")) list_frame_ = std::strtol(n, nullptr, 10);
   unsigned p = compile_program(VERTEX_SRC, material_fragment_source(DEFAULT_FRAGMENT), "default");
   if (!p) return false;
   default_prog_.reset(new ShaderProgram());
@@ -486,6 +489,7 @@ void Renderer::copy_screen(bool mipmaps) {
   }
   bound_tex_ = ~0u;
   ++stats_.screen_copies;
+  count_pass("screen copy for a material", nullptr);
 }
 
 void Renderer::scissor_dst(const PixelRect& r) {
@@ -530,6 +534,7 @@ void Renderer::copy_current_to(RenderTarget& dst, const Region& where) {
   glBindFramebuffer(GL_FRAMEBUFFER, cur_fbo_);
   note_written(dst);
   ++stats_.screen_copies;
+  count_pass("copy of the screen", &dst);
 }
 
 void Renderer::blit(RenderTarget& src, RenderTarget& dst, const Region& where) {
@@ -553,6 +558,7 @@ void Renderer::blit(RenderTarget& src, RenderTarget& dst, const Region& where) {
   }
   glBindFramebuffer(GL_FRAMEBUFFER, cur_fbo_);
   note_written(dst);
+  count_pass("blit", &dst);
 }
 
 TexturePtr Renderer::picture_below() const {
@@ -573,6 +579,9 @@ void Renderer::leave_scene(const Region* where, bool copy_scene) {
     copy(0, 0, cur_w_, cur_h_);
   else
     for (const PixelRect& r : where->rects) copy(r.x0, cur_h_ - r.y1, r.x1, cur_h_ - r.y0);
+  count_pass(copy_scene ? "picture below the first screen pass, copied to the window"
+                        : "picture below the first screen pass, read by it",
+             scene_.get());
   cur_fbo_ = 0;
   below_fbo_ = scene_->framebuffer();
   below_shown_ = !copy_scene;
@@ -950,7 +959,10 @@ void Renderer::fold_flat_layers(const DrawList& list, const FrameDiff& diff, con
   }
   if (pending.empty()) return;
   constexpr int TEXELS = 256;
-  if (!palette_) palette_ = create_target(TEXELS, 1);
+  if (!palette_) {
+    palette_ = create_target(TEXELS, 1);
+    palette_->label = "flat layers blended once";
+  }
   // Each new stack of layers blended once into a texel of its own.
   DrawList dl;
   Region texels = Region::nothing();
@@ -1234,6 +1246,7 @@ const Region& Renderer::render_changes(const DrawList& list, int w, int h, std::
   if (split != SIZE_MAX) {
     if (!scene_) {
       scene_ = create_target(w, h);
+      scene_->label = "kept picture below the first screen pass";
       scene_kept_ = false;
     } else if (scene_->width() != w || scene_->height() != h) {
       scene_->resize(w, h);
@@ -1330,6 +1343,7 @@ void Renderer::render_to(RenderTarget& t, const DrawList& list, std::optional<Co
   draw_list(list, t.framebuffer(), t.width(), t.height(), true, &where);
   t.resolve();
   note_written(t);
+  count_pass("drawn into a target", &t);
   // Back to whatever was being drawn (a render inside a callback).
   cur_fbo_ = prev_fbo;
   cur_w_ = pw;
@@ -1337,6 +1351,27 @@ void Renderer::render_to(RenderTarget& t, const DrawList& list, std::optional<Co
   cur_flip_ = pflip;
   if (pw > 0) ortho(proj_, static_cast<float>(pw), static_cast<float>(ph), pflip);
   glBindFramebuffer(GL_FRAMEBUFFER, cur_fbo_);
+}
+
+void Renderer::reset_stats() {
+  if (list_frame_ == frame_) {
+    std::fprintf(stderr, "[graficos] frame %ld: %d passes\n%s", frame_, stats_.passes, pass_list_.c_str());
+    pass_list_.clear();
+  }
+  stats_ = {};
+  ++frame_;
+}
+
+void Renderer::count_pass(const char* what, const RenderTarget* into) {
+  ++stats_.passes;
+  if (list_frame_ != frame_) return;
+  char line[160];
+  if (into)
+    std::snprintf(line, sizeof line, "  %s: %d x %d%s%s\n", what, into->width(), into->height(),
+                  into->label.empty() ? "" : ", ", into->label.c_str());
+  else
+    std::snprintf(line, sizeof line, "  %s: %d x %d\n", what, cur_w_, cur_h_);
+  pass_list_ += line;
 }
 
 Image Renderer::read_pixels(int x, int y, int w, int h, int fb_height) {
