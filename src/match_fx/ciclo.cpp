@@ -244,12 +244,14 @@ void Efectos::shake(float strength, float dur) {
   ui::Control* board = main->board;
   float fase = _shake_fase;
   _shake_tw = board->create_tween();
+  // The board stands on whole pixels: every card and the table art keep their crisp edges, and a
+  // frame whose offset rounds to the last one's (the shake's faint end, its turning points) leaves
+  // the board where it was instead of drawing the whole window again for a fraction of a pixel.
   _shake_tw->tween_method<float>(
       [m, board, fase, strength, dur](const float& v) {
         float t = 34.f * (1 - v) * dur + fase, a = v * v * strength;
-        board->set_position(Vec2(std::sin(1.7f * t) + 0.35f * std::sin(4.1f * t),
-                                 std::cos(2.3f * t) + 0.3f * std::sin(5.3f * t)) *
-                            a);
+        Vec2 d = Vec2(std::sin(1.7f * t) + 0.35f * std::sin(4.1f * t), std::cos(2.3f * t) + 0.3f * std::sin(5.3f * t)) * a;
+        board->set_position({std::round(d.x), std::round(d.y)});
         m->seguir_temblor();
       },
       1.f, 0.f, dur);

@@ -4,6 +4,7 @@
 // opening is over whatever the effects setting.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 #include "fixture.h"
@@ -186,6 +187,31 @@ TEST_F(DespachoTest, ShakeNeedsFullEffectsAndTheShakeSetting) {
     }
     EXPECT_EQ(movido, c.mueve) << c.completos << c.temblor;
     durante(0.4);
+    EXPECT_EQ(m->board->position(), Vec2(0, 0)) << "the board ends at rest";
+  }
+}
+
+// The board shakes by whole pixels: no frame shows it a fraction of a pixel off (which blurs every
+// card and has the whole window drawn again), and a shake too faint to reach half a pixel leaves
+// the board at rest.
+TEST_F(DespachoTest, ShakeMovesTheBoardByWholePixels) {
+  refrescar();
+  Ajustes::efectos_completos = true;
+  Ajustes::temblor = true;
+  struct Caso {
+    float fuerza;
+    bool mueve;
+  } casos[] = {{10, true}, {3.3f, true}, {0.35f, false}};
+  for (auto& c : casos) {
+    efx->shake(c.fuerza, 0.3f);
+    bool movido = false;
+    for (int i = 0; i < 20; ++i) {
+      frame();
+      Vec2 p = m->board->position();
+      EXPECT_EQ(p, Vec2(std::round(p.x), std::round(p.y))) << c.fuerza << " frame " << i;
+      movido = movido || p != Vec2(0, 0);
+    }
+    EXPECT_EQ(movido, c.mueve) << c.fuerza;
     EXPECT_EQ(m->board->position(), Vec2(0, 0)) << "the board ends at rest";
   }
 }
