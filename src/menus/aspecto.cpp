@@ -156,9 +156,11 @@ class VelosSueltos : public ui::Control {
 // A background layer: the picture covering the window with its aspect kept (the overflow cut
 // off), slowly zoomed in, through the living-background shader when the effects allow it; empty
 // without a picture. The zoom and the shader move a fraction of a pixel a frame, so the picture is
-// drawn into targets of its own a few times a second and the frame shows those: between two
-// refreshes the window needs nothing redrawn under the layer. The picture is cut into horizontal
-// bands, each with its own target, refreshed in turn (one about every frame) rather than all at once:
+// refreshed only a few times a second and the frame shows it as last refreshed: between two
+// refreshes the window needs nothing redrawn under the layer. Shown opaque through the shader, a
+// refresh keeps the grid the shader is drawn with; otherwise (fading, a see-through picture, no
+// shader) the picture is drawn into targets of its own. The picture is cut into horizontal
+// bands, each refreshed in turn (one about every frame) rather than all at once:
 // a frame draws one band of the window again instead of one frame in eight drawing all of it. Two
 // neighbouring bands are at most one refresh apart, a tenth of a pixel of drift. The fade
 // (modulate) stays per frame. The vignette and the shade (`velos`) go into the bands over the
@@ -222,6 +224,41 @@ class CapaFondo : public ui::Control {
           b.hecho = ahora;
         }
     }
+    // Shown opaque through the living shader, each band's grid goes straight onto the window, as it
+    // was at the band's last refresh, under the band's rows: the same pixels as its picture copied,
+    // with no picture to finish before the frame can read it (a software renderer waits for all
+    // of its threads at each one).
+    const bool directo = material_ && textura_opaca(tex) && opaco_en_arbol(*this) && modulate == Color(1, 1, 1, 1) &&
+                         self_modulate == Color(1, 1, 1, 1) && dl.modulate() == Color(1, 1, 1, 1);
+    if (directo != directo_)
+      for (auto& b : bandas_) b.vista.update_mode = platform::fx::UpdateMode::Once;  // the other way's is stale
+    directo_ = directo;
+    if (directo) {
+      using platform::gfx::Transform2D;
+      const Vec2 c{static_cast<float>(w_) * 0.5f, static_cast<float>(h_) * 0.5f};
+      dl.push_blend(platform::gfx::BlendMode::Replace);
+      for (auto& b : bandas_) {
+        const int alto = b.vista.height();
+        if (b.vista.wants_render()) {
+          malla(b.y0, alto, ahora);
+          b.vert = vert_;
+          b.idx = idx_;
+          b.zoom = zoom;
+          b.vista.update_mode = platform::fx::UpdateMode::Disabled;
+        }
+        // A quarter of a pixel inside the band's rows: the clip's pixels are its rows exactly.
+        dl.push_clip({{0, (static_cast<float>(b.y0) + 0.25f) / k}, {size().x, (static_cast<float>(alto) - 0.5f) / k}});
+        dl.push_transform(Transform2D::scaling({1 / k, 1 / k}) * Transform2D::translation(c) *
+                          Transform2D::scaling({b.zoom, b.zoom}) * Transform2D::translation(-c));
+        dl.push_material(material_);
+        dl.triangles(b.vert, b.idx, tex);
+        dl.pop_material();
+        dl.pop_transform();
+        dl.pop_clip();
+      }
+      dl.pop_blend();
+      return;
+    }
     dl.offscreen_callback([this](platform::gfx::Renderer& r) {
       for (auto& b : bandas_) {
         if (!b.vista.wants_render()) continue;
@@ -239,32 +276,49 @@ class CapaFondo : public ui::Control {
  private:
   struct Banda {
     platform::fx::View2D vista{1, 1};
+    // Drawn straight on the window: its grid and zoom at its last refresh.
+    std::vector<platform::gfx::Vertex> vert;
+    std::vector<std::uint32_t> idx;
+    float zoom = 1;
     platform::gfx::TexturePtr mostrada = platform::gfx::Texture::external(0, 1, 1);
     int y0 = 0;  // first row of the window's picture, in target pixels
     double hecho = -1e9;
   };
 
-  // The rows from y0 (alto of them) of the layer's picture, in the target's pixels.
-  void pintar(DrawList& dl, int y0, int alto) {
+  // Where the picture lies over the layer (its aspect kept, covering it), in the target's pixels.
+  Rect destino() const {
     Vec2 s{static_cast<float>(w_), static_cast<float>(h_)}, t = tex->size();
     float k = std::max(s.x / std::max(t.x, 1.f), s.y / std::max(t.y, 1.f));
-    Vec2 d = t * k, c = s * 0.5f;
-    Rect dst{(s - d) * 0.5f, d};
+    Vec2 d = t * k;
+    return Rect{(s - d) * 0.5f, d};
+  }
+
+  // The grid's rows that reach into the rows from y0 (alto of them), at time t, in vert_ and idx_.
+  // Over an opaque picture the shades come out the same carried by the grid's vertices as blended
+  // over it one after another: blending over is affine in what lies below.
+  void malla(int y0, int alto, double t) {
+    Vec2 s{static_cast<float>(w_), static_cast<float>(h_)}, c = s * 0.5f;
+    Rect dst = destino();
+    auto fila = [&](int j) {
+      return (dst.top() + dst.size.y * static_cast<float>(j) / CELDAS_Y - c.y) * zoom + c.y - static_cast<float>(y0);
+    };
+    int j0 = 0, j1 = CELDAS_Y;
+    while (j0 < CELDAS_Y - 1 && fila(j0 + 1) < 0) ++j0;
+    while (j1 > j0 + 1 && fila(j1 - 1) > static_cast<float>(alto)) --j1;
+    const bool plegados = velos && textura_opaca(tex);
+    rejilla(dst, j0, j1, t, plegados ? velos.get() : nullptr, s, c);
+  }
+
+  // The rows from y0 (alto of them) of the layer's picture, in the target's pixels.
+  void pintar(DrawList& dl, int y0, int alto) {
+    Vec2 s{static_cast<float>(w_), static_cast<float>(h_)}, c = s * 0.5f;
+    Rect dst = destino();
     using platform::gfx::Transform2D;
     dl.push_transform(Transform2D::translation({0, -static_cast<float>(y0)}) * Transform2D::translation(c) *
                       Transform2D::scaling({zoom, zoom}) * Transform2D::translation(-c));
     if (material_) {
-      // Only the grid's rows that reach into the band.
-      auto fila = [&](int j) {
-        return (dst.top() + dst.size.y * static_cast<float>(j) / CELDAS_Y - c.y) * zoom + c.y - static_cast<float>(y0);
-      };
-      int j0 = 0, j1 = CELDAS_Y;
-      while (j0 < CELDAS_Y - 1 && fila(j0 + 1) < 0) ++j0;
-      while (j1 > j0 + 1 && fila(j1 - 1) > static_cast<float>(alto)) --j1;
-      // Over an opaque picture the shades come out the same carried by the grid's vertices as
-      // blended over it one after another: blending over is affine in what lies below.
+      malla(y0, alto, platform::Loop::get().real_time());
       const bool plegados = velos && textura_opaca(tex);
-      rejilla(dst, j0, j1, platform::Loop::get().real_time(), plegados ? velos.get() : nullptr, s, c);
       dl.push_material(material_);
       dl.triangles(vert_, idx_, tex);
       dl.pop_material();
@@ -330,6 +384,7 @@ class CapaFondo : public ui::Control {
   platform::gfx::TexturePtr pintada_;
   int w_ = 0, h_ = 0;
   double hecho_ = -1e9;  // when the whole picture was last drawn
+  bool directo_ = false;  // the bands went straight onto the window last frame
 };
 
 // The embers rising over the backgrounds. The simulation runs every frame, but an ember's drawn

@@ -86,15 +86,15 @@ TEST_F(AspectoMenu, TheEmbersRiseOverTheWholeWidthFromTheStart) {
   EXPECT_GT(der - izq, 0.6f * 1600) << izq << " to " << der;
 }
 
-// A background band of an opaque picture at full opacity is copied onto the window without
-// blending; one that lets anything below show (the layer or the menu fading, a picture with
-// see-through pixels) is blended over it.
+// A background band of an opaque picture at full opacity is drawn onto the window without
+// blending, straight from its grid; one that lets anything below show (the layer or the menu
+// fading, a picture with see-through pixels) is drawn into a picture blended over it.
 TEST_F(AspectoMenu, TheBackgroundIsCopiedUnblendedOnlyWhereNothingBelowShows) {
   struct Caso {
     const char* que;
     bool opaca;
     float capa, menu;
-    bool copia;
+    bool copia;  // and drawn straight on the window, with no picture of its own to finish first
   } casos[] = {
       {"opaque and shown", true, 1, 1, true},
       {"the layer fading", true, 0.5f, 1, false},
@@ -115,6 +115,7 @@ TEST_F(AspectoMenu, TheBackgroundIsCopiedUnblendedOnlyWhereNothingBelowShows) {
     capa->draw(dl);
     int bandas = 0;
     for (const auto& cmd : dl.commands()) {
+      if (cmd.callback) EXPECT_FALSE(c.copia) << "the bands drawn into pictures of their own";
       if (cmd.callback || !cmd.index_count) continue;
       ++bandas;
       EXPECT_EQ(cmd.blend == platform::gfx::BlendMode::Replace, c.copia);

@@ -319,3 +319,33 @@ TEST_F(MenuRender, LaVentanaDelHubTrasUnaActualizacion) {
   ASSERT_EQ(boton.size(), 1u);
   EXPECT_GT(cuenta(img, boton[0]->global_rect(), dorado), 30);
 }
+
+// The backgrounds' bands go straight onto the window, each as it was at its last refresh: a frame
+// drawn in part, after band after band has refreshed, is the frame drawn whole to the pixel.
+TEST_F(MenuRender, LasFranjasDelFondoEnParteSonElCuadroEntero) {
+  if (!win().partial_frames()) GTEST_SKIP() << "this display swaps whole frames";
+  Perfil::datos()["version_vista"] = red::version::MOSTRAR;
+  ASSERT_NE(hub_tras(120), nullptr);
+  const Color fondo(0, 0, 0, 1);
+  for (int i = 0; i < 40; ++i) {
+    win().poll_events();
+    platform::Loop::get().step(1.0 / 60.0);
+    platform::gfx::DrawList dl;
+    tree().draw(dl);
+    win().render(dl, fondo);
+    if (i < 39) win().present();
+  }
+  Image parte = win().capture();
+  platform::gfx::DrawList dl;
+  tree().draw(dl);
+  win().invalidate();
+  win().render(dl, fondo);
+  Image entero = win().capture();
+  win().present();
+  ASSERT_EQ(parte.width(), entero.width());
+  ASSERT_EQ(parte.height(), entero.height());
+  int distintos = 0;
+  for (int y = 0; y < parte.height(); ++y)
+    for (int x = 0; x < parte.width(); ++x) distintos += parte.get_pixel(x, y) != entero.get_pixel(x, y);
+  EXPECT_EQ(distintos, 0);
+}
