@@ -6,6 +6,9 @@
 // process_cpu_ms_mean is the processor time of all the program's threads per frame (the
 // renderer's included): the work a frame costs, which a loaded machine stretches far less than the
 // frame's wall time.
+// draw_calls_mean, vertices_mean and triangles_mean are what the renderer was handed per timed
+// frame (vertices shaded, triangles set up);
+// texture_uploads counts the textures sent to GL over the timed frames.
 // redrawn_share is the mean part of the window a frame draws again, redrawn_rects_mean the mean
 // number of rectangles it is drawn in (LMR_BENCH_RECTS=1 prints those of the first measured frame).
 // fragments_per_frame_mean counts what GL shades in a frame (the clear of what is drawn again and
@@ -106,7 +109,7 @@ int main() {
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
   };
-  double process0 = 0, redrawn = 0, rects = 0, passes = 0;
+  double process0 = 0, redrawn = 0, rects = 0, passes = 0, uploads = 0, draws = 0, vertices = 0, triangles = 0;
   for (int f = 0; f < warm + frames; ++f) {
     if (f == warm) process0 = process_ms();
     double c0 = thread_ms();
@@ -140,6 +143,10 @@ int main() {
       redrawn += drawn_share;
       rects += drawn_rects;
       passes += win->renderer().stats().passes;
+      uploads += win->renderer().stats().texture_uploads;
+      draws += win->renderer().stats().draw_calls;
+      vertices += win->renderer().stats().vertices;
+      triangles += win->renderer().stats().triangles;
     }
   }
   double process_cpu = process_ms() - process0;
@@ -172,10 +179,10 @@ int main() {
   std::sort(ms.begin(), ms.end());
   auto pct = [&](double p) { return ms[std::min(ms.size() - 1, static_cast<std::size_t>(p * ms.size()))]; };
   std::printf("widgets: %d\n", widgets);
-  std::printf("draw_calls: %d\n", win->renderer().stats().draw_calls);
-  std::printf("vertices: %d\n", win->renderer().stats().vertices);
-  std::printf("triangles: %d\n", win->renderer().stats().triangles);
-  std::printf("texture_uploads: %d\n", win->renderer().stats().texture_uploads);
+  std::printf("draw_calls_mean: %.1f\n", draws / frames);
+  std::printf("vertices_mean: %.0f\n", vertices / frames);
+  std::printf("triangles_mean: %.0f\n", triangles / frames);
+  std::printf("texture_uploads: %.0f\n", uploads);
   std::printf("gl_passes_per_frame: %.2f\n", passes / frames);
   std::printf("tree_ms_mean: %.2f\n", tree_ms / frames);
   std::printf("record_ms_mean: %.2f\n", record_ms / frames);
