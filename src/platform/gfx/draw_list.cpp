@@ -237,10 +237,10 @@ void DrawList::fill_convex_aa(std::span<const Vec2> pts, const Color& c, bool aa
   }
 }
 
-void DrawList::ring(std::span<const Vec2> outer, std::span<const Vec2> inner, const Color& co, const Color& ci,
-                    bool closed) {
+std::uint32_t DrawList::ring(std::span<const Vec2> outer, std::span<const Vec2> inner, const Color& co,
+                             const Color& ci, bool closed) {
   std::size_t n = std::min(outer.size(), inner.size());
-  if (n < 2) return;
+  if (n < 2) return static_cast<std::uint32_t>(verts_.size());
   std::uint32_t base = begin_shape(nullptr);
   for (std::size_t i = 0; i < n; ++i) {
     emit_vertex(outer[i], {0, 0}, co);
@@ -252,6 +252,24 @@ void DrawList::ring(std::span<const Vec2> outer, std::span<const Vec2> inner, co
                   b = base + static_cast<std::uint32_t>(2 * ((i + 1) % n));
     emit_triangle(a, b, b + 1);
     emit_triangle(a, b + 1, a + 1);
+  }
+  return base;
+}
+
+void DrawList::ring_beside(std::uint32_t row, std::uint32_t stride, std::span<const Vec2> pts, const Color& c,
+                           bool outside) {
+  const std::size_t n = pts.size();
+  if (n < 2) return;
+  std::uint32_t base = begin_shape(nullptr);
+  for (const Vec2& p : pts) emit_vertex(p, {0, 0}, c);
+  auto own = [&](std::size_t k) { return base + static_cast<std::uint32_t>(k); };
+  auto shared = [&](std::size_t k) { return row + static_cast<std::uint32_t>(k) * stride; };
+  for (std::size_t i = 0; i < n; ++i) {
+    std::size_t j = (i + 1) % n;
+    std::uint32_t oi = outside ? own(i) : shared(i), oj = outside ? own(j) : shared(j);
+    std::uint32_t ii = outside ? shared(i) : own(i), ij = outside ? shared(j) : own(j);
+    emit_triangle(oi, oj, ij);
+    emit_triangle(oi, ij, ii);
   }
 }
 
@@ -265,14 +283,14 @@ void DrawList::rect_outline(const Rect& r, const Color& c, float w, bool aa) {
   Rect o = r.grown(h), i = r.grown(-h);
   Vec2 po[4] = {o.pos, {o.right(), o.top()}, o.end(), {o.left(), o.bottom()}};
   Vec2 pi[4] = {i.pos, {i.right(), i.top()}, i.end(), {i.left(), i.bottom()}};
-  ring(po, pi, c, c);
+  std::uint32_t row = ring(po, pi, c, c);
   if (aa) {
     float f = pixel_scale();
     Rect oo = o.grown(f), ii = i.grown(-f);
     Vec2 poo[4] = {oo.pos, {oo.right(), oo.top()}, oo.end(), {oo.left(), oo.bottom()}};
     Vec2 pii[4] = {ii.pos, {ii.right(), ii.top()}, ii.end(), {ii.left(), ii.bottom()}};
-    ring(poo, po, c.with_alpha(0), c);
-    ring(pi, pii, c, c.with_alpha(0));
+    ring_beside(row, 2, poo, c.with_alpha(0), true);
+    ring_beside(row + 1, 2, pii, c.with_alpha(0), false);
   }
 }
 
@@ -360,10 +378,10 @@ void DrawList::polyline(std::span<const Vec2> pts, const Color& c, float width, 
     oo[k] = p1 + nm * (core + px);
     ii[k] = p1 - nm * (core + px);
   }
-  ring(o, i, cc, cc);
+  std::uint32_t row = ring(o, i, cc, cc);
   if (aa) {
-    ring(oo, o, cc.with_alpha(0), cc);
-    ring(i, ii, cc, cc.with_alpha(0));
+    ring_beside(row, 2, oo, cc.with_alpha(0), true);
+    ring_beside(row + 1, 2, ii, cc.with_alpha(0), false);
   }
 }
 
@@ -537,11 +555,16 @@ void DrawList::style_box(const StyleBox& sb, const Rect& rin) {
         rounded_rect_points(rr, sb.radius_tl + grow, sb.radius_tr + grow, sb.radius_br + grow, sb.radius_bl + grow, d));
   };
   auto path = [&](const Rect& rr, float grow) { return path_d(rr, grow, det); };
-  auto border_fringe = [&](const std::vector<Vec2>& outer) {
+  // Outside the border's outer edge; `row` is where that edge's vertices in the border's colour
+  // already are (every other vertex from there), or none.
+  auto border_fringe = [&](const std::vector<Vec2>& outer, std::optional<std::uint32_t> row) {
     if (!aa) return;
     float f = sb.aa_size * pixel_scale();
     auto fringe = path(r.grown(f), f);
-    ring(fringe, outer, sb.border_color.with_alpha(0), sb.border_color);
+    if (row && fringe.size() == outer.size())
+      ring_beside(*row, 2, fringe, sb.border_color.with_alpha(0), true);
+    else
+      ring(fringe, outer, sb.border_color.with_alpha(0), sb.border_color);
   };
   // The inside edge of the border.
   auto border_inner = [&] {
@@ -567,8 +590,17 @@ void DrawList::style_box(const StyleBox& sb, const Rect& rin) {
     // Solid under the shape, fading to nothing over shadow_size beyond it.
     auto inner = path_d(s, 0, sd);
     auto outer = path_d(s.grown(sb.shadow_size), sb.shadow_size, sd);
-    if (!under) fill_convex_aa(inner, sb.shadow_color, false);
-    ring(outer, inner, sb.shadow_color.with_alpha(0), sb.shadow_color);
+    if (under) {
+      ring(outer, inner, sb.shadow_color.with_alpha(0), sb.shadow_color);
+    } else {
+      // The fringe shares the fill's edge.
+      const auto row = static_cast<std::uint32_t>(verts_.size());
+      fill_convex_aa(inner, sb.shadow_color, false);
+      if (verts_.size() == row + inner.size() && outer.size() == inner.size())
+        ring_beside(row, 1, outer, sb.shadow_color.with_alpha(0), true);
+      else
+        ring(outer, inner, sb.shadow_color.with_alpha(0), sb.shadow_color);
+    }
   }
   auto outer = path(r, 0);
   if (under) {
@@ -594,7 +626,7 @@ void DrawList::style_box(const StyleBox& sb, const Rect& rin) {
     fill_convex_aa(inner, centre, false);
     ring(outer, inner, edge, edge);
     mod_.pop_back();
-    border_fringe(outer);
+    border_fringe(outer, std::nullopt);  // the edge's vertices there have the composited colour
     return;
   }
   if (!border) {
@@ -605,8 +637,8 @@ void DrawList::style_box(const StyleBox& sb, const Rect& rin) {
   if (sb.draw_center && sb.bg.a > 0) {
     fill_convex_aa(inner, sb.bg, false);
   }
-  ring(outer, inner, sb.border_color, sb.border_color);
-  border_fringe(outer);
+  const std::uint32_t row = ring(outer, inner, sb.border_color, sb.border_color);
+  border_fringe(outer, outer.size() == inner.size() ? std::optional(row) : std::nullopt);
 }
 
 void DrawList::callback(std::function<void(Renderer&)> fn) {

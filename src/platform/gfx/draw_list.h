@@ -223,8 +223,13 @@ class DrawList {
  private:
   void fill_convex_aa(std::span<const Vec2> pts, const Color& c, bool aa, float feather = 1.f,
                       const Color* outer = nullptr);
-  void ring(std::span<const Vec2> outer, std::span<const Vec2> inner, const Color& co, const Color& ci,
-            bool closed = true);
+  // Returns the first vertex: outer point k at that + 2k, inner point k right after it.
+  std::uint32_t ring(std::span<const Vec2> outer, std::span<const Vec2> inner, const Color& co, const Color& ci,
+                     bool closed = true);
+  // A ring along a row of vertices already emitted (point k at row + k * stride), which it shares
+  // rather than emitting them again: the row is its inner side when `outside`, its outer side
+  // otherwise. The same triangles as ring() with the row's points and colours.
+  void ring_beside(std::uint32_t row, std::uint32_t stride, std::span<const Vec2> pts, const Color& c, bool outside);
   float pixel_scale() const;  // local units per target pixel
   void zigzag(std::uint32_t base, std::size_t n, std::uint32_t stride);
   // Whether a shape with this state goes on in the last command rather than a new one.
