@@ -99,6 +99,38 @@ TEST(FrameDiff, RedrawsNoMoreThanTheBoxesOfWhatChanged) {
   for (const PixelRect& r : g.rects) EXPECT_EQ(r.intersection(hull), r);
 }
 
+TEST(FrameDiff, NeighboursGoAsOneRectangleWhenTheirBoxAddsLessThanARectangleCosts) {
+  // Two boxes that change: a pixel between them costs a rectangle's draws only when the gap
+  // between them is narrow.
+  struct Case {
+    const char* what;
+    Rect second;
+    std::size_t rects;
+  };
+  const Rect first{{20, 50}, {60, 30}};
+  const Case cases[] = {
+      {"a narrow gap in a row", {{120, 50}, {60, 30}}, 1},
+      {"far along the row", {{500, 50}, {60, 30}}, 2},
+      {"a row further down", {{20, 300}, {60, 30}}, 2},
+  };
+  for (const Case& k : cases) {
+    Frames f;
+    auto scene = [&](DrawList& d, float alpha) {
+      box(d, first, Color(1, 1, 1, alpha));
+      box(d, k.second, Color(1, 1, 1, alpha));
+    };
+    f.frame([&](DrawList& d) { scene(d, 1); });
+    const Region& g = f.frame([&](DrawList& d) { scene(d, 0.5f); });
+    ASSERT_FALSE(g.all) << k.what;
+    EXPECT_EQ(g.rects.size(), k.rects) << k.what;
+    EXPECT_TRUE(covers(g, {20, 50, 80, 80})) << k.what;
+    const PixelRect s{int(k.second.pos.x), int(k.second.pos.y), int(k.second.end().x), int(k.second.end().y)};
+    EXPECT_TRUE(covers(g, s)) << k.what;
+    if (k.rects == 2)
+      EXPECT_LT(g.area(W, H), 2 * 62 * 32 + 1) << k.what << ": the boxes alone, a pixel wider each side";
+  }
+}
+
 TEST(FrameDiff, ManySpecksApartJoinTheirNearestAndNotIntoWholeRows) {
   // Forty specks far apart change at once: more than the region keeps as rectangles of its own.
   // Only near neighbours are joined; the rest of the target is left as it is.

@@ -218,10 +218,10 @@ long long FrameDiff::Grid::area(int w, int h) const {
 }
 
 // Runs of marked cells row by row; a run the row above had too extends that rectangle downwards.
-// More than `max_rects` of them: neighbours are joined, the join that adds the fewest pixels
-// first, until few enough. Very many (specks all over) are first found on a grid of twice the
+// Neighbours whose box adds fewer than `per_rect` pixels are joined, and while there are more
+// than `max_rects` of them the join that adds the fewest pixels goes next. Very many (specks all over) are first found on a grid of twice the
 // cell, until few enough to join in little time.
-Region FrameDiff::Grid::region(int w, int h, int max_rects) const {
+Region FrameDiff::Grid::region(int w, int h, int max_rects, long long per_rect) const {
   const std::size_t many = std::max<std::size_t>(96, static_cast<std::size_t>(max_rects) * 3 / 2);
   Region out = Region::nothing();
   int c = 1;  // cells merged per side
@@ -269,7 +269,7 @@ Region FrameDiff::Grid::region(int w, int h, int max_rects) const {
       c *= 2;
       continue;
     }
-    std::vector<PixelRect> joined = join_rects(out.rects, 0, static_cast<std::size_t>(max_rects));
+    std::vector<PixelRect> joined = join_rects(out.rects, per_rect, static_cast<std::size_t>(max_rects));
     if (static_cast<int>(joined.size()) <= max_rects || (gc <= 1 && gr <= 1)) {
       out.rects = std::move(joined);
       return out;
@@ -470,7 +470,7 @@ const Region& FrameDiff::compare(const DrawList& list, int w, int h, const Input
         below_.push_back(Region::everything());
         continue;
       }
-      below_.push_back(d.empty() ? Region::nothing() : d.region(w, h, max_rects));
+      below_.push_back(d.empty() ? Region::nothing() : d.region(w, h, max_rects, per_rect));
       if (!d.empty()) pass_output(reach_[i]);
       continue;
     }
@@ -500,7 +500,7 @@ Region FrameDiff::with_readers(Grid& g, std::size_t end, bool plain) const {
     }
     if (g.area(w_, h_) > full_above * w_ * h_) return Region::everything();
     if (!grew) {
-      Region out = g.region(w_, h_, max_rects);
+      Region out = g.region(w_, h_, max_rects, per_rect);
       if (plain) {
         hug(out, screen);
         return out;

@@ -60,6 +60,10 @@ class FrameDiff {
 
   int cell = 16;           // side of the grid the region is made of, in pixels
   int max_rects = 64;      // more than this many rectangles: neighbours joined until so many
+  // A rectangle of its own costs about as much as drawing this many pixels more (its draw calls,
+  // its clear, and the triangles of the shapes that reach into it set up once more): neighbours
+  // whose common box adds fewer go as one.
+  long long per_rect = 2048;
   double full_above = 0.7;  // a region covering more of the target than this becomes all of it
 
  private:
@@ -74,7 +78,7 @@ class FrameDiff {
     void grow_into(Grid& out, int px) const;  // out |= this grown by px pixels
     void merge(const Grid& o);
     long long area(int w, int h) const;
-    Region region(int w, int h, int max_rects) const;
+    Region region(int w, int h, int max_rects, long long per_rect) const;
   };
   struct Reader {
     std::size_t pos;  // position in the new list's elements
