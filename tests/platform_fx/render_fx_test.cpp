@@ -215,6 +215,66 @@ TEST_F(RenderFx, BloomPassSpreadsBrightParts) {
   EXPECT_GT(draw(off).get_pixel(100, 100).r, 0.75f) << "a scene may turn the pass off";
 }
 
+// The glow of a scene turned over, left to right or top to bottom, is the glow turned over, within
+// a step of rounding, drawn whole or over a picture kept apart: the glow's two small copies of the
+// screen lie side by side in one picture, so a tap that strays from its copy into the other, or a
+// copy made a texel off, glows one side of the screen differently from the other. Bright parts
+// touch the edges; the dim patch glows only through the far copy's mean.
+TEST_F(RenderFx, TheGlowOfASceneTurnedOverIsItsGlowTurnedOver) {
+  struct Box {
+    int x, y, w, h;
+    Color c;
+  };
+  const Box boxes[] = {
+      {0, 100, 12, 12, Color(1, 1, 1, 1)},            // on the left edge
+      {300, 20, 20, 40, Color(1, 0.7f, 0.2f, 1)},     // on the right edge
+      {200, 228, 16, 12, Color(0.3f, 1, 1, 1)},       // on the bottom edge
+      {40, 150, 80, 60, Color(0.5f, 0.45f, 0.3f, 1)}, // dim
+      {150, 0, 8, 8, Color(1, 0.4f, 1, 1)},           // on the top edge
+  };
+  const int w = 320, h = 240;
+  gfx::Renderer& r = window_->renderer();
+  PostPass pp;
+  pp.material()->set("bloom", 0.8f);
+  auto scene = [&](bool across, bool down) {
+    DrawList dl;
+    dl.rect({{0, 0}, {float(w), float(h)}}, Color(0.06f, 0.05f, 0.08f, 1));
+    for (const Box& b : boxes)
+      dl.rect({{float(across ? w - b.x - b.w : b.x), float(down ? h - b.y - b.h : b.y)}, {float(b.w), float(b.h)}},
+              b.c);
+    pp.draw(dl, {float(w), float(h)});
+    return dl;
+  };
+  for (bool kept : {false, true}) {
+    auto frame = [&](bool across, bool down) {
+      if (!kept) return draw(scene(across, down));
+      gfx::FrameDiff diff;
+      r.render_changes(scene(across, down), w, h, Color(0, 0, 0, 1), diff);
+      Image img = window_->capture();
+      window_->present();
+      return img;
+    };
+    Image plain = frame(false, false);
+    ASSERT_EQ(plain.width(), w);
+    EXPECT_GT(lum(plain.get_pixel(14, 106)), 0.1f) << "the glow spills past the square on the edge";
+    EXPECT_GT(lum(plain.get_pixel(80, 180)), 0.47f) << "and over the dim patch";
+    for (auto [across, down] : {std::pair{true, false}, std::pair{false, true}}) {
+      SCOPED_TRACE(std::string(kept ? "over a picture kept apart, " : "drawn whole, ") +
+                   (across ? "left to right" : "top to bottom"));
+      Image turned = frame(across, down);
+      float worst = 0;
+      int wx = -1, wy = -1;
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          Color a = plain.get_pixel(x, y), b = turned.get_pixel(across ? w - 1 - x : x, down ? h - 1 - y : y);
+          float d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+          if (d > worst) worst = d, wx = x, wy = y;
+        }
+      EXPECT_LE(worst * 255.f, 2.5f) << "at " << wx << "," << wy;
+    }
+  }
+}
+
 // A frame drawn in part over the last one, glow included, must come out as the same list drawn
 // whole, pixel for pixel: the part drawn again has to hold every pixel the glow of what changed
 // reaches. A dim change glows by itself nowhere, yet beside a bright part it still moves the glow
