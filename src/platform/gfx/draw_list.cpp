@@ -745,19 +745,22 @@ void DrawList::replay(const DrawPiece& p) {
   const auto vbase = static_cast<std::uint32_t>(verts_.size());
   const auto ibase = static_cast<std::uint32_t>(idx_.size());
   verts_.insert(verts_.end(), p.vertices.begin(), p.vertices.end());
-  std::size_t at = 0;
+  // The runs cover the piece's indices in order: all of them moved to the new vertices at once.
+  idx_.resize(ibase + p.indices.size());
+  std::uint32_t* out = idx_.data() + ibase;
+  for (std::size_t k = 0; k < p.indices.size(); ++k) out[k] = p.indices[k] + vbase;
+  std::uint32_t at = ibase;
   for (const DrawPiece::Run& r : p.runs) {
     if (!continues_batch(r.texture, r.material, r.blend, r.clip)) {
-      DrawCmd c;
-      c.first_index = static_cast<std::uint32_t>(idx_.size());
+      DrawCmd& c = cmds_.emplace_back();
+      c.first_index = at;
       c.texture = r.texture;
       c.material = r.material;
       c.blend = r.blend;
       c.clip = r.clip;
-      cmds_.push_back(std::move(c));
     }
-    for (std::uint32_t n = 0; n < r.index_count; ++n) idx_.push_back(p.indices[at++] + vbase);
     cmds_.back().index_count += r.index_count;
+    at += r.index_count;
   }
   for (std::uint32_t m : p.marks) {
     std::uint32_t n = ibase + m;
