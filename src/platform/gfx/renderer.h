@@ -159,7 +159,8 @@ class Renderer {
 
   const RenderStats& stats() const { return stats_; }
   // Starts the next frame's stats. With LMR_GL_PASSES=<n> in the environment, the passes of the
-  // n-th frame (counted by these calls) are listed on the error output when it ends.
+  // n-th frame (counted by these calls) are listed on the error output when it ends; with
+  // LMR_GL_PASSES=all, those of every frame that has any.
   void reset_stats();
   // A pass of the frame (see RenderStats::passes) made by raw GL: what it is and its target.
   void count_pass(const char* what, const RenderTarget* into);
@@ -285,7 +286,7 @@ class Renderer {
   ShaderProgram* bound_prog_ = nullptr;
   unsigned bound_tex_ = ~0u;
   RenderStats stats_;
-  // The frame whose passes are listed (0: none) and this frame's number, and what is listed.
+  // The frame whose passes are listed (0: none, -1: all) and this frame's number, and what is listed.
   long list_frame_ = 0, frame_ = 1;
   std::string pass_list_;
 };

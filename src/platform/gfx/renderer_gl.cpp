@@ -312,7 +312,8 @@ bool Renderer::init() {
   }
   g_gl = true;
   set_texture_release_hook(&release_gl_texture);
-  if (const char* n = std::getenv("LMR_GL_PASSES")) list_frame_ = std::strtol(n, nullptr, 10);
+  if (const char* n = std::getenv("LMR_GL_PASSES"))
+    list_frame_ = std::strcmp(n, "all") == 0 ? -1 : std::strtol(n, nullptr, 10);
   unsigned p = compile_program(VERTEX_SRC, material_fragment_source(DEFAULT_FRAGMENT), "default");
   if (!p) return false;
   default_prog_.reset(new ShaderProgram());
@@ -1354,7 +1355,7 @@ void Renderer::render_to(RenderTarget& t, const DrawList& list, std::optional<Co
 }
 
 void Renderer::reset_stats() {
-  if (list_frame_ == frame_) {
+  if (list_frame_ == frame_ || (list_frame_ < 0 && stats_.passes > 0)) {
     std::fprintf(stderr, "[graficos] frame %ld: %d passes\n%s", frame_, stats_.passes, pass_list_.c_str());
     pass_list_.clear();
   }
@@ -1364,7 +1365,7 @@ void Renderer::reset_stats() {
 
 void Renderer::count_pass(const char* what, const RenderTarget* into) {
   ++stats_.passes;
-  if (list_frame_ != frame_) return;
+  if (list_frame_ != frame_ && list_frame_ >= 0) return;
   char line[160];
   if (into)
     std::snprintf(line, sizeof line, "  %s: %d x %d%s%s\n", what, into->width(), into->height(),
