@@ -724,6 +724,10 @@ void Efectos::onda(Vec2 pos, float r1, double dur, float fuerza, float brillo) {
   m->set("brillo", brillo);
   m->set("radio", 0.f);
   m->set("fuerza", fuerza);
+  // It reads the screen no further from its own pixel than its push (fuerza times half its
+  // thickness) and the neighbour a filtered read takes: a frame drawn in part draws it again, and
+  // what it reads, only where something that near changed, instead of the whole window.
+  m->screen_reach = int(std::ceil(0.5f * fuerza * 46.f * esc)) + 1;
   // The shader only changes pixels near its ring: the square it is drawn over follows the ring,
   // within the layer, so that a small ripple costs little.
   CuadroShader* pq = &q;

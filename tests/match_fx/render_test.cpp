@@ -1,6 +1,7 @@
 // The effects drawn under a private X server (Xvfb, Mesa): a rival's card in the middle of its
 // reveal, two tokens in the middle of their clash and the lethal hit's flash, each sampled from
-// a saved picture against the same table before the effect.
+// a saved picture against the same table before the effect; a ripple drawn in part against the
+// same frame drawn whole.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "fixture.h"
+#include "platform/gfx/damage.h"
 #include "platform/gfx/image.h"
 #include "platform/ui/virtual_display.h"
 #include "platform/ui/window.h"
@@ -263,4 +265,41 @@ TEST_F(EfxRender, TheChoiceDialogStaysAboveTheTablesNoticesAndNumbers) {
   m->_close_inspect();
   m->choice_made.emit(platform::Json());
   durante(1.0);
+}
+
+// The ripple reads the screen a pixel or two from its own pixels: a frame of it drawn in part
+// (only around the ring and what changed) comes out pixel for pixel as the same frame drawn whole.
+TEST_F(EfxRender, RippleDrawnInPartIsTheRippleDrawnWhole) {
+  durante(1.0);
+  auto& r = window_->renderer();
+  Vec2 vs = window_->size();
+  int w = int(vs.x), h = int(vs.y);
+  platform::gfx::FrameDiff diff;
+  auto cuadro = [&] {
+    frame();
+    platform::gfx::DrawList dl;
+    tree().draw(dl);
+    return dl;
+  };
+  r.render_changes(cuadro(), w, h, Color(0, 0, 0, 1), diff);
+  efx->onda(m->mesa->global_position() + Vec2(800, 450), 600, 0.8, 0.035f, 0.25f);
+  // Four frames for the ring to grow, then three checked.
+  for (int i = 0; i < 7; ++i) {
+    auto dl = cuadro();
+    const auto& parte = r.render_changes(dl, w, h, Color(0, 0, 0, 1), diff);
+    if (i < 4) continue;
+    SCOPED_TRACE("frame " + std::to_string(i));
+    ASSERT_FALSE(parte.all) << "the ripple's frame is drawn in part";
+    auto en_parte = window_->capture();
+    diff.forget();
+    r.render_changes(dl, w, h, Color(0, 0, 0, 1), diff);
+    auto entero = window_->capture();
+    ASSERT_EQ(en_parte.width(), entero.width());
+    // Colour only: what the window keeps as alpha is no part of the picture.
+    auto a = en_parte.to_rgb8(), b = entero.to_rgb8();
+    auto d = std::mismatch(a.begin(), a.end(), b.begin());
+    std::size_t px = std::size_t(d.first - a.begin()) / 3;
+    EXPECT_TRUE(d.first == a.end()) << "a pixel unlike the frame drawn whole, at " << px % std::size_t(w) << ", "
+                                    << px / std::size_t(w);
+  }
 }
