@@ -160,8 +160,9 @@ class VelosSueltos : public ui::Control {
 // refreshes the window needs nothing redrawn under the layer. Shown opaque through the shader, a
 // refresh keeps the grid the shader is drawn with; otherwise (fading, a see-through picture, no
 // shader) the picture is drawn into targets of its own. The picture is cut into horizontal
-// bands, each refreshed in turn (one about every frame) rather than all at once:
-// a frame draws one band of the window again instead of one frame in eight drawing all of it. Two
+// bands, each refreshed in turn (one on the frame after each step of reloj_a_pasos, the frames the
+// embers and the pulses move on) rather than all at once: a step draws one band of the window
+// again instead of one step in five drawing all of it. Two
 // neighbouring bands are at most one refresh apart, a tenth of a pixel of drift. The fade
 // (modulate) stays per frame. The vignette and the shade (`velos`) go into the bands over the
 // picture: they are the same from frame to frame, and drawn over the window they would be two
@@ -176,7 +177,7 @@ class VelosSueltos : public ui::Control {
 class CapaFondo : public ui::Control {
  public:
   static constexpr double REFRESCO = 0.25;  // seconds between two pictures of one band
-  static constexpr int BANDAS = 8;
+  static constexpr int BANDAS = 5;           // one on each of the steps of a refresh
   static constexpr int CELDAS_X = 48, CELDAS_Y = 27;  // the living look's grid over the picture
 
   CapaFondo() : Control("Fondo") {
@@ -217,9 +218,16 @@ class CapaFondo : public ui::Control {
         b.vista.update_mode = platform::fx::UpdateMode::Once;
         b.hecho = ahora - REFRESCO * i / BANDAS;
       }
-    } else {
+    } else if (double paso = reloj_a_pasos(); paso != paso_) {
+      paso_ = paso;
+      en_paso_ = true;
+    } else if (en_paso_) {
+      // The band owed is drawn on the frame after a step: the step's frame has the embers, the
+      // pulses and the news picture's zoom, and the two together would have it draw most of the
+      // window again. The third frame of a step draws none of them.
+      en_paso_ = false;
       for (auto& b : bandas_)
-        if (ahora - b.hecho >= REFRESCO || ahora < b.hecho) {
+        if (ahora - b.hecho >= REFRESCO - 1e-3 || ahora < b.hecho) {
           b.vista.update_mode = platform::fx::UpdateMode::Once;
           b.hecho = ahora;
         }
@@ -233,6 +241,8 @@ class CapaFondo : public ui::Control {
     if (directo != directo_)
       for (auto& b : bandas_) b.vista.update_mode = platform::fx::UpdateMode::Once;  // the other way's is stale
     directo_ = directo;
+    tapas_.clear();
+    if (tapas) tapas(tapas_);
     if (directo) {
       using platform::gfx::Transform2D;
       const Vec2 c{static_cast<float>(w_) * 0.5f, static_cast<float>(h_) * 0.5f};
@@ -246,15 +256,20 @@ class CapaFondo : public ui::Control {
           b.zoom = zoom;
           b.vista.update_mode = platform::fx::UpdateMode::Disabled;
         }
-        // A quarter of a pixel inside the band's rows: the clip's pixels are its rows exactly.
-        dl.push_clip({{0, (static_cast<float>(b.y0) + 0.25f) / k}, {size().x, (static_cast<float>(alto) - 0.5f) / k}});
-        dl.push_transform(Transform2D::scaling({1 / k, 1 / k}) * Transform2D::translation(c) *
-                          Transform2D::scaling({b.zoom, b.zoom}) * Transform2D::translation(-c));
-        dl.push_material(material_);
-        dl.triangles(b.vert, b.idx, tex);
-        dl.pop_material();
-        dl.pop_transform();
-        dl.pop_clip();
+        // A quarter of a pixel inside the band's rows: the clip's pixels are its rows exactly (and
+        // a cut's edge lies under what hides the band there).
+        tramos(b, k);
+        for (auto [xa, xz] : tramos_) {
+          float a = xa > 0 ? xa + 0.25f / k : 0, z = xz < size().x ? xz - 0.25f / k : size().x;
+          dl.push_clip({{a, (static_cast<float>(b.y0) + 0.25f) / k}, {z - a, (static_cast<float>(alto) - 0.5f) / k}});
+          dl.push_transform(Transform2D::scaling({1 / k, 1 / k}) * Transform2D::translation(c) *
+                            Transform2D::scaling({b.zoom, b.zoom}) * Transform2D::translation(-c));
+          dl.push_material(material_);
+          dl.triangles(b.vert, b.idx, tex);
+          dl.pop_material();
+          dl.pop_transform();
+          dl.pop_clip();
+        }
       }
       dl.pop_blend();
       return;
@@ -268,10 +283,26 @@ class CapaFondo : public ui::Control {
     });
     bool copia = textura_opaca(tex) && opaco_en_arbol(*this);
     if (copia) dl.push_blend(platform::gfx::BlendMode::Replace);
-    for (auto& b : bandas_)
-      dl.texture_rect(b.mostrada, {{0, static_cast<float>(b.y0) / k}, {size().x, static_cast<float>(b.vista.height()) / k}});
+    for (auto& b : bandas_) {
+      const float y0 = static_cast<float>(b.y0) / k, alto = static_cast<float>(b.vista.height()) / k;
+      tramos(b, k);
+      if (tramos_.size() == 1 && tramos_[0].first <= 0 && tramos_[0].second >= size().x) {
+        dl.texture_rect(b.mostrada, {{0, y0}, {size().x, alto}});
+        continue;
+      }
+      const float texel = static_cast<float>(b.vista.width()) / std::max(size().x, 1.f);
+      for (auto [xa, xz] : tramos_) {
+        dl.texture_rect(b.mostrada, {{xa, y0}, {xz - xa, alto}}, Color(),
+                        Rect{{xa * texel, 0}, {(xz - xa) * texel, static_cast<float>(b.vista.height())}});
+        dl.end_element();
+      }
+    }
     if (copia) dl.pop_blend();
   }
+
+  // Adds the parts of the window (the tree's coordinates) covered this frame with no see-through
+  // pixel by what is drawn above the layer.
+  std::function<void(std::vector<Rect>&)> tapas;
 
  private:
   struct Banda {
@@ -284,6 +315,31 @@ class CapaFondo : public ui::Control {
     int y0 = 0;  // first row of the window's picture, in target pixels
     double hecho = -1e9;
   };
+
+  // The stretches of a band's width to draw, in tramos_ (the layer's coordinates): all of it less
+  // the stretches that something opaque above hides over the band's whole height (the hub's news
+  // picture, the showcase table): they would not show, and each refresh of the band would have the
+  // frame draw them again. Each stretch is drawn as a piece of the list of its own, so that a
+  // refresh draws again only the stretches in sight. The cuts are at whole pixels inside what
+  // hides them.
+  void tramos(const Banda& b, float k) {
+    const float y0 = static_cast<float>(b.y0) / k, alto = static_cast<float>(b.vista.height()) / k, W = size().x;
+    const Vec2 o = global_position();
+    cortes_.clear();
+    for (const Rect& t : tapas_) {
+      float a = std::ceil((t.left() - o.x) * k) / k, z = std::floor((t.right() - o.x) * k) / k;
+      a = std::max(a, 0.f), z = std::min(z, W);
+      if (z > a && t.top() - o.y <= y0 && t.bottom() - o.y >= y0 + alto) cortes_.emplace_back(a, z);
+    }
+    std::sort(cortes_.begin(), cortes_.end());
+    tramos_.clear();
+    float x = 0;
+    for (auto [a, z] : cortes_) {
+      if (a > x) tramos_.emplace_back(x, a);
+      x = std::max(x, z);
+    }
+    if (x < W) tramos_.emplace_back(x, W);
+  }
 
   // Where the picture lies over the layer (its aspect kept, covering it), in the target's pixels.
   Rect destino() const {
@@ -385,17 +441,21 @@ class CapaFondo : public ui::Control {
   int w_ = 0, h_ = 0;
   double hecho_ = -1e9;  // when the whole picture was last drawn
   bool directo_ = false;  // the bands went straight onto the window last frame
+  double paso_ = -1;      // the step of reloj_a_pasos the bands were last looked at in
+  bool en_paso_ = false;  // a step began last frame: the band owed is drawn this one
+  std::vector<Rect> tapas_;
+  std::vector<std::pair<float, float>> cortes_, tramos_;  // stretches of a band's width hidden, drawn
 };
 
-// The embers rising over the backgrounds. The simulation runs every frame, but an ember's drawn
-// place, size and colour follow it only every other frame, half of the embers on even frames and
-// half on odd ones: an ember moves about a pixel a frame, too little for two frames' steps to show,
-// and a frame draws again around half of them instead of all of them. An ember that lies whole
+// The embers rising over the backgrounds. The simulation runs every frame, but the embers' drawn
+// places, sizes and colours follow it only on the steps of reloj_a_pasos, twenty times a second and
+// all of them on the same frames as the backdrop's bands and the pulses: a soft dot drifting a pixel
+// or two a step moves as smoothly to the eye, and the two frames in three between draw none of
+// them again. An ember that lies whole
 // under something opaque drawn above it (`tapas`) is not drawn: it would not show, and each of
 // its steps would have the frame draw all that covers it again within the bloom's reach.
 class Brasas : public platform::fx::ParticlesNode {
  public:
-  static constexpr int TURNOS = 2;  // frames between two updates of one ember's drawn state
   // Adds the parts of the window (the tree's coordinates) covered this frame with no see-through
   // pixel by what is drawn above the embers.
   std::function<void(std::vector<Rect>&)> tapas;
@@ -405,12 +465,9 @@ class Brasas : public platform::fx::ParticlesNode {
   void process(double dt) override {
     ParticlesNode::process(dt);
     const auto& ps = particles.particles();
-    if (vistas_.size() != ps.size()) {
-      vistas_ = ps;
-      return;
-    }
-    turno_ = (turno_ + 1) % TURNOS;
-    for (std::size_t i = turno_; i < ps.size(); i += TURNOS) vistas_[i] = ps[i];
+    double r = reloj_a_pasos();
+    if (vistas_.size() != ps.size() || r != paso_) vistas_ = ps;
+    paso_ = r;
   }
 
   void draw(DrawList& dl) override {
@@ -447,7 +504,7 @@ class Brasas : public platform::fx::ParticlesNode {
 
  private:
   std::vector<platform::fx::Particle> vistas_;  // what is drawn of each ember
-  std::size_t turno_ = 0;
+  double paso_ = -1;                            // the step vistas_ was taken in
   std::vector<Rect> tapas_;
 };
 
@@ -540,7 +597,7 @@ void MenuPrincipal::_construir_fondos() {
                         {1.f, Color(1, 1, 1, 0)}};
   p.start_colors.stops = {{0.f, P::ORO}, {0.55f, Color::rgb8(0xff, 0xb3, 0x47)}, {0.85f, P::CIAN}, {1.f, P::CREMA}};
   p.set_emitting(true);
-  ascuas.tapas = [this](std::vector<Rect>& out) { tapas_brasas(out); };
+  ascuas.tapas = a.tapas = b.tapas = [this](std::vector<Rect>& out) { tapas_brasas(out); };
   // A veil over the embers (they add light) leaves (1 - alpha) of what they add: blending over is
   // affine, so the veil in the bands under them and the embers dimmed so give the same picture.
   velar_ = [velos, &a, &b, &ascuas](Color c) {

@@ -173,6 +173,10 @@ double BotonHub::vida() const {
   return ahora() - nacido_;
 }
 
+double BotonHub::vida_a_pasos() const {
+  return reloj_a_pasos() - nacido_;
+}
+
 void BotonHub::llevar(float a, double dur) {
   if (tw_) tw_->kill();
   tw_ = create_tween();
@@ -226,7 +230,7 @@ void BotonRedondo::draw(DrawList& dl) {
   Vec2 c = size() * 0.5f;
   float r = std::min(size().x, size().y) * 0.5f - 2;
   if (cuenta > 0) {
-    float p = pulso(vida(), 3.0);
+    float p = pulso(vida_a_pasos(), 3.0);
     for (int i = 0; i < 3; ++i) P::halo(dl, c, r + 3 + 3 * i, P::ORO.with_alpha((0.06f + 0.08f * p) * (3 - i) / 3));
   }
   dl.circle(c + Vec2(0, 2), r, Color(0, 0, 0, 0.45f));
@@ -412,6 +416,10 @@ Vec2 Noticias::punto(int i) const {
 
 void Noticias::process(double dt) {
   vida += dt;
+  if (double r = reloj_a_pasos(); r != paso_) {
+    paso_ = r;
+    vida_vista_ = vida;
+  }
   if (fundido < 1) {
     fundido = std::min(1.f, fundido + static_cast<float>(VELOCIDAD_FUNDIDO * dt));
     if (fundido >= 1) saliente = -1;
@@ -456,7 +464,7 @@ void Noticias::dibujar_lamina(DrawList& dl, int i, float alfa_img, float alfa_tx
     // part of the picture shown does not depend on the zoom.
     Rect src = cubrir(l.img, a.size, 0.5f, l.foco);
     const double paso = ZOOM_MAX * VELOCIDAD_ZOOM * PASO_ZOOM;
-    const double z = ZOOM_MAX * std::sin(VELOCIDAD_ZOOM * vida + i);
+    const double z = ZOOM_MAX * std::sin(VELOCIDAD_ZOOM * vida_vista_ + i);
     for (int k = 0; k < TIRAS_ZOOM; ++k) {
       double desfase = paso * k / TIRAS_ZOOM;
       float zoom = 1 + static_cast<float>(std::floor((z + desfase) / paso) * paso - desfase);
@@ -480,7 +488,7 @@ void Noticias::dibujar_lamina(DrawList& dl, int i, float alfa_img, float alfa_tx
     Color t = TINTES[i % 3];
     vertical(dl, a, t.darkened(0.45f).with_alpha(alfa_img), t.lightened(0.08f).with_alpha(alfa_img));
     dl.end_element();
-    const double v = std::floor(vida * PASOS_CIELO) / PASOS_CIELO;
+    const double v = std::floor(vida_vista_ * PASOS_CIELO) / PASOS_CIELO;
     float cx = std::round(a.left() + a.size.x * (0.62f + 0.04f * static_cast<float>(std::sin(0.2 * v))));
     for (int k = 0; k < 5; ++k)
       P::halo(dl, {cx, a.top() + a.size.y * 0.42f}, a.size.y * (0.16f + 0.09f * k), P::ORO.with_alpha(0.045f * alfa_img));
@@ -578,7 +586,7 @@ void MedallaMision::draw(DrawList& dl) {
   float r = std::min(s.y * 0.5f - 22, 46.f);
   Vec2 c{r + 10, r + 8};
   if (lista) {
-    float p = pulso(vida(), 4.0);
+    float p = pulso(vida_a_pasos(), 4.0);
     for (int i = 0; i < 4; ++i) P::halo(dl, c, r + 4 + 4 * i, P::ORO.with_alpha((0.05f + 0.09f * p) * (4 - i) / 4));
   }
   medallon(dl, c, r, hover);
@@ -625,7 +633,7 @@ void BotonModo::draw(DrawList& dl) {
   Vec2 c = size() * 0.5f;
   float r = (std::min(size().x, size().y) * 0.5f - 3) * (1 + 0.06f * hover);
   if (elegido) {
-    float p = pulso(vida(), 3.0);
+    float p = pulso(vida_a_pasos(), 3.0);
     for (int i = 0; i < 3; ++i) P::halo(dl, c, r + 4 + 4 * i, P::ORO.with_alpha((0.07f + 0.08f * p) * (3 - i) / 3));
   }
   medallon(dl, c, r, elegido ? 1.f : hover, !elegido && hover <= 0.5f);
@@ -708,7 +716,7 @@ void BotonJugar::draw(DrawList& dl) {
   d = d * k;
   Rect r{s * 0.5f - d * 0.5f, d};
   double t = vida();
-  float p = pulso(t, 2.2);
+  float p = pulso(vida_a_pasos(), 2.2);
   platform::gfx::StyleBox brillo;
   brillo.bg = Color(0, 0, 0, 0);
   brillo.set_radius(r.size.y * 0.3f);

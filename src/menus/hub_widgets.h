@@ -50,8 +50,10 @@ class BotonHub : public ui::Button {
  public:
   BotonHub(std::string nombre, double entrar, double salir);
   float hover = 0;
-  // Seconds since the widget was made (the clock of its pulses).
+  // Seconds since the widget was made, and the same in the steps of reloj_a_pasos (the clock of
+  // its pulses).
   double vida() const;
+  double vida_a_pasos() const;
 
  private:
   void llevar(float a, double dur);
@@ -157,6 +159,8 @@ class Noticias : public ui::Control {
 
  private:
   void dibujar_lamina(DrawList& dl, int i, float alfa_img, float alfa_txt);
+  // `vida` as of the last step of reloj_a_pasos: the zoom and the sky move with it.
+  double vida_vista_ = 0, paso_ = -1;
 };
 
 // A timed mission: a medallion with a progress ring and its count, the mission text and reward.

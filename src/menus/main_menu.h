@@ -224,9 +224,9 @@ class MenuPrincipal : public ui::Control {
   ui::Control* marca_cuenta = nullptr;
   ui::Label* nombre_mazo = nullptr;
   ui::HBoxContainer* ideales_mazo = nullptr;
-  // Adds the parts of the window (the tree's coordinates) that what is drawn over the embers covers
-  // with no see-through pixel this frame: the hub's news pictures and panels, the showcase table
-  // and the menu's own JUGAR.
+  // Adds the parts of the window (the tree's coordinates) that what is drawn over the embers (and
+  // the backgrounds under them) covers with no see-through pixel this frame: the hub's news
+  // pictures and panels, the showcase table and the menu's own JUGAR.
   void tapas_brasas(std::vector<platform::gfx::Rect>& out) const;
   // The drawn widgets of the look, typed.
   platform::fx::ParticlesNode* brasas = nullptr;

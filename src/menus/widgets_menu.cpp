@@ -144,8 +144,13 @@ float pulso(double t, double w) {
   return std::round((0.5f + 0.5f * float(std::sin(w * t))) * PASOS_PULSO) / PASOS_PULSO;
 }
 
+double reloj_a_pasos() {
+  // The nudge keeps a frame that ends exactly on a step from landing short of it by a rounding.
+  return std::floor(segundos() * 20 + 1e-4) / 20;
+}
+
 float pulso_punto() {
-  return pulso(segundos(), 1000.0 / 260.0);
+  return pulso(reloj_a_pasos(), 1000.0 / 260.0);
 }
 
 std::vector<Vec2> desplazar_convexo(const std::vector<Vec2>& p, float d) {
@@ -323,7 +328,7 @@ void BotonJugar::draw(DrawList& dl) {
   Vec2 s = size();
   if (s.x <= 0 || s.y <= 0) return;
   std::vector<Vec2> f = forma();
-  float pulso = menus::pulso(segundos(), 2.2);
+  float pulso = menus::pulso(reloj_a_pasos(), 2.2);
   for (int i = 4; i >= 0; --i) {
     float a = (0.05f + 0.04f * pulso + 0.05f * brillo) * float(5 - i) / 5.f;
     dl.polygon(desplazar_convexo(f, 4.f + 5.f * float(i)), P::ORO.with_alpha(a));
@@ -413,7 +418,7 @@ void Pestana::caja(DrawList& dl) {
     sb.border_color = P::ORO;
     sb.shadow_size = 10;
     sb.shadow_offset = {0, 0};
-    sb.shadow_color = P::ORO.with_alpha(0.15f + 0.4f * pulso(segundos(), 1000.0 / 300.0));
+    sb.shadow_color = P::ORO.with_alpha(0.15f + 0.4f * pulso(reloj_a_pasos(), 1000.0 / 300.0));
   }
   dl.style_box(sb, r);
   Vec2 c = r.center();

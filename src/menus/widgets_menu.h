@@ -55,6 +55,11 @@ void agregar_tapa(const ui::Control& c, Rect local, std::vector<Rect>& tapas);
 // draw nothing of it again.
 inline constexpr float PASOS_PULSO = 16;
 float pulso(double t, double w);
+// The window's clock in the backdrop's steps, twenty a second (the same frames as
+// match::PasoDelFondo's): the menus' slow animations (the pulses, the embers, the background's
+// bands, the news picture's zoom) read it, so that they change on the same frame in three and the
+// two frames between draw none of them again.
+double reloj_a_pasos();
 // The attention pulses: 0.5 + 0.5 sin(ms / 260) for dots and badges.
 float pulso_punto();
 

@@ -2,6 +2,7 @@
 // presses, bubble placement), the texts it computes (thousands, panel subtitles, cut release notes,
 // challenge lead-ins), and the hub over a real main menu: refresh, the medal claim, modes and
 // JUGAR, visibility, the bell and its list, toasts, and the version check.
+#include <cmath>
 #include <functional>
 
 #include "anfitrion.h"
@@ -105,6 +106,27 @@ class HubTest : public MenusTest {
     in.time = ahora();
     return diff.compare(dl, 1600, 900, in);
   }
+  // The boxes of the quads control c draws (six indices each), within their clips, in the window's
+  // coordinates.
+  static std::vector<Rect> cajas(ui::Control& c) {
+    platform::gfx::DrawList dl;
+    c.draw(dl);
+    std::vector<Rect> v;
+    Vec2 o = c.global_position();
+    for (const auto& cmd : dl.commands())
+      for (std::uint32_t i = cmd.first_index; i + 6 <= cmd.first_index + cmd.index_count; i += 6) {
+        Vec2 a{1e9f, 1e9f}, z{-1e9f, -1e9f};
+        for (std::uint32_t k = i; k < i + 6; ++k) {
+          Vec2 p = dl.vertices()[dl.indices()[k]].pos + o;
+          a = glm::min(a, p);
+          z = glm::max(z, p);
+        }
+        Rect caja{a, z - a};
+        if (cmd.clip) caja = caja.intersection(Rect{cmd.clip->pos + o, cmd.clip->size});
+        if (caja.size.x > 0 && caja.size.y > 0) v.push_back(caja);
+      }
+    return v;
+  }
   MenuPrincipal* menu = nullptr;
   std::vector<std::string> abiertas;
 };
@@ -147,6 +169,63 @@ TEST_F(HubTest, CuadrosSeguidosNoRedibujanLaVentanaEntera) {
   durante(4.0);  // past the entrance, its texts drawn once
   auto fallos = cambios_de_ventana_entera(30);
   EXPECT_TRUE(fallos.empty()) << fallos.front();
+}
+
+// The hub's slow motion moves on the steps of the menus' clock, twenty a second: the embers below
+// it, the pulses of the badges, the medals and the modes and the news picture's zoom on the step's
+// frame, the background's band owed on the next one. The third frame of each step draws nothing
+// again but the sheen crossing JUGAR.
+TEST_F(HubTest, ElTercerCuadroDeCadaPasoSoloRedibujaElBrilloDeJugar) {
+  ui::tree().set_viewport_size({1600, 900});
+  MenuHub& h = hub_del_menu();
+  durante(4.0);  // past the entrance, its texts drawn once
+  ASSERT_NE(h.jugar, nullptr);
+  Rect jugar = h.jugar->global_rect().grown(48);  // with the glow's reach
+  platform::gfx::FrameDiff diff;
+  cuadro_comparado(diff);  // the first comparison is all of it
+  auto paso = [] { return std::floor(ahora() * 20 + 1e-4); };  // twenty steps a second
+  int desde_paso = 3, pasos_movidos = 0, terceros = 0;
+  for (int i = 0; i < 150; ++i) {  // 2.5 s, before the news slide's fade to the next one
+    double antes = paso();
+    platform::gfx::Region r = cuadro_comparado(diff);
+    ASSERT_FALSE(r.all) << "frame " << i;
+    desde_paso = paso() != antes ? 0 : desde_paso + 1;
+    if (desde_paso == 0) pasos_movidos += !r.empty();
+    if (desde_paso < 2) continue;
+    ++terceros;
+    for (const auto& q : r.rects)
+      EXPECT_TRUE(q.x0 >= jugar.left() && q.y0 >= jugar.top() && q.x1 <= jugar.right() && q.y1 <= jugar.bottom())
+          << "frame " << i << ", " << desde_paso << " after a step, draws " << q.x0 << "," << q.y0 << " to " << q.x1
+          << "," << q.y1;
+  }
+  EXPECT_GT(terceros, 40);
+  EXPECT_GT(pasos_movidos, 25) << "the embers and the pulses stood still";
+}
+
+// The background's bands are not drawn where the hub's news picture hides them over a band's whole
+// height: a band's refresh then draws again only the part of the window that shows it. A hub drawn
+// see-through hides nothing.
+TEST_F(HubTest, ElFondoNoSeDibujaBajoLaImagenDeLasNoticias) {
+  ui::tree().set_viewport_size({1600, 900});
+  MenuHub& h = hub_del_menu();
+  durante(4.0);
+  std::vector<Rect> t;
+  h.tapas(t);
+  ASSERT_FALSE(t.empty());
+  auto* capa = menu->fondo_a->modulate.a > 0.5f ? menu->fondo_a : menu->fondo_b;
+  // Whether the layer's band pieces, as drawn, reach the point p of the window.
+  auto dibuja_en = [&](Vec2 p) {
+    for (const Rect& c : cajas(*capa))
+      if (p.x >= c.left() && p.x < c.right() && p.y >= c.top() && p.y < c.bottom()) return true;
+    return false;
+  };
+  const Rect noticia = t[0];
+  for (Vec2 p : {noticia.center(), noticia.pos + Vec2{4, noticia.size.y * 0.5f}, noticia.end() - Vec2{4, noticia.size.y * 0.5f}})
+    EXPECT_FALSE(dibuja_en(p)) << p.x << "," << p.y << " under the news picture";
+  for (Vec2 p : {Vec2{noticia.left() - 8, noticia.center().y}, Vec2{noticia.center().x, 890.f}, Vec2{1590, 450}})
+    EXPECT_TRUE(dibuja_en(p)) << p.x << "," << p.y << " in sight";
+  h.modulate.a = 0.6f;
+  EXPECT_TRUE(dibuja_en(noticia.center())) << "a see-through hub hides the background";
 }
 
 // Entries arriving while the hub stands (a toast sliding in, the bell's count going up to "9+") draw
@@ -194,23 +273,7 @@ TEST_F(HubTest, LasBrasasQueElHubTapaEnteraNoSeDibujan) {
   EXPECT_TRUE(dentro(t[0], h.noticias->global_rect()));
   EXPECT_GT(t[0].size.x * t[0].size.y, 0.6f * h.noticias->size().x * h.noticias->size().y);
   // The embers' boxes as drawn, in the window's coordinates.
-  auto brasas = [&] {
-    platform::gfx::DrawList dl;
-    menu->brasas->draw(dl);
-    std::vector<Rect> v;
-    Vec2 o = menu->brasas->global_position();
-    for (const auto& c : dl.commands())
-      for (std::uint32_t i = c.first_index; i + 6 <= c.first_index + c.index_count; i += 6) {
-        Vec2 a{1e9f, 1e9f}, z{-1e9f, -1e9f};
-        for (std::uint32_t k = i; k < i + 6; ++k) {
-          Vec2 p = dl.vertices()[dl.indices()[k]].pos + o;
-          a = glm::min(a, p);
-          z = glm::max(z, p);
-        }
-        v.push_back({a, z - a});
-      }
-    return v;
-  };
+  auto brasas = [&] { return cajas(*menu->brasas); };
   int bajo = 0;
   for (int paso = 0; paso < 40 && bajo < 3; ++paso, durante(0.25)) {
     t = tapas();
