@@ -1,7 +1,7 @@
 //! blend replace
 // The post pass's glow, made from the two small copies of the screen side by side in u_texture
-// (postfx_copias: the half at the left, `mitad` texels, the far copy from `lejano_x`, `lejano`
-// texels) and added by `fuerza`. The glow is worked out on a grid of a quarter of the screen's size
+// (postfx_mitad's half at the left, `mitad` texels, postfx_lejano's far copy from `lejano_x`,
+// `lejano` texels) and added by `fuerza`. The glow is worked out on a grid of a quarter of the screen's size
 // (`cuarto` points): at each point the bright parts of the half copy there and of the far copy,
 // whose threshold is lower since it averages a bright spot with its dark surroundings, held to the
 // screen's steps; between the four points around a pixel it is weighed bilinearly. The taps are

@@ -84,7 +84,8 @@ struct PostPass::Glow {
   // A copy of the framebuffer, where no picture below is kept apart to make the copies from.
   gfx::RenderTargetPtr whole;
   gfx::TexturePtr shown = gfx::Texture::external(0, 1, 1);  // `copies`, for the list recorded before it exists
-  gfx::MaterialPtr copy = fx::material("postfx_copias");
+  gfx::MaterialPtr halve = fx::material("postfx_mitad");
+  gfx::MaterialPtr shrink = fx::material("postfx_lejano");
   gfx::MaterialPtr add = fx::material("postfx_componer");      // blended over the target
   gfx::MaterialPtr compose = fx::material("postfx_componer");  // over a picture kept apart
   gfx::DrawList list, result;
@@ -101,7 +102,7 @@ struct PostPass::Glow {
     if (add) add->set("con_escena", 0);
     if (compose) compose->set("con_escena", 1);
   }
-  bool ready() const { return copy && add && compose; }
+  bool ready() const { return halve && shrink && add && compose; }
 
   static void fit(gfx::Renderer& r, gfx::RenderTargetPtr& t, int w, int h, bool& remade) {
     w = std::max(1, w);
@@ -177,15 +178,24 @@ struct PostPass::Glow {
       r.copy_current_to(*whole, joined(scaled(in_half, hw, hh, w, h), scaled(scaled(in_far, fw, fh, hw, hh), hw, hh, w, h)));
       below = whole->texture();
     }
-    copy->set("mitad", gfx::Vec2(float(hw), float(hh)));
-    copy->set("lejano", gfx::Vec2(float(fw), float(fh)));
-    copy->set("lejano_x", float(hw + kGap));
-    copy->set("volteo", r.picture_below() ? 1 : 0);
+    // Two shapes, one shader each: a software renderer runs both sides of a branch its pixels
+    // take apart, so one shader for both copies would cost every half texel the far copy's taps.
+    for (const gfx::MaterialPtr& m : {halve, shrink}) {
+      m->set("mitad", gfx::Vec2(float(hw), float(hh)));
+      m->set("volteo", r.picture_below() ? 1 : 0);
+    }
+    shrink->set("lejano", gfx::Vec2(float(fw), float(fh)));
+    shrink->set("lejano_x", float(hw + kGap));
     list.clear();
-    list.push_material(copy);
-    list.texture_rect(below, {{0, 0}, copies->texture()->size()});
+    list.push_material(halve);
+    list.texture_rect(below, {{0, 0}, {float(hw), float(hh)}});
     list.pop_material();
-    r.render_to(*copies, list, std::nullopt, where);
+    list.push_material(shrink);
+    list.texture_rect(below, {{float(hw + kGap), 0}, {float(fw), float(fh)}});
+    list.pop_material();
+    // The gap and what lies below the far copy stay black, for the compose's taps at the copies'
+    // edges to weigh.
+    r.render_to(*copies, list, remade ? std::optional(gfx::Color(0, 0, 0, 1)) : std::nullopt, where);
   }
 };
 
