@@ -470,14 +470,17 @@ void Renderer::copy_screen(bool mipmaps) {
   }
   glBindFramebuffer(GL_READ_FRAMEBUFFER, cur_fbo_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, screen_fbo_);
-  // Drawing only a region, the shapes read the copy only there (the copy has the target's rows).
-  if (region_) {
+  // Drawing only a region, the shapes read the copy only there (the copy has the target's rows):
+  // one copy of the box around its rectangles, as a software renderer takes each copy for a draw
+  // of its own (what lies between them is the kept picture, as on the target).
+  if (region_ && !region_->all) {
+    PixelRect b{cur_w_, cur_h_, 0, 0};
+    for (const PixelRect& r : region_->rects)
+      b = {std::min(b.x0, r.x0), std::min(b.y0, r.y0), std::max(b.x1, r.x1), std::max(b.y1, r.y1)};
+    int h = std::max(0, b.y1 - b.y0);
     glEnable(GL_SCISSOR_TEST);
-    for (const PixelRect& r : region_->rects) {
-      int h = std::max(0, r.y1 - r.y0);
-      glScissor(r.x0, cur_flip_ ? r.y0 : cur_h_ - r.y0 - h, std::max(0, r.x1 - r.x0), h);
-      glBlitFramebuffer(0, 0, cur_w_, cur_h_, 0, 0, cur_w_, cur_h_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    }
+    glScissor(b.x0, cur_flip_ ? b.y0 : cur_h_ - b.y0 - h, std::max(0, b.x1 - b.x0), h);
+    glBlitFramebuffer(0, 0, cur_w_, cur_h_, 0, 0, cur_w_, cur_h_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   } else {
     glDisable(GL_SCISSOR_TEST);
     glBlitFramebuffer(0, 0, cur_w_, cur_h_, 0, 0, cur_w_, cur_h_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
