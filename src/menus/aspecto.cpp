@@ -160,9 +160,9 @@ class VelosSueltos : public ui::Control {
 // refreshes the window needs nothing redrawn under the layer. Shown opaque through the shader, a
 // refresh keeps the grid the shader is drawn with; otherwise (fading, a see-through picture, no
 // shader) the picture is drawn into targets of its own. The picture is cut into horizontal
-// bands, each refreshed in turn (one on the frame after each step of reloj_a_pasos, the frames the
-// embers and the pulses move on) rather than all at once: a step draws one band of the window
-// again instead of one step in five drawing all of it. Two
+// bands, each refreshed in turn (one on each step of reloj_a_pasos, the frames the embers and the
+// pulses move on) rather than all at once: a step draws one band of the window again instead of
+// one step in five drawing all of it. Two
 // neighbouring bands are at most one refresh apart, a tenth of a pixel of drift. The fade
 // (modulate) stays per frame. The vignette and the shade (`velos`) go into the bands over the
 // picture: they are the same from frame to frame, and drawn over the window they would be two
@@ -219,13 +219,8 @@ class CapaFondo : public ui::Control {
         b.hecho = ahora - REFRESCO * i / BANDAS;
       }
     } else if (double paso = reloj_a_pasos(); paso != paso_) {
+      // The band owed is drawn on the frame of a step, with the embers and the pulses.
       paso_ = paso;
-      en_paso_ = true;
-    } else if (en_paso_) {
-      // The band owed is drawn on the frame after a step: the step's frame has the embers, the
-      // pulses and the news picture's zoom, and the two together would have it draw most of the
-      // window again. The third frame of a step draws none of them.
-      en_paso_ = false;
       for (auto& b : bandas_)
         if (ahora - b.hecho >= REFRESCO - 1e-3 || ahora < b.hecho) {
           b.vista.update_mode = platform::fx::UpdateMode::Once;
@@ -442,7 +437,6 @@ class CapaFondo : public ui::Control {
   double hecho_ = -1e9;  // when the whole picture was last drawn
   bool directo_ = false;  // the bands went straight onto the window last frame
   double paso_ = -1;      // the step of reloj_a_pasos the bands were last looked at in
-  bool en_paso_ = false;  // a step began last frame: the band owed is drawn this one
   std::vector<Rect> tapas_;
   std::vector<std::pair<float, float>> cortes_, tramos_;  // stretches of a band's width hidden, drawn
 };

@@ -416,8 +416,14 @@ Vec2 Noticias::punto(int i) const {
 
 void Noticias::process(double dt) {
   vida += dt;
+  // The zoom and the sky move on the frame after each step: the step's own frame has the embers,
+  // the pulses and the background's band, and with the picture's strip as well it would draw most
+  // of the window again.
   if (double r = reloj_a_pasos(); r != paso_) {
     paso_ = r;
+    tras_paso_ = true;
+  } else if (tras_paso_) {
+    tras_paso_ = false;
     vida_vista_ = vida;
   }
   if (fundido < 1) {

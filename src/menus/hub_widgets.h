@@ -159,8 +159,9 @@ class Noticias : public ui::Control {
 
  private:
   void dibujar_lamina(DrawList& dl, int i, float alfa_img, float alfa_txt);
-  // `vida` as of the last step of reloj_a_pasos: the zoom and the sky move with it.
+  // `vida` as of the frame after the last step of reloj_a_pasos: the zoom and the sky move with it.
   double vida_vista_ = 0, paso_ = -1;
+  bool tras_paso_ = false;
 };
 
 // A timed mission: a medallion with a progress ring and its count, the mission text and reward.

@@ -172,8 +172,8 @@ TEST_F(HubTest, CuadrosSeguidosNoRedibujanLaVentanaEntera) {
 }
 
 // The hub's slow motion moves on the steps of the menus' clock, twenty a second: the embers below
-// it, the pulses of the badges, the medals and the modes and the news picture's zoom on the step's
-// frame, the background's band owed on the next one. The third frame of each step draws nothing
+// it, the pulses of the badges, the medals and the modes and the background's band owed on the
+// step's frame, the news picture's zoom on the next one. The third frame of each step draws nothing
 // again but the sheen crossing JUGAR.
 TEST_F(HubTest, ElTercerCuadroDeCadaPasoSoloRedibujaElBrilloDeJugar) {
   ui::tree().set_viewport_size({1600, 900});
