@@ -10,7 +10,8 @@
 // another draw of the frame to read, see RenderStats::passes). After them, step_ms_mean, record_ms_mean and render_present_ms_mean split a frame
 // by part, and fragments_per_frame_mean and fragments_per_redrawn_pixel count what GL shaded (the
 // clears of what is drawn again, every layer over it and the glow's passes): the overdraw, which a
-// software renderer pays by the pixel. LMR_BENCH_SHOT=<file.png> keeps a picture.
+// software renderer pays by the pixel. LMR_BENCH_SHOT=<file.png> keeps a picture; LMR_BENCH_LISTA=1
+// lists on the error output what the gallery's measured frames drew again (see MedidaKit::listar).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -53,6 +54,7 @@ int main() {
   std::vector<double> galeria, vacio, cpu;
   double redibujado = 0, pases = 0;
   const int bloques = 12, por_bloque = 40;
+  m.listando = true;
   for (int b = 0; b < bloques; ++b) {
     for (int i = 0; i < por_bloque; ++i) vacio.push_back(m.cuadro_vacio());
     for (int i = 0; i < por_bloque; ++i) {
@@ -62,6 +64,8 @@ int main() {
       pases += m.pases;
     }
   }
+  m.listando = false;
+  m.listar("gallery");
   if (const char* shot = std::getenv("LMR_BENCH_SHOT")) win->save_screenshot(shot);
   {
     // What one frame of the gallery costs, by part.

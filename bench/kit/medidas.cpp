@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <map>
 
 #include "platform/core/loop.h"
 #include "platform/ui/tree.h"
@@ -17,6 +19,39 @@ constexpr platform::gfx::Color FONDO{0.035f, 0.043f, 0.086f, 1.f};
 using Reloj = std::chrono::steady_clock;
 double ms_desde(Reloj::time_point t0) {
   return std::chrono::duration<double, std::milli>(Reloj::now() - t0).count();
+}
+// The control drawn on top at p: the last visible child holding it, all the way down.
+const platform::ui::Control& encima(const platform::ui::Control& c, platform::gfx::Vec2 p) {
+  for (int i = c.child_count() - 1; i >= 0; --i) {
+    const auto* k = dynamic_cast<const platform::ui::Control*>(c.child(i));
+    if (k && k->is_visible_in_tree() && k->global_rect().has_point(p)) return encima(*k, p);
+  }
+  return c;
+}
+std::string ruta(const platform::ui::Control& c) {
+  std::string r = c.name;
+  for (const auto* p = c.parent(); p && p->parent(); p = p->parent()) r = p->name + "/" + r;
+  return r;
+}
+// Name -> (frames, pixels) of what `cuadro` drew again.
+std::map<std::string, std::pair<int, long long>>& lista() {
+  static std::map<std::string, std::pair<int, long long>> l;
+  return l;
+}
+void anotar(const platform::gfx::Region& r) {
+  if (r.all) {
+    ++lista()["(all)"].first;
+    return;
+  }
+  std::map<std::string, long long> este;
+  for (const auto& q : r.rects) {
+    platform::gfx::Vec2 m{(q.x0 + q.x1) * 0.5f, (q.y0 + q.y1) * 0.5f};
+    este[ruta(encima(platform::ui::tree().root(), m))] += q.area();
+  }
+  for (auto& [n, a] : este) {
+    ++lista()[n].first;
+    lista()[n].second += a;
+  }
 }
 double cpu_ms_ahora() {
   timespec t{};
@@ -45,6 +80,7 @@ double MedidaKit::cuadro() {
   platform::gfx::Vec2 t = ventana.drawable_size();
   int w = int(t.x), h = int(t.y);
   redibujado = w > 0 && h > 0 ? double(ventana.last_drawn().area(w, h)) / (double(w) * h) : 0;
+  if (listando && std::getenv("LMR_BENCH_LISTA")) anotar(ventana.last_drawn());
   ventana.present();
   cpu_ms = cpu_ms_ahora() - c0;
   return ms_desde(t0);
@@ -58,6 +94,13 @@ double MedidaKit::cuadro_vacio() {
   ventana.render(dl, FONDO);
   ventana.present();
   return ms_desde(t0);
+}
+
+void MedidaKit::listar(const char* titulo) {
+  std::vector<std::pair<std::string, std::pair<int, long long>>> v(lista().begin(), lista().end());
+  std::sort(v.begin(), v.end(), [](auto& a, auto& b) { return a.second.second > b.second.second; });
+  for (auto& [n, x] : v) std::fprintf(stderr, "%s %5d frames %9lld px  %s\n", titulo, x.first, x.second, n.c_str());
+  lista().clear();
 }
 
 void MedidaKit::imprimir(const std::string& clave, double valor) { std::printf("%s: %.3f\n", clave.c_str(), valor); }

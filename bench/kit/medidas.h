@@ -31,6 +31,11 @@ struct MedidaKit {
   // the share of the window it drew again (0..1).
   double cpu_ms = 0, redibujado = 0;
   int pases = 0;  // of the last cuadro(): passes another draw of the frame waited on
+  // With LMR_BENCH_LISTA set, what the frames of `cuadro` drew again while `listando`, by the control on top at the
+  // middle of each rectangle (its path in the tree), printed on the error output by `listar`: how
+  // many frames drew there and how many pixels, most pixels first. `listar` empties the list.
+  void listar(const char* titulo);
+  bool listando = false;
   // A bare clear and present. Milliseconds.
   double cuadro_vacio();
   void imprimir(const std::string& clave, double valor);

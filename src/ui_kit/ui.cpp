@@ -374,7 +374,7 @@ void Medallon::draw(DrawList& dl) {
 
 std::int64_t Avatar::paso_gemas() const {
   if (marco != "fundador") return 0;
-  return static_cast<std::int64_t>(std::floor(platform::Loop::get().real_time() / PASO_GEMAS));
+  return pasos::paso();
 }
 
 bool Avatar::draw_key(ui::DrawKey& k) const {
@@ -387,7 +387,7 @@ void Avatar::draw(DrawList& dl) {
   Vec2 c = size() * 0.5f;
   float r = std::min(size().x, size().y) * 0.5f - 6;
   if (r <= 0) return;
-  auto t = static_cast<float>(static_cast<double>(paso_gemas()) * PASO_GEMAS);
+  auto t = static_cast<float>(static_cast<double>(paso_gemas()) * pasos::PASO);
   for (int i = 0; i < 3; ++i) P::halo(dl, c, r + 4 + 3 * i, P::ORO.with_alpha(0.05f + 0.05f * brillo));
   dl.circle(c + Vec2(2, 4), r + 2, Color(0, 0, 0, 0.5f));
   dl.circle(c, r, P::NOCHE);

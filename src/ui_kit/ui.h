@@ -27,6 +27,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/widgets.h"
 #include "ui_kit/paleta.h"
+#include "ui_kit/pasos.h"
 
 namespace UI {
 
@@ -139,12 +140,10 @@ class Medallon : public ui::Control {
 };
 
 // A round portrait with gold rings; the frame "fundador" adds four orbiting cyan gems, any other
-// frame ("clasico") the plain rings. The gems move and pulse in steps of PASO_GEMAS seconds (a
-// third of a pixel along the orbit, at most three levels of their glow), so between two steps the
-// avatar draws the same shapes and a frame drawn in part leaves it alone.
+// frame ("clasico") the plain rings. The gems move and pulse on the kit's slow clock (pasos.h): a
+// third of a pixel along the orbit a step, at most three levels of their glow.
 class Avatar : public ui::Control {
  public:
-  static constexpr double PASO_GEMAS = 0.05;
   Avatar() : Control("Avatar") { mouse_filter = ui::MouseFilter::Ignore; }
   platform::gfx::TexturePtr tex;
   std::string marco = "fundador";

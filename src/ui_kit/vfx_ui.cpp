@@ -1,12 +1,14 @@
 #include "ui_kit/vfx_ui.h"
 
 #include <cmath>
+#include <typeinfo>
 
 #include "platform/core/rng.h"
 #include "platform/fx/nodes.h"
 #include "platform/ui/containers.h"
 #include "platform/ui/tween.h"
 #include "player_data/ajustes.h"
+#include "ui_kit/pasos.h"
 #include "ui_kit/postfx.h"
 #include "ui_kit/sprites.h"
 
@@ -122,15 +124,27 @@ Abanico::Abanico() : Control("Abanico") {
   set_process(true);
 }
 
-void Abanico::process(double dt) { giro += static_cast<float>(0.35 * dt); }
+void Abanico::process(double dt) {
+  giro += static_cast<float>(0.35 * dt);
+  if (auto p = pasos::paso(); p != paso_) {
+    paso_ = p;
+    visto_ = giro;
+  }
+}
+
+bool Abanico::draw_key(ui::DrawKey& k) const {
+  if (typeid(*this) != typeid(Abanico)) return false;
+  k.add(col).add(radio).add(n).add(visto_).add(fuerza);
+  return true;
+}
 
 void Abanico::draw(DrawList& dl) {
   dl.push_blend(platform::gfx::BlendMode::Add);
   Color centro = col.with_alpha(0.55f * fuerza), fuera = col.with_alpha(0.f);
   for (int i = 0; i < n; ++i) {
-    float a = giro + TAU * i / n;
-    float w = (TAU / n) * (0.22f + 0.12f * std::sin(2 * giro + 1.7f * i));
-    float L = radio * (0.75f + 0.25f * std::sin(1.3f * giro + 2.3f * i));
+    float a = visto_ + TAU * i / n;
+    float w = (TAU / n) * (0.22f + 0.12f * std::sin(2 * visto_ + 1.7f * i));
+    float L = radio * (0.75f + 0.25f * std::sin(1.3f * visto_ + 2.3f * i));
     const Vec2 pts[3] = {{0, 0}, Vec2(std::cos(a - w), std::sin(a - w)) * L, Vec2(std::cos(a + w), std::sin(a + w)) * L};
     const Color cs[3] = {centro, fuera, fuera};
     dl.polygon(pts, cs);

@@ -4,6 +4,7 @@
 // quality 0; the screen flash and the jitter also when the player turned screen shake off.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/gfx/geometry.h"
@@ -30,7 +31,9 @@ void chispas(platform::ui::Control& padre, Vec2 pos, Color col, int n = 30, floa
 void flash(platform::ui::Control& padre, Color col = Color(1, 1, 1, 0.5f), double dur = 0.3);
 void sacudir(platform::ui::Control& n, float fuerza = 10, double dur = 0.3);
 
-// A turning fan of light wedges centred on its position.
+// A turning fan of light wedges centred on its position. `giro` (radians) turns with the frames;
+// the wedges are drawn as they stood at the last step of the kit's slow clock (pasos.h), a degree
+// of turn a step, so between two steps the fan draws the same shapes.
 class Abanico : public platform::ui::Control {
  public:
   Abanico();
@@ -41,6 +44,11 @@ class Abanico : public platform::ui::Control {
   float fuerza = 1;
   void process(double dt) override;
   void draw(platform::gfx::DrawList& dl) override;
+  bool draw_key(platform::ui::DrawKey& k) const override;
+
+ private:
+  float visto_ = 0;         // giro as of the last step
+  std::int64_t paso_ = -1;  // that step's number
 };
 // The fan (null at quality 0): it fades in over 0.35 s; the caller frees it.
 Abanico* abanico(platform::ui::Control& padre, Vec2 pos, Color col, float radio = 420);

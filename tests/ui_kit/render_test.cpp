@@ -152,3 +152,39 @@ TEST_F(KitRender, GalleryShowsEveryWidgetInItsColours) {
   EXPECT_LT(dist(borde(regalos[1]), Color::rgb8(0xf2, 0xb6, 0x32)), 0.25f) << borde(regalos[1]).to_hex();
   EXPECT_NEAR(regalos[0].right(), 1600 - 24, 1);
 }
+
+// The gallery in motion (toasts fading in and out, gift toasts sliding, the fan of light and the
+// avatar's gems stepping) drawn in part frame after frame comes out, at moments of every kind of
+// motion, pixel for pixel as the same frame drawn whole.
+TEST_F(KitRender, GalleryDrawnInPartIsTheFrameDrawnWhole) {
+  if (!window_->partial_frames()) GTEST_SKIP() << "this display swaps whole frames";
+  auto& g = tree().root().add<GaleriaKit>();
+  g.animar = true;
+  for (int i = 0; i < 30; ++i) Loop::get().step(1.0 / 60);
+  g.avisos();
+  window_->invalidate();
+  for (int i = 1; i <= 150; ++i) {
+    window_->poll_events();
+    Loop::get().step(1.0 / 60.0);
+    DrawList dl;
+    tree().draw(dl);
+    window_->render(dl, FONDO);
+    // Gifts sliding in, a notice fading in, all standing, the fan stepping, a notice fading out.
+    bool mirar = i == 14 || i == 33 || i == 61 || i == 75 || i == 76 || i == 148;
+    if (mirar) {
+      SCOPED_TRACE("frame " + std::to_string(i));
+      Image parte = window_->capture();
+      window_->invalidate();
+      window_->render(dl, FONDO);
+      Image entero = window_->capture();
+      ASSERT_EQ(parte.width(), entero.width());
+      ASSERT_EQ(parte.height(), entero.height());
+      int distintos = 0, fx = -1, fy = -1;
+      for (int y = 0; y < parte.height(); ++y)
+        for (int x = 0; x < parte.width(); ++x)
+          if (parte.get_pixel(x, y) != entero.get_pixel(x, y) && distintos++ == 0) fx = x, fy = y;
+      EXPECT_EQ(distintos, 0) << "pixels unlike the frame drawn whole, the first at " << fx << ", " << fy;
+    }
+    window_->present();
+  }
+}

@@ -8,6 +8,7 @@
 #include "platform/ui/containers.h"
 #include "platform/ui/tree.h"
 #include "ui_kit/ui.h"
+#include "ui_kit/vfx_ui.h"
 #include "fixture.h"
 
 using namespace platform;
@@ -16,40 +17,65 @@ using namespace platform::ui;
 
 using Widgets = KitFixture;
 
-// The avatar's gems move in steps: the frames between two steps draw exactly what the last one drew
-// (so a frame drawn in part redraws nothing there), whether or not the tree plays the avatar back
-// from its last recording, while over a second the gems still move; the plain frame never changes.
-TEST_F(Widgets, AvatarChangesOnlyWhenItsGemsStep) {
+// Slow motion steps on the kit's clock: the frames between two steps draw exactly what the last
+// one drew (so a frame drawn in part redraws nothing there), whether or not the tree plays the
+// widget back from its last recording, while over two seconds it still moves on every step; what
+// does not move never changes. The orbiting gems of a founder's avatar and the turning fan of light
+// step on the same frames.
+TEST_F(Widgets, SlowMotionChangesOnlyOnTheKitsSteps) {
   struct Caso {
-    const char* marco;
-    bool grabacion;  // the tree's draw cache
-    int cambios_min, cambios_max;  // frames after the first whose picture changed
+    const char* que;
+    std::function<Control&(Node&)> poner;
+    bool grabacion;                // the tree's draw cache
+    bool mueve;                    // changes on every step
+  };
+  auto avatar = [](const char* marco) {
+    return [marco](Node& raiz) -> Control& {
+      auto& av = raiz.add<UI::Avatar>();
+      av.marco = marco;
+      av.set_rect({{100, 100}, {76, 76}});
+      return av;
+    };
+  };
+  auto abanico = [](Node& raiz) -> Control& {
+    auto& a = raiz.add<vfx_ui::Abanico>();
+    a.set_position({400, 300});
+    a.radio = 220;
+    return a;
   };
   const double segundos = 2;
-  const int pasos = static_cast<int>(segundos / UI::Avatar::PASO_GEMAS);
-  for (const Caso& caso : {Caso{"fundador", true, pasos - 1, pasos + 1}, Caso{"fundador", false, pasos - 1, pasos + 1},
-                           Caso{"clasico", true, 0, 0}}) {
-    SCOPED_TRACE(std::string(caso.marco) + (caso.grabacion ? " played back" : " drawn"));
+  const int pasos = static_cast<int>(segundos / pasos::PASO);
+  for (const Caso& caso : {Caso{"founder's avatar", avatar("fundador"), true, true},
+                           Caso{"founder's avatar", avatar("fundador"), false, true},
+                           Caso{"plain avatar", avatar("clasico"), true, false},
+                           Caso{"fan of light", abanico, true, true}, Caso{"fan of light", abanico, false, true}}) {
+    SCOPED_TRACE(std::string(caso.que) + (caso.grabacion ? " played back" : " drawn"));
     SceneTree::reset();
     tree().draw_cache_enabled = caso.grabacion;
-    auto& av = tree().root().add<UI::Avatar>();
-    av.marco = caso.marco;
-    av.set_rect({{100, 100}, {76, 76}});
+    caso.poner(tree().root());
     FrameDiff diff;
     FrameDiff::Inputs in;
     in.stamp = [](const Texture& t) { return t.revision(); };
-    int cambios = 0, repetidos = 0;
+    int cambios = 0, repetidos = 0, fuera_de_paso = 0;
+    std::int64_t paso = pasos::paso();
     for (int i = 0; i <= 60 * segundos; ++i) {
       frame();
       DrawList dl;
       tree().draw(dl);
       bool cambio = !diff.compare(dl, 1600, 900, in).empty();
+      bool nuevo_paso = pasos::paso() != paso;
+      paso = pasos::paso();
       if (i == 0) continue;
       cambios += cambio;
+      fuera_de_paso += cambio && !nuevo_paso;
       repetidos += !cambio && tree().replayed_controls() > 0;
     }
-    EXPECT_GE(cambios, caso.cambios_min);
-    EXPECT_LE(cambios, caso.cambios_max);
+    EXPECT_EQ(fuera_de_paso, 0) << "changed between two steps";
+    if (caso.mueve) {
+      EXPECT_GE(cambios, pasos - 1);
+    } else {
+      EXPECT_EQ(cambios, 0);
+    }
     if (caso.grabacion) EXPECT_EQ(repetidos, static_cast<int>(60 * segundos) - cambios);
   }
 }
