@@ -20,7 +20,8 @@
 // and hub_/menu_partial_redrawn_share (the mean part those drew). LMR_BENCH_LISTA=1 lists on the
 // error output, for each, what the parts drawn again lay on (see Redibujo).
 // hub_/menu_gl_passes_per_frame is the mean count of a measured frame's pictures finished for
-// another draw of the frame to read (see RenderStats::passes).
+// another draw of the frame to read (see RenderStats::passes). LMR_BENCH_TIEMPOS=1 prints each
+// measured frame: its time, the part of the window it drew again, its passes and what it lay on.
 #include <unistd.h>
 
 #include <algorithm>
@@ -67,6 +68,9 @@ struct Redibujo {
   int cuadros = 0, enteros = 0;
   long pases = 0;  // passes another draw of the frame waited on (RenderStats::passes)
   std::map<std::string, std::pair<int, long long>> lista;
+  double ultimo_parte = 0;
+  long ultimo_pases = 0;
+  std::string ultimo;  // what the last frame counted lay on, for LMR_BENCH_TIEMPOS
   static const platform::ui::Control* hondo(const platform::ui::Control& c, platform::gfx::Vec2 p) {
     for (int i = c.child_count() - 1; i >= 0; --i)
       if (auto* k = dynamic_cast<const platform::ui::Control*>(c.child(i)))
@@ -75,10 +79,12 @@ struct Redibujo {
     return &c;
   }
   void listar(const platform::ui::Window& win) {
-    if (!std::getenv("LMR_BENCH_LISTA")) return;
+    ultimo.clear();
+    if (!std::getenv("LMR_BENCH_LISTA") && !std::getenv("LMR_BENCH_TIEMPOS")) return;
     const auto& r = win.last_drawn();
     if (r.all) {
       ++lista["(all)"].first;
+      ultimo = "(all)";
       return;
     }
     std::map<std::string, long long> este;
@@ -92,6 +98,7 @@ struct Redibujo {
     for (auto& [n, a] : este) {
       ++lista[n].first;
       lista[n].second += a;
+      ultimo += " " + n.substr(n.rfind('/') + 1) + ":" + std::to_string(a);
     }
   }
   void contar(platform::ui::Window& win) {
@@ -102,9 +109,15 @@ struct Redibujo {
     bool entero = win.last_drawn().all;
     ++cuadros;
     pases += win.renderer().stats().passes;
+    ultimo_parte = p;
+    ultimo_pases = win.renderer().stats().passes;
     parte += p;
     if (entero) ++enteros;
     else parte_parciales += p;
+  }
+  void tiempo(const char* quien, std::size_t i, double ms) const {
+    if (std::getenv("LMR_BENCH_TIEMPOS"))
+      std::printf("%s_time %zu %.3f %.3f %ld%s\n", quien, i, ms, ultimo_parte, ultimo_pases, ultimo.c_str());
   }
   void imprimir(const char* prefijo) const {
     int parciales = cuadros - enteros;
@@ -204,7 +217,10 @@ bool medir_hub() {
   for (int b = 0; b < 12; ++b) {
     for (int i = 0; i < 40; ++i) suelo.push_back(vacio());
     cuadro_despues_del_suelo(cuadro, contar);
-    for (int i = 0; i < 40; ++i) hub.push_back(cuadro());
+    for (int i = 0; i < 40; ++i) {
+      hub.push_back(cuadro());
+      redibujo.tiempo("hub", hub.size() - 1, hub.back());
+    }
   }
   if (const char* shot = std::getenv("LMR_BENCH_SHOT")) win.save_screenshot(shot);
   double piso = percentil(suelo, 0.5), p50 = percentil(hub, 0.5), p99 = percentil(hub, 0.99);
@@ -258,7 +274,10 @@ bool medir_menu() {
       e.position = r.pos + gfx::Vec2{r.size.x * (0.15f + 0.06f * static_cast<float>(b)), r.size.y * 0.5f};
       ui::tree().input(e);
     }
-    for (int i = 0; i < 25; ++i) mesa.push_back(cuadro());
+    for (int i = 0; i < 25; ++i) {
+      mesa.push_back(cuadro());
+      redibujo.tiempo("menu", mesa.size() - 1, mesa.back());
+    }
   }
   double piso = percentil(suelo, 0.5), p50 = percentil(mesa, 0.5), p99 = percentil(mesa, 0.99);
   std::printf("menu_frame_p50_ms: %.3f\n", p50);
