@@ -27,6 +27,9 @@
 #ifdef LMR_CON_EFECTOS
 #include "match_fx/instalar.h"
 #endif
+#ifdef LMR_CON_PANTALLAS
+#include "screens/instalar.h"
+#endif
 #ifdef LMR_CON_RED_UI
 #include "screens_red/registro.h"
 #endif
@@ -110,6 +113,9 @@ int cliente() {
   if (win) win->set_max_fps(Ajustes::limite_fps());
 #ifdef LMR_CON_EFECTOS
   match_fx::instalar();
+#endif
+#ifdef LMR_CON_PANTALLAS
+  screens::instalar();
 #endif
 #ifdef LMR_CON_MENUS
   platform::net::Pump red;  // HTTP and sockets make progress every frame, whichever screen is up

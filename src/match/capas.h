@@ -21,7 +21,9 @@
 #include "platform/core/json.h"
 #include "platform/core/task.h"
 #include "platform/gfx/material.h"
+#include "platform/ui/containers.h"
 #include "platform/ui/control.h"
+#include "platform/ui/tween.h"
 
 namespace match {
 
@@ -155,16 +157,49 @@ class EmblemaCiclo : public ui::Control {
 
 // A widget with a round button at a fixed place and a panel beside it (the reactions and the
 // quick settings): `pos_fija` (-1, -1 for the default place) and `_ubicar` place both.
+//
+// The panel slides out beside the button. With the button fixed in the left half of the screen the
+// panel stands above it (its left edge 6 px left of the button's) and slides in from beyond the
+// left edge; in the right half it stands left of the button, its bottom level with the button's,
+// and slides in from beyond the right edge; without a fixed place the button stands at the place
+// its widget gives and the panel, centred on the button's height, 72 px from the left edge. The
+// panel's top stays between 10 px from the top and 10 px from the bottom of the screen.
 class PanelConBoton : public ui::Control {
  public:
+  static constexpr float LADO_BOTON = 58;  // the button's side as the placement counts it
+
   explicit PanelConBoton(std::string n) : ui::Control(std::move(n)) { mouse_filter = ui::MouseFilter::Ignore; }
   ui::Control* boton = nullptr;
   ui::Vec2 pos_fija{-1, -1};
+  ui::PanelContainer* panel = nullptr;
+  bool abierto = false;
   virtual void _ubicar() {}
   // The button's picture on phones (null: the drawn button).
   virtual void poner_icono(const platform::gfx::TexturePtr&) {}
   // Reactions: a table event ("humano_dañado", "ia_dañada", ...).
   virtual void evento(const std::string&) {}
+  // The panel's left edge when open or closed.
+  float _x_panel(bool open) const;
+
+ protected:
+  // Places the button (at `libre` when it has no fixed place) and the panel, for the current size
+  // and open state; a panel still sliding keeps its left edge.
+  void ubicar_con(ui::Vec2 libre);
+  // Opens the panel when closed and closes it when open: "ui_click", the panel slides to its new
+  // left edge in 0.28 s (cubic, easing out) and fades in 0.22 s, and is hidden once closed.
+  void alternar_panel();
+  // While open, a mouse press on neither the panel nor the button closes the panel; the press is
+  // left to whatever lies under it.
+  void cerrar_si_fuera(const ui::InputEvent& ev);
+  // Places both again when the widget's size changed (call every frame).
+  void seguir_tamano();
+  // Adds the panel (hidden until first opened): dark, gold-edged, shadowed, 14 px inside, taking
+  // the pointer, above the button.
+  ui::PanelContainer& crear_panel(std::string nombre);
+
+ private:
+  ui::Vec2 tam_{0, 0};
+  std::shared_ptr<ui::Tween> desliz_;
 };
 
 // The in-match reactions: stickers and phrases of both players by their avatars.

@@ -236,18 +236,7 @@ platform::gfx::TexturePtr Reacciones::textura(const std::string& id) {
 }
 
 void Reacciones::_crear_panel() {
-  auto& p = add<ui::PanelContainer>();
-  p.name = "PanelReacciones";
-  panel = &p;
-  p.style.bg = Color(0.035f, 0.04f, 0.09f, 0.96f);
-  p.style.set_border(2).set_radius(6);
-  p.style.border_color = P::ORO_MEDIO;
-  p.style.shadow_color = Color(0, 0, 0, 0.55f);
-  p.style.shadow_size = 12;
-  p.style.shadow_offset = {0, 4};
-  p.style.set_content_margin(14);
-  p.mouse_filter = ui::MouseFilter::Stop;
-  p.z_index = 2;
+  auto& p = crear_panel("PanelReacciones");
   auto& col = p.add<ui::VBoxContainer>();
   col.separation = 8;
   auto rotulo = [](ui::Control& padre, const std::string& t, platform::gfx::FontPtr f, int tam, Color c) -> ui::Label& {
@@ -333,8 +322,6 @@ void Reacciones::_crear_panel() {
   });
   silencio = &s;
   _pintar_silencio();
-  p.hide();
-  p.modulate.a = 0;
 }
 
 void Reacciones::_pintar_silencio() {
@@ -347,34 +334,10 @@ void Reacciones::_pintar_silencio() {
   silencio->set_text(tr(silenciado ? "Sí" : "No"));
 }
 
-float Reacciones::_x_panel(bool open) const {
-  Vec2 S = size();
-  float w = panel ? panel->combined_minimum_size().x : 0;
-  bool fija = pos_fija.x >= 0 || pos_fija.y >= 0;
-  bool derecha = fija && pos_fija.x > S.x * 0.5f;
-  if (!open) return derecha ? S.x + 20 : -w - 20;
-  if (!fija) return 72;
-  if (derecha) return pos_fija.x - w - 12;
-  return std::clamp(pos_fija.x - 6, 10.f, std::max(10.f, S.x - w - 10));
-}
-
 void Reacciones::_ubicar() {
   Vec2 S = size();
   if (S.x <= 0) S = platform::ui::tree().viewport_size();
-  bool fija = pos_fija.x >= 0 || pos_fija.y >= 0;
-  if (boton_r) boton_r->set_position(fija ? pos_fija : Vec2(6, S.y / 2 + 40));
-  if (!panel) return;
-  Vec2 m = panel->combined_minimum_size();
-  float y;
-  if (!fija)
-    y = S.y / 2 + 69 - m.y / 2;
-  else if (pos_fija.x <= S.x * 0.5f)
-    y = pos_fija.y - m.y - 12;
-  else
-    y = pos_fija.y + 58 - m.y;
-  y = std::clamp(y, 10.f, std::max(10.f, S.y - m.y - 10));
-  panel->set_size(m);
-  panel->set_position({desliz_ && desliz_->is_valid() ? panel->position().x : _x_panel(abierto), y});
+  ubicar_con({6, S.y / 2 + 40});
 }
 
 void Reacciones::poner_icono(const platform::gfx::TexturePtr& t) {
@@ -382,42 +345,16 @@ void Reacciones::poner_icono(const platform::gfx::TexturePtr& t) {
 }
 
 void Reacciones::alternar() {
-  if (!panel) return;
-  abierto = !abierto;
-  Sonido::play("ui_click");
-  float x = panel->position().x;
-  if (desliz_) desliz_->kill();
-  _ubicar();
-  panel->set_position({x, panel->position().y});
-  if (abierto) panel->show();
-  desliz_ = panel->create_tween();
-  desliz_->set_parallel(true);
-  ui::PanelContainer* p = panel;
-  desliz_->tween_method<float>([p](const float& v) { p->set_position({v, p->position().y}); }, x, _x_panel(abierto), 0.28)
-      .set_trans(T::Cubic)
-      .set_ease(E::Out);
-  desliz_->tween_property(&panel->modulate.a, abierto ? 1.f : 0.f, 0.22);
-  if (!abierto) {
-    ui::Weak<ui::PanelContainer> w(panel);
-    desliz_->chain().tween_callback([w, this] {
-      if (w.alive() && !abierto) w->hide();
-    });
-  }
+  alternar_panel();
 }
 
 void Reacciones::input(const ui::InputEvent& ev) {
-  if (!abierto || !panel || ev.type != ui::InputEvent::Type::MouseButton || !ev.pressed) return;
-  if (panel->global_rect().has_point(ev.position)) return;
-  if (boton_r && boton_r->global_rect().has_point(ev.position)) return;
-  alternar();  // the press still goes on to whatever lies under it
+  cerrar_si_fuera(ev);
 }
 
 void Reacciones::process(double) {
   if (boton_r) boton_r->listo = float(std::clamp((ahora() - _ultima) / ESPERA, 0.0, 1.0));
-  if (size() != tam_) {
-    tam_ = size();
-    _ubicar();
-  }
+  seguir_tamano();
 }
 
 // ---- Sending and showing

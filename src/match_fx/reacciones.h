@@ -79,9 +79,7 @@ class Reacciones : public match::CapaReacciones {
   std::vector<Json> pegatinas, _todas, _ia_pool;
   std::vector<std::string> frases;
   BotonReaccion* boton_r = nullptr;
-  ui::PanelContainer* panel = nullptr;
   ui::Button* silencio = nullptr;
-  bool abierto = false;
   bool silenciado = false;
   double _ultima = -100;
   double _ia_ultima = -100;
@@ -99,14 +97,11 @@ class Reacciones : public match::CapaReacciones {
   void _cargar();
   void _crear_panel();
   void _pintar_silencio();
-  float _x_panel(bool abierto_) const;
   ui::Control& _globo(const std::string& txt, int lado);
   void _ia_frase(std::vector<std::string> opciones, double demora);
   void _ia_responder(double demora, const std::string& tono);
   std::map<std::string, platform::gfx::TexturePtr> _tex;
   std::map<std::string, bool> _sin_tex;
-  Vec2 tam_{0, 0};
-  ui::TweenPtr desliz_;
 };
 
 }  // namespace match_fx

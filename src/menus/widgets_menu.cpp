@@ -433,14 +433,7 @@ void Pestana::caja(DrawList& dl) {
       if (marca) dl.circle({r.right() - 9, r.top() + 9}, 5, Color::rgb8(0x5f, 0xd4, 0x7a));
     } else if (icono == "engranaje") {
       float R = 0.22f * H;
-      std::vector<Vec2> g;
-      for (int k = 0; k < 16; ++k) {
-        float rr = k % 2 == 0 ? 1.35f * R : R;
-        float a0 = 2 * PI * float(k) / 16.f - PI / 16.f, a1 = a0 + 2 * PI / 16.f;
-        g.push_back(c + Vec2{std::cos(a0), std::sin(a0)} * rr);
-        g.push_back(c + Vec2{std::cos(a1), std::sin(a1)} * rr);
-      }
-      dl.polygon(g, ic);
+      trazos::engranaje(dl, c, R, 0, ic);
       dl.circle(c, 0.45f * R, fondo);
     } else {
       Rect hoja{{c.x - 0.21f * H, c.y - 0.25f * H}, {0.42f * H, 0.5f * H}};

@@ -1,6 +1,7 @@
 #include "ui_kit/trazos.h"
 
 #include <cmath>
+#include <vector>
 
 #include "platform/core/text.h"
 #include "platform/gfx/geometry.h"
@@ -83,6 +84,19 @@ Color hsv(float h, float s, float v, float a) {
     ch[i] = v - v * s * std::clamp(std::min(x, 4.f - x), 0.f, 1.f);
   }
   return {ch[0], ch[1], ch[2], a};
+}
+
+void engranaje(DrawList& dl, Vec2 c, float r, float giro, Color col) {
+  constexpr float PASO = 2 * 3.14159265f / 16.f;
+  std::vector<Vec2> g;
+  g.reserve(32);
+  for (int k = 0; k < 16; ++k) {
+    float rr = k % 2 == 0 ? 1.35f * r : r;
+    float a0 = giro + PASO * static_cast<float>(k) - PASO / 2, a1 = a0 + PASO;
+    g.push_back(c + Vec2{std::cos(a0), std::sin(a0)} * rr);
+    g.push_back(c + Vec2{std::cos(a1), std::sin(a1)} * rr);
+  }
+  dl.polygon(g, col);
 }
 
 }  // namespace trazos

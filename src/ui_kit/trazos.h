@@ -1,6 +1,6 @@
 // Small drawing helpers shared by the showcase pieces (card face, slab, deck box label, deck
-// picture): text placed in a box or on a baseline, cut to a width, turned a quarter turn; pictures
-// fitted or covering a box; colours from hue, saturation and value.
+// picture) and the round buttons: text placed in a box or on a baseline, cut to a width, turned a
+// quarter turn; pictures fitted or covering a box; colours from hue, saturation and value; a gear.
 #pragma once
 
 #include <string>
@@ -45,5 +45,8 @@ void imagen_cubriendo(DrawList& dl, const TexturePtr& t, const Rect& caja, Color
 
 // h, s, v in 0..1 (h wraps).
 Color hsv(float h, float s, float v, float a = 1);
+
+// An eight-toothed gear centred on c: the teeth reach 1.35 r, the gaps r; giro turns it (radians).
+void engranaje(DrawList& dl, Vec2 c, float r, float giro, Color col);
 
 }  // namespace trazos

@@ -11,6 +11,7 @@
 
 #include "engine/ai.h"
 #include "fixture.h"
+#include "ventana_xvfb.h"
 #include "../recursos_sin_arte.h"
 #include "match/fondo_franjas.h"
 #include "match/main_screen.h"
@@ -40,38 +41,6 @@ class Quieta : public Main {
  public:
   void ready() override { preparar(); }
 };
-
-class MesaRender : public MesaTest {
- protected:
-  static void SetUpTestSuite() {
-    if (!VirtualDisplay::available()) return;
-    display_ = VirtualDisplay::start(1600, 900).release();
-    if (!display_) return;
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    WindowSettings ws;
-    ws.width = 1600;
-    ws.height = 900;
-    ws.resizable = false;
-    ws.vsync = false;
-    window_ = Window::open(ws).release();
-  }
-  static void TearDownTestSuite() {
-    SceneTree::reset();
-    delete window_;
-    window_ = nullptr;
-  }
-  void SetUp() override {
-    if (!VirtualDisplay::available()) GTEST_SKIP() << "Xvfb is not installed";
-    ASSERT_NE(display_, nullptr) << "Xvfb did not start";
-    ASSERT_NE(window_, nullptr) << "no GL window on the virtual display";
-    MesaTest::SetUp();
-    SceneTree::get().set_viewport_size(window_->size());
-  }
-  static VirtualDisplay* display_;
-  static Window* window_;
-};
-VirtualDisplay* MesaRender::display_ = nullptr;
-Window* MesaRender::window_ = nullptr;
 
 engine::CardInst carta_de(engine::Game& g, const std::string& id) {
   return g.card(g.new_card(id, 0, false));

@@ -22,6 +22,9 @@
 #include "menus/main_menu.h"
 #include "menus/pantalla_novedades.h"
 #endif
+#ifdef LMR_CON_PANTALLAS
+#include "screens/controles.h"
+#endif
 #include "platform/core/json.h"
 #include "platform/core/paths.h"
 #include "player_data/calif.h"
@@ -45,7 +48,7 @@ const Llamada LLAMADAS[] = {
     {"boton", 0}, {"etiqueta", 0},  {"seccion", 0},        {"pantalla", 1}, {"aviso", 1},
     {"Aviso", 0}, {"_game_btn", 0}, {"_icono_redondo", 1}, {"_entrada_menu", 1}, {"_label", 1},
     {"_opcion", 1}, {"boton_final", 1}, {"rotulo", 1}, {"boton_fila", 1}, {"nota_lista", 0},
-    {"tarjeta", 1}, {"plano", 1},
+    {"tarjeta", 1}, {"plano", 1}, {"_toggle", 1}, {"_barra", 1},
     // The rules' questions, translated by the table that shows them.
     {"ask_card", 1}, {"ask_yes_no", 1}, {"_elegir_enemigo", 1}, {"_ferrus_desde_mano", 1},
 };
@@ -275,6 +278,13 @@ std::set<std::string> textos_del_programa() {
   for (const auto& b : menus::NOTAS) {
     t.insert(b.version);
     for (const char* l : b.lineas) t.insert(l);
+  }
+#endif
+#ifdef LMR_CON_PANTALLAS
+  // The controls table.
+  for (const auto& g : controles::LISTA) {
+    t.insert(g.titulo);
+    for (int i = 0; i < g.n; ++i) t.insert(g.filas[i].control), t.insert(g.filas[i].accion);
   }
 #endif
   // The tutorial's own pages, hints and notes, shown where its dialogue story cannot be loaded,
