@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "../match/ventana_xvfb.h"
+#include "player_data/torres.h"
 #include "screens/ajustes_rapidos.h"
+#include "screens/pantalla_torres.h"
 
 namespace {
 
@@ -63,6 +67,62 @@ TEST_F(AjustesRender, TheGearAndTheOpenPanelAreDrawn) {
   buscar(*a.panel, "Etiqueta", t);
   ASSERT_FALSE(t.empty());
   EXPECT_GT(cuenta(*t[0], oro), 20) << "the gold title";
+}
+
+// The towers screen: the first tower open in its Ideal's colour, the others grey with dimmed art;
+// then the first tower's overlay.
+TEST_F(AjustesRender, TheTowersAndATowersOverlayAreDrawn) {
+  Torres::reiniciar_para_pruebas();
+  auto& t = SceneTree::get().root().add<screens::PantallaTorres>();
+  for (int i = 0; i < 30; ++i) platform::Loop::get().step(1.0 / 60);
+  auto dir = std::filesystem::temp_directory_path() / ("lmr_torres_render_" + std::to_string(getpid()));
+  std::string shot = (dir / "torres.png").string();
+  ASSERT_TRUE(window_->save_screenshot(shot, Color(0, 0, 0, 1)));
+  std::filesystem::copy_file(shot, "render_torres.png", std::filesystem::copy_options::overwrite_existing);
+  auto img = platform::gfx::load_image_file(shot);
+  ASSERT_TRUE(img);
+  std::vector<Control*> cartas;
+  buscar(*t.rejilla, "TarjetaTorre", cartas);
+  ASSERT_EQ(cartas.size(), 8u);
+  // The borders, sampled on the middle of each card's left edge.
+  auto borde = [&](const Control& c) {
+    Rect r = c.global_rect();
+    return img->get_pixel(int(r.left()) + 1, int(r.center().y));
+  };
+  auto gris = [](Color c) { return std::abs(c.r - c.g) < 0.06f && std::abs(c.g - c.b) < 0.08f; };
+  Color abierta = borde(*cartas[0]);
+  EXPECT_FALSE(gris(abierta)) << "an Ideal's colour";
+  EXPECT_GT(std::max({abierta.r, abierta.g, abierta.b}), 0.45f);
+  for (std::size_t i = 1; i < cartas.size(); ++i) EXPECT_TRUE(gris(borde(*cartas[i]))) << i;
+  // The locked towers' art is darker than the open one's.
+  auto luz = [&](const Control& c) {
+    std::vector<Control*> a;
+    buscar(const_cast<Control&>(c), "Arte", a);
+    Rect r = a.at(0)->global_rect();
+    double s = 0;
+    int n = 0;
+    for (int y = int(r.top()); y < int(r.bottom()); y += 3)
+      for (int x = int(r.left()); x < int(r.right()); x += 3, ++n) {
+        Color p = img->get_pixel(x, y);
+        s += p.r + p.g + p.b;
+      }
+    return n ? s / n : 0.0;
+  };
+  EXPECT_GT(luz(*cartas[0]), 1.8 * luz(*cartas[1]));
+  t._ver_torre(Torres::ORDEN[0]);
+  for (int i = 0; i < 3; ++i) platform::Loop::get().step(1.0 / 60);
+  std::string shot2 = (dir / "torre.png").string();
+  ASSERT_TRUE(window_->save_screenshot(shot2, Color(0, 0, 0, 1)));
+  std::filesystem::copy_file(shot2, "render_torre.png", std::filesystem::copy_options::overwrite_existing);
+  auto img2 = platform::gfx::load_image_file(shot2);
+  ASSERT_TRUE(img2);
+  std::vector<Control*> panel;
+  buscar(t, "PanelTorre", panel);
+  ASSERT_EQ(panel.size(), 1u);
+  Rect p = panel[0]->global_rect();
+  EXPECT_NEAR(p.center().x, 800, 2) << "centred";
+  EXPECT_NEAR(p.center().y, 450, 2);
+  EXPECT_LT(img2->get_pixel(20, 20).r, img->get_pixel(20, 20).r + 0.01f) << "the veil darkens what lies around";
 }
 
 }  // namespace
