@@ -92,15 +92,82 @@ void anillo(DrawList& dl, Vec2 c, float r, float ancho, Color col, int segmentos
   dl.arc(c, r, 0, 6.2831853f, n, col, ancho, true);
 }
 
+namespace {
+int segmentos_halo(float r) { return std::clamp(static_cast<int>(r * 0.4f), 12, 48); }
+std::vector<Vec2> disco_halo(Vec2 c, float r) {
+  int n = segmentos_halo(r);
+  std::vector<Vec2> p(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    float a = 6.2831853f * i / n;
+    p[static_cast<std::size_t>(i)] = c + Vec2(std::cos(a), std::sin(a)) * r;
+  }
+  return p;
+}
+}  // namespace
+
 // A soft halo disc: faint and blurry by nature, so it needs no feathered edge and few segments
 // (software GL pays for every pixel and triangle); a disc that would not show is not drawn.
 void halo(DrawList& dl, Vec2 c, float r, Color col) {
   if (col.a * dl.modulate().a < 0.004f || r <= 0) return;
-  dl.circle(c, r, col, false, std::clamp(static_cast<int>(r * 0.4f), 12, 48));
+  dl.circle(c, r, col, false, segmentos_halo(r));
+}
+
+void halos(DrawList& dl, Vec2 c, std::span<const float> radios, Color col, std::span<const float> alfas) {
+  float m = dl.modulate().a;
+  // The discs that would show, widest first.
+  std::vector<std::pair<float, float>> d;
+  for (std::size_t i = 0; i < radios.size() && i < alfas.size(); ++i)
+    if (alfas[i] * m >= 0.004f && radios[i] > 0) d.emplace_back(radios[i], alfas[i]);
+  std::stable_sort(d.begin(), d.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<std::vector<Vec2>> bordes;
+  for (auto& [r, a] : d) bordes.push_back(disco_halo(c, r));
+  // Discs of one colour laid over each other add up to one of that colour whatever their order,
+  // under the usual blend: a ring needs each edge well inside the one around it.
+  bool juntos = dl.blend() == platform::gfx::BlendMode::Normal && !dl.material() && d.size() > 1;
+  for (std::size_t k = 0; juntos && k + 1 < d.size(); ++k)
+    juntos = d[k + 1].first < d[k].first * std::cos(3.14159265f / static_cast<float>(bordes[k].size())) - 0.5f;
+  if (!juntos) {
+    for (auto& [r, a] : d) halo(dl, c, r, col.with_alpha(a));
+    return;
+  }
+  std::vector<platform::gfx::Vertex> v;
+  std::vector<std::uint32_t> idx;
+  float paso = 1;  // what shows through the discs laid so far
+  for (std::size_t k = 0; k < d.size(); ++k) {
+    paso *= 1 - d[k].second * m;
+    Color capa = col.with_alpha((1 - paso) / m);
+    const auto& fuera = bordes[k];
+    auto base = static_cast<std::uint32_t>(v.size());
+    for (Vec2 p : fuera) v.push_back(platform::gfx::Vertex::make(p, {0, 0}, capa));
+    auto no = static_cast<std::uint32_t>(fuera.size());
+    if (k + 1 == d.size()) {
+      for (std::uint32_t i = 1; i + 1 < no; ++i) idx.insert(idx.end(), {base, base + i, base + i + 1});
+      break;
+    }
+    // The ring down to the next disc's edge, its edges the two discs' own: joined by angle.
+    const auto& dentro = bordes[k + 1];
+    auto bi = static_cast<std::uint32_t>(v.size());
+    for (Vec2 p : dentro) v.push_back(platform::gfx::Vertex::make(p, {0, 0}, capa));
+    auto ni = static_cast<std::uint32_t>(dentro.size());
+    std::uint32_t i = 0, j = 0;
+    while (i < no || j < ni) {
+      bool afuera = j >= ni || (i < no && static_cast<std::uint64_t>(i + 1) * ni <= static_cast<std::uint64_t>(j + 1) * no);
+      if (afuera) {
+        idx.insert(idx.end(), {base + i, base + (i + 1) % no, bi + j % ni});
+        ++i;
+      } else {
+        idx.insert(idx.end(), {base + i % no, bi + j, bi + (j + 1) % ni});
+        ++j;
+      }
+    }
+  }
+  dl.triangles(v, idx);
 }
 
 void gema(DrawList& dl, Vec2 c, float r, Color col, float brillo) {
-  for (int i = 0; i < 4; ++i) halo(dl, c, r * (2.6f - 0.4f * i), col.with_alpha(0.05f * brillo * (i + 1)));
+  const float radios[4] = {2.6f * r, 2.2f * r, 1.8f * r, 1.4f * r};
+  const float alfas[4] = {0.05f * brillo, 0.1f * brillo, 0.15f * brillo, 0.2f * brillo};
+  halos(dl, c, radios, col, alfas);
   auto d = rombo(c, r);
   dl.polygon(d, col.darkened(0.35f));
   const Vec2 cara[4] = {d[0], d[1], c, d[3]};
@@ -114,7 +181,9 @@ void gema(DrawList& dl, Vec2 c, float r, Color col, float brillo) {
 
 void medallon(DrawList& dl, Vec2 c, float r, std::string_view ideal, float brillo) {
   Color col = color_ideal(ideal);
-  for (int i = 0; i < 4; ++i) halo(dl, c, r * (1.9f - 0.2f * i), col.with_alpha(0.05f * brillo * (i + 1)));
+  const float radios[4] = {1.9f * r, 1.7f * r, 1.5f * r, 1.3f * r};
+  const float alfas[4] = {0.05f * brillo, 0.1f * brillo, 0.15f * brillo, 0.2f * brillo};
+  halos(dl, c, radios, col, alfas);
   dl.circle(c, r, Color(0.04f, 0.04f, 0.09f, 0.95f));
   dl.circle(c, 0.82f * r, col.darkened(0.7f).with_alpha(0.95f));
   Color tinte = col.lightened(0.5f + 0.3f * brillo);

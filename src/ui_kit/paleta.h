@@ -92,6 +92,10 @@ std::vector<Vec2> cerrar(std::span<const Vec2> puntos);
 void anillo(DrawList& dl, Vec2 c, float r, float ancho, Color col, int segmentos = 48);
 // A faint disc of glow (no feathered edge, few segments; nothing when it would not show).
 void halo(DrawList& dl, Vec2 c, float r, Color col);
+// Halo discs of col's colour about one centre, radios[i] with alpha alfas[i], in one layer: the smallest
+// disc and the rings between the others, each with what the discs over it add up to. The picture
+// of halo() drawn for each disc in turn, each pixel filled once instead of once per disc over it.
+void halos(DrawList& dl, Vec2 c, std::span<const float> radios, Color col, std::span<const float> alfas);
 // A glowing gem: halo, dark body, light upper facet, highlight and a gold rim.
 void gema(DrawList& dl, Vec2 c, float r, Color col, float brillo = 0.5f);
 // An Ideal medallion: halo, dark discs, the tinted icon and two gold rings.

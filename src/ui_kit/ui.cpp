@@ -358,7 +358,8 @@ void BotonCerrar::brillar(float a, double dur) {
 void BotonCerrar::draw(DrawList& dl) {
   Vec2 c = size() * 0.5f;
   float r = std::min(size().x, size().y) * 0.5f - 3, b = brillo;
-  for (int i = 0; i < 3; ++i) P::halo(dl, c, r + 4 + 4 * i, P::ORO.with_alpha(0.08f * b * (3 - i)));
+  const float radios[3] = {r + 4, r + 8, r + 12}, alfas[3] = {0.24f * b, 0.16f * b, 0.08f * b};
+  P::halos(dl, c, radios, P::ORO, alfas);
   dl.circle(c + Vec2(2, 3), r, Color(0, 0, 0, 0.45f));
   dl.circle(c, r, Color::rgb8(0x1c, 0x1d, 0x3a).lerp(Color::rgb8(0x4a, 0x2a, 0x3a), b));
   P::anillo(dl, c, r, 2.5f, P::ORO_MEDIO.lerp(P::ORO, b), 40);
@@ -388,7 +389,8 @@ void Avatar::draw(DrawList& dl) {
   float r = std::min(size().x, size().y) * 0.5f - 6;
   if (r <= 0) return;
   auto t = static_cast<float>(static_cast<double>(paso_gemas()) * pasos::PASO);
-  for (int i = 0; i < 3; ++i) P::halo(dl, c, r + 4 + 3 * i, P::ORO.with_alpha(0.05f + 0.05f * brillo));
+  const float a = 0.05f + 0.05f * brillo, radios[3] = {r + 4, r + 7, r + 10}, alfas[3] = {a, a, a};
+  P::halos(dl, c, radios, P::ORO, alfas);
   dl.circle(c + Vec2(2, 4), r + 2, Color(0, 0, 0, 0.5f));
   dl.circle(c, r, P::NOCHE);
   if (tex) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "platform/gfx/draw_list.h"
 #include "ui_kit/fondos_lista.h"
 #include "ui_kit/paleta.h"
@@ -73,4 +77,57 @@ TEST(FondosLista, ListAndNames) {
                {"fondo_a", "A"},
                {"assets/fondos/otro.png", "Otro"}};
   for (auto& c : casos) EXPECT_EQ(FondosLista::nombre(c.ruta), c.nombre) << c.ruta;
+}
+
+// Stacks of halo discs of one colour come out as one layer: every point is covered once (the
+// triangles add up to the widest disc, none over another) with the alpha the discs over it add up
+// to when laid one on another, under a list's tint too.
+TEST_F(Paleta, HaloStacksFillEachPointOnceWithTheStacksAlpha) {
+  struct Caso {
+    const char* que;
+    std::vector<float> radios, alfas;
+    float tinte;
+  };
+  const Caso casos[] = {
+      {"medallion", {79.8f, 71.4f, 63, 54.6f}, {0.05f, 0.1f, 0.15f, 0.2f}, 1},
+      {"gem", {14.3f, 12.1f, 9.9f, 7.7f}, {0.025f, 0.05f, 0.075f, 0.1f}, 1},
+      {"avatar, smallest first", {59, 56, 53}, {0.1f, 0.1f, 0.1f}, 1},
+      {"close button, tinted", {24, 28, 32}, {0.24f, 0.16f, 0.08f}, 0.5f},
+  };
+  for (const Caso& caso : casos) {
+    SCOPED_TRACE(caso.que);
+    DrawList dl;
+    dl.push_modulate(Color(1, 1, 1, caso.tinte));
+    P::halos(dl, {200, 200}, caso.radios, P::ORO, caso.alfas);
+    const auto& v = dl.vertices();
+    const auto& ix = dl.indices();
+    auto cruz = [](Vec2 a, Vec2 b, Vec2 c) { return (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y); };
+    double area = 0;
+    for (std::size_t i = 0; i + 2 < ix.size(); i += 3) area += std::abs(cruz(v[ix[i]].pos, v[ix[i + 1]].pos, v[ix[i + 2]].pos)) * 0.5;
+    float mayor = *std::max_element(caso.radios.begin(), caso.radios.end());
+    int n = std::clamp(static_cast<int>(mayor * 0.4f), 12, 48);
+    EXPECT_NEAR(area, 0.5 * n * mayor * mayor * std::sin(6.2831853 / n), 0.5) << "more than the widest disc";
+    // Points between two edges and in the middle, all round.
+    std::vector<float> bordes = caso.radios;
+    std::sort(bordes.begin(), bordes.end());
+    std::vector<float> sitios = {bordes[0] * 0.5f};
+    for (std::size_t k = 0; k + 1 < bordes.size(); ++k) sitios.push_back((bordes[k] + bordes[k + 1]) * 0.5f);
+    for (float rho : sitios)
+      for (float ang : {0.3f, 1.9f, 3.4f, 5.1f}) {
+        Vec2 p{200 + rho * std::cos(ang), 200 + rho * std::sin(ang)};
+        float queda = 1;
+        for (std::size_t i = 0; i < caso.radios.size(); ++i)
+          if (caso.radios[i] > rho) queda *= 1 - caso.alfas[i] * caso.tinte;
+        int veces = 0;
+        for (std::size_t i = 0; i + 2 < ix.size(); i += 3) {
+          Vec2 a = v[ix[i]].pos, b = v[ix[i + 1]].pos, c = v[ix[i + 2]].pos;
+          float s0 = cruz(a, b, p), s1 = cruz(b, c, p), s2 = cruz(c, a, p);
+          if (!((s0 >= 0 && s1 >= 0 && s2 >= 0) || (s0 <= 0 && s1 <= 0 && s2 <= 0))) continue;
+          ++veces;
+          EXPECT_NEAR(v[ix[i]].get_color().a, 1 - queda, 1e-3) << "at radius " << rho;
+          EXPECT_NEAR(v[ix[i]].get_color().r, P::ORO.r, 1e-3);
+        }
+        EXPECT_EQ(veces, 1) << "at radius " << rho << ", angle " << ang;
+      }
+  }
 }
