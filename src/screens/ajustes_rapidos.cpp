@@ -10,6 +10,7 @@
 #include "platform/ui/tree.h"
 #include "player_data/ajustes.h"
 #include "screens/controles.h"
+#include "screens/nivel.h"
 #include "ui_kit/paleta.h"
 #include "ui_kit/sonido.h"
 #include "ui_kit/trazos.h"
@@ -159,24 +160,8 @@ ui::Slider& AjustesRapidos::_barra(ui::Container& padre, std::string_view titulo
   col.add<UI::Etiqueta>(titulo, 12, P::ORO_MEDIO);
   auto& fila = col.add<ui::HBoxContainer>();
   fila.separation = 10;
-  auto& sl = fila.add<ui::Slider>();
-  sl.min_value = Ajustes::VOL_MIN;
-  sl.max_value = Ajustes::VOL_MAX;
-  sl.step = 1;
-  sl.focus_mode = ui::FocusMode::None;
+  auto& sl = barra_de_nivel(fila, nivel, 15, std::move(cambio));
   sl.size_flags_h = ui::SIZE_EXPAND_FILL;
-  sl.size_flags_v = ui::SIZE_SHRINK_CENTER;
-  sl.set_value(nivel, true);
-  auto& cifra = fila.add<UI::Etiqueta>(std::to_string(static_cast<int>(sl.value())), 15, P::ORO, "numero");
-  cifra.name = "Nivel";
-  cifra.set_custom_minimum_size({24, 0});
-  cifra.h_align = ui::HAlign::Right;
-  ui::Label* d = &cifra;
-  sl.value_changed.connect([d, cambio](double v) {
-    int n = static_cast<int>(std::lround(v));
-    d->set_text(std::to_string(n));
-    cambio(n);
-  });
   return sl;
 }
 

@@ -4,6 +4,7 @@
 #include "match/main_screen.h"
 #include "menus/pantallas.h"
 #include "screens/ajustes_rapidos.h"
+#include "screens/pantalla_ajustes.h"
 #include "screens/pantalla_torres.h"
 
 namespace screens {
@@ -12,6 +13,9 @@ void instalar() {
   match::fabricas().ajustes_rapidos = [](match::Main& m) -> std::unique_ptr<match::PanelConBoton> {
     return std::make_unique<AjustesRapidos>([&m] { m._on_menu_pressed(); });
   };
+  menus::registrar_pantalla("ajustes", [](const menus::Apertura&) -> std::unique_ptr<ui::Control> {
+    return std::make_unique<PantallaAjustes>();
+  });
   menus::registrar_pantalla("torres", [](const menus::Apertura& a) -> std::unique_ptr<ui::Control> {
     auto t = std::make_unique<PantallaTorres>();
     t->menu = a.menu;

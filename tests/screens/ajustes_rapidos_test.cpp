@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../match/fixture.h"
+#include "arbol.h"
 #include "match/capas.h"
 #include "match/main_screen.h"
 #include "platform/ui/containers.h"
@@ -19,6 +20,7 @@
 namespace {
 
 namespace ui = platform::ui;
+using arbol::todos;
 using gfx::Rect;
 using gfx::Vec2;
 using screens::AjustesRapidos;
@@ -28,19 +30,6 @@ class Quieta : public match::Main {
   void ready() override { preparar(); }
 };
 
-// Every control of the subtree with that name, in tree order.
-void buscar(ui::Node& n, const std::string& nombre, std::vector<ui::Control*>& out) {
-  for (int i = 0; i < n.child_count(); ++i) {
-    ui::Node* k = n.child(i);
-    if (auto* c = dynamic_cast<ui::Control*>(k); c && c->name == nombre) out.push_back(c);
-    buscar(*k, nombre, out);
-  }
-}
-std::vector<ui::Control*> todos(ui::Node& n, const std::string& nombre) {
-  std::vector<ui::Control*> v;
-  buscar(n, nombre, v);
-  return v;
-}
 
 void clic(Vec2 p) {
   ui::tree().input(ui::InputEvent::mouse_motion(p));

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "../match/ventana_xvfb.h"
+#include "arbol.h"
 #include "player_data/torres.h"
 #include "screens/ajustes_rapidos.h"
+#include "screens/pantalla_ajustes.h"
 #include "screens/pantalla_torres.h"
 
 namespace {
@@ -22,12 +24,7 @@ using platform::gfx::Vec2;
 
 using AjustesRender = MesaRender;
 
-void buscar(Node& n, const std::string& nombre, std::vector<Control*>& out) {
-  for (int i = 0; i < n.child_count(); ++i) {
-    if (auto* c = dynamic_cast<Control*>(n.child(i)); c && c->name == nombre) out.push_back(c);
-    buscar(*n.child(i), nombre, out);
-  }
-}
+using arbol::buscar;
 
 TEST_F(AjustesRender, TheGearAndTheOpenPanelAreDrawn) {
   Ajustes::musica_activa = true;
@@ -123,6 +120,42 @@ TEST_F(AjustesRender, TheTowersAndATowersOverlayAreDrawn) {
   EXPECT_NEAR(p.center().x, 800, 2) << "centred";
   EXPECT_NEAR(p.center().y, 450, 2);
   EXPECT_LT(img2->get_pixel(20, 20).r, img->get_pixel(20, 20).r + 0.01f) << "the veil darkens what lies around";
+}
+
+// The settings screen on its sound section: the chosen section gold in the rail, each yes/no
+// choice with its chosen half gold.
+TEST_F(AjustesRender, TheSettingsScreenIsDrawn) {
+  Ajustes::musica_activa = true;
+  Ajustes::silenciar_fondo = false;
+  auto& s = SceneTree::get().root().add<screens::PantallaAjustes>();
+  for (int i = 0; i < 20; ++i) platform::Loop::get().step(1.0 / 60);
+  auto dir = std::filesystem::temp_directory_path() / ("lmr_ajustes_p_render_" + std::to_string(getpid()));
+  std::string shot = (dir / "ajustes.png").string();
+  ASSERT_TRUE(window_->save_screenshot(shot, Color(0, 0, 0, 1)));
+  std::filesystem::copy_file(shot, "render_pantalla_ajustes.png", std::filesystem::copy_options::overwrite_existing);
+  auto img = platform::gfx::load_image_file(shot);
+  ASSERT_TRUE(img);
+  auto oro = [](Color c) { return c.r > 0.7f && c.g > 0.5f && c.b < 0.45f; };
+  auto cuenta = [&](const Control& c) {
+    Rect r = c.global_rect();
+    int n = 0;
+    for (int y = int(r.top()); y < int(r.bottom()); ++y)
+      for (int x = int(r.left()); x < int(r.right()); ++x) n += oro(img->get_pixel(x, y));
+    return n / std::max(1.f, r.size.x * r.size.y);
+  };
+  EXPECT_GT(cuenta(*s.botones_sec.at("sonido")), 0.5f) << "the chosen section is filled gold";
+  EXPECT_LT(cuenta(*s.botones_sec.at("imagen")), 0.1f);
+  std::vector<Control*> filas;
+  buscar(*s.contenido, "Fila", filas);
+  ASSERT_GE(filas.size(), 8u);
+  std::vector<Control*> musica, silencio;
+  buscar(*filas[0], "Segmento", musica);
+  buscar(*filas[7], "Segmento", silencio);
+  ASSERT_EQ(musica.size(), 2u);
+  ASSERT_EQ(silencio.size(), 2u);
+  EXPECT_GT(cuenta(*musica[1]), 0.5f) << "music on: SÍ is gold";
+  EXPECT_LT(cuenta(*musica[0]), 0.2f);
+  EXPECT_GT(cuenta(*silencio[0]), 0.5f) << "muting in the background off: NO is gold";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../match/fixture.h"
+#include "arbol.h"
 #include "../recursos_sin_arte.h"
 #include "engine/mazos.h"
 #include "match/entrega.h"
@@ -22,21 +23,10 @@
 namespace {
 
 namespace ui = platform::ui;
+using arbol::todos;
 using platform::Json;
 using screens::PantallaTorres;
 
-void buscar(ui::Node& n, const std::string& nombre, std::vector<ui::Control*>& out) {
-  for (int i = 0; i < n.child_count(); ++i) {
-    ui::Node* k = n.child(i);
-    if (auto* c = dynamic_cast<ui::Control*>(k); c && c->name == nombre && !k->is_queued_for_deletion()) out.push_back(c);
-    if (!k->is_queued_for_deletion()) buscar(*k, nombre, out);
-  }
-}
-std::vector<ui::Control*> todos(ui::Node& n, const std::string& nombre) {
-  std::vector<ui::Control*> v;
-  buscar(n, nombre, v);
-  return v;
-}
 std::string texto(ui::Node& n, const std::string& nombre) {
   auto v = todos(n, nombre);
   if (v.empty()) return "";

@@ -48,7 +48,7 @@ const Llamada LLAMADAS[] = {
     {"boton", 0}, {"etiqueta", 0},  {"seccion", 0},        {"pantalla", 1}, {"aviso", 1},
     {"Aviso", 0}, {"_game_btn", 0}, {"_icono_redondo", 1}, {"_entrada_menu", 1}, {"_label", 1},
     {"_opcion", 1}, {"boton_final", 1}, {"rotulo", 1}, {"boton_fila", 1}, {"nota_lista", 0},
-    {"tarjeta", 1}, {"plano", 1}, {"_toggle", 1}, {"_barra", 1},
+    {"tarjeta", 1}, {"plano", 1}, {"_toggle", 1}, {"_barra", 1}, {"_fila", 0}, {"_subtitulo", 0},
     // The rules' questions, translated by the table that shows them.
     {"ask_card", 1}, {"ask_yes_no", 1}, {"_elegir_enemigo", 1}, {"_ferrus_desde_mano", 1},
 };
