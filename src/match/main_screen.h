@@ -280,7 +280,8 @@ class Main : public ui::Control, public engine::Controller, public engine::Pacer
   // Puts the table lights on the living table's material.
   void _luces_mesa();
   // Leaves off a backdrop band's (or piece's) copy of the living table's material the lights that
-  // do not reach it (FondoEnFranjas::ajustar).
+  // do not reach it, and gives the copy the shader without the parts it leaves unused (no light,
+  // no playmat of its own, no falling leaves) (FondoEnFranjas::ajustar).
   void _luces_de_franja(platform::gfx::Material& copia, const ui::Control& capa, const Rect& zona) const;
   // Cuts a backdrop band where the table lights that reach it begin and end across it
   // (FondoEnFranjas::cortar), so that a light changes only the pieces under it.

@@ -4,7 +4,11 @@
 // table and on its tokens; and the domain backdrops inside the battle zones.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <map>
+#include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "match/dibujo.h"
 #include "match/fondo_franjas.h"
@@ -383,6 +387,24 @@ void Main::_luces_mesa() {
 }
 
 namespace {
+// The parts of the living table's shader a piece of the backdrop may leave out (mesa_viva.frag's
+// SIN_ flags, in this order).
+constexpr const char* PARTES_MESA[] = {"SIN_MOV", "SIN_REL", "SIN_RIVAL", "SIN_MIO", "SIN_HOJAS", "SIN_LUCES"};
+enum : unsigned { MOV = 1, REL = 2, RIVAL = 4, MIO = 8, HOJAS = 16, LUCES = 32 };
+
+// The living table's shader with only the parts in `usadas`, made once for each set of them.
+const platform::gfx::ShaderPtr& mesa_viva_con(const platform::gfx::ShaderPtr& base, unsigned usadas) {
+  static std::map<std::pair<std::uint64_t, unsigned>, platform::gfx::ShaderPtr> hechas;
+  auto& s = hechas[{base->id, usadas}];
+  if (!s) {
+    std::string fuera;
+    for (unsigned i = 0; i < std::size(PARTES_MESA); ++i)
+      if (!(usadas & (1u << i))) fuera += std::string("#define ") + PARTES_MESA[i] + "\n";
+    s = platform::gfx::Shader::make(base->name, fuera + base->fragment, base->vertex);
+  }
+  return s;
+}
+
 // The box a table light reaches on the table picture r: its radius is in heights of the picture's
 // 2100 x 900 (as the living table's shader measures it), and beyond it the light adds nothing.
 Rect alcance_luz(const glm::vec4& l, const Rect& r) {
@@ -395,14 +417,25 @@ void Main::_luces_de_franja(platform::gfx::Material& copia, const ui::Control& c
   if (&capa != mesa_arte) return;
   Rect r = mesa_arte->rect();
   char n[24];
+  bool alguna = false;  // a light reaches this piece
   for (int i = 0; i < 4; ++i) {
     const glm::vec4& l = _luz_pos[std::size_t(i)];
     if (l.w <= 0 || l.z <= 0) continue;
     Rect a = alcance_luz(l, r);
-    if (a.bottom() > zona.top() && a.top() < zona.bottom() && a.right() > zona.left() && a.left() < zona.right()) continue;
+    if (a.bottom() > zona.top() && a.top() < zona.bottom() && a.right() > zona.left() && a.left() < zona.right()) {
+      alguna = true;
+      continue;
+    }
     std::snprintf(n, sizeof n, "luz_pos[%d]", i);
     copia.set(n, glm::vec4(0, 0, 0, 0));
   }
+  // The piece is drawn by the shader without the parts its uniforms leave off: the same pixels for
+  // a fraction of the software renderer's work, which runs all of a shader for every pixel.
+  if (!copia.shader || !_mesa_viva_mat || copia.shader != _mesa_viva_mat->shader) return;
+  unsigned usadas = (alguna ? LUCES : 0u) | (copia.get_float("usa_mov") == 1 ? MOV : 0u) |
+                    (copia.get_float("usa_rel") == 1 ? REL : 0u) | (copia.get_float("usa_rival") > 0.5f ? RIVAL : 0u) |
+                    (copia.get_float("usa_mio") > 0.5f ? MIO : 0u) | (copia.get_float("hojas") > 0.5f ? HOJAS : 0u);
+  copia.shader = mesa_viva_con(copia.shader, usadas);
 }
 
 void Main::_cortes_de_franja(const Rect& banda, std::vector<float>& cortes) const {

@@ -15,6 +15,7 @@
 #include "../recursos_sin_arte.h"
 #include "match/fondo_franjas.h"
 #include "match/main_screen.h"
+#include "platform/fx/shaders.h"
 #include "platform/ui/virtual_display.h"
 #include "platform/ui/window.h"
 
@@ -353,5 +354,93 @@ TEST_F(MesaRender, BandedBackdropDrawnInPartIsTheWholeFrame) {
             }
       }
     }
+  }
+}
+
+namespace {
+// A picture with something in every pixel: hue across, brightness down.
+platform::gfx::TexturePtr textura_de_prueba(float tono) {
+  platform::gfx::Image img(128, 64);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 128; ++x)
+      img.set_pixel(x, y, Color(0.5f + 0.5f * std::sin(x * 0.11f + tono), 0.3f + 0.6f * y / 64.f, 0.5f + 0.4f * std::cos(x * 0.07f - y * 0.13f + tono), 1));
+  return platform::gfx::Texture::from_image(std::move(img));
+}
+}  // namespace
+
+// The living table's pieces of the backdrop are drawn by copies of its shader without the parts
+// they leave unused (a light that does not reach the piece, a playmat or the leaves turned off):
+// the window is the one drawn with the whole shader in every piece, pixel for pixel, with every part
+// off and with every part on and a light over part of the bands.
+TEST_F(MesaRender, LivingTableWithoutItsUnusedPartsDrawsTheSamePixels) {
+  struct Caso {
+    const char* nombre;
+    bool todo;  // motion and relief maps, both playmats, falling leaves and a table light
+  };
+  for (const Caso& caso : {Caso{"every part off", false}, Caso{"every part on, a light", true}}) {
+    SCOPED_TRACE(caso.nombre);
+    SceneTree::reset();
+    Loop::get().reset();
+    Loop::get().set_manual_clock(true);
+    SceneTree::get().set_viewport_size(window_->size());
+    auto& m = SceneTree::get().root().add<Quieta>();
+    Loop::get().step(1.0 / 60);
+    auto mat = platform::fx::material("mesa_viva");
+    ASSERT_TRUE(mat && mat->shader);
+    m._mesa_viva_mat = mat;
+    m.mesa_nueva = true;
+    m.mesa_arte->texture = textura_de_prueba(0);
+    m.mesa_arte->draw_material = mat;
+    m.mesa_arte->set_rect({{-250, 0}, {2100, 900}});
+    m.mesa_arte->show();
+    if (caso.todo) {
+      mat->set("mov", textura_de_prueba(1));
+      mat->set("usa_mov", 1);
+      mat->set("rel", textura_de_prueba(2));
+      mat->set("usa_rel", 1);
+      mat->set("pm_rival", textura_de_prueba(3));
+      mat->set("pm_mio", textura_de_prueba(4));
+      mat->set("usa_rival", 1.f);
+      mat->set("usa_mio", 1.f);
+      mat->set("hojas", 1.f);
+      m._luz_pos[1] = glm::vec4(0.4f, 0.3f, 0.12f, 1.5f);
+      m._luz_col[1] = Color(1, 0.6f, 0.2f, 1);
+      m._luces_mesa();
+    }
+    for (int i = 0; i < 3; ++i) Loop::get().step(1.0 / 60);
+    // The same frame twice, drawn whole: as the table draws it, and with the whole shader everywhere.
+    auto dibujar = [&](bool entero, int& sin_partes) {
+      if (entero)
+        m.fondo_franjas->ajustar = [&m](platform::gfx::Material& copia, const Control& capa, const Rect& zona) {
+          m._luces_de_franja(copia, capa, zona);
+          if (&capa == m.mesa_arte) copia.shader = m._mesa_viva_mat->shader;
+        };
+      platform::gfx::DrawList dl;
+      SceneTree::get().draw(dl);
+      sin_partes = 0;
+      for (const auto& c : dl.commands())
+        sin_partes += c.material && c.material->shader && c.material->shader->name == "mesa_viva" && c.material->shader != mat->shader;
+      window_->invalidate();
+      window_->render(dl, Color(0, 0, 0, 1));
+      auto img = window_->capture();
+      window_->present();
+      return img;
+    };
+    int recortadas = 0, enteras = 0;
+    auto a = dibujar(false, recortadas), b = dibujar(true, enteras);
+    EXPECT_GT(recortadas, 0) << "pieces drawn by a shader without some parts";
+    EXPECT_EQ(enteras, 0);
+    ASSERT_FALSE(a.empty());
+    ASSERT_EQ(a.width(), b.width());
+    ASSERT_EQ(a.height(), b.height());
+    int distintos = 0, x0 = 9999, y0 = 9999, x1 = -1, y1 = -1;
+    for (int y = 0; y < a.height(); y += 2)
+      for (int x = 0; x < a.width(); x += 2)
+        if (dist(a.get_pixel(x, y), b.get_pixel(x, y)) > 0.01f) {
+          ++distintos;
+          x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+        }
+    EXPECT_EQ(distintos, 0) << "between " << x0 << "," << y0 << " and " << x1 << "," << y1;
+    SceneTree::reset();
   }
 }

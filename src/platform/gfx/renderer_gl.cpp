@@ -747,9 +747,14 @@ ShaderProgram* Renderer::bind_program(const DrawCmd& cmd, unsigned tex_gl, Vec2 
   if (cmd.material && cmd.material->shader) {
     if (ShaderProgram* p = program_for(*cmd.material->shader)) prog = p;
   }
+  // The parameters' pictures are sent first: sending one binds it where the shape's own picture goes.
+  const bool params = cmd.material && prog != default_prog_.get();
+  if (params)
+    for (auto& [name, v] : cmd.material->params())
+      if (auto* t = std::get_if<TexturePtr>(&v); t && *t) upload(**t);
   use_program(prog, tex_gl, tex_size);
   int unit = 2;
-  if (cmd.material && prog != default_prog_.get()) {
+  if (params) {
     prog->common_.known = false;  // its parameters may name the common uniforms too
     if (cmd.material->reads_screen) {
       glActiveTexture(GL_TEXTURE1);
@@ -757,10 +762,7 @@ ShaderProgram* Renderer::bind_program(const DrawCmd& cmd, unsigned tex_gl, Vec2 
       glUniform1i(prog->uniform("u_screen"), 1);
       glActiveTexture(GL_TEXTURE0);
     }
-    for (auto& [name, v] : cmd.material->params()) {
-      if (auto* t = std::get_if<TexturePtr>(&v); t && *t) upload(**t);
-      prog->set(name, v, unit);
-    }
+    for (auto& [name, v] : cmd.material->params()) prog->set(name, v, unit);
   }
   return prog;
 }
