@@ -442,6 +442,37 @@ TEST_F(UiRender, StyleBoxEdgesOnWholePixelsAreCrisp) {
   }
 }
 
+// Plays n frames of `frame` drawn whole, then drawn in part, and expects each frame's picture to
+// be the same both ways, pixel for pixel; how many frames drew only a part of the window.
+namespace {
+int part_frames_equal_whole(Window& win, const std::function<DrawList(int)>& frame, int n) {
+  std::vector<Image> shots[2];
+  int drawn_in_part = 0;
+  for (int partial = 0; partial < 2; ++partial) {
+    win.set_partial_frames(partial == 1);
+    win.invalidate();
+    for (int f = 0; f < n; ++f) {
+      win.render(frame(f), CLEAR);
+      if (partial && !win.last_drawn().all) ++drawn_in_part;
+      shots[partial].push_back(win.capture());
+      win.present();
+    }
+  }
+  for (int f = 0; f < n; ++f) {
+    const Image &whole = shots[0][f], &part = shots[1][f];
+    EXPECT_EQ(whole.width(), part.width());
+    EXPECT_EQ(whole.height(), part.height());
+    if (whole.width() != part.width() || whole.height() != part.height()) continue;
+    int differ = 0, fx = -1, fy = -1;
+    for (int y = 0; y < whole.height(); ++y)
+      for (int x = 0; x < whole.width(); ++x)
+        if (whole.get_pixel(x, y).to_rgba8() != part.get_pixel(x, y).to_rgba8() && !differ++) fx = x, fy = y;
+    EXPECT_EQ(differ, 0) << "frame " << f << ": " << differ << " pixels differ, the first at " << fx << "," << fy;
+  }
+  return drawn_in_part;
+}
+}  // namespace
+
 // Frames that draw only what changed, over a stack of translucent flat layers (a veil over the
 // window, panels, a bar that ends inside the part drawn again), show what frames drawn whole show,
 // pixel for pixel: the layers under the changes are folded into the colour that part is cleared to.
@@ -481,29 +512,57 @@ TEST(PartialFramesOverLayers, EqualWholeFrames) {
     return dl;
   };
   const int n = 36;
-  std::vector<Image> shots[2];
-  int drawn_in_part = 0;
-  for (int partial = 0; partial < 2; ++partial) {
-    win.set_partial_frames(partial == 1);
-    win.invalidate();
-    for (int f = 0; f < n; ++f) {
-      win.render(frame(f), CLEAR);
-      if (partial && !win.last_drawn().all) ++drawn_in_part;
-      shots[partial].push_back(win.capture());
-      win.present();
+  EXPECT_GT(part_frames_equal_whole(win, frame, n), n / 2) << "the squares change only part of the window";
+}
+
+// Flat fills that a row of the part drawn again crosses (the middles of panels whose sides it
+// takes in) come out as in frames drawn whole wherever their sides fall: inside pixels, on their
+// centres (half a pixel, where GL's rule picks the side), under a clip that cuts the panel, and
+// under a shadow drawn first that reaches into the box.
+TEST(PartialFramesOverLayers, PanelSidesAnywhereEqualWholeFrames) {
+  if (!VirtualDisplay::available()) GTEST_SKIP() << "Xvfb is not installed";
+  VirtualWindow vw = open_virtual_window(320, 240);
+  ASSERT_TRUE(vw.window) << vw.error;
+  Window& win = *vw.window;
+  if (!win.partial_frames()) GTEST_SKIP() << "this display swaps whole frames";
+  struct Panel {
+    const char* what;
+    Rect box;
+    std::optional<Rect> clip;
+    Vec2 shadow_offset;
+  } panels[] = {
+      {"sides inside pixels", {{20.25f, 20.6f}, {120.3f, 80}}, std::nullopt, {0, 0}},
+      {"sides on pixel centres", {{170.5f, 20}, {121, 80.5f}}, std::nullopt, {0, 0}},
+      {"cut by a clip", {{160, 125}, {130, 90}}, Rect{{150, 120}, {100.5f, 100}}, {0, 0}},
+      {"over its own shadow", {{20, 130}, {120, 80}}, std::nullopt, {5.5f, 5}},
+  };
+  auto frame = [&](int f) {
+    DrawList dl;
+    for (const Panel& p : panels) {
+      StyleBox sb;
+      sb.bg = Color(0.11f, 0.13f, 0.22f, f < 10 ? 1.f : 0.9f);
+      sb.set_border(2).set_radius(6);
+      sb.border_color = Color(0.79f, 0.64f, 0.29f);
+      sb.shadow_color = Color(0, 0, 0, 0.5f);
+      sb.shadow_size = 4;
+      sb.shadow_offset = p.shadow_offset;
+      if (p.clip) dl.push_clip(*p.clip);
+      dl.style_box(sb, p.box);
+      dl.end_element();
+      if (p.clip) dl.pop_clip();
     }
-  }
-  EXPECT_GT(drawn_in_part, n / 2) << "the squares change only part of the window";
-  for (int f = 0; f < n; ++f) {
-    const Image &whole = shots[0][f], &part = shots[1][f];
-    ASSERT_EQ(whole.width(), part.width());
-    ASSERT_EQ(whole.height(), part.height());
-    int differ = 0, fx = -1, fy = -1;
-    for (int y = 0; y < whole.height(); ++y)
-      for (int x = 0; x < whole.width(); ++x)
-        if (whole.get_pixel(x, y).to_rgba8() != part.get_pixel(x, y).to_rgba8() && !differ++) fx = x, fy = y;
-    EXPECT_EQ(differ, 0) << "frame " << f << ": " << differ << " pixels differ, the first at " << fx << "," << fy;
-  }
+    // Across each panel's left and right sides at its middle height, and one inside it.
+    for (const Panel& p : panels) {
+      const float y = p.box.pos.y + p.box.size.y * 0.5f - 5;
+      for (float x : {p.box.pos.x - 14 + f, p.box.right() - 8 - f, p.box.pos.x + 40 + 2 * f}) {
+        dl.rect({{x, y}, {10, 10}}, Color(0.9f, 0.8f, 0.2f, 0.7f), true);
+        dl.end_element();
+      }
+    }
+    return dl;
+  };
+  const int n = 20;
+  EXPECT_GT(part_frames_equal_whole(win, frame, n), n / 2) << "the squares change only part of the window";
 }
 
 // Letters new to the glyph atlas showing up in a window drawn in part: the frame draws again only

@@ -6,6 +6,7 @@
 // callback command may change any GL state and the renderer binds its state again after it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -182,14 +183,27 @@ class Renderer {
   struct Fold {
     std::size_t elements = 0;  // the diff's elements before this one are not drawn in the rectangle
     int texel = -1;            // of palette_ (-1: the plain clear)
+    std::size_t patch0 = 0, patch1 = 0;  // its patches in patches_, by element
+  };
+  // Part of a rectangle where a flat fill drawn later than the rectangle's own layers (the middle of
+  // a panel that a row of the region crosses) lands on exactly these whole pixels and on no other of
+  // the rectangle: they are filled with its colour over the rectangle's, and the fill's triangles
+  // [t0, t1) of the list's indices are not drawn in the rectangle.
+  struct Patch {
+    PixelRect at;
+    std::size_t element = 0;
+    std::uint32_t t0 = 0, t1 = 0;
+    int texel = -1;
   };
   // Fills the region's rectangles of the current target (top row first) with c as a clear would,
-  // in one draw; with folds (one per rectangle), those with a texel of palette_ take its colour.
+  // in one draw; with folds (one per rectangle), those with a texel of palette_ take its colour,
+  // and their patches that of their own texel.
   void fill_rects(const Region& where, const Color& c, const std::vector<Fold>* folds = nullptr);
   // Of a part drawn again over a clear: per rectangle, the flat layers the list draws first over all
-  // of it (a panel's middle, a veil) folded into the colour it is cleared to. GL blends them once in
-  // a texel of palette_ (kept for the next frames), the rectangle is filled from it and the region
-  // draw skips them there: the same pixels, with layers fewer to blend.
+  // of it (a panel's middle, a veil) folded into the colour it is cleared to, and the patches of
+  // flat fills over those. GL blends them once in a texel of palette_ (kept for the next frames),
+  // the rectangle is filled from it and the region draw skips them there: the same pixels, with
+  // layers fewer to blend.
   void fold_flat_layers(const DrawList& list, const FrameDiff& diff, const Region& where, std::size_t split,
                         const Color& clear);
   void draw_elements(std::uint32_t first, std::uint32_t count);
@@ -249,6 +263,20 @@ class Renderer {
     std::vector<std::uint32_t> fill_indices;
   };
   std::vector<Fold> folds_;
+  std::vector<Patch> patches_;
+  std::vector<std::size_t> met_;  // scratch of fold_flat_layers
+  // Of an element's triangles reaching into a rectangle: the first run of one plain colour that
+  // covers a rectangle of whole pixels (`at`, inside the clip) with nothing of the element before it
+  // there; triangles [t0, t1) from the element's first index. `at` empty: none.
+  struct FlatRun {
+    PixelRect at;
+    std::uint32_t t0 = 0, t1 = 0;
+    std::array<std::uint16_t, 4> colour{};
+  };
+  FlatRun flat_run(const DrawList& list, const ListElement& el, const PixelRect& r, const PixelRect& clip);
+  std::unordered_map<std::uint64_t, FlatRun> patch_runs_;  // by element content and rectangle
+  std::vector<std::pair<PixelRect, int>> fill_pieces_;  // scratch of fill_rects
+  std::vector<int> fill_cuts_;
   const Region* folded_ = nullptr;  // the region folds_ is for (its rectangles, in order)
   RenderTargetPtr palette_;
   std::unordered_map<std::uint64_t, int> palette_keys_;
@@ -261,7 +289,7 @@ class Renderer {
   // Reorders each default-shader command's triangles into few groups of plain-colour and of
   // textured ones where that changes no pixel; returns the indices to draw with.
   const std::vector<std::uint32_t>& sort_solid(const DrawList& list, Buffers& buf);
-  std::unique_ptr<ShaderProgram> default_prog_, solid_prog_;
+  std::unique_ptr<ShaderProgram> default_prog_, solid_prog_, palette_prog_;
   std::unordered_map<std::uint64_t, std::unique_ptr<ShaderProgram>> programs_;
   std::unordered_map<std::uint64_t, bool> failed_;
   unsigned screen_tex_ = 0, screen_fbo_ = 0;

@@ -1,6 +1,8 @@
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -67,6 +69,26 @@ void main() {
 // sides of the default shader's branch, so these skip a texture fetch a pixel this way.
 const char* SOLID_FRAGMENT = R"(
 void main() { frag_color = v_color; }
+)";
+
+// Fills the parts a frame draws again from a texel of the palette of flat layers blended once:
+// the vertices fetch it (uv: the texel, whole) and every pixel takes it as it is, as cheap to fill
+// as a plain colour.
+const char* PALETTE_VERTEX = R"(#version 330 core
+layout(location = 0) in vec2 a_pos;
+layout(location = 1) in vec2 a_uv;
+uniform mat4 u_proj;
+uniform sampler2D u_texture;
+flat out vec4 v_texel;
+void main() {
+  v_texel = texelFetch(u_texture, ivec2(a_uv), 0);
+  gl_Position = u_proj * vec4(a_pos, 0.0, 1.0);
+}
+)";
+const char* PALETTE_FRAGMENT = R"(#version 330 core
+flat in vec4 v_texel;
+out vec4 frag_color;
+void main() { frag_color = v_texel; }
 )";
 
 unsigned compile(GLenum type, const std::string& src, const std::string& name) {
@@ -293,6 +315,7 @@ Renderer::~Renderer() {
   programs_.clear();
   default_prog_.reset();
   solid_prog_.reset();
+  palette_prog_.reset();
   if (screen_tex_) glDeleteTextures(1, &screen_tex_);
   if (screen_fbo_) glDeleteFramebuffers(1, &screen_fbo_);
   for (Buffers& b : bufs_) {
@@ -321,6 +344,10 @@ bool Renderer::init() {
   if (unsigned ps = compile_program(VERTEX_SRC, material_fragment_source(SOLID_FRAGMENT), "solid")) {
     solid_prog_.reset(new ShaderProgram());
     solid_prog_->id_ = ps;
+  }
+  if (unsigned pp = compile_program(PALETTE_VERTEX, PALETTE_FRAGMENT, "palette")) {
+    palette_prog_.reset(new ShaderProgram());
+    palette_prog_->id_ = pp;
   }
   glBindVertexArray(0);
   ready_ = true;
@@ -823,17 +850,54 @@ void Renderer::fill_rects(const Region& where, const Color& c, const std::vector
   auto& ix = buf.fill_indices;
   v.clear();
   ix.clear();
+  // What each piece of the region takes: its rectangle's texel, or outside its patches.
+  auto& pieces = fill_pieces_;
+  pieces.clear();
+  for (std::size_t ri = 0; ri < where.rects.size(); ++ri) {
+    const PixelRect& r = where.rects[ri];
+    if (r.empty()) continue;
+    const Fold* f = folds && ri < folds->size() && palette_ ? &(*folds)[ri] : nullptr;
+    const int base = f ? f->texel : -1;
+    if (!f || f->patch0 == f->patch1) {
+      pieces.push_back({r, base});
+      continue;
+    }
+    // Band by band between the patches' top and bottom rows, left to right.
+    auto& ys = fill_cuts_;
+    ys.assign({r.y0, r.y1});
+    for (std::size_t p = f->patch0; p < f->patch1; ++p) ys.insert(ys.end(), {patches_[p].at.y0, patches_[p].at.y1});
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    for (std::size_t b = 0; b + 1 < ys.size(); ++b) {
+      const int y0 = ys[b], y1 = ys[b + 1];
+      const std::size_t band = pieces.size();
+      for (std::size_t p = f->patch0; p < f->patch1; ++p) {
+        const PixelRect& at = patches_[p].at;
+        if (patches_[p].texel >= 0 && at.y0 <= y0 && at.y1 >= y1)
+          pieces.push_back({{at.x0, y0, at.x1, y1}, patches_[p].texel});
+      }
+      std::sort(pieces.begin() + static_cast<std::ptrdiff_t>(band), pieces.end(),
+                [](const auto& a, const auto& b) { return a.first.x0 < b.first.x0; });
+      const std::size_t end = pieces.size();
+      int x = r.x0;
+      for (std::size_t k = band; k < end; ++k) {
+        if (pieces[k].first.x0 > x) pieces.push_back({{x, y0, pieces[k].first.x0, y1}, base});
+        x = pieces[k].first.x1;
+      }
+      if (x < r.x1) pieces.push_back({{x, y0, r.x1, y1}, base});
+    }
+  }
   // The plain rectangles first, then those that take a texel of the palette (its centre, read
   // back unchanged).
   std::uint32_t plain = 0;
   for (int textured = 0; textured < 2; ++textured) {
-    for (std::size_t ri = 0; ri < where.rects.size(); ++ri) {
-      const PixelRect& r = where.rects[ri];
-      int texel = folds && ri < folds->size() && palette_ ? (*folds)[ri].texel : -1;
+    for (const auto& [r, texel] : pieces) {
       if (r.empty() || (texel >= 0) != (textured == 1)) continue;
       auto base = static_cast<std::uint32_t>(v.size());
       float x0 = float(r.x0), y0 = float(r.y0), x1 = float(r.x1), y1 = float(r.y1);
-      Vec2 uv = texel < 0 ? SOLID_UV : Vec2((float(texel) + 0.5f) / float(palette_->width()), 0.5f);
+      Vec2 uv = texel < 0         ? SOLID_UV
+                : palette_prog_ ? Vec2(float(texel), 0.f)
+                                : Vec2((float(texel) + 0.5f) / float(palette_->width()), 0.5f);
       for (Vec2 p : {Vec2(x0, y0), Vec2(x1, y0), Vec2(x1, y1), Vec2(x0, y1)})
         v.push_back(Vertex::make(p, uv, texel < 0 ? k : Color()));
       for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) ix.push_back(base + i);
@@ -849,7 +913,8 @@ void Renderer::fill_rects(const Region& where, const Color& c, const std::vector
       draw_elements(0, plain);
     }
     if (plain < ix.size()) {
-      use_program(default_prog_.get(), palette_->texture()->gl_id(), {float(palette_->width()), 1.f});
+      use_program(palette_prog_ ? palette_prog_.get() : default_prog_.get(), palette_->texture()->gl_id(),
+                  {float(palette_->width()), 1.f});
       draw_elements(plain, static_cast<std::uint32_t>(ix.size()) - plain);
     }
   }
@@ -859,7 +924,19 @@ void Renderer::fill_rects(const Region& where, const Color& c, const std::vector
 namespace {
 // The area of triangle abc inside r, worked out in double: a rectangle's worth of triangles must
 // add up to its area to within far less than a pixel.
-double area_inside(Vec2 a, Vec2 b, Vec2 c, const PixelRect& r) {
+// With box, the box of that part is grown to hold it (x0, y0, x1, y1).
+double area_inside(Vec2 a, Vec2 b, Vec2 c, const PixelRect& r, double* box = nullptr) {
+  const float x0 = std::min({a.x, b.x, c.x}), x1 = std::max({a.x, b.x, c.x});
+  const float y0 = std::min({a.y, b.y, c.y}), y1 = std::max({a.y, b.y, c.y});
+  if (x0 >= float(r.x0) && x1 <= float(r.x1) && y0 >= float(r.y0) && y1 <= float(r.y1)) {  // all of it
+    const double area =
+        std::fabs((double(b.x) - a.x) * (double(c.y) - a.y) - (double(c.x) - a.x) * (double(b.y) - a.y)) * 0.5;
+    if (box && area > 1e-9) {
+      box[0] = std::min(box[0], double(x0)), box[1] = std::min(box[1], double(y0));
+      box[2] = std::max(box[2], double(x1)), box[3] = std::max(box[3], double(y1));
+    }
+    return area;
+  }
   struct P {
     double x, y;
   };
@@ -892,13 +969,90 @@ double area_inside(Vec2 a, Vec2 b, Vec2 c, const PixelRect& r) {
     const P &p = in[i], &q = in[(i + 1) % n];
     twice += p.x * q.y - q.x * p.y;
   }
-  return std::fabs(twice) * 0.5;
+  const double area = std::fabs(twice) * 0.5;
+  if (box && area > 1e-9)
+    for (int i = 0; i < n; ++i) {
+      box[0] = std::min(box[0], in[i].x), box[1] = std::min(box[1], in[i].y);
+      box[2] = std::max(box[2], in[i].x), box[3] = std::max(box[3], in[i].y);
+    }
+  return area;
+}
+// Whether a triangle is of plain colour (the default shader skips the texture), and of this one.
+bool solid_of(const Vertex& a, const Vertex& b, const Vertex& c) {
+  return a.uv.x < -0.5f && b.uv.x < -0.5f && c.uv.x < -0.5f;
+}
+bool same_colour(const Vertex& a, const Vertex& b, const Vertex& c, const std::uint16_t* colour) {
+  return std::memcmp(a.color, colour, sizeof a.color) == 0 && std::memcmp(b.color, colour, sizeof a.color) == 0 &&
+         std::memcmp(c.color, colour, sizeof a.color) == 0;
+}
+
+// The whole pixels whose centres lie inside [b0, b1] along one axis of a rectangle [r0, r1) that
+// the box was clipped to: false when a centre lies so near a side of the box inside the rectangle
+// that GL's rounding of the vertices could put it on either side.
+bool centres_within(double b0, double b1, int r0, int r1, int& c0, int& c1) {
+  constexpr double MARGIN = 1.0 / 32;
+  if (b0 <= r0) {
+    c0 = r0;
+  } else {
+    c0 = static_cast<int>(std::ceil(b0 - 0.5));
+    if (c0 + 0.5 - b0 < MARGIN || b0 - (c0 - 0.5) < MARGIN) return false;
+  }
+  if (b1 >= r1) {
+    c1 = r1;
+  } else {
+    c1 = static_cast<int>(std::floor(b1 - 0.5)) + 1;
+    if (b1 - (c1 - 0.5) < MARGIN || c1 + 0.5 - b1 < MARGIN) return false;
+  }
+  return c1 > c0;
 }
 }  // namespace
+
+Renderer::FlatRun Renderer::flat_run(const DrawList& list, const ListElement& el, const PixelRect& r, const PixelRect& clip) {
+  const auto& v = list.vertices();
+  const auto& ix = list.indices();
+  const std::uint32_t end = el.first_index + el.index_count;
+  auto reaches = [](const Vertex& a, const Vertex& b, const Vertex& c, const PixelRect& q) {
+    return std::max({a.pos.x, b.pos.x, c.pos.x}) > float(q.x0) && std::min({a.pos.x, b.pos.x, c.pos.x}) < float(q.x1) &&
+           std::max({a.pos.y, b.pos.y, c.pos.y}) > float(q.y0) && std::min({a.pos.y, b.pos.y, c.pos.y}) < float(q.y1);
+  };
+  FlatRun out;
+  // Whether the run [t0, t1) covers a rectangle of whole pixels, on which none of the element's
+  // triangles before it lands.
+  auto take = [&](std::uint32_t t0, std::uint32_t t1, const std::uint16_t* colour, double area, const double* b) {
+    if (!(area > 0) || !(std::fabs(area - (b[2] - b[0]) * (b[3] - b[1])) < 1e-3)) return false;
+    PixelRect at;
+    if (!centres_within(b[0], b[2], r.x0, r.x1, at.x0, at.x1) || !centres_within(b[1], b[3], r.y0, r.y1, at.y0, at.y1))
+      return false;
+    if (at.intersection(clip) != at) return false;
+    for (std::uint32_t t = el.first_index; t < t0; t += 3)
+      if (reaches(v[ix[t]], v[ix[t + 1]], v[ix[t + 2]], at)) return false;
+    out = {at, t0 - el.first_index, t1 - el.first_index, {colour[0], colour[1], colour[2], colour[3]}};
+    return true;
+  };
+  std::uint32_t run0 = 0;
+  const std::uint16_t* colour = nullptr;  // of the run open (null: none)
+  double area = 0, box[4] = {};
+  for (std::uint32_t t = el.first_index; t < end; t += 3) {
+    const Vertex &a = v[ix[t]], &b = v[ix[t + 1]], &c = v[ix[t + 2]];
+    if (!reaches(a, b, c, r)) continue;
+    const bool solid = solid_of(a, b, c);
+    if (!(colour && solid && same_colour(a, b, c, colour))) {
+      if (colour && take(run0, t, colour, area, box)) return out;
+      colour = solid && same_colour(a, b, c, a.color) ? a.color : nullptr;
+      run0 = t, area = 0;
+      box[0] = box[1] = 1e30, box[2] = box[3] = -1e30;
+    }
+    if (colour) area += area_inside(a.pos, b.pos, c.pos, r, box);
+  }
+  if (colour) take(run0, end, colour, area, box);
+  return out;
+}
 
 void Renderer::fold_flat_layers(const DrawList& list, const FrameDiff& diff, const Region& where, std::size_t split,
                                 const Color& clear) {
   folds_.assign(where.rects.size(), Fold{});
+  patches_.clear();
+  if (patch_runs_.size() > 4096) patch_runs_.clear();
   folded_ = &where;
   if (!solid_prog_ || where.all) return;
   const auto& els = diff.elements();
@@ -909,14 +1063,24 @@ void Renderer::fold_flat_layers(const DrawList& list, const FrameDiff& diff, con
   std::size_t last = std::min(split, cmds.size());
   for (std::size_t ci = 0; ci < last; ++ci)
     if (cmds[ci].callback && !cmds[ci].offscreen) last = ci;
-  constexpr std::size_t MAX_LAYERS = 6;
+  constexpr std::size_t MAX_LAYERS = 6, MAX_PATCHES = 32;
+  constexpr long long MIN_PATCH = 64;  // pixels: a smaller one saves less than its quad costs
+  using Layer = std::array<std::uint16_t, 4>;
   struct Pending {
     std::size_t rect;
+    std::size_t patch;  // SIZE_MAX: the rectangle's own layers
     std::uint64_t key;
-    std::vector<std::array<std::uint16_t, 4>> layers;
+    std::vector<Layer> layers;
   };
   std::vector<Pending> pending;
-  std::vector<std::array<std::uint16_t, 4>> layers;
+  std::vector<Layer> layers;
+  auto key_of = [&](const std::vector<Layer>& ls) {
+    Hasher h;
+    const float cc[4] = {clear.r, clear.g, clear.b, clear.a};
+    h.bytes(cc, sizeof cc);
+    for (const auto& l : ls) h.bytes(l.data(), sizeof l);
+    return h.h;
+  };
   for (std::size_t ri = 0; ri < where.rects.size(); ++ri) {
     const PixelRect& r = where.rects[ri];
     if (r.empty()) continue;
@@ -944,10 +1108,8 @@ void Renderer::fold_flat_layers(const DrawList& list, const FrameDiff& diff, con
           continue;
         double inside = area_inside(a.pos, b.pos, c.pos, r);
         if (!(inside > 1e-6)) continue;
-        bool solid = a.uv.x < -0.5f && b.uv.x < -0.5f && c.uv.x < -0.5f;
         if (!colour) colour = a.color;
-        flat = solid && std::memcmp(a.color, colour, sizeof a.color) == 0 &&
-               std::memcmp(b.color, colour, sizeof a.color) == 0 && std::memcmp(c.color, colour, sizeof a.color) == 0;
+        flat = solid_of(a, b, c) && same_colour(a, b, c, colour);
         covered += inside;
       }
       if (!flat) break;
@@ -955,13 +1117,46 @@ void Renderer::fold_flat_layers(const DrawList& list, const FrameDiff& diff, con
       if (!(std::fabs(covered - need) < 1e-3)) break;
       layers.push_back({colour[0], colour[1], colour[2], colour[3]});
     }
-    if (layers.empty()) continue;
-    folds_[ri].elements = e;
-    Hasher h;
-    const float cc[4] = {clear.r, clear.g, clear.b, clear.a};
-    h.bytes(cc, sizeof cc);
-    for (const auto& l : layers) h.bytes(l.data(), sizeof l);
-    pending.push_back({ri, h.h, layers});
+    folds_[ri].elements = layers.empty() ? 0 : e;
+    if (!layers.empty()) pending.push_back({ri, SIZE_MAX, key_of(layers), layers});
+    // Past those, flat fills that land on a rectangle of whole pixels inside this one, where nothing
+    // drawn after the layers above lands before them: a run of a plain element's triangles of one
+    // plain colour that reach into the rectangle (others before and after it in the element are
+    // drawn as ever).
+    const std::size_t layers_end = layers.empty() ? 0 : e;
+    folds_[ri].patch0 = folds_[ri].patch1 = patches_.size();
+    auto& met = met_;  // the elements from layers_end on that reach into the rectangle
+    met.clear();
+    for (std::size_t k = layers_end; k < e; ++k)
+      if (els[k].bounds.intersects(r)) met.push_back(k);
+    for (std::size_t k = e; k < els.size() && patches_.size() - folds_[ri].patch0 < MAX_PATCHES; ++k) {
+      const ListElement& el = els[k];
+      if (el.command >= last) break;
+      if (!el.bounds.intersects(r)) continue;
+      met.push_back(k);
+      const DrawCmd& cmd = cmds[el.command];
+      if (cmd.callback || cmd.material || cmd.blend != BlendMode::Normal) continue;
+      // One inside the rectangle (most often what changed, which the rectangle is drawn for) is
+      // drawn as ever: those worth it are the large ones the rectangle cuts (a panel under a row).
+      if (el.bounds.intersection(r) == el.bounds || el.bounds.intersection(r).area() < MIN_PATCH) continue;
+      // What the element's own triangles allow, worked out once for its content and the rectangle
+      // (the same panel under the same row is most frames' case).
+      Hasher hk;
+      hk.word(el.hash);
+      hk.bytes(&r, sizeof r);
+      auto [found, fresh] = patch_runs_.try_emplace(hk.h);
+      if (fresh) found->second = flat_run(list, el, r, cmd.clip ? clip_pixels(*cmd.clip) : PixelRect{INT_MIN, INT_MIN, INT_MAX, INT_MAX});
+      const FlatRun run = found->second;
+      if (run.at.area() < MIN_PATCH) continue;
+      bool under = false;  // something drawn after the rectangle's layers lands there first
+      for (std::size_t j = 0; j + 1 < met.size() && !under; ++j) under = els[met[j]].bounds.intersects(run.at);
+      if (under) continue;
+      patches_.push_back({run.at, k, el.first_index + run.t0, el.first_index + run.t1, -1});
+      std::vector<Layer> stack = layers;
+      stack.push_back(run.colour);
+      pending.push_back({ri, patches_.size() - 1, key_of(stack), std::move(stack)});
+    }
+    folds_[ri].patch1 = patches_.size();
   }
   if (pending.empty()) return;
   constexpr int TEXELS = 256;
@@ -975,12 +1170,26 @@ void Renderer::fold_flat_layers(const DrawList& list, const FrameDiff& diff, con
   std::vector<Vertex> quad(4);
   const std::uint32_t tris[6] = {0, 1, 2, 0, 2, 3};
   // A palette that could fill up this frame starts again, before any of its texels is handed out.
-  if (palette_keys_.size() + pending.size() > std::size_t(TEXELS)) palette_keys_.clear();
+  {
+    std::vector<std::uint64_t> fresh;
+    for (const Pending& p : pending)
+      if (!palette_keys_.count(p.key)) fresh.push_back(p.key);
+    std::sort(fresh.begin(), fresh.end());
+    const auto distinct = static_cast<std::size_t>(std::unique(fresh.begin(), fresh.end()) - fresh.begin());
+    if (palette_keys_.size() + distinct > std::size_t(TEXELS)) palette_keys_.clear();
+  }
+  // A rectangle's layers come before its patches, which lie over them.
   for (Pending& p : pending) {
     auto it = palette_keys_.find(p.key);
     if (it == palette_keys_.end()) {
-      if (palette_keys_.size() >= std::size_t(TEXELS)) {  // more stacks than texels: drawn layer by layer
-        folds_[p.rect] = Fold{};
+      if (palette_keys_.size() >= std::size_t(TEXELS)) {  // more stacks than texels: drawn as ever
+        Fold& f = folds_[p.rect];
+        if (p.patch == SIZE_MAX) {
+          f.elements = 0;
+          for (std::size_t q = f.patch0; q < f.patch1; ++q) patches_[q].t1 = patches_[q].t0;
+        } else {
+          patches_[p.patch].t1 = patches_[p.patch].t0;
+        }
         continue;
       }
       int x = static_cast<int>(palette_keys_.size());
@@ -996,7 +1205,10 @@ void Renderer::fold_flat_layers(const DrawList& list, const FrameDiff& diff, con
         dl.triangles(quad, tris);
       }
     }
-    folds_[p.rect].texel = it->second;
+    if (p.patch == SIZE_MAX)
+      folds_[p.rect].texel = it->second;
+    else if (patches_[p.patch].t1 > patches_[p.patch].t0)
+      patches_[p.patch].texel = it->second;
   }
   if (!texels.rects.empty()) render_to(*palette_, dl, clear, texels);
 }
@@ -1107,6 +1319,9 @@ void Renderer::draw_list(const DrawList& list, unsigned fbo, int w, int h, bool 
           if (els) {
             // The flat layers folded into this rectangle's clear are there already.
             const std::size_t skip = folded ? folds_[ri].elements : 0;
+            // And the fills of its patches, by element.
+            const Patch* patch = folded ? patches_.data() + folds_[ri].patch0 : nullptr;
+            const Patch* patch_end = folded ? patches_.data() + folds_[ri].patch1 : nullptr;
             // Software GL sets up every triangle it is given, inside the scissor or not: an element
             // only partly inside gives only its triangles that reach in.
             float fx0 = float(sc.x0) - 1.f, fy0 = float(sc.y0) - 1.f, fx1 = float(sc.x1) + 1.f, fy1 = float(sc.y1) + 1.f;
@@ -1115,11 +1330,17 @@ void Renderer::draw_list(const DrawList& list, unsigned fbo, int w, int h, bool 
               if (!el.bounds.intersects(sc)) continue;
               const std::uint32_t* t0 = ix.data() + el.first_index;
               const std::uint32_t* t1 = t0 + el.index_count;
-              if (el.bounds.x0 >= sc.x0 && el.bounds.y0 >= sc.y0 && el.bounds.x1 <= sc.x1 && el.bounds.y1 <= sc.y1) {
+              while (patch != patch_end && patch->element < k) ++patch;
+              const std::uint32_t* cut0 = t1;
+              const std::uint32_t* cut1 = t1;
+              if (patch != patch_end && patch->element == k) cut0 = ix.data() + patch->t0, cut1 = ix.data() + patch->t1;
+              if (cut0 == cut1 && el.bounds.x0 >= sc.x0 && el.bounds.y0 >= sc.y0 && el.bounds.x1 <= sc.x1 &&
+                  el.bounds.y1 <= sc.y1) {
                 compact.insert(compact.end(), t0, t1);
                 continue;
               }
               for (const std::uint32_t* t = t0; t < t1; t += 3) {
+                if (t >= cut0 && t < cut1) continue;
                 const Vec2 &a = v[t[0]].pos, &b = v[t[1]].pos, &c = v[t[2]].pos;
                 if (std::max({a.x, b.x, c.x}) < fx0 || std::min({a.x, b.x, c.x}) > fx1 ||
                     std::max({a.y, b.y, c.y}) < fy0 || std::min({a.y, b.y, c.y}) > fy1)
