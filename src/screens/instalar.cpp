@@ -5,6 +5,7 @@
 #include "menus/pantallas.h"
 #include "screens/ajustes_rapidos.h"
 #include "screens/pantalla_ajustes.h"
+#include "screens/pantalla_misiones.h"
 #include "screens/pantalla_torres.h"
 
 namespace screens {
@@ -15,6 +16,9 @@ void instalar() {
   };
   menus::registrar_pantalla("ajustes", [](const menus::Apertura&) -> std::unique_ptr<ui::Control> {
     return std::make_unique<PantallaAjustes>();
+  });
+  menus::registrar_pantalla("misiones", [](const menus::Apertura&) -> std::unique_ptr<ui::Control> {
+    return std::make_unique<PantallaMisiones>();
   });
   menus::registrar_pantalla("torres", [](const menus::Apertura& a) -> std::unique_ptr<ui::Control> {
     auto t = std::make_unique<PantallaTorres>();

@@ -14,6 +14,9 @@
 #include "player_data/torres.h"
 #include "screens/ajustes_rapidos.h"
 #include "screens/pantalla_ajustes.h"
+#include "screens/pantalla_misiones.h"
+#include "player_data/misiones.h"
+#include "player_data/perfil.h"
 #include "screens/pantalla_torres.h"
 
 namespace {
@@ -156,6 +159,47 @@ TEST_F(AjustesRender, TheSettingsScreenIsDrawn) {
   EXPECT_GT(cuenta(*musica[1]), 0.5f) << "music on: SÍ is gold";
   EXPECT_LT(cuenta(*musica[0]), 0.2f);
   EXPECT_GT(cuenta(*silencio[0]), 0.5f) << "muting in the background off: NO is gold";
+}
+
+// The missions screen: a complete row highlighted with its gold claim button, the progress bars'
+// gold fill.
+TEST_F(AjustesRender, TheMissionsScreenIsDrawn) {
+  Misiones::reiniciar_para_pruebas();
+  Perfil::cargar();
+  Misiones::actualizar();
+  platform::Json& s = Perfil::objeto_de("misiones")["slots"]["media"];
+  s["prog"] = Misiones::definicion(platform::json::get_str(s, "id")).n;
+  auto& m = SceneTree::get().root().add<screens::PantallaMisiones>();
+  for (int i = 0; i < 20; ++i) platform::Loop::get().step(1.0 / 60);
+  auto dir = std::filesystem::temp_directory_path() / ("lmr_misiones_render_" + std::to_string(getpid()));
+  std::string shot = (dir / "misiones.png").string();
+  ASSERT_TRUE(window_->save_screenshot(shot, Color(0, 0, 0, 1)));
+  std::filesystem::copy_file(shot, "render_misiones.png", std::filesystem::copy_options::overwrite_existing);
+  auto img = platform::gfx::load_image_file(shot);
+  ASSERT_TRUE(img);
+  auto oro = [](Color c) { return c.r > 0.7f && c.g > 0.5f && c.b < 0.45f; };
+  std::vector<Control*> reclamar, barras;
+  buscar(*m.lista, "Reclamar", reclamar);
+  ASSERT_EQ(reclamar.size(), 1u);
+  Rect r = reclamar[0]->global_rect();
+  int n = 0;
+  for (int y = int(r.top()); y < int(r.bottom()); ++y)
+    for (int x = int(r.left()); x < int(r.right()); ++x) n += oro(img->get_pixel(x, y));
+  EXPECT_GT(n, int(0.4f * r.size.x * r.size.y)) << "the claim button is gold";
+  std::vector<Control*> media;
+  buscar(*m.lista, "Mision_media", media);
+  ASSERT_EQ(media.size(), 1u);
+  buscar(*media[0], "BarraMision", barras);
+  ASSERT_EQ(barras.size(), 1u);
+  Rect b = barras[0]->global_rect();
+  EXPECT_TRUE(oro(img->get_pixel(int(b.right()) - 10, int(b.center().y)))) << "a full bar";
+  // The collection tab, kept for a look.
+  m.pestana = "coleccion";
+  m._pintar();
+  for (int i = 0; i < 3; ++i) platform::Loop::get().step(1.0 / 60);
+  std::string shot2 = (dir / "coleccion.png").string();
+  ASSERT_TRUE(window_->save_screenshot(shot2, Color(0, 0, 0, 1)));
+  std::filesystem::copy_file(shot2, "render_misiones_coleccion.png", std::filesystem::copy_options::overwrite_existing);
 }
 
 }  // namespace
