@@ -76,17 +76,23 @@ void draw_lit(gfx::DrawList& list, LitPicture& pic, const gfx::Rect& dst, std::s
   list.pop_material();
 }
 
-// The glow's small copies of the screen and the materials that make and add it.
+// The glow's two small copies of the screen, side by side in one target, and the materials that
+// make and add it.
 struct PostPass::Glow {
-  gfx::RenderTargetPtr half, sixteenth, bright;
+  // The quarter copy at the left, already thresholded, the far copy (a sixteenth of the screen)
+  // `kGap` texels right of it; the glow on the quarter's grid worked out from them.
+  gfx::RenderTargetPtr copies, bright;
+  // A copy of the framebuffer, where no picture below is kept apart to make the copies from.
+  gfx::RenderTargetPtr whole;
   gfx::TexturePtr shown = gfx::Texture::external(0, 1, 1);  // `bright`, for the list recorded before it exists
-  gfx::TexturePtr far = gfx::Texture::external(0, 1, 1);    // `sixteenth`, sampled by the bright pass
+  gfx::MaterialPtr quarter = fx::material("postfx_cuarto");
   gfx::MaterialPtr shrink = fx::material("postfx_lejano");
-  gfx::MaterialPtr halve = fx::material("postfx_mitad");
   gfx::MaterialPtr make = fx::material("postfx_brillo");
   gfx::MaterialPtr add = fx::material("postfx_suma");
   gfx::MaterialPtr compose = fx::material("postfx_componer");  // over a picture kept apart
   gfx::DrawList list, result;
+  static constexpr int kGap = 2;
+  int hw = 1, hh = 1, fw = 1, fh = 1, qw = 1, qh = 1;  // the half, far and quarter sizes
   // What the small copies were last made from: a pass drawn into another target starts over.
   unsigned from_fbo = ~0u;
   int from_w = 0, from_h = 0;
@@ -94,7 +100,7 @@ struct PostPass::Glow {
   // The reach worked out last, for a screen of this size.
   int reach_w = -1, reach_h = -1, reach = -1;
 
-  bool ready() const { return shrink && make && add; }
+  bool ready() const { return quarter && shrink && make && add; }
 
   static void fit(gfx::Renderer& r, gfx::RenderTargetPtr& t, int w, int h, bool& remade) {
     w = std::max(1, w);
@@ -121,9 +127,9 @@ struct PostPass::Glow {
     }
     return out;
   }
-  // One rectangle over all of a region: the copies below the half read only the half, which is
-  // right everywhere, so drawing more of them than changed costs a few texels, while every
-  // rectangle costs the software renderer a draw of its own.
+  // One rectangle over all of a region: the far copy reads a wide block of the screen under each
+  // texel, so drawing more of it than changed costs a few texels, while every rectangle costs the
+  // software renderer a draw of its own.
   static gfx::Region covering(const gfx::Region& a) {
     if (a.all || a.rects.size() <= 1) return a;
     gfx::PixelRect box = a.rects.front();
@@ -137,30 +143,24 @@ struct PostPass::Glow {
     both.rects.insert(both.rects.end(), b.rects.begin(), b.rects.end());
     return covering(both);
   }
-  // Draws `from` through material m over all of target `to`, only over `where` (texels of `to`).
-  // The copies' shaders replace what they draw over, opaque, so nothing is cleared first: a
-  // software renderer takes each scissored clear for a draw of its own.
-  void pass(gfx::Renderer& r, const gfx::MaterialPtr& m, const gfx::TexturePtr& from, gfx::RenderTarget& to,
-            const gfx::Region& where) {
-    list.clear();
-    list.push_material(m);
-    list.texture_rect(from, {{0, 0}, to.texture()->size()});
-    list.pop_material();
-    r.render_to(to, list, std::nullopt, where);
-  }
-  // Inside the frame: the screen so far, shrunk to a half and from it to a sixteenth, thresholded
-  // into `bright` (a quarter of the screen, reading the half between four of its texels, as the
-  // quarter-size mean), made again only where the screen changed (`changed`, in its pixels). The
-  // half is copied from the screen only where it changed, because elsewhere the screen may still
-  // hold the last frame's finished picture; overlapping rectangles copy the same texels twice, to
-  // the same values. Three passes: each pass into a small target makes a software renderer finish
-  // the work queued before it.
+  // Inside the frame: the screen so far, shrunk to a quarter (its bright parts already picked out
+  // by the threshold) and to a sixteenth, both in one pass into `copies`, then the glow on the
+  // quarter's grid into `bright` from them, made again only where the screen changed (`changed`, in
+  // its pixels). Two passes: each pass into a small target makes a software renderer finish the
+  // work queued before it. Both copies are made as from a half copy of the screen, its texels
+  // worked out on the spot, from the picture below where the renderer keeps it in a texture; else
+  // from a copy of the framebuffer taken first, by the same shaders, so both ways give the same
+  // pixels. Only where the screen changed, because elsewhere the screen may still hold the last
+  // frame's finished picture; overlapping rectangles make the same texels twice, to the same values.
   void build(gfx::Renderer& r, float umbral, gfx::Region changed) {
     int w = r.target_width(), h = r.target_height();
+    hw = std::max(1, w / 2), hh = std::max(1, h / 2), fw = std::max(1, w / 16), fh = std::max(1, h / 16);
+    qw = std::max(1, w / 4), qh = std::max(1, h / 4);
     bool remade = false;
-    fit(r, half, w / 2, h / 2, remade);
-    fit(r, sixteenth, w / 16, h / 16, remade);
-    fit(r, bright, w / 4, h / 4, remade);
+    fit(r, copies, qw + kGap + fw, std::max(qh, fh), remade);
+    fit(r, bright, qw, qh, remade);
+    gfx::TexturePtr below = r.picture_below();
+    if (!below) fit(r, whole, w, h, remade);
     if (remade || from_fbo != r.current_framebuffer() || from_w != w || from_h != h || from_umbral != umbral)
       changed = gfx::Region::everything();
     from_fbo = r.current_framebuffer();
@@ -168,23 +168,47 @@ struct PostPass::Glow {
     from_h = h;
     from_umbral = umbral;
     if (changed.empty()) return;
-    int hw = half->width(), hh = half->height(), bw = bright->width(), bh = bright->height();
     gfx::Region in_half = scaled(changed, w, h, hw, hh);
-    gfx::Region in_sixteenth = covering(scaled(in_half, hw, hh, sixteenth->width(), sixteenth->height()));
-    gfx::Region in_bright = joined(scaled(in_half, hw, hh, bw, bh),
-                                   scaled(in_sixteenth, sixteenth->width(), sixteenth->height(), bw, bh));
-    // Drawn from the picture below where the renderer keeps it in a texture: a software renderer
-    // takes a framebuffer copy for a draw of its own with all of its state saved and set again,
-    // which costs the passes after it as well.
-    if (gfx::TexturePtr below = r.picture_below(); below && halve)
-      pass(r, halve, below, *half, in_half);
-    else
-      r.copy_current_to(*half, in_half);
-    pass(r, shrink, half->texture(), *sixteenth, in_sixteenth);
-    far->set_external(r.upload(*sixteenth->texture()), sixteenth->width(), sixteenth->height());
+    gfx::Region in_quarter = scaled(in_half, hw, hh, qw, qh);
+    gfx::Region in_far = covering(scaled(in_half, hw, hh, fw, fh));
+    gfx::Region where = in_quarter;
+    if (!where.all)
+      for (gfx::PixelRect q : in_far.rects) where.rects.push_back({q.x0 + qw + kGap, q.y0, q.x1 + qw + kGap, q.y1});
+    if (!below) {
+      // The screen pixels the copies read there, from the framebuffer.
+      r.copy_current_to(*whole, joined(scaled(scaled(in_quarter, qw, qh, hw, hh), hw, hh, w, h),
+                                       scaled(scaled(in_far, fw, fh, hw, hh), hw, hh, w, h)));
+      below = whole->texture();
+    }
+    // Two shapes, one shader each: a software renderer runs both sides of a branch its pixels
+    // take apart, so one shader for both copies would cost every quarter texel the far copy's taps.
+    for (const gfx::MaterialPtr& m : {quarter, shrink}) {
+      m->set("mitad", gfx::Vec2(float(hw), float(hh)));
+      m->set("volteo", r.picture_below() ? 1 : 0);
+    }
+    quarter->set("cuarto", gfx::Vec2(float(qw), float(qh)));
+    quarter->set("umbral", umbral);
+    shrink->set("lejano", gfx::Vec2(float(fw), float(fh)));
+    shrink->set("lejano_x", float(qw + kGap));
+    list.clear();
+    list.push_material(quarter);
+    list.texture_rect(below, {{0, 0}, {float(qw), float(qh)}});
+    list.pop_material();
+    list.push_material(shrink);
+    list.texture_rect(below, {{float(qw + kGap), 0}, {float(fw), float(fh)}});
+    list.pop_material();
+    // The gap and what lies below the far copy stay black, for the compose's taps at the copies'
+    // edges to weigh.
+    r.render_to(*copies, list, remade ? std::optional(gfx::Color(0, 0, 0, 1)) : std::nullopt, where);
     make->set("umbral", umbral);
-    make->set("lejano", far);
-    pass(r, make, half->texture(), *bright, in_bright);
+    make->set("lejano", gfx::Vec2(float(fw), float(fh)));
+    make->set("lejano_x", float(qw + kGap));
+    make->set("cuarto", gfx::Vec2(float(qw), float(qh)));
+    list.clear();
+    list.push_material(make);
+    list.texture_rect(copies->texture(), {{0, 0}, {float(qw), float(qh)}});
+    list.pop_material();
+    r.render_to(*bright, list, std::nullopt, joined(in_quarter, scaled(in_far, fw, fh, qw, qh)));
     shown->set_external(r.upload(*bright->texture()), bright->width(), bright->height());
   }
 };

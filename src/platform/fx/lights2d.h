@@ -42,10 +42,11 @@ void draw_lit(gfx::DrawList& list, LitPicture& pic, const gfx::Rect& dst, std::s
 // per scene. Draw it last: it reads the screen behind it.
 //
 // Its parameters live on `material()`: bloom, umbral, tinte, saturacion, contraste. With saturation
-// and contrast at 1 (the usual case) the screen is not copied at all: the glow is made from small
-// copies of the screen (a quarter and a sixteenth of its size, as the mip levels the full shader
-// samples) and added in one pass, and a tint other than white multiplies the screen. Otherwise the
-// full shader runs over a copy of the screen.
+// and contrast at 1 (the usual case) the full shader does not run: the glow is made from small
+// copies of the screen (a quarter, thresholded, and a sixteenth of its size, as the mip levels the
+// full shader samples, both made in one pass), summed on the quarter's grid and added in one pass,
+// and a tint other than white multiplies the screen. Otherwise the full shader runs over a copy of
+// the screen.
 class PostPass {
  public:
   PostPass();
