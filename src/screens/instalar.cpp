@@ -5,6 +5,7 @@
 #include "menus/pantallas.h"
 #include "screens/ajustes_rapidos.h"
 #include "screens/pantalla_ajustes.h"
+#include "screens/pantalla_cuenta.h"
 #include "screens/pantalla_misiones.h"
 #include "screens/pantalla_torres.h"
 
@@ -16,6 +17,13 @@ void instalar() {
   };
   menus::registrar_pantalla("ajustes", [](const menus::Apertura&) -> std::unique_ptr<ui::Control> {
     return std::make_unique<PantallaAjustes>();
+  });
+  menus::registrar_pantalla("cuenta", [](const menus::Apertura& a) -> std::unique_ptr<ui::Control> {
+    auto c = std::make_unique<PantallaCuenta>();
+    c->motivo = platform::json::get_str(a.campos, "motivo");
+    c->cerrar_al_entrar = platform::json::get_bool(a.campos, "cerrar_al_entrar");
+    c->al_entrar = a.accion;
+    return c;
   });
   menus::registrar_pantalla("misiones", [](const menus::Apertura&) -> std::unique_ptr<ui::Control> {
     return std::make_unique<PantallaMisiones>();

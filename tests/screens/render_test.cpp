@@ -13,7 +13,9 @@
 #include "arbol.h"
 #include "player_data/torres.h"
 #include "screens/ajustes_rapidos.h"
+#include "player_data/cuenta.h"
 #include "screens/pantalla_ajustes.h"
+#include "screens/pantalla_cuenta.h"
 #include "screens/pantalla_misiones.h"
 #include "player_data/misiones.h"
 #include "player_data/perfil.h"
@@ -200,6 +202,32 @@ TEST_F(AjustesRender, TheMissionsScreenIsDrawn) {
   std::string shot2 = (dir / "coleccion.png").string();
   ASSERT_TRUE(window_->save_screenshot(shot2, Color(0, 0, 0, 1)));
   std::filesystem::copy_file(shot2, "render_misiones_coleccion.png", std::filesystem::copy_options::overwrite_existing);
+}
+
+// The account screen's sign-in view: the Google button light grey, the Discord one blurple.
+TEST_F(AjustesRender, TheSignInViewIsDrawn) {
+  Cuenta::reiniciar_para_pruebas();
+  Cuenta::fijar_api("http://127.0.0.1:1/api");  // no service: the buttons stay as built
+  auto& c = SceneTree::get().root().add<screens::PantallaCuenta>();
+  for (int i = 0; i < 20; ++i) platform::Loop::get().step(1.0 / 60);
+  auto dir = std::filesystem::temp_directory_path() / ("lmr_cuenta_render_" + std::to_string(getpid()));
+  std::string shot = (dir / "cuenta.png").string();
+  ASSERT_TRUE(window_->save_screenshot(shot, Color(0, 0, 0, 1)));
+  std::filesystem::copy_file(shot, "render_cuenta.png", std::filesystem::copy_options::overwrite_existing);
+  auto img = platform::gfx::load_image_file(shot);
+  ASSERT_TRUE(img);
+  std::vector<Control*> g, d;
+  buscar(*c.cuerpo, "Proveedor_google", g);
+  buscar(*c.cuerpo, "Proveedor_discord", d);
+  ASSERT_EQ(g.size(), 1u);
+  ASSERT_EQ(d.size(), 1u);
+  Rect rg = g[0]->global_rect(), rd = d[0]->global_rect();
+  Color cg = img->get_pixel(int(rg.left()) + 12, int(rg.center().y));
+  Color cd = img->get_pixel(int(rd.left()) + 12, int(rd.center().y));
+  EXPECT_GT(cg.r, 0.85f);
+  EXPECT_NEAR(cg.r, cg.b, 0.05f) << "light grey";
+  EXPECT_GT(cd.b, cd.r + 0.3f) << "Discord's blue";
+  Cuenta::reiniciar_para_pruebas();
 }
 
 }  // namespace
