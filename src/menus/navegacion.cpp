@@ -43,6 +43,11 @@ void MenuPrincipal::_abrir(const std::string& cual) {
   Apertura a;
   a.menu = this;
   if (cual == "aprende") a.accion = [this] { empezar_tutorial(); };
+  if (cual != "novedades" && !hay_pantalla(cual)) {
+    // A screen this build does not have yet: the player is told, rather than nothing happening.
+    UI::aviso(*this, tr("Esta pantalla llegará pronto."), P::CREMA);
+    return;
+  }
   if (cual == "novedades") {
     auto& p = add<PantallaNovedades>();
     pantalla_abierta = ui::Weak<ui::Control>(&p);

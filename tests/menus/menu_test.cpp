@@ -11,6 +11,7 @@
 #include "platform/core/json.h"
 #include "platform/net/net.h"
 #include "red/version.h"
+#include "ui_kit/ui.h"
 
 using menus::Apertura;
 using menus::MenuPrincipal;
@@ -204,13 +205,19 @@ TEST_F(MenuTest, PantallasPorNombreYElRefrescoAlCerrarlas) {
   EXPECT_EQ(m.refrescos, antes + 1);
 
   // A name the table does not have, or one whose screen this build lacks, closes the open screen
-  // and opens nothing.
+  // and opens nothing; for the second the player is told the screen is coming.
   for (const char* nombre : {"tienda", "perfil"}) {
     m._abrir("mazos");
     frame();
     m._abrir(nombre);
     frame(2);
     EXPECT_EQ(abierta(m), "") << nombre;
+    bool aviso = false;
+    for (auto& c : m.children())
+      if (auto* a = dynamic_cast<UI::Aviso*>(c.get()); a && !a->is_queued_for_deletion())
+        for (auto& l : a->children())
+          if (auto* e = dynamic_cast<ui::Label*>(l.get())) aviso = aviso || e->text() == "Esta pantalla llegará pronto.";
+    EXPECT_EQ(aviso, std::string(nombre) == "perfil") << nombre;
   }
   m._abrir("amigos");
   EXPECT_EQ(aperturas.back().second.menu, &m);
