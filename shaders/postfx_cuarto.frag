@@ -2,10 +2,10 @@
 // The quarter-size copy of the screen for the post pass's glow, at the left of the picture that
 // holds both of the glow's copies (`cuarto` texels), already thresholded: each texel is the bright
 // part of one linear tap into a half copy of the screen (`mitad` texels) at its centre, between
-// four half texels made here from the screen, each one linear tap between the four pixels under
-// it, held to the screen's steps as a picture of them would hold it. u_texture is the screen, the
-// window's way up when `volteo` is set (the picture a frame drawn in part keeps apart), else top
-// row first (a copy of the framebuffer).
+// four half texels, each one linear tap between the four pixels under it, held to the screen's
+// steps as a picture of them would hold it. u_texture is the screen, the window's way up, when
+// `volteo` is set (the picture a frame drawn in part keeps apart); else it is a half copy of the
+// screen, top row first, whose texels each tap falls on.
 uniform vec2 mitad;
 uniform vec2 cuarto;
 uniform float umbral;

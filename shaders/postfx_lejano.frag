@@ -3,8 +3,7 @@
 // from `lejano_x` on in the picture that holds both of the glow's copies, made in the same pass as
 // the quarter copy and straight from the screen: each texel is the mean of 16 linear taps into a
 // half copy of the screen (`mitad` texels) around its centre, each between four half texels made
-// here as postfx_cuarto makes them, so 64 screen taps. u_texture is the screen, turned over as
-// there.
+// here as postfx_cuarto makes them, so 64 screen taps. u_texture is as there.
 uniform vec2 mitad;
 uniform vec2 lejano;
 uniform float lejano_x;

@@ -328,6 +328,43 @@ TEST_F(RenderFx, GlowDrawnInPartIsTheGlowDrawnWhole) {
   }
 }
 
+// The glow drawn into a target of its own, where no picture below is kept apart (the copies are
+// made from a copy of the framebuffer, as on hardware that draws every frame whole), is the glow
+// the window shows over its kept picture, within a step of rounding: copies made the wrong way up,
+// or from the wrong part of the framebuffer, light the wrong side of a bright part.
+TEST_F(RenderFx, TheGlowDrawnIntoATargetIsTheGlowOnTheWindow) {
+  const int w = 320, h = 240;
+  gfx::Renderer& r = window_->renderer();
+  PostPass pp;
+  pp.material()->set("bloom", 0.8f);
+  DrawList dl;
+  dl.rect({{0, 0}, {float(w), float(h)}}, Color(0.06f, 0.05f, 0.08f, 1));
+  dl.rect({{20, 30}, {24, 20}}, Color(1, 1, 1, 1));            // near the top left corner
+  dl.rect({{250, 190}, {24, 30}}, Color(1, 0.6f, 0.2f, 1));    // low on the right
+  dl.rect({{120, 60}, {70, 50}}, Color(0.5f, 0.45f, 0.3f, 1));  // dim: glows through the far copy only
+  pp.draw(dl, {float(w), float(h)});
+  gfx::FrameDiff diff;
+  r.render_changes(dl, w, h, Color(0, 0, 0, 1), diff);
+  Image shown = window_->capture();
+  window_->present();
+  auto target = r.create_target(w, h);
+  r.render_to(*target, dl, Color(0, 0, 0, 1));
+  Image apart = r.read_target(*target);
+  ASSERT_EQ(apart.width(), shown.width());
+  ASSERT_EQ(apart.height(), shown.height());
+  EXPECT_GT(lum(shown.get_pixel(48, 40)), 0.12f) << "the glow spills past the white square";
+  EXPECT_GT(lum(shown.get_pixel(150, 85)), 0.5f) << "and over the dim patch";
+  float worst = 0;
+  int wx = -1, wy = -1;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      Color a = shown.get_pixel(x, y), b = apart.get_pixel(x, y);
+      float d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+      if (d > worst) worst = d, wx = x, wy = y;
+    }
+  EXPECT_LE(worst * 255.f, 2.5f) << "at " << wx << "," << wy;
+}
+
 TEST_F(RenderFx, OffscreenViewsOfALitBoxWithShadow) {
   auto& r = window_->renderer();
   View3D v(160, 120, 4);

@@ -82,8 +82,9 @@ struct PostPass::Glow {
   // The quarter copy at the left, already thresholded, the far copy (a sixteenth of the screen)
   // `kGap` texels right of it; the glow on the quarter's grid worked out from them.
   gfx::RenderTargetPtr copies, bright;
-  // A copy of the framebuffer, where no picture below is kept apart to make the copies from.
-  gfx::RenderTargetPtr whole;
+  // A half-size copy of the framebuffer, where no picture below is kept apart to make the copies
+  // from: its texels are the half texels the copies' shaders work out from the screen.
+  gfx::RenderTargetPtr half;
   gfx::TexturePtr shown = gfx::Texture::external(0, 1, 1);  // `bright`, for the list recorded before it exists
   gfx::MaterialPtr quarter = fx::material("postfx_cuarto");
   gfx::MaterialPtr shrink = fx::material("postfx_lejano");
@@ -147,10 +148,10 @@ struct PostPass::Glow {
   // by the threshold) and to a sixteenth, both in one pass into `copies`, then the glow on the
   // quarter's grid into `bright` from them, made again only where the screen changed (`changed`, in
   // its pixels). Two passes: each pass into a small target makes a software renderer finish the
-  // work queued before it. Both copies are made as from a half copy of the screen, its texels
-  // worked out on the spot, from the picture below where the renderer keeps it in a texture; else
-  // from a copy of the framebuffer taken first, by the same shaders, so both ways give the same
-  // pixels. Only where the screen changed, because elsewhere the screen may still hold the last
+  // work queued before it. Both copies are made as from a half copy of the screen: from the
+  // picture below where the renderer keeps it in a texture, its texels worked out on the spot;
+  // else from a half copy of the framebuffer taken first, by the same shaders, each tap then falling
+  // on a texel's centre, so both ways give the same pixels but for rounding. Only where the screen changed, because elsewhere the screen may still hold the last
   // frame's finished picture; overlapping rectangles make the same texels twice, to the same values.
   void build(gfx::Renderer& r, float umbral, gfx::Region changed) {
     int w = r.target_width(), h = r.target_height();
@@ -160,7 +161,7 @@ struct PostPass::Glow {
     fit(r, copies, qw + kGap + fw, std::max(qh, fh), remade);
     fit(r, bright, qw, qh, remade);
     gfx::TexturePtr below = r.picture_below();
-    if (!below) fit(r, whole, w, h, remade);
+    if (!below) fit(r, half, hw, hh, remade);
     if (remade || from_fbo != r.current_framebuffer() || from_w != w || from_h != h || from_umbral != umbral)
       changed = gfx::Region::everything();
     from_fbo = r.current_framebuffer();
@@ -175,10 +176,9 @@ struct PostPass::Glow {
     if (!where.all)
       for (gfx::PixelRect q : in_far.rects) where.rects.push_back({q.x0 + qw + kGap, q.y0, q.x1 + qw + kGap, q.y1});
     if (!below) {
-      // The screen pixels the copies read there, from the framebuffer.
-      r.copy_current_to(*whole, joined(scaled(scaled(in_quarter, qw, qh, hw, hh), hw, hh, w, h),
-                                       scaled(scaled(in_far, fw, fh, hw, hh), hw, hh, w, h)));
-      below = whole->texture();
+      // The half texels the copies read there, from the framebuffer.
+      r.copy_current_to(*half, joined(scaled(in_quarter, qw, qh, hw, hh), scaled(in_far, fw, fh, hw, hh)));
+      below = half->texture();
     }
     // Two shapes, one shader each: a software renderer runs both sides of a branch its pixels
     // take apart, so one shader for both copies would cost every quarter texel the far copy's taps.
