@@ -5,7 +5,9 @@
 //
 // Prints frame_p50_ms, frame_p99_ms, present_floor_ms and frame_over_floor (p50 / floor),
 // frame_cpu_p50_ms (the processor time of a gallery frame, all threads) and redrawn_share (the mean
-// share of the window a gallery frame draws again), then the keys of every measurement registered
+// share of the window a gallery frame draws again), frames_drawing_share (the part of the gallery's
+// frames that draw anything again: while it stays under a half, frame_p50_ms is a frame that draws
+// nothing) and drawing_frame_p50_ms (the median of those frames), then the keys of every measurement registered
 // in medidas.h, and gl_passes_per_frame (the mean count of a gallery frame's pictures finished for
 // another draw of the frame to read, see RenderStats::passes). After them, step_ms_mean, record_ms_mean and render_present_ms_mean split a frame
 // by part, and fragments_per_frame_mean and fragments_per_redrawn_pixel count what GL shaded (the
@@ -51,7 +53,7 @@ int main() {
   g.animar = true;
   for (int i = 0; i < 60; ++i) m.cuadro();  // warm: glyphs, textures, shaders, the first toasts
   g.avisos();
-  std::vector<double> galeria, vacio, cpu;
+  std::vector<double> galeria, vacio, cpu, cambiados;
   double redibujado = 0, pases = 0;
   const int bloques = 12, por_bloque = 40;
   m.listando = true;
@@ -61,6 +63,7 @@ int main() {
       galeria.push_back(m.cuadro());
       cpu.push_back(m.cpu_ms);
       redibujado += m.redibujado;
+      if (m.redibujado > 0) cambiados.push_back(galeria.back());
       pases += m.pases;
     }
   }
@@ -121,6 +124,8 @@ int main() {
   m.imprimir("frame_over_floor", m.floor_ms > 0 ? p50 / m.floor_ms : 0);
   m.imprimir("frame_cpu_p50_ms", MedidaKit::percentil(cpu, 0.5));
   m.imprimir("redrawn_share", galeria.empty() ? 0 : redibujado / double(galeria.size()));
+  m.imprimir("frames_drawing_share", galeria.empty() ? 0 : double(cambiados.size()) / double(galeria.size()));
+  m.imprimir("drawing_frame_p50_ms", MedidaKit::percentil(cambiados, 0.5));
   m.imprimir("gl_passes_per_frame", galeria.empty() ? 0 : pases / double(galeria.size()));
 
   for (auto& [nombre, medida] : medidas_registradas()) {
