@@ -64,7 +64,11 @@ void main() {
 #endif
   // The painted light sways and rays cross the table.
   float sway = 1.0 + vaiven * 0.04 * sin(t * 0.5 + uv.x * 3.0);
-  float ray = rayos * 0.05 * pow(max(0.0, sin(uv.x * 6.0 - uv.y * 2.0 + t * 0.15)), 8.0);
+  // The eighth power by three products: a software renderer's pow is a logarithm and an exponential.
+  float s = max(0.0, sin(uv.x * 6.0 - uv.y * 2.0 + t * 0.15));
+  s *= s;
+  s *= s;
+  float ray = rayos * 0.05 * s * s;
   c.rgb = c.rgb * sway + vec3(1.0, 0.95, 0.8) * ray * (1.0 - uv.y);
 #ifndef SIN_HOJAS
   if (hojas > 0.5) {
