@@ -7,6 +7,8 @@
 #include "screens/pantalla_ajustes.h"
 #include "screens/pantalla_cuenta.h"
 #include "screens/pantalla_misiones.h"
+#include "screens/pantalla_aprende.h"
+#include "screens/pantalla_manual.h"
 #include "screens/pantalla_torres.h"
 
 namespace screens {
@@ -32,6 +34,14 @@ void instalar() {
     auto t = std::make_unique<PantallaTorres>();
     t->menu = a.menu;
     return t;
+  });
+  menus::registrar_pantalla("aprende", [](const menus::Apertura& a) -> std::unique_ptr<ui::Control> {
+    auto p = std::make_unique<PantallaAprende>();
+    p->al_tutorial = a.accion;
+    return p;
+  });
+  menus::registrar_pantalla("manual", [](const menus::Apertura&) -> std::unique_ptr<ui::Control> {
+    return std::make_unique<PantallaManual>();
   });
 }
 

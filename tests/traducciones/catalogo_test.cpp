@@ -24,6 +24,7 @@
 #endif
 #ifdef LMR_CON_PANTALLAS
 #include "screens/controles.h"
+#include "screens/pantalla_aprende.h"
 #endif
 #include "platform/core/json.h"
 #include "platform/core/paths.h"
@@ -286,7 +287,13 @@ std::set<std::string> textos_del_programa() {
     t.insert(g.titulo);
     for (int i = 0; i < g.n; ++i) t.insert(g.filas[i].control), t.insert(g.filas[i].accion);
   }
+  // The learn chooser's cards.
+  for (const auto& m : screens::MANERAS) t.insert(m.titulo), t.insert(m.sub);
 #endif
+  // The rules manual: its section titles and texts.
+  Json manual = platform::json::parse(leer(fs::path(LMR_SOURCE_ROOT) / "data/manual.json")).value_or(Json());
+  for (const Json& s : manual.is_array() ? manual : Json::array())
+    t.insert(platform::json::get_str(s, "titulo")), t.insert(platform::json::get_str(s, "texto"));
   // The tutorial's own pages, hints and notes, shown where its dialogue story cannot be loaded,
   // and the log fragments that raise its notes.
   for (const std::string& x : engine::tutorial::INTRO) t.insert(x);
