@@ -518,10 +518,11 @@ TEST(PartialFramesOverLayers, EqualWholeFrames) {
 // Flat fills that a row of the part drawn again crosses (the middles of panels whose sides it
 // takes in) come out as in frames drawn whole wherever their sides fall: inside pixels, on their
 // centres (half a pixel, where GL's rule picks the side), under a clip that cuts the panel, and
-// under a shadow drawn first that reaches into the box.
+// under a shadow drawn first that reaches into the box. The panels lie on a picture (not flat),
+// which they hide while opaque.
 TEST(PartialFramesOverLayers, PanelSidesAnywhereEqualWholeFrames) {
   if (!VirtualDisplay::available()) GTEST_SKIP() << "Xvfb is not installed";
-  VirtualWindow vw = open_virtual_window(320, 240);
+  VirtualWindow vw = open_virtual_window(480, 240);
   ASSERT_TRUE(vw.window) << vw.error;
   Window& win = *vw.window;
   if (!win.partial_frames()) GTEST_SKIP() << "this display swaps whole frames";
@@ -530,14 +531,21 @@ TEST(PartialFramesOverLayers, PanelSidesAnywhereEqualWholeFrames) {
     Rect box;
     std::optional<Rect> clip;
     Vec2 shadow_offset;
+    bool crossed = true;  // squares move across its sides; else one moves inside it only
   } panels[] = {
       {"sides inside pixels", {{20.25f, 20.6f}, {120.3f, 80}}, std::nullopt, {0, 0}},
       {"sides on pixel centres", {{170.5f, 20}, {121, 80.5f}}, std::nullopt, {0, 0}},
       {"cut by a clip", {{160, 125}, {130, 90}}, Rect{{150, 120}, {100.5f, 100}}, {0, 0}},
       {"over its own shadow", {{20, 130}, {120, 80}}, std::nullopt, {5.5f, 5}},
+      {"changed only inside", {{330, 20}, {130, 200}}, std::nullopt, {0, 0}, false},
   };
+  Image stripes(8, 8, Color(0.3f, 0.2f, 0.1f));
+  for (int y = 0; y < 8; ++y) stripes.set_pixel(y, y, Color(0.1f, 0.4f, 0.5f));
+  auto backdrop = Texture::from_image(stripes, TextureFilter::Nearest);
   auto frame = [&](int f) {
     DrawList dl;
+    dl.texture_rect(backdrop, {{0, 0}, {480, 240}});
+    dl.end_element();
     for (const Panel& p : panels) {
       StyleBox sb;
       sb.bg = Color(0.11f, 0.13f, 0.22f, f < 10 ? 1.f : 0.9f);
@@ -554,8 +562,10 @@ TEST(PartialFramesOverLayers, PanelSidesAnywhereEqualWholeFrames) {
     // Across each panel's left and right sides at its middle height, and one inside it.
     for (const Panel& p : panels) {
       const float y = p.box.pos.y + p.box.size.y * 0.5f - 5;
-      for (float x : {p.box.pos.x - 14 + f, p.box.right() - 8 - f, p.box.pos.x + 40 + 2 * f}) {
-        dl.rect({{x, y}, {10, 10}}, Color(0.9f, 0.8f, 0.2f, 0.7f), true);
+      std::vector<Vec2> at = {{p.box.pos.x - 14 + f, y}, {p.box.right() - 8 - f, y}, {p.box.pos.x + 40 + 2 * f, y}};
+      if (!p.crossed) at = {{p.box.pos.x + 50, p.box.pos.y + 40 + 3 * f}};
+      for (Vec2 q : at) {
+        dl.rect({q, {10, 10}}, Color(0.9f, 0.8f, 0.2f, 0.7f), true);
         dl.end_element();
       }
     }

@@ -1065,6 +1065,9 @@ void Renderer::fold_flat_layers(const DrawList& list, const FrameDiff& diff, con
     if (cmds[ci].callback && !cmds[ci].offscreen) last = ci;
   constexpr std::size_t MAX_LAYERS = 6, MAX_PATCHES = 32;
   constexpr long long MIN_PATCH = 64;  // pixels: a smaller one saves less than its quad costs
+  // The alpha of a vertex colour that GL takes for 1 (a colour drawn over it leaves nothing of the
+  // picture below).
+  constexpr std::uint16_t OPAQUE = 16384;
   using Layer = std::array<std::uint16_t, 4>;
   struct Pending {
     std::size_t rect;
@@ -1087,21 +1090,21 @@ void Renderer::fold_flat_layers(const DrawList& list, const FrameDiff& diff, con
     const double need = double(r.area());
     layers.clear();
     std::size_t e = 0;
-    for (; e < els.size() && layers.size() < MAX_LAYERS; ++e) {
-      const ListElement& el = els[e];
-      if (el.command >= last) break;
-      if (!el.bounds.intersects(r)) continue;
+    // Whether an element is drawn plainly over all of the rectangle (no shader, normal blend, a clip
+    // that holds it); then its triangles that reach into it: of one plain colour, covering all of
+    // it (that colour), or only touching its edge.
+    auto plain_over = [&](const ListElement& el) {
       const DrawCmd& cmd = cmds[el.command];
-      if (cmd.callback || cmd.material || cmd.blend != BlendMode::Normal) break;
-      if (cmd.clip) {
-        PixelRect c = clip_pixels(*cmd.clip);
-        if (c.x0 > r.x0 || c.y0 > r.y0 || c.x1 < r.x1 || c.y1 < r.y1) break;
-      }
-      // Its triangles that reach into the rectangle: of one plain colour, covering all of it.
+      if (cmd.callback || cmd.material || cmd.blend != BlendMode::Normal) return false;
+      if (!cmd.clip) return true;
+      PixelRect c = clip_pixels(*cmd.clip);
+      return c.x0 <= r.x0 && c.y0 <= r.y0 && c.x1 >= r.x1 && c.y1 >= r.y1;
+    };
+    auto flat_over = [&](const ListElement& el, bool& edge) -> const std::uint16_t* {
       const std::uint16_t* colour = nullptr;
       double covered = 0;
-      bool flat = true;
-      for (std::uint32_t t = el.first_index; t < el.first_index + el.index_count && flat; t += 3) {
+      edge = false;
+      for (std::uint32_t t = el.first_index; t < el.first_index + el.index_count; t += 3) {
         const Vertex &a = v[ix[t]], &b = v[ix[t + 1]], &c = v[ix[t + 2]];
         if (std::max({a.pos.x, b.pos.x, c.pos.x}) <= float(r.x0) || std::min({a.pos.x, b.pos.x, c.pos.x}) >= float(r.x1) ||
             std::max({a.pos.y, b.pos.y, c.pos.y}) <= float(r.y0) || std::min({a.pos.y, b.pos.y, c.pos.y}) >= float(r.y1))
@@ -1109,13 +1112,39 @@ void Renderer::fold_flat_layers(const DrawList& list, const FrameDiff& diff, con
         double inside = area_inside(a.pos, b.pos, c.pos, r);
         if (!(inside > 1e-6)) continue;
         if (!colour) colour = a.color;
-        flat = solid_of(a, b, c) && same_colour(a, b, c, colour);
+        if (!solid_of(a, b, c) || !same_colour(a, b, c, colour)) return nullptr;
         covered += inside;
       }
-      if (!flat) break;
-      if (!colour) continue;  // it only touches the rectangle's edge
-      if (!(std::fabs(covered - need) < 1e-3)) break;
-      layers.push_back({colour[0], colour[1], colour[2], colour[3]});
+      edge = !colour;
+      return std::fabs(covered - need) < 1e-3 ? colour : nullptr;
+    };
+    for (;;) {
+      for (; e < els.size() && layers.size() < MAX_LAYERS; ++e) {
+        const ListElement& el = els[e];
+        if (el.command >= last) break;
+        if (!el.bounds.intersects(r)) continue;
+        if (!plain_over(el)) break;
+        bool edge = false;
+        const std::uint16_t* colour = flat_over(el, edge);
+        if (edge) continue;
+        if (!colour) break;
+        layers.push_back({colour[0], colour[1], colour[2], colour[3]});
+      }
+      // Further on, an opaque flat layer over all of the rectangle hides whatever was drawn there
+      // before it: the rectangle's layers start again from it.
+      std::size_t k = e;
+      const std::uint16_t* opaque = nullptr;
+      for (; k < els.size() && !opaque; ++k) {
+        const ListElement& el = els[k];
+        if (el.command >= last) break;
+        if (el.bounds.intersection(r) != r || !plain_over(el)) continue;
+        bool edge = false;
+        const std::uint16_t* colour = flat_over(el, edge);
+        if (colour && colour[3] >= OPAQUE) opaque = colour;
+      }
+      if (!opaque) break;
+      layers.assign(1, {opaque[0], opaque[1], opaque[2], opaque[3]});
+      e = k;
     }
     folds_[ri].elements = layers.empty() ? 0 : e;
     if (!layers.empty()) pending.push_back({ri, SIZE_MAX, key_of(layers), layers});
