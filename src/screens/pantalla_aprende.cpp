@@ -131,6 +131,7 @@ void Opcion::draw(DrawList& dl) {
 PantallaAprende::PantallaAprende() : ui::Control("PantallaAprende") {
   set_anchors_preset(ui::Preset::FullRect);
   mouse_filter = ui::MouseFilter::Ignore;
+  set_process(true);
 }
 
 void PantallaAprende::ready() {
@@ -159,7 +160,15 @@ void PantallaAprende::ready() {
 }
 
 void PantallaAprende::_abrir_manual() {
-  add<PantallaManual>();
+  manual_abierto = &add<PantallaManual>();
+}
+
+void PantallaAprende::process(double) {
+  // The chooser's frame would show through the manual's veil: once the manual has faded in, the
+  // frame steps aside until the manual closes.
+  PantallaManual* m = manual_abierto.alive() ? manual_abierto.get() : nullptr;
+  bool tapado = m && m->raiz && m->raiz->modulate.a >= 1.f;
+  if (raiz && raiz->visible() == tapado) raiz->set_visible(!tapado);
 }
 
 }  // namespace screens

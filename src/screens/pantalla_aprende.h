@@ -10,12 +10,15 @@
 
 #include "platform/ui/button.h"
 #include "platform/ui/control.h"
+#include "platform/ui/node.h"
 
 namespace UI {
 class RaizPantalla;
 }
 
 namespace screens {
+
+class PantallaManual;
 
 namespace ui = platform::ui;
 
@@ -52,7 +55,9 @@ class PantallaAprende : public ui::Control {
   UI::RaizPantalla* raiz = nullptr;
   Opcion* tutorial = nullptr;
   Opcion* manual = nullptr;
+  ui::Weak<PantallaManual> manual_abierto;
   void ready() override;
+  void process(double dt) override;
   // Adds a rules manual over the chooser, filling it.
   void _abrir_manual();
 };

@@ -110,6 +110,9 @@ TEST_F(AprendeTest, TheTutorialCardRunsTheOpenersCallableAndTheManualCardOpensTh
     if (auto* x = dynamic_cast<PantallaManual*>(k.get())) m = x;
   ASSERT_NE(m, nullptr) << "the manual is the chooser's child";
   EXPECT_EQ(m->size(), p.size());
+  EXPECT_TRUE(p.raiz->visible()) << "the chooser stays under the manual while it fades in";
+  frame(20);
+  EXPECT_FALSE(p.raiz->visible()) << "the chooser's frame does not show through the manual";
 
   // Escape closes the manual only; another Escape closes the chooser.
   ui::Weak<PantallaManual> wm(m);
@@ -117,6 +120,7 @@ TEST_F(AprendeTest, TheTutorialCardRunsTheOpenersCallableAndTheManualCardOpensTh
   frame(2);
   EXPECT_FALSE(wm.alive());
   EXPECT_TRUE(vivo(&p));
+  EXPECT_TRUE(p.raiz->visible());
   ui::Weak<PantallaAprende> wp(&p);
   tecla(ui::Key::Escape);
   frame(2);
