@@ -9,6 +9,7 @@
 #include "screens/pantalla_misiones.h"
 #include "screens/pantalla_aprende.h"
 #include "screens/pantalla_manual.h"
+#include "screens/pantalla_referidos.h"
 #include "screens/pantalla_torres.h"
 
 namespace screens {
@@ -29,6 +30,9 @@ void instalar() {
   });
   menus::registrar_pantalla("misiones", [](const menus::Apertura&) -> std::unique_ptr<ui::Control> {
     return std::make_unique<PantallaMisiones>();
+  });
+  menus::registrar_pantalla("referidos", [](const menus::Apertura&) -> std::unique_ptr<ui::Control> {
+    return std::make_unique<PantallaReferidos>();
   });
   menus::registrar_pantalla("torres", [](const menus::Apertura& a) -> std::unique_ptr<ui::Control> {
     auto t = std::make_unique<PantallaTorres>();

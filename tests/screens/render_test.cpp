@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,10 +14,13 @@
 #include "arbol.h"
 #include "player_data/torres.h"
 #include "screens/ajustes_rapidos.h"
+#include "platform/core/clock.h"
+#include "platform/core/paths.h"
 #include "player_data/cuenta.h"
 #include "screens/pantalla_ajustes.h"
 #include "screens/pantalla_cuenta.h"
 #include "screens/pantalla_misiones.h"
+#include "screens/pantalla_referidos.h"
 #include "player_data/misiones.h"
 #include "player_data/perfil.h"
 #include "screens/pantalla_torres.h"
@@ -227,6 +231,47 @@ TEST_F(AjustesRender, TheSignInViewIsDrawn) {
   EXPECT_GT(cg.r, 0.85f);
   EXPECT_NEAR(cg.r, cg.b, 0.05f) << "light grey";
   EXPECT_GT(cd.b, cd.r + 0.3f) << "Discord's blue";
+  Cuenta::reiniciar_para_pruebas();
+}
+
+// The referral screen with allies: the numbered steps' light gold discs, and a completed ally's
+// gold bar.
+TEST_F(AjustesRender, TheReferralScreenIsDrawn) {
+  platform::Json c = {{"token", "t"},
+                      {"cuenta",
+                       {{"codigo_amigo", "K7Q2X"},
+                        {"verificado", true},
+                        {"proveedores", platform::Json::array({"correo"})},
+                        {"sobres_alianza", 2},
+                        {"referidos", {{"completados", 2}}},
+                        {"aliados", platform::Json::array({{{"nombre", "Ana"}, {"completado", true}, {"partidas", 5},
+                                                           {"desde", platform::clock::unix_now() - 3 * 86400}},
+                                                          {{"nombre", "Beto"}, {"partidas", 2}, {"desde", platform::clock::unix_now()}}})}}}};
+  std::ofstream(platform::paths::user("cuenta.json")) << c.dump();
+  Cuenta::reiniciar_para_pruebas();
+  Cuenta::fijar_api("http://127.0.0.1:1/api");
+  auto& r = SceneTree::get().root().add<screens::PantallaReferidos>();
+  for (int i = 0; i < 20; ++i) platform::Loop::get().step(1.0 / 60);
+  auto dir = std::filesystem::temp_directory_path() / ("lmr_referidos_render_" + std::to_string(getpid()));
+  std::string shot = (dir / "referidos.png").string();
+  ASSERT_TRUE(window_->save_screenshot(shot, Color(0, 0, 0, 1)));
+  std::filesystem::copy_file(shot, "render_referidos.png", std::filesystem::copy_options::overwrite_existing);
+  auto img = platform::gfx::load_image_file(shot);
+  ASSERT_TRUE(img);
+  std::vector<Control*> pasos, aliados, barras;
+  buscar(*r.cuerpo, "Paso", pasos);
+  ASSERT_EQ(pasos.size(), 3u);
+  Color disco = img->get_pixel(int(pasos[0]->global_rect().left()) + 8, int(pasos[0]->global_rect().center().y));
+  EXPECT_GT(disco.r, 0.85f);
+  EXPECT_GT(disco.g, 0.7f);
+  EXPECT_LT(disco.b, 0.5f);
+  buscar(*r.cuerpo, "Aliado", aliados);
+  ASSERT_EQ(aliados.size(), 2u);
+  buscar(*aliados[0], "Barra", barras);
+  ASSERT_EQ(barras.size(), 1u);
+  Rect b = barras[0]->global_rect();
+  Color fin = img->get_pixel(int(b.right()) - 8, int(b.center().y));
+  EXPECT_GT(fin.r, 0.7f) << "a completed ally's bar is full and gold";
   Cuenta::reiniciar_para_pruebas();
 }
 
