@@ -593,12 +593,9 @@ void PantallaCuenta::_pintar_cuenta() {
       texto(c1, "✓ " + n, 15, VERDE).name = "Unido_" + id;
       continue;
     }
-    auto& b = c1.add<ui::Button>();
+    auto& b = UI::poner(c1, UI::boton("", false, 15, {0, 38}));
     b.name = "Unir_" + id;
     b.set_text(trf("Unir %s", {n}));
-    b.focus_mode = ui::FocusMode::None;
-    b.cursor = ui::CursorShape::Hand;
-    b.set_custom_minimum_size({0, 38});
     std::string prov = id;
     b.pressed.connect([this, prov] {
       spawn([](PantallaCuenta* self, std::string prov) -> Task<void> {

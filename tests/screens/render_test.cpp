@@ -231,6 +231,26 @@ TEST_F(AjustesRender, TheSignInViewIsDrawn) {
   EXPECT_GT(cg.r, 0.85f);
   EXPECT_NEAR(cg.r, cg.b, 0.05f) << "light grey";
   EXPECT_GT(cd.b, cd.r + 0.3f) << "Discord's blue";
+  // Signed in: the account view's three columns, side by side, sharing the width.
+  platform::Json info = {{"token", "t"},
+                         {"cuenta",
+                          {{"nombre", "Beto"},
+                           {"correo", "beto@correo.example"},
+                           {"proveedores", platform::Json::array({"correo"})},
+                           {"codigo_amigo", "K7Q2X"},
+                           {"sobres_lanzamiento", 3}}}};
+  std::ofstream(platform::paths::user("cuenta.json")) << info.dump();
+  Cuenta::reiniciar_para_pruebas();
+  Cuenta::fijar_api("http://127.0.0.1:1/api");
+  c._pintar();
+  for (int i = 0; i < 5; ++i) platform::Loop::get().step(1.0 / 60);
+  std::string shot2 = (dir / "cuenta_vista.png").string();
+  ASSERT_TRUE(window_->save_screenshot(shot2, Color(0, 0, 0, 1)));
+  std::filesystem::copy_file(shot2, "render_cuenta_vista.png", std::filesystem::copy_options::overwrite_existing);
+  std::vector<Control*> columnas;
+  buscar(*c.cuerpo, "Columna", columnas);
+  ASSERT_EQ(columnas.size(), 3u);
+  EXPECT_NEAR(columnas[0]->size().x, columnas[2]->size().x, 2);
   Cuenta::reiniciar_para_pruebas();
 }
 
