@@ -11,6 +11,7 @@
 #include "screens/pantalla_manual.h"
 #include "screens/pantalla_referidos.h"
 #include "screens/pantalla_torres.h"
+#include "screens/pantalla_perfil.h"
 
 namespace screens {
 
@@ -46,6 +47,9 @@ void instalar() {
   });
   menus::registrar_pantalla("manual", [](const menus::Apertura&) -> std::unique_ptr<ui::Control> {
     return std::make_unique<PantallaManual>();
+  });
+  menus::registrar_pantalla("perfil", [](const menus::Apertura&) -> std::unique_ptr<ui::Control> {
+    return std::make_unique<PantallaPerfil>();
   });
 }
 
