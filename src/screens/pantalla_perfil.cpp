@@ -7,6 +7,7 @@
 
 #include "menus/pantallas.h"
 #include "platform/core/json.h"
+#include "platform/core/paths.h"
 #include "platform/core/text.h"
 #include "platform/fx/shaders.h"
 #include "platform/gfx/stylebox.h"
@@ -299,7 +300,8 @@ void PantallaPerfil::ready() {
     tabs[clave] = &b;
   }
 
-  if (auto d = platform::json::read_file(REACCIONES); d && d->is_object()) reacciones = *d;
+  if (auto t = platform::paths::read_resource(REACCIONES))
+    if (auto d = platform::json::parse(*t); d && d->is_object()) reacciones = *d;
 
   auto& fila = p.cuerpo->add<ui::HBoxContainer>();
   fila.name = "Cuerpo";
@@ -438,7 +440,7 @@ void PantallaPerfil::_pintar_tarjeta() {
 }
 
 ui::VBoxContainer& PantallaPerfil::_panel(ui::Container& padre, const std::string& titulo, const std::string& subtitulo,
-                                          bool expandir) {
+                                          bool expandir, int n) {
   auto& p = padre.add<ui::PanelContainer>();
   p.name = "Panel";
   p.style = caja(Color(0.05f, 0.055f, 0.11f, 0.95f), Color(1, 1, 1, 0.07f), 1, 12);
@@ -450,7 +452,9 @@ ui::VBoxContainer& PantallaPerfil::_panel(ui::Container& padre, const std::strin
   auto& cab = col.add<ui::HBoxContainer>();
   cab.name = "Cabecera";
   cab.separation = 10;
-  auto& t = texto(cab, tr(platform::utf8_upper(titulo)), 17, P::ORO, "titulo");
+  std::string clave = platform::utf8_upper(titulo);
+  if (auto k = clave.find("%D"); k != std::string::npos) clave[k + 1] = 'd';
+  auto& t = texto(cab, n >= 0 ? trf(clave, {n}) : tr(clave), 17, P::ORO, "titulo");
   t.name = "TituloPanel";
   if (!subtitulo.empty()) {
     auto& s = texto(cab, subtitulo, 14, GRIS);
@@ -571,18 +575,21 @@ void PantallaPerfil::_opciones(ui::Container& padre, const std::vector<std::stri
   f.name = nombre_fila;
   f.h_separation = f.v_separation = 8;
   f.size_flags_h = ui::SIZE_EXPAND_FILL;
-  for (const std::string& v : lista) {
-    auto& b = f.add<ui::Button>();
-    b.name = "Pildora";
-    b.set_text(nombres ? nombres(v) : v);
-    b.focus_mode = ui::FocusMode::None;
-    b.cursor = ui::CursorShape::Hand;
-    b.font = P::titulo_para(15);
-    b.font_size = 15;
-    b.set_custom_minimum_size({0, 38});
-    estilo_pildora(b, v == actual);
-    b.pressed.connect([al_elegir, v] { al_elegir(v); });
-  }
+  for (const std::string& v : lista)
+    _pildora(f, nombres ? nombres(v) : v, v == actual).pressed.connect([al_elegir, v] { al_elegir(v); });
+}
+
+ui::Button& PantallaPerfil::_pildora(ui::Container& padre, const std::string& t, bool sel) {
+  auto& b = padre.add<ui::Button>();
+  b.name = "Pildora";
+  b.set_text(t);
+  b.focus_mode = ui::FocusMode::None;
+  b.cursor = ui::CursorShape::Hand;
+  b.font = P::titulo_para(15);
+  b.font_size = 15;
+  b.set_custom_minimum_size({0, 38});
+  estilo_pildora(b, sel);
+  return b;
 }
 
 ui::Control& PantallaPerfil::_dorso_btn(ui::Container& padre, const std::string& d) {
@@ -740,10 +747,6 @@ void PantallaPerfil::_pintar_apariencia() {
   fd.h_separation = 12;
   fd.v_separation = 10;
   for (const std::string& d : ds) _dorso_btn(fd, d);
-}
-
-void PantallaPerfil::_pintar_reacciones() {
-  // The reactions taken into matches are chosen here in a later version of this screen.
 }
 
 void PantallaPerfil::_abrir_encima(std::unique_ptr<ui::Control> s) {

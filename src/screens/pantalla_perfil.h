@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/core/json.h"
+#include "platform/core/signal.h"
 #include "platform/gfx/texture.h"
 #include "platform/ui/button.h"
 #include "platform/ui/containers.h"
@@ -50,6 +51,8 @@ class PantallaPerfil : public ui::Control {
   UI::Avatar* avatar = nullptr;
   ui::LineEdit* campo_nombre = nullptr;
   platform::Json reacciones = platform::Json::object();
+  // The reactions tab's scroll position while the screen is open.
+  float _scroll_reac = 0;
   // The screen laid over this one (account or playmat), while it is open.
   ui::Weak<ui::Control> encima;
 
@@ -58,15 +61,22 @@ class PantallaPerfil : public ui::Control {
   void _pintar_resumen();
   void _pintar_apariencia();
   void _pintar_reacciones();
+  // Equips or removes `valor` in the profile list `clave` ("pegatinas" or "frases"): at least one
+  // stays, at most the profile's cap; then saves and draws again.
+  void _alternar(const std::string& clave, const std::string& valor);
+  void _por_ganar(ui::Container& padre, const platform::Json& pegatina, const platform::Json& mision, int prog, int n);
   // Lays a screen over this one; when it leaves while this one is open, this one draws again.
   void _abrir_encima(std::unique_ptr<ui::Control> s);
   void _abrir_cuenta();
   void _abrir_playmat();
 
  private:
-  // A section panel: its column for the content.
+  // A section panel: its column for the content. The title is shown in capitals, translated, and
+  // filled with `n` when one is given.
   ui::VBoxContainer& _panel(ui::Container& padre, const std::string& titulo, const std::string& subtitulo = "",
-                            bool expandir = false);
+                            bool expandir = false, int n = -1);
+  // A pill button: gold border, glow and gold text on violet when selected.
+  ui::Button& _pildora(ui::Container& padre, const std::string& texto, bool sel);
   // A wrapping row of pills over `lista`, the one equal to `actual` selected.
   void _opciones(ui::Container& padre, const std::vector<std::string>& lista, const std::string& actual,
                  std::function<void(const std::string&)> al_elegir,
@@ -75,6 +85,26 @@ class PantallaPerfil : public ui::Control {
   void _elegir(const char* clave, const std::string& valor);
   ui::HBoxContainer* cuerpo_fila_ = nullptr;
   bool vivo_ = true;
+};
+
+// A speech balloon showing one of the player's phrases; a left press emits `pulsado`.
+class Globo : public ui::Control {
+ public:
+  explicit Globo(const std::string& texto);
+  std::string texto;
+  platform::Signal<> pulsado;
+  void draw(platform::gfx::DrawList& dl) override;
+  void gui_input(const ui::InputEvent& ev) override;
+};
+
+// The reactions tab's scroll: once laid out it goes back to the position it is given.
+class ScrollReacciones : public ui::ScrollContainer {
+ public:
+  float pendiente = 0;
+  void sort_children() override;
+
+ private:
+  int pasadas_ = 0;
 };
 
 // A thin gold line fading from the left.

@@ -85,6 +85,23 @@ TEST_F(PerfilRender, TheSummaryAndTheAppearanceAreDrawn) {
       << "the padlock's gold shackle";
 }
 
+// The reactions tab: each phrase as a cream balloon with dark text.
+TEST_F(PerfilRender, TheReactionsTabIsDrawn) {
+  screens::PantallaPerfil::pestana = "reacciones";
+  auto& p = SceneTree::get().root().add<screens::PantallaPerfil>();
+  auto img = foto(*window_, "perfil_reacciones.png");
+  screens::PantallaPerfil::pestana = "resumen";
+  ASSERT_TRUE(img);
+  auto globos = todos(*p.contenido, "Globo");
+  ASSERT_FALSE(globos.empty());
+  Rect g = globos[0]->global_rect();
+  Color fondo = img->get_pixel(int(g.left()) + 8, int(g.top()) + 20);
+  EXPECT_GT(luz(fondo), 0.8f) << "the cream box";
+  int oscuros = 0;
+  for (int x = int(g.left()) + 20; x < int(g.right()) - 20; ++x) oscuros += luz(img->get_pixel(x, int(g.top()) + 20)) < 0.4f;
+  EXPECT_GT(oscuros, 3) << "the phrase in dark letters";
+}
+
 TEST_F(PerfilRender, ThePlaymatScreenIsDrawn) {
   auto& pm = SceneTree::get().root().add<screens::PantallaPlaymat>();
   auto img = foto(*window_, "playmat.png");

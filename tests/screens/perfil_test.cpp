@@ -1,9 +1,10 @@
 // The profile screen and the playmat screen, headless on the manual clock: what the player card
 // shows for a fresh and a played profile, the name field, the summary's decks and last matches,
-// every appearance choice written and drawn again, locked backs, the tab kept within a run, and
-// the playmat choices, uploads and the rivals' playmat switch.
+// every appearance choice written and drawn again, locked backs, the tab kept within a run, the
+// reactions taken into matches, and the playmat choices, uploads and the rivals' playmat switch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -49,10 +50,12 @@ bool activo(ui::Control* c) {
   return b && b->style_normal && b->style_normal->border_color == UI::estilo("activo").border_color &&
          b->style_normal->bg == UI::estilo("activo").bg;
 }
+// The text of the last toast shown.
 std::string aviso_de(ui::Node& n) {
+  std::string t;
   for (ui::Control* a : todos(n, "Aviso"))
-    for (ui::Control* l : todos(*a, "Etiqueta")) return texto_de(l);
-  return "";
+    for (ui::Control* l : todos(*a, "Etiqueta")) t = texto_de(l);
+  return t;
 }
 
 class PerfilTest : public MesaTest {
@@ -370,6 +373,153 @@ TEST_F(PerfilTest, TheRivalsPlaymatSwitchIsStoredAtOnce) {
   pm._pintar();
   frame(1);
   EXPECT_FALSE(dynamic_cast<ui::CheckBox*>(todos(pm, "VerRival").at(0))->button_pressed());
+}
+
+// ---- The reactions tab
+
+class ReaccionesTest : public PerfilTest {
+ protected:
+  void SetUp() override {
+    PerfilTest::SetUp();
+    PantallaPerfil::pestana = "reacciones";
+  }
+  std::vector<std::string> lista(const char* clave) {
+    std::vector<std::string> v;
+    for (const Json& x : Perfil::g(clave, Json::array())) v.push_back(x.get<std::string>());
+    return v;
+  }
+  std::vector<std::string> ranuras() {
+    std::vector<std::string> v;
+    for (ui::Control* b : todos(*p->contenido, "BotonRanura"))
+      if (!b->tooltip.empty()) v.push_back(b->tooltip);
+    return v;
+  }
+  ui::Control* pildora(const std::string& frase) {
+    for (ui::Control* c : todos(*p->contenido, "Pildora"))
+      if (texto_de(c) == frase) return c;
+    return nullptr;
+  }
+};
+
+TEST_F(ReaccionesTest, TogglingKeepsOneEquippedAndStopsAtTheCaps) {
+  abrir();
+  Json datos = p->reacciones;
+  ASSERT_GE(datos["frases"].size(), 5u);
+  // Phrases: down to one, which stays; then up to four, where a fifth is refused.
+  std::vector<std::string> frases = lista("frases");
+  ASSERT_FALSE(frases.empty());
+  Perfil::s("frases", Json::array({frases[0]}));
+  pintar();
+  auto globos = todos(*p->contenido, "Globo");
+  ASSERT_EQ(globos.size(), 1u);
+  dynamic_cast<screens::Globo*>(globos[0])->pulsado.emit();
+  frame(1);
+  EXPECT_EQ(aviso_de(*p), "Deja al menos una equipada.");
+  EXPECT_EQ(lista("frases"), (std::vector<std::string>{frases[0]}));
+  std::vector<std::string> esperadas = {frases[0]};
+  for (std::size_t i = 0; esperadas.size() < 4; ++i) {
+    std::string f = datos["frases"][i].get<std::string>();
+    if (f == frases[0]) continue;
+    pulsar(*pildora(f));
+    frame(1);
+    esperadas.push_back(f);
+    EXPECT_EQ(lista("frases"), esperadas) << "a new phrase goes to the end";
+  }
+  EXPECT_EQ(todos(*p->contenido, "Globo").size(), 4u);
+  for (const Json& f : datos["frases"])
+    if (std::find(esperadas.begin(), esperadas.end(), f.get<std::string>()) == esperadas.end()) {
+      pulsar(*pildora(f.get<std::string>()));
+      break;
+    }
+  frame(1);
+  EXPECT_EQ(aviso_de(*p), "Máximo 4. Quita una para equipar otra.");
+  EXPECT_EQ(lista("frases"), esperadas);
+
+  // Stickers: a stored one no longer available is not shown but counts toward the cap of 8.
+  std::vector<std::string> disponibles;
+  for (const Json& s : datos["pegatinas"])
+    if (Perfil::pegatina_disponible(s["id"].get<std::string>())) disponibles.push_back(s["id"].get<std::string>());
+  ASSERT_GE(disponibles.size(), 8u);
+  Json guardadas = Json::array({"ya_no_existe"});
+  for (std::size_t i = 0; i < 7; ++i) guardadas.push_back(disponibles[i]);
+  Perfil::s("pegatinas", guardadas);
+  pintar();
+  EXPECT_EQ(ranuras().size(), 7u);
+  auto botones = todos(*p->contenido, "BotonPegatina");
+  ASSERT_EQ(botones.size(), disponibles.size());
+  pulsar(*botones[7]);
+  frame(1);
+  EXPECT_EQ(aviso_de(*p), "Máximo 8. Quita una para equipar otra.");
+  EXPECT_EQ(Perfil::g("pegatinas"), guardadas);
+  // Removing one from its slot frees a place; the next one chosen fills the last slot.
+  pulsar(*todos(*p->contenido, "BotonRanura")[0]);
+  frame(1);
+  pulsar(*todos(*p->contenido, "BotonPegatina")[7]);
+  frame(1);
+  std::vector<std::string> g = lista("pegatinas");
+  ASSERT_EQ(g.size(), 8u);
+  EXPECT_EQ(g.back(), disponibles[7]);
+  EXPECT_EQ(g.front(), "ya_no_existe");
+  // Only the hidden one left: it still counts for the keep-one rule.
+  Perfil::s("pegatinas", Json::array({"ya_no_existe", disponibles[0]}));
+  pintar();
+  pulsar(*todos(*p->contenido, "BotonRanura")[0]);
+  frame(1);
+  EXPECT_EQ(lista("pegatinas"), (std::vector<std::string>{"ya_no_existe"}));
+}
+
+TEST_F(ReaccionesTest, GroupsCutAtTheDataAndStickersToEarnShowTheirProgress) {
+  abrir();
+  Json d = Json::object();
+  d["frases"] = Json::array();
+  for (int i = 0; i < 15; ++i) d["frases"].push_back("f" + std::to_string(i));
+  const std::string lib = Perfil::PEGATINAS_INICIALES[0];
+  d["pegatinas"] = Json::array({{{"id", lib}, {"nombre", "Libre · Uno"}, {"expresa", "Hola"}},
+                                {{"id", "p_a"}, {"nombre", "Corta · Larga"}, {"mision", {{"id", "m_a"}, {"texto", "Gana"}, {"n", 3}}}},
+                                {{"id", "p_b"}, {"nombre", "Sin"}},
+                                {{"id", "p_c"}, {"nombre", "Hecha"}, {"mision", {{"id", "m_c"}, {"n", 2}}}}});
+  p->reacciones = d;
+  Perfil::datos()["coleccion"] = {{"prog", {{"m_a", 1}, {"m_c", 5}}}};
+  pintar();
+  auto grupos = todos(*p->contenido, "Grupo");
+  ASSERT_EQ(grupos.size(), 5u);
+  std::size_t esperado[] = {3, 3, 5, 4, 0};
+  for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(todos(*grupos[i], "Pildora").size(), esperado[i]) << i;
+  EXPECT_EQ(textos(*grupos[4], "RotuloGrupo"), (std::vector<std::string>{"Cierre"}));
+  auto cartas = todos(*p->contenido, "PorGanar");
+  ASSERT_EQ(cartas.size(), 3u);
+  struct Caso {
+    const char *corto, *avance;
+  } casos[] = {{"Corta", "1 / 3"}, {"Sin", "0 / 1"}, {"Hecha", "¡Cóbrala en Misiones!"}};
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(textos(*cartas[i], "NombreCorto"), (std::vector<std::string>{casos[i].corto}));
+    EXPECT_EQ(textos(*cartas[i], "Avance"), (std::vector<std::string>{casos[i].avance}));
+  }
+  EXPECT_EQ(textos(*cartas[1], "Mision"), (std::vector<std::string>{""}));
+  // Every sticker available: no panel to earn.
+  d["pegatinas"] = Json::array({d["pegatinas"][0]});
+  p->reacciones = d;
+  pintar();
+  EXPECT_TRUE(todos(*p->contenido, "PorGanar").empty());
+  for (const std::string& t : textos(*p->contenido, "TituloPanel")) EXPECT_NE(t, "POR GANAR");
+}
+
+TEST_F(ReaccionesTest, AChangeFarDownKeepsTheScrollAndReopeningStartsAtTheTop) {
+  abrir();
+  auto sc = [&] { return dynamic_cast<ui::ScrollContainer*>(todos(*p->contenido, "ScrollReacciones").at(0)); };
+  frame(2);
+  ASSERT_GT(sc()->max_scroll().y, 100) << "the tab is taller than its view";
+  sc()->set_scroll_v(sc()->max_scroll().y);
+  float abajo = sc()->scroll_v();
+  std::string f = p->reacciones["frases"][19].get<std::string>();
+  pulsar(*pildora(f));
+  frame(3);
+  EXPECT_NEAR(sc()->scroll_v(), abajo, 1);
+  p->queue_free();
+  frame(1);
+  abrir();
+  frame(2);
+  EXPECT_EQ(sc()->scroll_v(), 0);
 }
 
 }  // namespace
