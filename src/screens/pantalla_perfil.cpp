@@ -7,6 +7,8 @@
 
 #include "menus/pantallas.h"
 #include "platform/core/json.h"
+#include "platform/core/options.h"
+#include "platform/core/page.h"
 #include "platform/core/paths.h"
 #include "platform/core/text.h"
 #include "platform/fx/shaders.h"
@@ -251,7 +253,8 @@ PantallaPerfil::PantallaPerfil() : ui::Control("PantallaPerfil") {
 }
 
 bool PantallaPerfil::_celular() {
-  return Movil::activo();
+  // A tablet's browser may not count as a phone's, but its touch screen wants the same layout.
+  return Movil::activo() || (platform::features::has("web") && platform::page::touch_screen());
 }
 
 std::string PantallaPerfil::porcentaje(long long ganadas, long long jugadas) {

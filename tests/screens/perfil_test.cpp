@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -274,6 +275,24 @@ TEST_F(PerfilTest, EachAppearanceChoiceIsWrittenAndTheScreenDrawnAgain) {
     EXPECT_EQ(Perfil::g("dorso"), ds[std::size_t(libre_otro)]);
     EXPECT_TRUE(activo(todos(*p->contenido, "BotonDorso")[std::size_t(libre_otro)]));
   }
+}
+
+TEST_F(PerfilTest, ThePhoneLayoutNarrowsThePlayerCard) {
+  struct Caso {
+    const char* celular;
+    bool movil;
+    float tarjeta;
+  } casos[] = {{"", false, 350}, {"1", true, 300}};
+  for (const Caso& k : casos) {
+    SCOPED_TRACE(k.celular);
+    ::setenv("LMR_CELULAR", k.celular, 1);
+    EXPECT_EQ(PantallaPerfil::_celular(), k.movil);
+    abrir();
+    EXPECT_EQ(p->tarjeta->custom_minimum_size.x, k.tarjeta);
+    p->queue_free();
+    frame(1);
+  }
+  ::unsetenv("LMR_CELULAR");
 }
 
 TEST_F(PerfilTest, TheLockTextNamesWhatUnlocksEachBack) {
