@@ -163,7 +163,8 @@ TEST_F(CuentaPantallaTest, ASignInTheMenuAskedForClosesTheScreenAndGoesOn) {
   campo("Clave").set_text("clave-segura-1");
   campo("Clave").text_submitted.emit("clave-segura-1");
   campo("Clave").text_submitted.emit("clave-segura-1");  // Enter twice: one sign-in
-  ASSERT_TRUE(hasta([&] { return p->is_queued_for_deletion(); }));
+  ui::Weak<PantallaCuenta> w(p);  // the screen frees itself: watched without touching it
+  ASSERT_TRUE(hasta([&] { return !w.alive(); }));
   EXPECT_TRUE(Cuenta::conectada());
   EXPECT_EQ(seguidas, 1);
 }
