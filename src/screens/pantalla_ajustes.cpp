@@ -21,6 +21,7 @@
 #include "red/version.h"
 #include "screens/controles.h"
 #include "screens/nivel.h"
+#include "screens/comun.h"
 #include "ui_kit/paleta.h"
 #include "ui_kit/sonido.h"
 #include "ui_kit/ui.h"
@@ -59,17 +60,6 @@ StyleBox caja(Color fondo, Color borde, float ancho, float radio) {
   s.border_color = borde;
   return s;
 }
-
-// A veil that takes every press so nothing reaches the menu below.
-class Velo : public ui::ColorRect {
- public:
-  explicit Velo(Color c) : ui::ColorRect(c) {
-    name = "Velo";
-    mouse_filter = ui::MouseFilter::Stop;
-  }
-  void gui_input(const ui::InputEvent& ev) override { ev.accept(); }
-};
-
 }  // namespace
 
 PantallaAjustes::PantallaAjustes() : ui::Control("PantallaAjustes") {

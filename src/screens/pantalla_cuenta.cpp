@@ -16,6 +16,7 @@
 #include "platform/ui/window.h"
 #include "player_data/cuenta.h"
 #include "player_data/perfil.h"
+#include "screens/comun.h"
 #include "ui_kit/paleta.h"
 #include "ui_kit/sonido.h"
 
@@ -102,25 +103,6 @@ ui::Button& enlace(ui::Control& padre, const char* t) {
   return b;
 }
 
-// The scheme and host of the accounts service, where its own pages are served.
-std::string sitio() {
-  std::string a = Cuenta::api();
-  auto p = a.find("://");
-  if (p == std::string::npos) return a;
-  auto q = a.find('/', p + 3);
-  return q == std::string::npos ? a : a.substr(0, q);
-}
-
-// A veil that takes every press.
-class Tapa : public ui::ColorRect {
- public:
-  explicit Tapa(Color c) : ui::ColorRect(c) {
-    name = "Tapa";
-    mouse_filter = ui::MouseFilter::Stop;
-  }
-  void gui_input(const ui::InputEvent& ev) override { ev.accept(); }
-};
-
 }  // namespace
 
 PantallaCuenta::PantallaCuenta() : ui::Control("PantallaCuenta") {
@@ -164,7 +146,7 @@ void PantallaCuenta::_esperar(const std::string& t, std::function<void()> cancel
   capa.mouse_filter = ui::MouseFilter::Stop;
   capa.z_index = 10;
   _espera = ui::Weak<ui::Control>(&capa);
-  auto& velo = capa.add<Tapa>(Color(0.01f, 0.01f, 0.03f, 0.82f));
+  auto& velo = capa.add<Velo>(Color(0.01f, 0.01f, 0.03f, 0.82f));
   velo.set_anchors_preset(ui::Preset::FullRect);
   auto& centro = capa.add<ui::CenterContainer>();
   centro.set_anchors_preset(ui::Preset::FullRect);
@@ -303,9 +285,9 @@ void PantallaCuenta::_pintar_entrar() {
     auto& legal = der.add<ui::HBoxContainer>();
     legal.separation = 6;
     texto(legal, tr("Al crear tu cuenta aceptas los"), 13, P::CREMA.with_alpha(0.6f)).v_align = ui::VAlign::Center;
-    enlace(legal, "Términos de uso").pressed.connect([] { Cuenta::abrir_url(sitio() + "/terminos"); });
+    enlace(legal, "Términos de uso").pressed.connect([] { Cuenta::abrir_url(sitio_cuentas() + "/terminos"); });
     texto(legal, "·", 13, P::CREMA.with_alpha(0.6f)).v_align = ui::VAlign::Center;
-    enlace(legal, "Política de privacidad").pressed.connect([] { Cuenta::abrir_url(sitio() + "/privacidad"); });
+    enlace(legal, "Política de privacidad").pressed.connect([] { Cuenta::abrir_url(sitio_cuentas() + "/privacidad"); });
   } else if (_modo == "olvide") {
     auto& t = texto(der, tr("Escribe el correo de tu cuenta y te enviaremos un enlace para elegir una contraseña nueva."), 15,
                     P::CREMA);
@@ -447,7 +429,7 @@ void PantallaCuenta::_elegir_progreso(const Json& nube, std::int64_t rev) {
   capa.mouse_filter = ui::MouseFilter::Stop;
   capa.z_index = 10;
   _espera = ui::Weak<ui::Control>(&capa);
-  auto& velo = capa.add<Tapa>(Color(0.01f, 0.01f, 0.03f, 0.9f));
+  auto& velo = capa.add<Velo>(Color(0.01f, 0.01f, 0.03f, 0.9f));
   velo.set_anchors_preset(ui::Preset::FullRect);
   auto& centro = capa.add<ui::CenterContainer>();
   centro.set_anchors_preset(ui::Preset::FullRect);

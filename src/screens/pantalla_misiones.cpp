@@ -11,6 +11,7 @@
 #include "platform/ui/widgets.h"
 #include "player_data/misiones.h"
 #include "player_data/perfil.h"
+#include "screens/comun.h"
 #include "ui_kit/paleta.h"
 #include "ui_kit/sonido.h"
 
@@ -75,28 +76,6 @@ ui::PanelContainer& fila(ui::Control& lista, bool resaltada) {
 }
 
 }  // namespace
-
-// ---- The progress bar
-
-BarraMision::BarraMision(float v) : ui::Control("BarraMision"), valor(v) {
-  mouse_filter = ui::MouseFilter::Ignore;
-  set_custom_minimum_size({380, 14});
-}
-
-void BarraMision::draw(DrawList& dl) {
-  Vec2 s = size();
-  StyleBox pista;
-  pista.bg = P::NOCHE_PROFUNDA;
-  pista.set_border(1).set_radius(7);
-  pista.border_color = P::ORO_OSCURO;
-  dl.style_box(pista, {{0, 0}, s});
-  float v = std::clamp(valor, 0.f, 1.f);
-  if (valor <= 0) return;
-  StyleBox relleno;
-  relleno.bg = P::ORO;
-  relleno.set_radius(7);
-  dl.style_box(relleno, {{0, 0}, {std::max(14.f, s.x * v), s.y}});
-}
 
 // ---- The screen
 
@@ -217,7 +196,8 @@ void PantallaMisiones::_pintar() {
     m.set_autowrap(true);
     auto& progreso = col.add<ui::HBoxContainer>();
     progreso.separation = 12;
-    auto& barra = progreso.add<BarraMision>(static_cast<float>(prog) / static_cast<float>(n));
+    auto& barra = progreso.add<BarraProgreso>(prog, n, P::ORO, Vec2{380, 14});
+    barra.name = "BarraMision";
     barra.size_flags_v = ui::SIZE_SHRINK_CENTER;
     auto& cifras = texto(progreso, std::to_string(prog) + " / " + std::to_string(n), 15, P::CREMA);
     cifras.name = "Cifras";
@@ -303,7 +283,8 @@ void PantallaMisiones::_pintar_coleccion() {
     t.set_autowrap(true);
     auto& progreso = col.add<ui::HBoxContainer>();
     progreso.separation = 12;
-    auto& barra = progreso.add<BarraMision>(a.hecho ? 1.f : static_cast<float>(prog) / static_cast<float>(n));
+    auto& barra = progreso.add<BarraProgreso>(a.hecho ? n : prog, n, P::ORO, Vec2{380, 14});
+    barra.name = "BarraMision";
     barra.size_flags_v = ui::SIZE_SHRINK_CENTER;
     texto(progreso, std::to_string(a.hecho ? n : prog) + " / " + std::to_string(n), 15, P::CREMA).name = "Cifras";
     auto& derecha = h.add<ui::VBoxContainer>();

@@ -44,13 +44,4 @@ class PantallaMisiones : public ui::Control {
   UI::RaizPantalla* raiz_ = nullptr;
 };
 
-// The progress bar of a mission row: a rounded night track with a gold fill at least 14 px wide
-// once there is any progress.
-class BarraMision : public ui::Control {
- public:
-  explicit BarraMision(float valor = 0);
-  float valor = 0;
-  void draw(platform::gfx::DrawList& dl) override;
-};
-
 }  // namespace screens

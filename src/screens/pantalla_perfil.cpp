@@ -24,6 +24,7 @@
 #include "player_data/ui/perfil_imagenes.h"
 #include "screens/pantalla_playmat.h"
 #include "ui_kit/movil.h"
+#include "screens/comun.h"
 #include "ui_kit/paleta.h"
 #include "ui_kit/recursos.h"
 #include "ui_kit/sonido.h"
@@ -83,17 +84,6 @@ std::string capitalizar(const std::string& id) {
   s[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(s[0])));
   return s;
 }
-
-// A veil that takes every press so nothing reaches the menu below.
-class Velo : public ui::ColorRect {
- public:
-  explicit Velo(Color c) : ui::ColorRect(c) {
-    name = "Velo";
-    mouse_filter = ui::MouseFilter::Stop;
-  }
-  void gui_input(const ui::InputEvent& ev) override { ev.accept(); }
-};
-
 // The pill look of an option: selected, a gold border with a glow and gold text on violet.
 void estilo_pildora(ui::Button& b, bool sel) {
   StyleBox normal = sel ? caja(Color::hex("#3a2a6b"), P::ORO, 2, 19) : caja(Color(0.06f, 0.07f, 0.13f, 0.95f),

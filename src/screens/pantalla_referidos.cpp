@@ -16,6 +16,7 @@
 #include "player_data/cuenta.h"
 #include "player_data/perfil.h"
 #include "player_data/ui/perfil_imagenes.h"
+#include "screens/comun.h"
 #include "ui_kit/paleta.h"
 #include "ui_kit/sonido.h"
 #include "ui_kit/ui.h"
@@ -79,32 +80,6 @@ ui::Control& chip(ui::Control& padre, const std::string& t, Color col) {
   l.set_text(t);
   return c;
 }
-
-// A progress bar without a percentage: `valor` of `maximo` (at least 1).
-class Barra : public ui::Control {
- public:
-  Barra(double v, double m, Color c, float alto) : ui::Control("Barra"), valor(v), maximo(std::max(1.0, m)), color(c) {
-    mouse_filter = ui::MouseFilter::Ignore;
-    set_custom_minimum_size({120, alto});
-  }
-  double valor, maximo;
-  Color color;
-  void draw(DrawList& dl) override {
-    Vec2 s = size();
-    StyleBox pista;
-    pista.bg = P::NOCHE_PROFUNDA;
-    pista.set_border(1).set_radius(s.y / 2);
-    pista.border_color = P::ORO_OSCURO;
-    dl.style_box(pista, {{0, 0}, s});
-    double k = std::clamp(valor / maximo, 0.0, 1.0);
-    if (k <= 0) return;
-    StyleBox r;
-    r.bg = color;
-    r.set_radius(s.y / 2);
-    dl.style_box(r, {{0, 0}, {std::max(s.y, static_cast<float>(s.x * k)), s.y}});
-  }
-};
-
 ui::Control& contador(ui::Control& padre, const std::string& n, const char* pie, Color col) {
   auto& p = panel(padre, col.with_alpha(0.6f));
   p.name = "Contador";
@@ -233,12 +208,7 @@ void PantallaReferidos::_pintar() {
   terminos.font_size = 13;
   terminos.font_color = P::ORO;
   terminos.size_flags_v = ui::SIZE_SHRINK_CENTER;
-  terminos.pressed.connect([] {
-    std::string a = Cuenta::api();
-    auto p = a.find("://");
-    auto q = p == std::string::npos ? std::string::npos : a.find('/', p + 3);
-    Cuenta::abrir_url((q == std::string::npos ? a : a.substr(0, q)) + "/terminos");
-  });
+  terminos.pressed.connect([] { Cuenta::abrir_url(sitio_cuentas() + "/terminos"); });
 }
 
 void PantallaReferidos::_como_funciona(ui::Container& padre) {
@@ -309,7 +279,7 @@ void PantallaReferidos::_ganancias(ui::Container& padre, const Json& info) {
     std::string linea = logrado ? "✓ " + premio : trf("%d amigos · ", {std::to_string(meta)}) + premio;
     auto& l = texto(c, linea, 13, logrado ? P::ORO : P::CREMA);
     l.name = std::string("Hito_") + cual;
-    auto& b = c.add<Barra>(std::min(completados, meta), meta, logrado ? P::ORO : P::ORO_MEDIO, 10);
+    auto& b = c.add<BarraProgreso>(std::min(completados, meta), meta, logrado ? P::ORO : P::ORO_MEDIO, Vec2{120, 10});
     b.name = std::string("BarraHito_") + cual;
   }
 }
@@ -365,7 +335,7 @@ void PantallaReferidos::_poner_codigo(ui::Container& padre, const Json& info) {
     texto(c, trf("Partidas jugadas: %d/%d (en línea o en las Torres)", {std::to_string(partidas), std::to_string(meta)}), 14,
           P::CREMA)
         .name = "Partidas";
-    c.add<Barra>(partidas, meta, P::ORO, 10);
+    c.add<BarraProgreso>(partidas, meta, P::ORO, Vec2{120, 10});
     if (!json::get_bool(info, "verificado")) texto(c, tr("Confirma tu correo para recibir el premio."), 13, AMBAR);
     return;
   }
@@ -491,7 +461,7 @@ void PantallaReferidos::_fila_aliado(ui::Container& padre, const Json& a) {
   int valor = completo ? meta : partidas;
   auto& progreso = col.add<ui::HBoxContainer>();
   progreso.separation = 10;
-  auto& b = progreso.add<Barra>(valor, meta, completo ? P::ORO : P::ORO_MEDIO, 10);
+  auto& b = progreso.add<BarraProgreso>(valor, meta, completo ? P::ORO : P::ORO_MEDIO, Vec2{120, 10});
   b.size_flags_h = ui::SIZE_EXPAND_FILL;
   b.size_flags_v = ui::SIZE_SHRINK_CENTER;
   auto& cuenta = texto(progreso, std::to_string(valor) + "/" + std::to_string(meta), 13, P::CREMA);

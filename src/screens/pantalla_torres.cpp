@@ -18,6 +18,7 @@
 #include "player_data/cartas.h"
 #include "player_data/perfil.h"
 #include "player_data/torres.h"
+#include "screens/comun.h"
 #include "ui_kit/paleta.h"
 #include "ui_kit/recursos.h"
 #include "ui_kit/sonido.h"
@@ -101,24 +102,6 @@ class TarjetaTorre : public ui::Button {
   std::string adalid;
   bool abierta = false;
 };
-
-// A veil that closes what it lies in on any mouse-button press.
-class VeloQueCierra : public ui::ColorRect {
- public:
-  VeloQueCierra(Color c, std::function<void()> cerrar) : ui::ColorRect(c), cerrar_(std::move(cerrar)) {
-    name = "Velo";
-    mouse_filter = ui::MouseFilter::Stop;
-  }
-  void gui_input(const ui::InputEvent& ev) override {
-    if (ev.type != ui::InputEvent::Type::MouseButton || !ev.pressed) return;
-    ev.accept();
-    cerrar_();
-  }
-
- private:
-  std::function<void()> cerrar_;
-};
-
 }  // namespace
 
 // ---- The floor marks
@@ -300,7 +283,7 @@ void PantallaTorres::_ver_torre(const std::string& adalid) {
   capa.z_index = 5;
   detalle = ui::Weak<ui::Control>(&capa);
   ui::Weak<ui::Control> w(&capa);
-  auto& velo = capa.add<VeloQueCierra>(Color(0, 0, 0, 0.65f), [w] {
+  auto& velo = capa.add<Velo>(Color(0, 0, 0, 0.65f), [w] {
     if (w.alive()) w->queue_free();
   });
   velo.set_anchors_preset(ui::Preset::FullRect);
