@@ -15,6 +15,7 @@
 #include "player_data/perfil.h"
 #include "ui_kit/estuche.h"
 #include "ui_kit/paleta.h"
+#include "ui_kit/pasos.h"
 #include "ui_kit/recursos.h"
 #include "ui_kit/sprites.h"
 
@@ -425,6 +426,9 @@ void CardView::draw_art_face(DrawList& dl) {
       pic_mat_->set("reflejo", reflejo_);
       pic_mat_->set("luz", luz_);
     }
+    // A glow whose shine travels (phase 0) follows the kit's slow clock; the others stand still.
+    if (const auto* f = std::get_if<float>(pic_mat_->get("phase")); f && *f == 0.f)
+      pic_mat_->set("reloj", float(pasos::reloj()));
     dl.push_material(pic_mat_);
   }
   dl.texture_rect(picture_, dst);

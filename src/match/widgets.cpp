@@ -11,6 +11,7 @@
 #include "platform/ui/theme.h"
 #include "platform/ui/tween.h"
 #include "ui_kit/paleta.h"
+#include "ui_kit/pasos.h"
 #include "ui_kit/recursos.h"
 #include "ui_kit/sonido.h"
 
@@ -436,13 +437,16 @@ void BotonListo::process(double dt) {
     liquido_->set("oscuro", dia_col_ == 1 ? hex("#e8901a") : hex("#3b2c9e"));
     bool vivo = estado_.activo || estado_.label == "TU TURNO";
     liquido_->set("apagado", vivo ? 0.f : 0.45f);
+    // The waves roll on the kit's slow clock: between its steps the disc is drawn as it was.
+    liquido_->set("reloj", float(pasos::reloj()));
   }
 }
 
 void BotonListo::draw(DrawList& dl) {
   if (estado_.label.empty()) return;
   Vec2 c = size() / 2.f;
-  float tt = float(t_);
+  // The halo's and the urgent ring's pulses are slow: they take the kit's steps, not every frame.
+  float tt = float(pasos::reloj());
   bool activo_reloj = reloj && reloj->activo;
   bool urgente = activo_reloj && reloj->segundos <= 10;
   bool dia = dia_col_ != 0;

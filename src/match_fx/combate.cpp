@@ -7,6 +7,7 @@
 
 #include "match/card_view.h"
 #include "match/ficha.h"
+#include "match/fondo_franjas.h"
 #include "match/main_screen.h"
 #include "match_fx/anim.h"
 #include "match_fx/efectos.h"
@@ -77,8 +78,18 @@ void Efectos::destello(Vec2 pos, Color col, float lado, double dur, ui::Control*
   auto tw = q->create_tween();
   tw->set_parallel(true);
   tw->tween_param<float>(m, "escala", 1.f, 0.25 * dur).set_trans(ui::Trans::Expo).set_ease(ui::Ease::Out);
-  tw->tween_param<float>(m, "fuerza", 0.f, dur).set_trans(ui::Trans::Cubic).set_ease(ui::Ease::Out);
-  tw->tween_param<float>(m, "largo", 1.4f, dur);
+  // Once grown, a long glint only fades and stretches its rays, slowly: that tail takes the
+  // backdrop's steps (match::PasoDelFondo), and the frames between leave its square as it was.
+  auto cola = [m, largo = dur >= 0.5](const char* nombre, float meta) {
+    return [m, nombre, meta, largo, paso = match::PasoDelFondo()](const float& v) mutable {
+      const auto* e = std::get_if<float>(m->get("escala"));
+      bool creciendo = !e || *e < 1.f;
+      if (largo && !creciendo && !paso.ahora(v, meta)) return;
+      m->set(nombre, v);
+    };
+  };
+  tw->tween_method<float>(cola("fuerza", 0.f), pico, 0.f, dur).set_trans(ui::Trans::Cubic).set_ease(ui::Ease::Out);
+  tw->tween_method<float>(cola("largo", 1.4f), 0.6f, 1.4f, dur);
   _liberar_en(*q, dur);
 }
 

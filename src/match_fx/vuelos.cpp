@@ -217,7 +217,15 @@ Task<void> Efectos::_vuelo_alto(TexturePtr tex0, TexturePtr tex1, Rect from, Rec
       o.gravity = {0, -20};
       burst(mid.center(), col.lightened(0.3f), 16, 70, 0.9, o);
     }
-    v.create_tween()->tween_property(&v.scale, Vec2(1.03f, 1.03f), espera).set_trans(ui::Trans::Sine);
+    // While it is shown the card swells by a few pixels, far too slowly for a player to tell
+    // twenty steps a second from every frame: it takes the backdrop's steps (match::PasoDelFondo).
+    v.create_tween()
+        ->tween_method<float>(
+            [pv, desde = v.scale, paso = match::PasoDelFondo()](const float& k) mutable {
+              if (paso.ahora(k, 1.f)) pv->scale = glm::mix(desde, Vec2(1.03f, 1.03f), k);
+            },
+            0.f, 1.f, espera)
+        .set_trans(ui::Trans::Sine);
     sigue = co_await durante(wv, espera);
   }
   if (sigue) {

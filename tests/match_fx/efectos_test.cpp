@@ -86,6 +86,49 @@ TEST_F(FxTest, HighFlightVeilFadesInStepsOnAThirdOfTheFrames) {
   EXPECT_FLOAT_EQ(tonos.back(), 0.f);
 }
 
+// While the revealed card is held in the middle it swells a little and its glint fades behind it:
+// both slow, so after the glint has grown (every frame) they change on a third of the frames at
+// most, and end on their last values.
+TEST_F(FxTest, HeldRevealSwellsAndItsGlintFadesInSteps) {
+  auto tex = match::CardView::back_texture(nullptr);
+  Rect a{{100, 100}, {70, 98}}, mid{{700, 300}, {200, 280}}, b{{1200, 600}, {70, 98}};
+  efx->spawn(efx->_vuelo_alto(tex, tex, a, mid, b, 0.2, 0.8, 0.2, 1.f, match_fx::GOLD, false));
+  durante(0.2);
+  match_fx::CuadroShader* glint = nullptr;
+  for (auto& ch : efx->children())
+    if (auto* q = dynamic_cast<match_fx::CuadroShader*>(ch.get()); q && q->name == "destello") glint = q;
+  ASSERT_NE(glint, nullptr);
+  ASSERT_EQ(voladores().size(), 1u);
+  auto* card = voladores()[0];
+  auto mat = glint->draw_material;
+  auto leer = [&mat](const char* k) { return std::get<float>(*mat->get(k)); };
+  ui::Weak<ui::Control> wg(glint);
+  std::vector<float> escalas{card->scale.x}, fuerzas;
+  int creciendo = 0, cola = 0;
+  float fuerza = leer("fuerza");
+  for (int f = 0; f < 47; ++f) {  // the hold, 0.8 s
+    bool crece = leer("escala") < 1.f;
+    frame(1);
+    if (card->scale.x != escalas.back()) escalas.push_back(card->scale.x);
+    if (!wg.valid()) continue;
+    if (crece) {
+      ++creciendo;
+      EXPECT_NE(leer("fuerza"), fuerza) << "the glint fades every frame while it grows (frame " << f << ")";
+    } else {
+      ++cola;
+      if (leer("fuerza") != fuerza) fuerzas.push_back(leer("fuerza"));
+    }
+    fuerza = leer("fuerza");
+  }
+  EXPECT_GE(creciendo, 5);
+  ASSERT_GE(cola, 15);
+  EXPECT_GE(fuerzas.size(), 4u) << "still a fade";
+  EXPECT_LE(fuerzas.size(), std::size_t(cola / 3 + 2));
+  EXPECT_GE(escalas.size(), 6u) << "still a swell";
+  EXPECT_LE(escalas.size(), std::size_t(1 + 47 / 3 + 2));
+  EXPECT_FLOAT_EQ(escalas.back(), 1.03f);
+}
+
 // The change of cycle's wave of light covers most of the table: it crosses it in steps on a third
 // of the frames (every step draws the table again, as the tints fading with it do), one way by day
 // and the other by night, and goes at its end.

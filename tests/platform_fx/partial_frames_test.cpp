@@ -139,7 +139,7 @@ struct Scene {
       r.set_size({80, 80});
       ripple_ = &r;
     }
-    if (auto live = fx::material("liquido")) {  // on the clock
+    if (auto live = fx::material("foil")) {  // on the clock
       auto& l = root.add<Shaded>(live);
       l.set_position({250, 200});
       l.set_size({40, 40});
