@@ -321,19 +321,21 @@ TEST_F(MenuRender, LaVentanaDelHubTrasUnaActualizacion) {
 }
 
 // The backgrounds' bands go straight onto the window, each as it was at its last refresh: a frame
-// drawn in part, after band after band has refreshed, is the frame drawn whole to the pixel.
+// drawn in part, after band after band has refreshed, is the frame drawn whole to the pixel (once
+// the glow over them is up to date: it follows a few frames a second).
 TEST_F(MenuRender, LasFranjasDelFondoEnParteSonElCuadroEntero) {
   if (!win().partial_frames()) GTEST_SKIP() << "this display swaps whole frames";
   Perfil::datos()["version_vista"] = red::version::MOSTRAR;
   ASSERT_NE(hub_tras(120), nullptr);
   const Color fondo(0, 0, 0, 1);
-  for (int i = 0; i < 40; ++i) {
+  for (int i = 0; i < 40 || !win().renderer().passes_current(); ++i) {
+    ASSERT_LT(i, 60) << "the glow is never brought up to date";
+    if (i > 0) win().present();
     win().poll_events();
     platform::Loop::get().step(1.0 / 60.0);
     platform::gfx::DrawList dl;
     tree().draw(dl);
     win().render(dl, fondo);
-    if (i < 39) win().present();
   }
   Image parte = win().capture();
   platform::gfx::DrawList dl;

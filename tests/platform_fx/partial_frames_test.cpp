@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -224,7 +225,8 @@ class PartialFrames : public ::testing::Test {
 
   // Plays the scene for n frames from its start; each frame's picture, and how many frames drew
   // only a part of the window.
-  std::vector<Image> play(bool partial, int n, int& drawn_in_part, bool readers = true) {
+  std::vector<Image> play(bool partial, int n, int& drawn_in_part, bool readers = true,
+                          std::vector<bool>* glow_current = nullptr) {
     ui::Window& win = *vw_->window;
     win.set_partial_frames(partial);
     win.invalidate();
@@ -244,6 +246,7 @@ class PartialFrames : public ::testing::Test {
       ui::tree().draw(dl);
       win.render(dl, f < n / 2 ? Color(0, 0, 0, 1) : Color(0.15f, 0.05f, 0.1f, 1));
       if (!win.last_drawn().all) ++drawn_in_part;
+      if (glow_current) glow_current->push_back(win.renderer().passes_current());
       frames.push_back(win.capture());
       win.present();
     }
@@ -259,12 +262,17 @@ TEST_F(PartialFrames, EqualFramesDrawnWhole) {
   for (bool readers : {true, false}) {
     SCOPED_TRACE(readers ? "with shaders reading the screen" : "without shaders reading the screen");
     int partial = 0, whole = 0;
-    std::vector<Image> a = play(true, n, partial, readers);
+    // Frames between two that bring the glow up to date add its last picture: the frames that
+    // bring it up to date must show all that those between drew.
+    std::vector<bool> current;
+    std::vector<Image> a = play(true, n, partial, readers, &current);
     std::vector<Image> b = play(false, n, whole, readers);
     EXPECT_EQ(whole, 0);
     EXPECT_GT(partial, n / 3) << "most frames change only part of the window";
+    if (!readers) EXPECT_LT(std::count(current.begin(), current.end(), true), n) << "no frame held the glow back";
     ASSERT_EQ(a.size(), b.size());
     for (int f = 0; f < n; ++f) {
+      if (!current[static_cast<std::size_t>(f)]) continue;
       ASSERT_EQ(a[f].width(), W);
       ASSERT_EQ(b[f].width(), W);
       int differ = 0, fx = -1, fy = -1;

@@ -279,6 +279,9 @@ TEST_F(RenderFx, TheGlowOfASceneTurnedOverIsItsGlowTurnedOver) {
 // whole, pixel for pixel: the part drawn again has to hold every pixel the glow of what changed
 // reaches. A dim change glows by itself nowhere, yet beside a bright part it still moves the glow
 // around it: the far copy of the screen averages it with its bright neighbour.
+// With the glow brought up to date only now and then, a frame between shows the change at once
+// with the last glow added, and the next frame that brings the glow up to date, with nothing else
+// changed, is the frame drawn whole; after it nothing is left to draw.
 TEST_F(RenderFx, GlowDrawnInPartIsTheGlowDrawnWhole) {
   struct Case {
     const char* what;
@@ -291,41 +294,70 @@ TEST_F(RenderFx, GlowDrawnInPartIsTheGlowDrawnWhole) {
       {"a dim dot moving beside a bright part", Color(0.4f, 0.3f, 0.1f, 1), true},
   };
   gfx::Renderer& r = window_->renderer();
+  const double interval_before = r.pass_interval, time_before = r.time;
   int w = 320, h = 240;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    PostPass pp;
-    pp.material()->set("bloom", 1.0f);
-    auto scene = [&](float x) {
-      DrawList dl;
-      dl.rect({{0, 0}, {320, 240}}, Color(0.06f, 0.05f, 0.08f, 1));
-      if (c.bright_part) dl.rect({{150, 100}, {24, 24}}, Color(1, 1, 1, 1));
-      dl.push_blend(gfx::BlendMode::Add);
-      dl.rect({{x, 104}, {10, 10}}, c.dot);
-      dl.pop_blend();
-      pp.draw(dl, {320, 240});
-      return dl;
-    };
-    gfx::FrameDiff diff;
-    r.render_changes(scene(110), w, h, Color(0, 0, 0, 1), diff);
-    const gfx::Region& part = r.render_changes(scene(124), w, h, Color(0, 0, 0, 1), diff);
-    ASSERT_FALSE(part.all) << "the second frame is drawn in part";
-    Image in_part = window_->capture();
-    diff.forget();
-    r.render_changes(scene(124), w, h, Color(0, 0, 0, 1), diff);
-    Image whole = window_->capture();
-    ASSERT_EQ(in_part.width(), whole.width());
-    int differ = 0, fx = -1, fy = -1;
-    for (int y = 0; y < whole.height(); ++y)
-      for (int x = 0; x < whole.width(); ++x) {
-        Color a = in_part.get_pixel(x, y), b = whole.get_pixel(x, y);
-        if (a.r != b.r || a.g != b.g || a.b != b.b) {
+  auto differing = [](const Image& a, const Image& b, int& fx, int& fy) {
+    int differ = 0;
+    fx = fy = -1;
+    for (int y = 0; y < b.height(); ++y)
+      for (int x = 0; x < b.width(); ++x) {
+        Color p = a.get_pixel(x, y), q = b.get_pixel(x, y);
+        if (p.r != q.r || p.g != q.g || p.b != q.b) {
           if (!differ) fx = x, fy = y;
           ++differ;
         }
       }
-    EXPECT_EQ(differ, 0) << "pixels unlike the frame drawn whole, the first at " << fx << ", " << fy;
-  }
+    return differ;
+  };
+  for (bool held : {false, true})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (held ? ", the glow held back a frame" : ", the glow made every frame"));
+      r.pass_interval = held ? 0.05 : 0.0;
+      r.time = 10.0;
+      PostPass pp;
+      pp.material()->set("bloom", 1.0f);
+      auto scene = [&](float x) {
+        DrawList dl;
+        dl.rect({{0, 0}, {320, 240}}, Color(0.06f, 0.05f, 0.08f, 1));
+        if (c.bright_part) dl.rect({{150, 100}, {24, 24}}, Color(1, 1, 1, 1));
+        dl.push_blend(gfx::BlendMode::Add);
+        dl.rect({{x, 104}, {10, 10}}, c.dot);
+        dl.pop_blend();
+        pp.draw(dl, {320, 240});
+        return dl;
+      };
+      gfx::FrameDiff diff;
+      r.render_changes(scene(110), w, h, Color(0, 0, 0, 1), diff);
+      r.time += 1.0 / 60;
+      const gfx::Region& part = r.render_changes(scene(124), w, h, Color(0, 0, 0, 1), diff);
+      ASSERT_FALSE(part.all) << "the second frame is drawn in part";
+      EXPECT_EQ(r.passes_current(), !held);
+      Image in_part = window_->capture();
+      Image between = in_part;
+      if (held) {
+        r.time += 3.0 / 60;
+        EXPECT_FALSE(r.render_changes(scene(124), w, h, Color(0, 0, 0, 1), diff).empty())
+            << "the frame that brings the glow up to date draws";
+        EXPECT_TRUE(r.passes_current());
+        in_part = window_->capture();
+        r.time += 1.0 / 60;
+        EXPECT_TRUE(r.render_changes(scene(124), w, h, Color(0, 0, 0, 1), diff).empty()) << "nothing is left to draw";
+      }
+      diff.forget();
+      r.render_changes(scene(124), w, h, Color(0, 0, 0, 1), diff);
+      Image whole = window_->capture();
+      ASSERT_EQ(in_part.width(), whole.width());
+      int fx, fy;
+      int differ = differing(in_part, whole, fx, fy);
+      EXPECT_EQ(differ, 0) << "pixels unlike the frame drawn whole, the first at " << fx << ", " << fy;
+      if (held) {
+        // The frame between shows the dot where it now is (where it was, the last glow lingers).
+        Color p = between.get_pixel(129, 109), q = whole.get_pixel(129, 109);
+        EXPECT_LT(std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b), 0.2f);
+      }
+    }
+  r.pass_interval = interval_before;
+  r.time = time_before;
 }
 
 // The glow drawn into a target of its own, where no picture below is kept apart (the copies are

@@ -155,7 +155,8 @@ TEST_F(KitRender, GalleryShowsEveryWidgetInItsColours) {
 
 // The gallery in motion (toasts fading in and out, gift toasts sliding, the fan of light and the
 // avatar's gems stepping) drawn in part frame after frame comes out, at moments of every kind of
-// motion, pixel for pixel as the same frame drawn whole.
+// motion, pixel for pixel as the same frame drawn whole: at the first frame from each moment on that
+// brings the glow up to date (the frames between add its last picture).
 TEST_F(KitRender, GalleryDrawnInPartIsTheFrameDrawnWhole) {
   if (!window_->partial_frames()) GTEST_SKIP() << "this display swaps whole frames";
   auto& g = tree().root().add<GaleriaKit>();
@@ -163,15 +164,18 @@ TEST_F(KitRender, GalleryDrawnInPartIsTheFrameDrawnWhole) {
   for (int i = 0; i < 30; ++i) Loop::get().step(1.0 / 60);
   g.avisos();
   window_->invalidate();
-  for (int i = 1; i <= 150; ++i) {
+  int por_mirar = 0;
+  for (int i = 1; i <= 150 || por_mirar; ++i) {
+    ASSERT_LT(i, 160) << "the glow is never brought up to date";
     window_->poll_events();
     Loop::get().step(1.0 / 60.0);
     DrawList dl;
     tree().draw(dl);
     window_->render(dl, FONDO);
     // Gifts sliding in, a notice fading in, all standing, the fan stepping, a notice fading out.
-    bool mirar = i == 14 || i == 33 || i == 61 || i == 75 || i == 76 || i == 148;
-    if (mirar) {
+    if (i == 14 || i == 33 || i == 61 || i == 75 || i == 76 || i == 148) ++por_mirar;
+    if (por_mirar && window_->renderer().passes_current()) {
+      por_mirar = 0;
       SCOPED_TRACE("frame " + std::to_string(i));
       Image parte = window_->capture();
       window_->invalidate();

@@ -323,7 +323,8 @@ void PostPass::draw(gfx::DrawList& list, gfx::Vec2 size) const {
       }
       pass.key = key ^ reinterpret_cast<std::uintptr_t>(g);
       pass.draw = [g, umbral, bloom, size, xf, mod, clip](gfx::Renderer& r, const gfx::Region& changed) {
-        g->build(r, umbral, changed);
+        // Held back, the result is the last one made, added over what this frame drew.
+        if (!r.passes_held()) g->build(r, umbral, changed);
         gfx::TexturePtr below = r.picture_below();
         const gfx::MaterialPtr& sum = below ? g->compose : g->add;
         sum->set("fuerza", bloom);

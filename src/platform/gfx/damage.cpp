@@ -399,6 +399,11 @@ void FrameDiff::hug(Region& region, const PixelRect& screen) const {
 }
 
 const Region& FrameDiff::compare(const DrawList& list, int w, int h, const Inputs& in) {
+  // Both asks hold for this compare only, whichever way it ends.
+  Region extra = Region::nothing();
+  std::swap(extra, extra_below_);
+  const bool held = held_;
+  held_ = false;
 
   std::swap(cur_, old_);
   std::swap(kind_, old_kind_);
@@ -440,6 +445,7 @@ const Region& FrameDiff::compare(const DrawList& list, int w, int h, const Input
     changed_.push_back(b);
   };
   std::size_t j = 0;
+  bool first_pass = true;
   // A pass changes what it draws wherever it reaches from what changed below it: the grid grows
   // by whole cells, the boxes kept to hug the region by the reach itself.
   auto pass_output = [&](int reach) {
@@ -468,10 +474,17 @@ const Region& FrameDiff::compare(const DrawList& list, int w, int h, const Input
         std::fill(d.on.begin(), d.on.end(), 1);
         changed_.push_back(screen);
         below_.push_back(Region::everything());
+        first_pass = false;
         continue;
       }
+      if (first_pass) {
+        if (extra.all) std::fill(d.on.begin(), d.on.end(), 1), changed_.push_back(screen);
+        for (const PixelRect& r : extra.rects)
+          if (PixelRect in = r.intersection(screen); !in.empty()) mark(in);
+      }
+      first_pass = false;
       below_.push_back(d.empty() ? Region::nothing() : d.region(w, h, max_rects, per_rect));
-      if (!d.empty()) pass_output(reach_[i]);
+      if (!d.empty() && !held) pass_output(reach_[i]);
       continue;
     }
     if (!matched) {

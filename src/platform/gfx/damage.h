@@ -58,6 +58,14 @@ class FrameDiff {
   // Everything when the whole frame is drawn again or the list has no pass.
   Region redraw_below_first_pass();
 
+  // For the next compare only, of its first screen pass: the part of the picture below the pass to
+  // take as changed besides what the lists' difference gives (what a renderer that held the pass's
+  // result back has not handed to it yet), in target pixels.
+  void also_changed_below_first_pass(const Region& r) { extra_below_ = r; }
+  // For the next compare only: the screen passes' results are held back this frame (drawn as they
+  // were, not made again), so a change below a pass does not spread by its reach.
+  void hold_passes() { held_ = true; }
+
   int cell = 16;           // side of the grid the region is made of, in pixels
   int max_rects = 64;      // more than this many rectangles: neighbours joined until so many
   // A rectangle of its own costs about as much as drawing this many pixels more (its draw calls,
@@ -94,6 +102,8 @@ class FrameDiff {
 
   bool valid_ = false;
   int w_ = 0, h_ = 0;
+  Region extra_below_ = Region::nothing();
+  bool held_ = false;
   std::vector<ListElement> cur_, old_;
   // Per element of cur_ (and old_): 0 plain, 1 screen reader, 2 screen pass, with its reach.
   std::vector<std::uint8_t> kind_, old_kind_;

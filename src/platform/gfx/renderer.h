@@ -167,6 +167,18 @@ class Renderer {
   void count_pass(const char* what, const RenderTarget* into);
 
   double time = 0.0;  // fed to u_time
+  // render_changes brings a list's first screen pass (the glow) up to date at most once in this many
+  // seconds of `time` (0: every frame). A frame between draws what changed straight onto the window
+  // and the pass's last result over it there; the picture kept below the pass takes what changed
+  // since, and the pass makes its result again, on the next frame that brings it up to date (a frame
+  // drawn whole always does). Each picture a software renderer finishes costs it a wait for all of
+  // its threads: a frame between finishes only the window.
+  double pass_interval = 0.0;
+  // Inside a screen pass: its result is held back this frame, to be drawn as it was (see
+  // pass_interval).
+  bool passes_held() const { return passes_held_; }
+  // Whether what render_changes last drew shows every screen pass up to date.
+  bool passes_current() const { return pending_below_.empty(); }
 
  private:
   // region: null or all for the whole target; diff: the comparison that made the region (its
@@ -301,6 +313,12 @@ class Renderer {
   // that picture drawn again.
   RenderTargetPtr scene_;
   bool scene_kept_ = false;
+  // Frames that held the passes back: what changed below the first pass since it was last brought
+  // up to date (not yet drawn into scene_), and the `time` it was.
+  Region pending_below_ = Region::nothing();
+  double passes_made_at_ = 0.0;
+  bool passes_held_ = false;
+  bool drew_last_ = false;  // the last render_changes drew something
   std::size_t split_cmd_ = SIZE_MAX;
   const Region* split_below_ = nullptr;
   unsigned below_fbo_ = 0;    // where copy_current_to reads the picture drawn so far (0: the current target)

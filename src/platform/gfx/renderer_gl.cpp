@@ -1251,7 +1251,9 @@ void Renderer::draw_elements(std::uint32_t first, std::uint32_t count) {
 
 void Renderer::run_callback(const DrawCmd& cmd, std::size_t pass_index, const FrameDiff* diff) {
   apply_clip(cmd.clip);
-  if (cmd.pass && region_ && !region_->all)
+  if (cmd.pass && passes_held_)
+    cmd.pass->draw(*this, Region::nothing());
+  else if (cmd.pass && region_ && !region_->all)
     cmd.pass->draw(*this, diff ? diff->changed_below_pass(pass_index) : Region::everything());
   else
     cmd.callback(*this);
@@ -1510,11 +1512,32 @@ const Region& Renderer::render_changes(const DrawList& list, int w, int h, std::
     }
     if (!scene_kept_) diff.forget();
   }
+  // Whether this frame brings the pass up to date, or draws straight onto the window and adds the
+  // pass's last result. Only in a run of frames that each draw something: a change after a still
+  // frame (a step of a slower clock, a press) shows its glow at once. A screen reader below the pass
+  // reads the window there: that would hold the last result, so such a list always brings it up to
+  // date.
+  bool hold = false;
+  if (split != SIZE_MAX && scene_kept_ && drew_last_ && pass_interval > 0 && time >= passes_made_at_ &&
+      time - passes_made_at_ < pass_interval - 1e-6) {
+    hold = true;
+    for (std::size_t ci = 0; ci < split && hold; ++ci) {
+      const DrawCmd& cmd = list.commands()[ci];
+      if ((cmd.material && cmd.material->reads_screen) || (cmd.callback && !cmd.offscreen)) hold = false;
+    }
+  }
+  if (split == SIZE_MAX) pending_below_ = Region::nothing();
+  if (hold)
+    diff.hold_passes();
+  else if (split != SIZE_MAX && !pending_below_.empty())
+    diff.also_changed_below_first_pass(pending_below_);
   FrameDiff::Inputs in;
   in.time = time;
   in.stamp = [this](const Texture& t) { return content_stamp(t); };
   const Region& region = diff.compare(list, w, h, in);
+  drew_last_ = !region.empty();
   if (region.empty()) return region;
+  if (split != SIZE_MAX && region.all) hold = false;
   auto clear_over = [&](unsigned fbo, const Region& where) {
     if (clear && !where.empty() && !where.all) fold_flat_layers(list, diff, where, split, *clear);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
@@ -1541,9 +1564,31 @@ const Region& Renderer::render_changes(const DrawList& list, int w, int h, std::
     folded_ = nullptr;
     return region;
   }
+  Region below = diff.redraw_below_first_pass();
+  if (hold) {
+    // Kept for the frame that brings the pass up to date; one box over many rectangles.
+    if (!below.all && !pending_below_.all) {
+      pending_below_.rects.insert(pending_below_.rects.end(), below.rects.begin(), below.rects.end());
+      if (pending_below_.rects.size() > 64) {
+        PixelRect box = pending_below_.rects.front();
+        for (const PixelRect& r : pending_below_.rects)
+          box = {std::min(box.x0, r.x0), std::min(box.y0, r.y0), std::max(box.x1, r.x1), std::max(box.y1, r.y1)};
+        pending_below_.rects.assign(1, box);
+      }
+    } else {
+      pending_below_ = Region::everything();
+    }
+    clear_over(0, region);
+    passes_held_ = true;
+    draw_list(list, 0, w, h, false, &region, &diff, true);
+    passes_held_ = false;
+    folded_ = nullptr;
+    return region;
+  }
+  pending_below_ = Region::nothing();
+  passes_made_at_ = time;
   // The window takes the scene wherever it is drawn again (leave_scene): only the scene target
   // is cleared.
-  Region below = diff.redraw_below_first_pass();
   clear_over(scene_->framebuffer(), below);
   split_cmd_ = split;
   split_below_ = &below;

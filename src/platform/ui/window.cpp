@@ -156,6 +156,10 @@ std::unique_ptr<Window> Window::open(const WindowSettings& s) {
   w->set_vsync(s.vsync);
   w->msaa_ = 0;  // a multisampled window visual already smooths; set_msaa adds it later
   w->partial_available_ = present::partial_available() && !std::getenv("LMR_FRAMES_WHOLE");
+  // Drawing in part means a software renderer, for which each picture finished within a frame costs
+  // a wait on all of its threads: the glow is brought up to date 20 times a second, and the frames
+  // between finish only the window.
+  if (w->partial_available_) w->renderer_->pass_interval = 1.0 / 20.0;
   SDL_StartTextInput();
   SceneTree::get().set_window_size(w->size());
   g_current = w.get();
