@@ -1,10 +1,13 @@
 // What the recorded triangles of feathered shapes cover, worked out on the CPU: at a point, every
-// triangle over it in order, its vertex colours interpolated and laid over one another. The fringes
-// that grow from an edge (beyond a border, either side of an outline or a closed stroke, around a
-// lone shadow) must fade that edge's own colour over their width.
+// triangle over it in order, its vertex colours interpolated (times its texture) and laid over one
+// another. The fringes that grow from an edge (beyond a border, either side of an outline or a
+// closed stroke, around a lone shadow) must fade that edge's own colour over their width.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <numbers>
 
 #include "platform/gfx/draw_list.h"
 
@@ -12,11 +15,35 @@ using namespace platform::gfx;
 
 namespace {
 
-// Source-over of every triangle covering p, in the order recorded, over transparent black.
+// The texel colour at uv of the texture's kept pixels, filtered as the renderer's linear sampler does.
+Color sampled(const Texture& tex, Vec2 uv) {
+  const Image* img = tex.image();
+  if (!img) return Color();
+  float x = uv.x * tex.width() - 0.5f, y = uv.y * tex.height() - 0.5f;
+  int x0 = static_cast<int>(std::floor(x)), y0 = static_cast<int>(std::floor(y));
+  float fx = x - x0, fy = y - y0;
+  auto at = [&](int i, int j) {
+    i = std::clamp(i, 0, tex.width() - 1), j = std::clamp(j, 0, tex.height() - 1);
+    const std::uint8_t* q = img->data() + (static_cast<std::size_t>(j) * tex.width() + i) * 4;
+    return Color(q[0] / 255.f, q[1] / 255.f, q[2] / 255.f, q[3] / 255.f);
+  };
+  auto mix = [](Color a, Color b, float t) {
+    return Color(a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t);
+  };
+  return mix(mix(at(x0, y0), at(x0 + 1, y0), fx), mix(at(x0, y0 + 1), at(x0 + 1, y0 + 1), fx), fy);
+}
+
+// Source-over of every triangle covering p, in the order recorded, over transparent black: vertex
+// colours interpolated, times the texture where the vertices carry texture coordinates.
 Color seen_at(const DrawList& dl, Vec2 p) {
   const auto& v = dl.vertices();
   const auto& ix = dl.indices();
   float r = 0, g = 0, b = 0, a = 0;
+  auto texture_of = [&](std::size_t t) -> const Texture* {
+    for (const DrawCmd& c : dl.commands())
+      if (t >= c.first_index && t < c.first_index + c.index_count) return c.texture.get();
+    return nullptr;
+  };
   for (std::size_t t = 0; t + 2 < ix.size(); t += 3) {
     const Vertex &A = v[ix[t]], &B = v[ix[t + 1]], &C = v[ix[t + 2]];
     auto cross = [](Vec2 o, Vec2 x, Vec2 y) { return (x.x - o.x) * (y.y - o.y) - (x.y - o.y) * (y.x - o.x); };
@@ -27,6 +54,11 @@ Color seen_at(const DrawList& dl, Vec2 p) {
     Color ca = A.get_color(), cb = B.get_color(), cc = C.get_color();
     Color c(ca.r * wa + cb.r * wb + cc.r * wc, ca.g * wa + cb.g * wb + cc.g * wc, ca.b * wa + cb.b * wb + cc.b * wc,
             ca.a * wa + cb.a * wb + cc.a * wc);
+    const Texture* tex = texture_of(t);
+    if (A.uv.x > -0.5f && tex) {
+      Color k = sampled(*tex, A.uv * wa + B.uv * wb + C.uv * wc);
+      c = Color(c.r * k.r, c.g * k.g, c.b * k.b, c.a * k.a);
+    }
     r = c.r * c.a + r * (1 - c.a);
     g = c.g * c.a + g * (1 - c.a);
     b = c.b * c.a + b * (1 - c.a);
@@ -92,5 +124,61 @@ TEST(Tessellation, FringesFadeTheColourOfTheEdgeTheyGrowFrom) {
         EXPECT_NEAR(got.b, p.want.b, 0.01f) << k.what << " at " << p.at.x << "," << p.at.y;
       }
     }
+  }
+}
+
+// A box of one radius and one border width, drawn unrotated, comes from a picture of its corner; the
+// same box turned half a turn about its centre (the same pixels) keeps its rings. Every pixel centre
+// round its edges must see the same colour either way.
+TEST(Tessellation, BoxFromItsCornerPictureShowsWhatItsRingsShow) {
+  const Color edge(0.8f, 0.6f, 0.2f, 1.f), fill(0.1f, 0.2f, 0.5f, 0.9f);
+  auto box = [&](float border, float radius, bool centre, float shadow, bool aa) {
+    StyleBox sb;
+    sb.bg = fill;
+    sb.draw_center = centre;
+    sb.border_color = edge;
+    sb.set_border(border).set_radius(radius);
+    sb.shadow_size = shadow;
+    sb.shadow_color = Color(0, 0, 0, 0.5f);
+    sb.anti_aliased = aa;
+    return sb;
+  };
+  struct Case {
+    const char* what;
+    StyleBox sb;
+  } cases[] = {
+      {"bordered", box(2, 8, true, 0, true)},
+      {"hollow", box(2, 8, false, 0, true)},
+      {"borderless", box(0, 8, true, 0, true)},
+      {"over its own shadow", box(2, 8, true, 6, true)},
+      {"wide border, big corners", box(5, 14, true, 0, true)},
+      {"without feather", box(2, 8, true, 0, false)},
+  };
+  const Rect r{{20, 20}, {100, 60}};
+  for (const Case& k : cases) {
+    DrawList plain, turned;
+    plain.style_box(k.sb, r);
+    turned.push_transform(Transform2D::make({0, 0}, std::numbers::pi_v<float>, {1, 1}, r.center()));
+    turned.style_box(k.sb, r);
+    bool pictured = false;
+    for (const Vertex& v : plain.vertices()) pictured = pictured || v.uv.x > -0.5f;
+    EXPECT_TRUE(pictured) << k.what;
+    for (float y = 12.5f; y < 90; ++y)
+      for (float x = 12.5f; x < 130; ++x) {
+        if (x > 40 && x < 100 && y > 40 && y < 60) continue;  // the plain middle
+        // Off the quads' diagonals, which pass through pixel centres; a centre on an edge of the
+        // rings (whose two sides differ there) may go either way.
+        const Vec2 e{0.003f, -0.002f};
+        Color a = seen_at(plain, Vec2(x, y) + e), b = seen_at(turned, Vec2(x, y) + e), c = seen_at(turned, Vec2(x, y) - e);
+        if (std::abs(b.a - c.a) > 0.03f || std::abs(b.r - c.r) > 0.03f || std::abs(b.g - c.g) > 0.03f ||
+            std::abs(b.b - c.b) > 0.03f)
+          continue;
+        ASSERT_NEAR(a.a, b.a, 0.03f) << k.what << " at " << x << "," << y;
+        if (b.a > 0.05f) {
+          ASSERT_NEAR(a.r, b.r, 0.03f) << k.what << " at " << x << "," << y;
+          ASSERT_NEAR(a.g, b.g, 0.03f) << k.what << " at " << x << "," << y;
+          ASSERT_NEAR(a.b, b.b, 0.03f) << k.what << " at " << x << "," << y;
+        }
+      }
   }
 }

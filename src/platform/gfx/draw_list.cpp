@@ -1,8 +1,11 @@
 #include "platform/gfx/draw_list.h"
 
+#include <array>
 #include <cmath>
+#include <map>
 #include <numbers>
 
+#include "platform/gfx/font.h"
 #include "platform/gfx/hasher.h"
 
 namespace platform::gfx {
@@ -73,6 +76,70 @@ std::vector<std::uint32_t> triangulate(std::span<const Vec2> p) {
   }
   for (std::size_t i = 1; i + 1 < v.size(); ++i) out.insert(out.end(), {v[0], v[i], v[i + 1]});
   return out;
+}
+
+// The picture of a box's top-left corner on an atlas page, in target pixels from the box's corner
+// (x right, y down): texel (i, j) is centred on (o + i + 0.5, o + j + 0.5). Past the arc, column
+// `straight` (and row) is the profile of the straight edges: fringe, border, fill.
+struct CornerPicture {
+  TexturePtr page;
+  int x = 0, y = 0;  // its first texel on the page
+  int o = 0, straight = 0;
+};
+
+// For radius r, border b and feather f, the arc drawn as `det` chords: inside them, the fill where
+// the border's inner chords (of the arc of radius r - b on the same centre) hold the pixel's centre
+// and the edge colour elsewhere; outside, the rim's colour fading to nothing over f pixels. The
+// colours the rings of a box give a pixel's centre. A `centred` feather (a borderless box's) fades
+// from f / 2 inside the chords to f / 2 outside them.
+const CornerPicture* corner_picture(float r, float b, float f, int det, bool centred, const Color* fill,
+                                    const Color& edge, const Color& rim) {
+  using Key = std::array<float, 17>;
+  static std::map<Key, std::optional<CornerPicture>> pictures;
+  Key k{r, b, f, static_cast<float>(det), centred ? 1.f : 0.f, fill ? fill->r : -1.f, fill ? fill->g : -1.f,
+        fill ? fill->b : -1.f, fill ? fill->a : -1.f, edge.r, edge.g, edge.b, edge.a, rim.r, rim.g, rim.b, rim.a};
+  if (auto it = pictures.find(k); it != pictures.end()) return it->second ? &*it->second : nullptr;
+  // A bounded number of them: past that, boxes keep their rings.
+  if (pictures.size() >= 2048) return nullptr;
+  std::optional<CornerPicture>& slot = pictures[k];
+  CornerPicture cp;
+  cp.o = static_cast<int>(std::floor(-f)) - 1;
+  cp.straight = static_cast<int>(std::ceil(r - static_cast<float>(cp.o) - 0.5f));
+  const int n = cp.straight + 2;
+  if (!atlas_room(n, n, cp.page, cp.x, cp.y)) return nullptr;
+  Image* img = cp.page->mutable_image();
+  if (!img) return nullptr;
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      float px = static_cast<float>(cp.o + i) + 0.5f, py = static_cast<float>(cp.o + j) + 0.5f;
+      // How far inside the outer edge (negative outside), and the border and feather measured the
+      // same way: across a chord, its rings are narrower by the cosine of its half angle.
+      float d = std::min(px, py), bb = b, ff = f;
+      if (px < r && py < r) {
+        float qx = r - px, qy = r - py;
+        float step = (PI * 0.5f) / static_cast<float>(det);
+        int seg = std::min(det - 1, static_cast<int>(std::atan2(qy, qx) / step));
+        float mid = (static_cast<float>(seg) + 0.5f) * step, half = std::cos(step * 0.5f);
+        d = r * half - (qx * std::cos(mid) + qy * std::sin(mid));
+        bb = b * half;
+        ff = f * half;
+      }
+      float cover = d >= 0 ? 1.f : 0.f;
+      if (centred && f > 0)
+        cover = std::clamp(0.5f + d / f, 0.f, 1.f);
+      else if (d < 0 && ff > 0)
+        cover = std::clamp(1.f + d / ff, 0.f, 1.f);
+      Color c = d < 0 ? rim : d < bb ? edge : fill ? *fill : edge.with_alpha(0);
+      c.a *= cover;
+      img->set_pixel(cp.x + i, cp.y + j, c);
+    }
+  cp.page->mark_grown(cp.y, cp.y + n);
+  slot = cp;
+  return &*slot;
+}
+
+bool in_unit_range(const Color& c) {
+  return c.r >= 0 && c.r <= 1 && c.g >= 0 && c.g <= 1 && c.b >= 0 && c.b <= 1 && c.a >= 0 && c.a <= 1;
 }
 }  // namespace
 
@@ -529,6 +596,63 @@ std::vector<Vec2> rounded_rect_points(const Rect& r, float tl, float tr, float b
   return p;
 }
 
+bool DrawList::box_from_corner(const Rect& r, float rad, float b, const Color* fill, const Color& edge, const Color& rim,
+                               float f, int det, bool centred) {
+  const Transform2D& t = xf_.back();
+  if (t.x != Vec2(1, 0) || t.y != Vec2(0, 1) || mat_.back()) return false;
+  // On whole pixels, where the picture's texels are the pixels themselves (between them, filtering
+  // would soften its hard inner edge).
+  auto whole = [](float v) { return std::floor(v) == v; };
+  const Vec2 at = t.apply(r.pos);
+  if (!whole(at.x) || !whole(at.y) || !whole(r.size.x) || !whole(r.size.y)) return false;
+  rad = std::min(rad, std::min(r.size.x, r.size.y) * 0.5f);
+  if (!(rad > 0) || b < 0 || b > rad || f < 0 || rad + f > 32) return false;
+  if (!in_unit_range(edge) || !in_unit_range(rim) || (fill && !in_unit_range(*fill))) return false;
+  const CornerPicture* cp = corner_picture(rad, b, f, det, centred, fill, edge, rim);
+  if (!cp) return false;
+  const float X0 = r.left(), X1 = r.right(), Y0 = r.top(), Y1 = r.bottom();
+  const bool wide = X1 - rad > X0 + rad, tall = Y1 - rad > Y0 + rad;
+  if (fill) {
+    if (tall) rect({{X0 + b, Y0 + rad}, {X1 - X0 - 2 * b, Y1 - Y0 - 2 * rad}}, *fill);
+    if (wide && rad > b) {
+      rect({{X0 + rad, Y0 + b}, {X1 - X0 - 2 * rad, rad - b}}, *fill);
+      rect({{X0 + rad, Y1 - rad}, {X1 - X0 - 2 * rad, rad - b}}, *fill);
+    }
+  }
+  const Vec2 texel = Vec2(1.f / static_cast<float>(cp->page->width()), 1.f / static_cast<float>(cp->page->height()));
+  // A point's place in the corner's picture, by its distances from the corner along the two edges.
+  auto uv = [&](float a, float c) {
+    return Vec2(static_cast<float>(cp->x) + a - static_cast<float>(cp->o),
+                static_cast<float>(cp->y) + c - static_cast<float>(cp->o)) *
+           texel;
+  };
+  // A quad from p0 to p1 whose corners are at c0 and c1 in the picture.
+  auto quad = [&](Vec2 p0, Vec2 p1, Vec2 c0, Vec2 c1) {
+    if (p0.x == p1.x || p0.y == p1.y) return;
+    std::uint32_t v = begin_shape(cp->page);
+    emit_vertex(p0, uv(c0.x, c0.y), Color());
+    emit_vertex({p1.x, p0.y}, uv(c1.x, c0.y), Color());
+    emit_vertex(p1, uv(c1.x, c1.y), Color());
+    emit_vertex({p0.x, p1.y}, uv(c0.x, c1.y), Color());
+    emit_triangle(v, v + 1, v + 2);
+    emit_triangle(v, v + 2, v + 3);
+  };
+  quad({X0 - f, Y0 - f}, {X0 + rad, Y0 + rad}, {-f, -f}, {rad, rad});
+  quad({X1 - rad, Y0 - f}, {X1 + f, Y0 + rad}, {rad, -f}, {-f, rad});
+  quad({X1 - rad, Y1 - rad}, {X1 + f, Y1 + f}, {rad, rad}, {-f, -f});
+  quad({X0 - f, Y1 - rad}, {X0 + rad, Y1 + f}, {-f, rad}, {rad, -f});
+  const float s = static_cast<float>(cp->o + cp->straight) + 0.5f;  // the straight profile's texel centre
+  if (wide) {
+    quad({X0 + rad, Y0 - f}, {X1 - rad, Y0 + b}, {s, -f}, {s, b});
+    quad({X0 + rad, Y1 - b}, {X1 - rad, Y1 + f}, {s, b}, {s, -f});
+  }
+  if (tall) {
+    quad({X0 - f, Y0 + rad}, {X0 + b, Y1 - rad}, {-f, s}, {b, s});
+    quad({X1 - b, Y0 + rad}, {X1 + f, Y1 - rad}, {b, s}, {-f, s});
+  }
+  return true;
+}
+
 void DrawList::style_box(const StyleBox& sb, const Rect& rin) {
   Rect r{{rin.pos.x - sb.expand_left, rin.pos.y - sb.expand_top},
          {rin.size.x + sb.expand_left + sb.expand_right, rin.size.y + sb.expand_top + sb.expand_bottom}};
@@ -548,8 +672,14 @@ void DrawList::style_box(const StyleBox& sb, const Rect& rin) {
     float paso = 2.f * std::acos(1.f - DESVIO / max_r);  // the angle one chord may span
     det = static_cast<int>(std::ceil((PI * 0.5f) / paso));
   }
+  // One radius and one border width all round, drawn as finely as the arc needs: the box can be
+  // drawn from a picture of its corner.
+  const bool even = sb.skew == Vec2(0, 0) && sb.corner_detail >= det && sb.radius_tr == sb.radius_tl &&
+                    sb.radius_br == sb.radius_tl && sb.radius_bl == sb.radius_tl && sb.border_top == sb.border_left &&
+                    sb.border_right == sb.border_left && sb.border_bottom == sb.border_left;
   det = std::clamp(det, 1, std::max(1, sb.corner_detail));
   bool aa = sb.anti_aliased;
+  const float feather = aa ? sb.aa_size * pixel_scale() : 0.f;
   auto path_d = [&](const Rect& rr, float grow, int d) {
     return skewed(
         rounded_rect_points(rr, sb.radius_tl + grow, sb.radius_tr + grow, sb.radius_br + grow, sb.radius_bl + grow, d));
@@ -622,7 +752,14 @@ void DrawList::style_box(const StyleBox& sb, const Rect& rin) {
     };
     Color centre = sb.draw_center && sb.bg.a > 0 ? over_shadow(sb.bg) : sh;
     Color edge = over_shadow(sb.border_color);
+    // (A modulated box gives other colours every frame: those keep their rings.)
+    const bool plain = m == Color();
+    const Color rim = seen(sb.border_color);
     mod_.push_back(Color());  // the colours above are final
+    if (even && plain && box_from_corner(r, sb.radius_tl, sb.border_left, &centre, edge, rim, feather, det, false)) {
+      mod_.pop_back();
+      return;
+    }
     fill_convex_aa(inner, centre, false);
     ring(outer, inner, edge, edge);
     mod_.pop_back();
@@ -630,9 +767,14 @@ void DrawList::style_box(const StyleBox& sb, const Rect& rin) {
     return;
   }
   if (!border) {
-    if (sb.draw_center) fill_convex_aa(outer, sb.bg, aa, sb.aa_size);
+    if (sb.draw_center && !(even && box_from_corner(r, sb.radius_tl, 0, &sb.bg, sb.bg, sb.bg, feather, det, true)))
+      fill_convex_aa(outer, sb.bg, aa, sb.aa_size);
     return;
   }
+  const bool centre_drawn = sb.draw_center && sb.bg.a > 0;
+  if (even && box_from_corner(r, sb.radius_tl, sb.border_left, centre_drawn ? &sb.bg : nullptr, sb.border_color,
+                              sb.border_color, feather, det, false))
+    return;
   auto inner = border_inner();
   if (sb.draw_center && sb.bg.a > 0) {
     fill_convex_aa(inner, sb.bg, false);

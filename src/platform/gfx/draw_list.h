@@ -230,6 +230,14 @@ class DrawList {
   // rather than emitting them again: the row is its inner side when `outside`, its outer side
   // otherwise. The same triangles as ring() with the row's points and colours.
   void ring_beside(std::uint32_t row, std::uint32_t stride, std::span<const Vec2> pts, const Color& c, bool outside);
+  // A rounded box with one radius and one border width, unrotated and unscaled, drawn as its four
+  // corners from a picture of one corner (arcs of `det` chords) on the solid page, its edges from
+  // that picture's straight part and its inside as plain rects: some twenty triangles instead of
+  // the rings' eighty. fill: none for a hollow box; rim: the colour the feather fades; centred: the
+  // feather straddles the edge (a borderless fill's) rather than growing out of it. False (nothing
+  // drawn) when the box is not such a box or its picture does not fit.
+  bool box_from_corner(const Rect& r, float radius, float border, const Color* fill, const Color& edge, const Color& rim,
+                       float feather, int det, bool centred);
   float pixel_scale() const;  // local units per target pixel
   void zigzag(std::uint32_t base, std::size_t n, std::uint32_t stride);
   // Whether a shape with this state goes on in the last command rather than a new one.

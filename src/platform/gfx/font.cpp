@@ -450,4 +450,12 @@ std::vector<TexturePtr> glyph_atlas_pages() {
   return atlas().pages;
 }
 
+bool atlas_room(int w, int h, TexturePtr& page, int& x, int& y) {
+  Atlas& a = atlas();
+  int p = 0;
+  if (!a.place(w, h, p, x, y)) return false;
+  page = a.pages[static_cast<std::size_t>(p)];
+  return true;
+}
+
 }  // namespace platform::gfx

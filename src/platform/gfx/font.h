@@ -82,4 +82,10 @@ using FontPtr = std::shared_ptr<Font>;
 // The atlas pages, for tests and debugging.
 std::vector<TexturePtr> glyph_atlas_pages();
 
+// Room of w x h texels on the glyph atlas (the solid page while it has room), for small pictures
+// drawn with text and plain shapes in one batch: the page and the room's top-left texel, with a
+// clear texel round it. The caller fills it (mutable_image, then mark_grown of its rows); it stays
+// the caller's for good. False when it does not fit a page.
+bool atlas_room(int w, int h, TexturePtr& page, int& x, int& y);
+
 }  // namespace platform::gfx

@@ -702,8 +702,29 @@ bool Renderer::group_solid(const std::vector<Vertex>& v, const std::uint32_t* in
   // A run joins the last batch of its kind when it covers no pixel of what it would now be drawn
   // before (the batches after that one); otherwise it starts a batch of its own. Pixels that
   // nothing else covers come out the same in any order.
+  auto near = [](float ax0, float ay0, float ax1, float ay1, float bx0, float by0, float bx1, float by1) {
+    return ax0 < bx1 + 1.f && bx0 < ax1 + 1.f && ay0 < by1 + 1.f && by0 < ay1 + 1.f;
+  };
+  auto box_of = [&](std::uint32_t t, float b[4]) {
+    Vec2 p = v[in[t]].pos, q = v[in[t + 1]].pos, w = v[in[t + 2]].pos;
+    b[0] = std::min({p.x, q.x, w.x}), b[1] = std::min({p.y, q.y, w.y});
+    b[2] = std::max({p.x, q.x, w.x}), b[3] = std::max({p.y, q.y, w.y});
+  };
+  // Whether two runs may cover a pixel in common: their bounds first, then (for small runs whose
+  // bounds meet, as the pieces of a box round what is drawn inside it) their triangles' bounds.
   auto overlaps = [&](const Run& a, const Run& b) {
-    return a.x0 < b.x1 + 1.f && b.x0 < a.x1 + 1.f && a.y0 < b.y1 + 1.f && b.y0 < a.y1 + 1.f;
+    if (!near(a.x0, a.y0, a.x1, a.y1, b.x0, b.y0, b.x1, b.y1)) return false;
+    if ((a.end - a.first) / 3 * ((b.end - b.first) / 3) > 256) return true;
+    float ba[4], bb[4];
+    for (std::uint32_t t = a.first; t < a.end; t += 3) {
+      box_of(t, ba);
+      if (!near(ba[0], ba[1], ba[2], ba[3], b.x0, b.y0, b.x1, b.y1)) continue;
+      for (std::uint32_t u = b.first; u < b.end; u += 3) {
+        box_of(u, bb);
+        if (near(ba[0], ba[1], ba[2], ba[3], bb[0], bb[1], bb[2], bb[3])) return true;
+      }
+    }
+    return false;
   };
   batches.clear();
   members.clear();  // the run after each run in its batch (SIZE_MAX: the last)
