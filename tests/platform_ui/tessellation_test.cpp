@@ -127,10 +127,10 @@ TEST(Tessellation, FringesFadeTheColourOfTheEdgeTheyGrowFrom) {
   }
 }
 
-// A box of one radius and one border width, drawn unrotated, comes from a picture of its corner; the
-// same box turned half a turn about its centre (the same pixels) keeps its rings. Every pixel centre
-// round its edges must see the same colour either way.
-TEST(Tessellation, BoxFromItsCornerPictureShowsWhatItsRingsShow) {
+// A box of one radius and one border width, drawn unrotated on whole pixels, comes from a picture
+// (of its corner, or of all of it when small); the same box turned half a turn about its centre (the
+// same pixels) keeps its rings. Every pixel centre round its edges must see the same colour either way.
+TEST(Tessellation, BoxFromItsPictureShowsWhatItsRingsShow) {
   const Color edge(0.8f, 0.6f, 0.2f, 1.f), fill(0.1f, 0.2f, 0.5f, 0.9f);
   auto box = [&](float border, float radius, bool centre, float shadow, bool aa) {
     StyleBox sb;
@@ -143,29 +143,35 @@ TEST(Tessellation, BoxFromItsCornerPictureShowsWhatItsRingsShow) {
     sb.anti_aliased = aa;
     return sb;
   };
+  const Rect large{{20, 20}, {100, 60}}, small{{30, 40}, {61, 27}};
   struct Case {
     const char* what;
     StyleBox sb;
+    Rect r;
   } cases[] = {
-      {"bordered", box(2, 8, true, 0, true)},
-      {"hollow", box(2, 8, false, 0, true)},
-      {"borderless", box(0, 8, true, 0, true)},
-      {"over its own shadow", box(2, 8, true, 6, true)},
-      {"wide border, big corners", box(5, 14, true, 0, true)},
-      {"without feather", box(2, 8, true, 0, false)},
+      {"bordered", box(2, 8, true, 0, true), large},
+      {"hollow", box(2, 8, false, 0, true), large},
+      {"borderless", box(0, 8, true, 0, true), large},
+      {"over its own shadow", box(2, 8, true, 6, true), large},
+      {"wide border, big corners", box(5, 14, true, 0, true), large},
+      {"without feather", box(2, 8, true, 0, false), large},
+      {"small, bordered", box(2, 8, true, 0, true), small},
+      {"small, hollow", box(2, 8, false, 0, true), small},
+      {"small, borderless", box(0, 6, true, 0, true), small},
+      {"small pill", box(3, 40, true, 0, true), small},
   };
-  const Rect r{{20, 20}, {100, 60}};
   for (const Case& k : cases) {
     DrawList plain, turned;
-    plain.style_box(k.sb, r);
-    turned.push_transform(Transform2D::make({0, 0}, std::numbers::pi_v<float>, {1, 1}, r.center()));
-    turned.style_box(k.sb, r);
+    plain.style_box(k.sb, k.r);
+    turned.push_transform(Transform2D::make({0, 0}, std::numbers::pi_v<float>, {1, 1}, k.r.center()));
+    turned.style_box(k.sb, k.r);
     bool pictured = false;
     for (const Vertex& v : plain.vertices()) pictured = pictured || v.uv.x > -0.5f;
     EXPECT_TRUE(pictured) << k.what;
-    for (float y = 12.5f; y < 90; ++y)
-      for (float x = 12.5f; x < 130; ++x) {
-        if (x > 40 && x < 100 && y > 40 && y < 60) continue;  // the plain middle
+    const Rect inside = k.r.grown(-20);
+    for (float y = k.r.top() - 7.5f; y < k.r.bottom() + 8; ++y)
+      for (float x = k.r.left() - 7.5f; x < k.r.right() + 8; ++x) {
+        if (inside.size.x > 0 && inside.size.y > 0 && inside.has_point({x, y})) continue;  // the plain middle
         // Off the quads' diagonals, which pass through pixel centres; a centre on an edge of the
         // rings (whose two sides differ there) may go either way.
         const Vec2 e{0.003f, -0.002f};

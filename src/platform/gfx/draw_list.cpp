@@ -78,40 +78,52 @@ std::vector<std::uint32_t> triangulate(std::span<const Vec2> p) {
   return out;
 }
 
-// The picture of a box's top-left corner on an atlas page, in target pixels from the box's corner
-// (x right, y down): texel (i, j) is centred on (o + i + 0.5, o + j + 0.5). Past the arc, column
-// `straight` (and row) is the profile of the straight edges: fringe, border, fill.
-struct CornerPicture {
+// The picture of a box on an atlas page, in target pixels from the box's top-left corner (x right, y
+// down): texel (i, j) is centred on (o + i + 0.5, o + j + 0.5). Of the whole box when `whole`; of
+// its top-left corner otherwise, where past the arc column `straight` (and row) is the profile of
+// the straight edges: fringe, border, fill.
+struct BoxPicture {
   TexturePtr page;
   int x = 0, y = 0;  // its first texel on the page
   int o = 0, straight = 0;
+  bool whole = false;
 };
 
-// For radius r, border b and feather f, the arc drawn as `det` chords: inside them, the fill where
+// For radius r, border b and feather f, the arcs drawn as `det` chords: inside them, the fill where
 // the border's inner chords (of the arc of radius r - b on the same centre) hold the pixel's centre
 // and the edge colour elsewhere; outside, the rim's colour fading to nothing over f pixels. The
 // colours the rings of a box give a pixel's centre. A `centred` feather (a borderless box's) fades
-// from f / 2 inside the chords to f / 2 outside them.
-const CornerPicture* corner_picture(float r, float b, float f, int det, bool centred, const Color* fill,
-                                    const Color& edge, const Color& rim) {
-  using Key = std::array<float, 17>;
-  static std::map<Key, std::optional<CornerPicture>> pictures;
-  Key k{r, b, f, static_cast<float>(det), centred ? 1.f : 0.f, fill ? fill->r : -1.f, fill ? fill->g : -1.f,
+// from f / 2 inside the chords to f / 2 outside them. A box of size w x h is pictured whole when it
+// is small and there is room in the pictures' share of the atlas; its corner otherwise.
+const BoxPicture* box_picture(float w, float h, float r, float b, float f, int det, bool centred, const Color* fill,
+                              const Color& edge, const Color& rim) {
+  using Key = std::array<float, 19>;
+  static std::map<Key, std::optional<BoxPicture>> pictures;
+  static long whole_texels = 0;  // what the whole boxes take of the atlas, for good
+  constexpr long WHOLE_MAX = 6000, WHOLE_ALL = 256 * 1024;
+  const int o = static_cast<int>(std::floor(-f)) - 1;
+  const long nw = static_cast<long>(w) - 2 * o, nh = static_cast<long>(h) - 2 * o;
+  const bool whole = nw * nh <= WHOLE_MAX && whole_texels + nw * nh <= WHOLE_ALL;
+  if (!whole) w = h = 0;
+  Key k{w, h, r, b, f, static_cast<float>(det), centred ? 1.f : 0.f, fill ? fill->r : -1.f, fill ? fill->g : -1.f,
         fill ? fill->b : -1.f, fill ? fill->a : -1.f, edge.r, edge.g, edge.b, edge.a, rim.r, rim.g, rim.b, rim.a};
   if (auto it = pictures.find(k); it != pictures.end()) return it->second ? &*it->second : nullptr;
   // A bounded number of them: past that, boxes keep their rings.
   if (pictures.size() >= 2048) return nullptr;
-  std::optional<CornerPicture>& slot = pictures[k];
-  CornerPicture cp;
-  cp.o = static_cast<int>(std::floor(-f)) - 1;
+  std::optional<BoxPicture>& slot = pictures[k];
+  BoxPicture cp;
+  cp.o = o;
+  cp.whole = whole;
   cp.straight = static_cast<int>(std::ceil(r - static_cast<float>(cp.o) - 0.5f));
-  const int n = cp.straight + 2;
-  if (!atlas_room(n, n, cp.page, cp.x, cp.y)) return nullptr;
+  const int nx = whole ? static_cast<int>(nw) : cp.straight + 2, ny = whole ? static_cast<int>(nh) : nx;
+  if (!atlas_room(nx, ny, cp.page, cp.x, cp.y)) return nullptr;
   Image* img = cp.page->mutable_image();
   if (!img) return nullptr;
-  for (int j = 0; j < n; ++j)
-    for (int i = 0; i < n; ++i) {
+  if (whole) whole_texels += nw * nh;
+  for (int j = 0; j < ny; ++j)
+    for (int i = 0; i < nx; ++i) {
       float px = static_cast<float>(cp.o + i) + 0.5f, py = static_cast<float>(cp.o + j) + 0.5f;
+      if (whole) px = std::min(px, w - px), py = std::min(py, h - py);  // as at the nearest corner
       // How far inside the outer edge (negative outside), and the border and feather measured the
       // same way: across a chord, its rings are narrower by the cosine of its half angle.
       float d = std::min(px, py), bb = b, ff = f;
@@ -133,7 +145,7 @@ const CornerPicture* corner_picture(float r, float b, float f, int det, bool cen
       c.a *= cover;
       img->set_pixel(cp.x + i, cp.y + j, c);
     }
-  cp.page->mark_grown(cp.y, cp.y + n);
+  cp.page->mark_grown(cp.y, cp.y + ny);
   slot = cp;
   return &*slot;
 }
@@ -608,11 +620,11 @@ bool DrawList::box_from_corner(const Rect& r, float rad, float b, const Color* f
   rad = std::min(rad, std::min(r.size.x, r.size.y) * 0.5f);
   if (!(rad > 0) || b < 0 || b > rad || f < 0 || rad + f > 32) return false;
   if (!in_unit_range(edge) || !in_unit_range(rim) || (fill && !in_unit_range(*fill))) return false;
-  const CornerPicture* cp = corner_picture(rad, b, f, det, centred, fill, edge, rim);
+  const BoxPicture* cp = box_picture(r.size.x, r.size.y, rad, b, f, det, centred, fill, edge, rim);
   if (!cp) return false;
   const float X0 = r.left(), X1 = r.right(), Y0 = r.top(), Y1 = r.bottom();
   const bool wide = X1 - rad > X0 + rad, tall = Y1 - rad > Y0 + rad;
-  if (fill) {
+  if (fill && !cp->whole) {
     if (tall) rect({{X0 + b, Y0 + rad}, {X1 - X0 - 2 * b, Y1 - Y0 - 2 * rad}}, *fill);
     if (wide && rad > b) {
       rect({{X0 + rad, Y0 + b}, {X1 - X0 - 2 * rad, rad - b}}, *fill);
@@ -637,6 +649,10 @@ bool DrawList::box_from_corner(const Rect& r, float rad, float b, const Color* f
     emit_triangle(v, v + 1, v + 2);
     emit_triangle(v, v + 2, v + 3);
   };
+  if (cp->whole) {
+    quad({X0 - f, Y0 - f}, {X1 + f, Y1 + f}, {-f, -f}, {X1 - X0 + f, Y1 - Y0 + f});
+    return true;
+  }
   quad({X0 - f, Y0 - f}, {X0 + rad, Y0 + rad}, {-f, -f}, {rad, rad});
   quad({X1 - rad, Y0 - f}, {X1 + f, Y0 + rad}, {rad, -f}, {-f, rad});
   quad({X1 - rad, Y1 - rad}, {X1 + f, Y1 + f}, {rad, rad}, {-f, -f});
