@@ -14,6 +14,7 @@
 #include "platform/fx/shaders.h"
 #include "platform/ui/tween.h"
 #include "ui_kit/paleta.h"
+#include "ui_kit/pasos.h"
 #include "ui_kit/recursos.h"
 #include "ui_kit/sonido.h"
 
@@ -235,6 +236,10 @@ void Ficha::olvidar_para_pruebas() {
 
 void Ficha::process(double dt) {
   t += dt;
+  if (auto p = pasos::paso(); p != paso_pulso_) {
+    paso_pulso_ = p;
+    pulso = t;
+  }
 }
 
 int Ficha::fuerza_actual() const {
@@ -275,7 +280,7 @@ void Ficha::draw_pentagono(DrawList& dl) {
 void Ficha::dibujar_base(DrawList& dl, float w) {
   Rect box{{0, 0}, {w, w}};
   auto mascara = penta("mascara");
-  float tt = float(t);
+  float tt = float(pulso);
   Color g = brillo;
   if (g.a <= 0 && firmada_) {
     g = hex("#b06cff").lerp(hex("#7fe6ff"), 0.5f + 0.5f * std::sin(1.3f * tt)).with_alpha(0.85f);
@@ -312,7 +317,7 @@ void Ficha::dibujar_encima(DrawList& dl, float w) {
     if (roja)
       dl.texture_rect(mascara, box, Color(0.85f, 0.04f, 0.02f, 0.34f));
     else if (objetivo)
-      dl.texture_rect(mascara, box, obj_col.with_alpha(0.1f + 0.12f * (0.5f + 0.5f * std::sin(5 * tt))));
+      dl.texture_rect(mascara, box, obj_col.with_alpha(0.1f + 0.12f * (0.5f + 0.5f * std::sin(5 * float(pulso)))));
   }
   // The frame: a lit picture when its normal map is packaged, else the plain picture.
   std::string marco = _marco_nombre(card);
@@ -380,7 +385,7 @@ void Ficha::eslabones(DrawList& dl, float w) {
 
 void Ficha::mira(DrawList& dl, float w) {
   float h = size().y > 0 ? size().y : w;
-  float tt = float(t);
+  float tt = float(pulso);
   Vec2 c{w / 2, h / 2 - 0.08f * h};
   float a = 0.45f + 0.3f * std::sin(5 * tt);
   float r = w * (0.22f + 0.02f * std::sin(5 * tt));
@@ -480,7 +485,7 @@ void Ficha::pildoras(DrawList& dl, float w, float top) {
 }
 
 void Ficha::anillos_marca(DrawList& dl, float w, float cy) {
-  float a = 0.75f + 0.25f * std::sin(5 * float(t));
+  float a = 0.75f + 0.25f * std::sin(5 * float(pulso));
   Vec2 c{w / 2, cy};
   anillo(dl, c, 0.2f * w, 32, Color(1, 0.2f, 0.15f, a), 3);
   anillo(dl, c, 0.08f * w, 24, Color(1, 0.2f, 0.15f, a), 2);

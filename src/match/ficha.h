@@ -60,6 +60,9 @@ class Ficha : public ui::Control {
   bool objetivo = false;
   Color obj_col{1, 0.18f, 0.12f, 1};
   double t = 0;
+  // The time the slow pulses and colour cycles show (glows, marks, sights): `t` taken on the kit's
+  // steps, so that between them a still token is drawn as it was.
+  double pulso = 0;
   float altura = 0;
 
   // Gives the token its card (and the card's art path and graded version from the match).
@@ -126,6 +129,7 @@ class Ficha : public ui::Control {
   MaterialPtr material_propio;  // greyscale for a dying card, else the light material
 
  private:
+  long long paso_pulso_ = -1;
   void draw_pentagono(DrawList& dl);
   void draw_redonda(DrawList& dl);
   void dibujar_base(DrawList& dl, float w);

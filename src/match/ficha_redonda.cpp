@@ -73,7 +73,7 @@ std::vector<Vec2> rpoly(const Rect& r, float radio) {
 void Ficha::draw_redonda(DrawList& dl) {
   float w = size().x, h = size().y > 0 ? size().y : w;
   Rect box{{0, 0}, {w, h}};
-  float tt = float(t);
+  float tt = float(pulso);
   if (brillo.a > 0) {
     float p = 0.75f + 0.25f * std::sin(4 * tt);
     for (int i = 0; i < 4; ++i)
@@ -152,7 +152,7 @@ void Ficha::marco_arcoiris(DrawList& dl, float w) {
   std::vector<Color> c1, c2;
   std::vector<float> w1(n, grosor + 7), w2(n, grosor + 1);
   for (std::size_t i = 0; i < n; ++i) {
-    Color c = hsv(std::fmod(float(i) / float(n) + 0.35f * float(t), 1.f), 0.75f, 1.f, 1.f);
+    Color c = hsv(std::fmod(float(i) / float(n) + 0.35f * float(pulso), 1.f), 0.75f, 1.f, 1.f);
     c1.push_back(c.with_alpha(0.28f));
     c2.push_back(c);
   }

@@ -431,8 +431,14 @@ void BotonListo::process(double dt) {
     if (vaciado_ <= 0) vaciado_ = 0;
   }
   nivel_ += (meta - nivel_) * std::min(1.f, vel * fdt);
+  // A level that creeps (the turn's clock draining, the last of an easing) shows on the kit's
+  // steps, or once it has moved a pixel; one that runs (emptying at a change of cycle) every frame.
+  if (nivel_visto_ < 0 || std::abs(nivel_ - nivel_visto_) * 2 * R >= 1.f || pasos::paso() != paso_nivel_) {
+    nivel_visto_ = nivel_;
+    paso_nivel_ = pasos::paso();
+  }
   if (liquido_) {
-    liquido_->set("nivel", nivel_);
+    liquido_->set("nivel", nivel_visto_);
     liquido_->set("claro", dia_col_ == 1 ? hex("#ffe17a") : hex("#6fd0ff"));
     liquido_->set("oscuro", dia_col_ == 1 ? hex("#e8901a") : hex("#3b2c9e"));
     bool vivo = estado_.activo || estado_.label == "TU TURNO";

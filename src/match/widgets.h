@@ -4,6 +4,8 @@
 // clock's record, the drop-target glow and the LISTO button.
 #pragma once
 
+#include <cstdint>
+
 #include <functional>
 #include <string>
 
@@ -191,6 +193,8 @@ class BotonListo : public ui::Control {
   float encima_ = 0;
   bool apretado_ = false;
   float escala_ = 1, destello_ = 0, nivel_ = 1;
+  float nivel_visto_ = -1;  // the level the liquid shows, and the kit's step it took it on
+  std::int64_t paso_nivel_ = -1;
   int dia_col_ = -1;
   float vaciado_ = 0;
   double t_ = 0;

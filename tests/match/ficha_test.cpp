@@ -4,12 +4,35 @@
 
 #include "fixture.h"
 #include "match/ficha.h"
+#include "match/widgets.h"
+#include "platform/core/loop.h"
+#include "platform/gfx/damage.h"
+#include "platform/ui/tree.h"
 
 using namespace match;
 
 using FichaTest = MesaTest;
 
 namespace {
+// Of n frames of the manual clock, on how many the node's drawing changed.
+int cuadros_cambiados(platform::ui::Control& n, int cuadros) {
+  platform::gfx::FrameDiff diff;
+  platform::gfx::FrameDiff::Inputs in;
+  in.stamp = [](const platform::gfx::Texture&) { return std::uint64_t(0); };
+  int cambiados = 0;
+  for (int f = 0; f <= cuadros; ++f) {
+    platform::Loop::get().step(1.0 / 60.0);
+    platform::gfx::DrawList dl;
+    dl.push_transform(n.global_transform());
+    n.draw(dl);
+    dl.pop_transform();
+    in.time = platform::Loop::get().real_time();
+    bool cambio = diff.compare(dl, 1600, 900, in).area(1600, 900) > 0;
+    if (f > 0 && cambio) ++cambiados;
+  }
+  return cambiados;
+}
+
 void con_palabras(engine::CardInst& c, std::initializer_list<engine::Kw> kws) {
   c.kw_perm.clear();
   c.kw_turn.clear();
@@ -157,4 +180,32 @@ TEST_F(FichaTest, BoxStylesAreBounded) {
   gfx::DrawList dl;
   for (int i = 0; i < 402; ++i) Ficha::_caja(dl, {{0, 0}, {10, 10}}, gfx::Color(i / 402.f, 0, 0, 1), 4);
   EXPECT_LE(Ficha::estilos_cacheados(), 401u);
+}
+
+// What only pulses on the table (a token's glow, a target's sight and mark, the READY disc's halo,
+// waves and a creeping level) is drawn again on the kit's 20 steps a second: on a third of the
+// frames; the disc emptying at a change of cycle is drawn again every frame.
+TEST_F(FichaTest, StillPiecesPulseOnAThirdOfTheFrames) {
+  auto& t = platform::ui::tree().root();
+  auto& ficha = t.add<Ficha>();
+  ficha.set_size({120, 120});
+  ficha.poner_carta(carta("ealdred"), game_.get());
+  ficha.brillo = Color(1, 0.8f, 0.3f, 1);
+  ficha.objetivo = true;
+  auto& boton = t.add<BotonListo>();
+  boton.set_size({260, 260});
+  boton.estado = [] { return EstadoListo{"LISTO", true, ""}; };
+  bool dia = true;
+  boton.es_dia = [&dia] { return dia; };
+  frame(3);
+  for (auto* n : {static_cast<platform::ui::Control*>(&ficha), static_cast<platform::ui::Control*>(&boton)}) {
+    int c = cuadros_cambiados(*n, 60);
+    EXPECT_GE(c, 15) << n->name << ": still a pulse";
+    EXPECT_LE(c, 21) << n->name;
+  }
+  dia = false;  // the liquid empties and fills again in the night's colours
+  EXPECT_GE(cuadros_cambiados(boton, 24), 22);
+  ficha.queue_free();
+  boton.queue_free();
+  frame(1);
 }
