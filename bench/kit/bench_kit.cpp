@@ -13,7 +13,8 @@
 // by part, and fragments_per_frame_mean and fragments_per_redrawn_pixel count what GL shaded (the
 // clears of what is drawn again, every layer over it and the glow's passes): the overdraw, which a
 // software renderer pays by the pixel. LMR_BENCH_SHOT=<file.png> keeps a picture; LMR_BENCH_LISTA=1
-// lists on the error output what the gallery's measured frames drew again (see MedidaKit::listar).
+// lists on the error output what the gallery's measured frames drew again (see MedidaKit::listar), and
+// LMR_BENCH_TIEMPOS=1 each measured frame's time, part of the window drawn and passes ("kit_time").
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>

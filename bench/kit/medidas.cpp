@@ -83,7 +83,10 @@ double MedidaKit::cuadro() {
   if (listando && std::getenv("LMR_BENCH_LISTA")) anotar(ventana.last_drawn());
   ventana.present();
   cpu_ms = cpu_ms_ahora() - c0;
-  return ms_desde(t0);
+  double ms = ms_desde(t0);
+  // Each measured frame's time, part drawn and passes, to tell frames of each kind apart.
+  if (listando && std::getenv("LMR_BENCH_TIEMPOS")) std::fprintf(stderr, "kit_time %.3f %.3f %d\n", ms, redibujado, pases);
+  return ms;
 }
 
 double MedidaKit::cuadro_vacio() {
