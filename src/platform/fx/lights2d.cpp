@@ -80,17 +80,25 @@ void draw_lit(gfx::DrawList& list, LitPicture& pic, const gfx::Rect& dst, std::s
 // make and add it.
 struct PostPass::Glow {
   // The quarter copy at the left, already thresholded, the far copy (a sixteenth of the screen)
-  // `kGap` texels right of it; the glow on the quarter's grid worked out from them.
-  gfx::RenderTargetPtr copies, bright;
+  // `kGap` texels right of it. The glow on the quarter's grid is worked out from them where it is
+  // added, with no picture of its own to finish first.
+  gfx::RenderTargetPtr copies;
   // A half-size copy of the framebuffer, where no picture below is kept apart to make the copies
   // from: its texels are the half texels the copies' shaders work out from the screen.
   gfx::RenderTargetPtr half;
-  gfx::TexturePtr shown = gfx::Texture::external(0, 1, 1);  // `bright`, for the list recorded before it exists
+  gfx::TexturePtr shown = gfx::Texture::external(0, 1, 1);  // `copies`, for the list recorded before it exists
   gfx::MaterialPtr quarter = fx::material("postfx_cuarto");
   gfx::MaterialPtr shrink = fx::material("postfx_lejano");
-  gfx::MaterialPtr make = fx::material("postfx_brillo");
-  gfx::MaterialPtr add = fx::material("postfx_suma");
-  gfx::MaterialPtr compose = fx::material("postfx_componer");  // over a picture kept apart
+  // Both share one program, whose uniforms keep what the other set last: each sets `componer`.
+  gfx::MaterialPtr add = summing(fx::material("postfx_suma"), false);
+  gfx::MaterialPtr compose = summing(fx::material("postfx_suma"), true);  // over a picture kept apart
+  static gfx::MaterialPtr summing(gfx::MaterialPtr m, bool composes) {
+    if (m) {
+      if (composes) m->blend = gfx::BlendMode::Replace;
+      m->set("componer", composes ? 1 : 0);
+    }
+    return m;
+  }
   gfx::DrawList list, result;
   static constexpr int kGap = 2;
   int hw = 1, hh = 1, fw = 1, fh = 1, qw = 1, qh = 1;  // the half, far and quarter sizes
@@ -101,7 +109,7 @@ struct PostPass::Glow {
   // The reach worked out last, for a screen of this size.
   int reach_w = -1, reach_h = -1, reach = -1;
 
-  bool ready() const { return quarter && shrink && make && add; }
+  bool ready() const { return quarter && shrink && add; }
 
   static void fit(gfx::Renderer& r, gfx::RenderTargetPtr& t, int w, int h, bool& remade) {
     w = std::max(1, w);
@@ -145,21 +153,20 @@ struct PostPass::Glow {
     return covering(both);
   }
   // Inside the frame: the screen so far, shrunk to a quarter (its bright parts already picked out
-  // by the threshold) and to a sixteenth, both in one pass into `copies`, then the glow on the
-  // quarter's grid into `bright` from them, made again only where the screen changed (`changed`, in
-  // its pixels). Two passes: each pass into a small target makes a software renderer finish the
-  // work queued before it. Both copies are made as from a half copy of the screen: from the
-  // picture below where the renderer keeps it in a texture, its texels worked out on the spot;
-  // else from a half copy of the framebuffer taken first, by the same shaders, each tap then falling
-  // on a texel's centre, so both ways give the same pixels but for rounding. Only where the screen changed, because elsewhere the screen may still hold the last
-  // frame's finished picture; overlapping rectangles make the same texels twice, to the same values.
+  // by the threshold) and to a sixteenth, both in one pass into `copies`, made again only where the
+  // screen changed (`changed`, in its pixels). One pass: each pass into a small target makes a
+  // software renderer finish the work queued before it. Both copies are made as from a half copy of
+  // the screen: from the picture below where the renderer keeps it in a texture, its texels worked
+  // out on the spot; else from a half copy of the framebuffer taken first, by the same shaders, each
+  // tap then falling on a texel's centre, so both ways give the same pixels but for rounding. Only
+  // where the screen changed, because elsewhere the screen may still hold the last frame's finished
+  // picture; overlapping rectangles make the same texels twice, to the same values.
   void build(gfx::Renderer& r, float umbral, gfx::Region changed) {
     int w = r.target_width(), h = r.target_height();
     hw = std::max(1, w / 2), hh = std::max(1, h / 2), fw = std::max(1, w / 16), fh = std::max(1, h / 16);
     qw = std::max(1, w / 4), qh = std::max(1, h / 4);
     bool remade = false;
     fit(r, copies, qw + kGap + fw, std::max(qh, fh), remade);
-    fit(r, bright, qw, qh, remade);
     gfx::TexturePtr below = r.picture_below();
     if (!below) fit(r, half, hw, hh, remade);
     if (remade || from_fbo != r.current_framebuffer() || from_w != w || from_h != h || from_umbral != umbral)
@@ -200,16 +207,7 @@ struct PostPass::Glow {
     // The gap and what lies below the far copy stay black, for the compose's taps at the copies'
     // edges to weigh.
     r.render_to(*copies, list, remade ? std::optional(gfx::Color(0, 0, 0, 1)) : std::nullopt, where);
-    make->set("umbral", umbral);
-    make->set("lejano", gfx::Vec2(float(fw), float(fh)));
-    make->set("lejano_x", float(qw + kGap));
-    make->set("cuarto", gfx::Vec2(float(qw), float(qh)));
-    list.clear();
-    list.push_material(make);
-    list.texture_rect(copies->texture(), {{0, 0}, {float(qw), float(qh)}});
-    list.pop_material();
-    r.render_to(*bright, list, std::nullopt, joined(in_quarter, scaled(in_far, fw, fh, qw, qh)));
-    shown->set_external(r.upload(*bright->texture()), bright->width(), bright->height());
+    shown->set_external(r.upload(*copies->texture()), copies->width(), copies->height());
   }
 };
 
@@ -328,6 +326,10 @@ void PostPass::draw(gfx::DrawList& list, gfx::Vec2 size) const {
         gfx::TexturePtr below = r.picture_below();
         const gfx::MaterialPtr& sum = below ? g->compose : g->add;
         sum->set("fuerza", bloom);
+        sum->set("umbral", umbral);
+        sum->set("lejano", gfx::Vec2(float(g->fw), float(g->fh)));
+        sum->set("lejano_x", float(g->qw + Glow::kGap));
+        sum->set("cuarto", gfx::Vec2(float(g->qw), float(g->qh)));
         if (below) sum->set("escena", below);
         auto& res = g->result;
         res.clear();
@@ -335,7 +337,8 @@ void PostPass::draw(gfx::DrawList& list, gfx::Vec2 size) const {
         res.push_transform(xf);
         res.push_modulate(mod);
         res.push_material(sum);
-        res.texture_rect(g->shown, {{0, 0}, size});
+        res.texture_rect(g->shown, {{0, 0}, size}, gfx::Color(1, 1, 1, 1),
+                         gfx::Rect{{0, 0}, {float(g->qw), float(g->qh)}});
         res.pop_material();
         res.pop_modulate();
         res.pop_transform();
