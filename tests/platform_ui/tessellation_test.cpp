@@ -159,6 +159,8 @@ TEST(Tessellation, BoxFromItsPictureShowsWhatItsRingsShow) {
       {"small, hollow", box(2, 8, false, 0, true), small},
       {"small, borderless", box(0, 6, true, 0, true), small},
       {"small pill", box(3, 40, true, 0, true), small},
+      {"small, over its own shadow", box(2, 6, true, 8, true), small},
+      {"over a shadow narrower than its feather", box(2, 8, true, 0.5f, true), large},
   };
   for (const Case& k : cases) {
     DrawList plain, turned;
@@ -169,8 +171,8 @@ TEST(Tessellation, BoxFromItsPictureShowsWhatItsRingsShow) {
     for (const Vertex& v : plain.vertices()) pictured = pictured || v.uv.x > -0.5f;
     EXPECT_TRUE(pictured) << k.what;
     const Rect inside = k.r.grown(-20);
-    for (float y = k.r.top() - 7.5f; y < k.r.bottom() + 8; ++y)
-      for (float x = k.r.left() - 7.5f; x < k.r.right() + 8; ++x) {
+    for (float y = k.r.top() - 9.5f; y < k.r.bottom() + 10; ++y)
+      for (float x = k.r.left() - 9.5f; x < k.r.right() + 10; ++x) {
         if (inside.size.x > 0 && inside.size.y > 0 && inside.has_point({x, y})) continue;  // the plain middle
         // Off the quads' diagonals, which pass through pixel centres; a centre on an edge of the
         // rings (whose two sides differ there) may go either way.

@@ -96,17 +96,18 @@ struct BoxPicture {
 // from f / 2 inside the chords to f / 2 outside them. A box of size w x h is pictured whole when it
 // is small and there is room in the pictures' share of the atlas; its corner otherwise.
 const BoxPicture* box_picture(float w, float h, float r, float b, float f, int det, bool centred, const Color* fill,
-                              const Color& edge, const Color& rim) {
-  using Key = std::array<float, 19>;
+                              const Color& edge, const Color& rim, float shadow, const Color& shade) {
+  using Key = std::array<float, 24>;
   static std::map<Key, std::optional<BoxPicture>> pictures;
   static long whole_texels = 0;  // what the whole boxes take of the atlas, for good
   constexpr long WHOLE_MAX = 6000, WHOLE_ALL = 256 * 1024;
-  const int o = static_cast<int>(std::floor(-f)) - 1;
+  const int o = static_cast<int>(std::floor(-std::max(f, shadow))) - 1;
   const long nw = static_cast<long>(w) - 2 * o, nh = static_cast<long>(h) - 2 * o;
   const bool whole = nw * nh <= WHOLE_MAX && whole_texels + nw * nh <= WHOLE_ALL;
   if (!whole) w = h = 0;
   Key k{w, h, r, b, f, static_cast<float>(det), centred ? 1.f : 0.f, fill ? fill->r : -1.f, fill ? fill->g : -1.f,
-        fill ? fill->b : -1.f, fill ? fill->a : -1.f, edge.r, edge.g, edge.b, edge.a, rim.r, rim.g, rim.b, rim.a};
+        fill ? fill->b : -1.f, fill ? fill->a : -1.f, edge.r, edge.g, edge.b, edge.a, rim.r, rim.g, rim.b, rim.a,
+        shadow, shade.r, shade.g, shade.b, shade.a};
   if (auto it = pictures.find(k); it != pictures.end()) return it->second ? &*it->second : nullptr;
   // A bounded number of them: past that, boxes keep their rings.
   if (pictures.size() >= 2048) return nullptr;
@@ -126,7 +127,7 @@ const BoxPicture* box_picture(float w, float h, float r, float b, float f, int d
       if (whole) px = std::min(px, w - px), py = std::min(py, h - py);  // as at the nearest corner
       // How far inside the outer edge (negative outside), and the border and feather measured the
       // same way: across a chord, its rings are narrower by the cosine of its half angle.
-      float d = std::min(px, py), bb = b, ff = f;
+      float d = std::min(px, py), bb = b, ff = f, ss = shadow;
       if (px < r && py < r) {
         float qx = r - px, qy = r - py;
         float step = (PI * 0.5f) / static_cast<float>(det);
@@ -135,6 +136,7 @@ const BoxPicture* box_picture(float w, float h, float r, float b, float f, int d
         d = r * half - (qx * std::cos(mid) + qy * std::sin(mid));
         bb = b * half;
         ff = f * half;
+        ss = shadow * half;
       }
       float cover = d >= 0 ? 1.f : 0.f;
       if (centred && f > 0)
@@ -143,6 +145,12 @@ const BoxPicture* box_picture(float w, float h, float r, float b, float f, int d
         cover = std::clamp(1.f + d / ff, 0.f, 1.f);
       Color c = d < 0 ? rim : d < bb ? edge : fill ? *fill : edge.with_alpha(0);
       c.a *= cover;
+      if (d < 0 && ss > 0) {
+        // Over the shadow, which fades from its colour at the edge to nothing `shadow` beyond.
+        float sa = shade.a * std::clamp(1.f + d / ss, 0.f, 1.f) * (1.f - c.a), a = c.a + sa;
+        if (a > 0)
+          c = Color((c.r * c.a + shade.r * sa) / a, (c.g * c.a + shade.g * sa) / a, (c.b * c.a + shade.b * sa) / a, a);
+      }
       img->set_pixel(cp.x + i, cp.y + j, c);
     }
   cp.page->mark_grown(cp.y, cp.y + ny);
@@ -609,7 +617,7 @@ std::vector<Vec2> rounded_rect_points(const Rect& r, float tl, float tr, float b
 }
 
 bool DrawList::box_from_corner(const Rect& r, float rad, float b, const Color* fill, const Color& edge, const Color& rim,
-                               float f, int det, bool centred) {
+                               float f, int det, bool centred, float shadow, const Color& shade) {
   const Transform2D& t = xf_.back();
   if (t.x != Vec2(1, 0) || t.y != Vec2(0, 1) || mat_.back()) return false;
   // On whole pixels, where the picture's texels are the pixels themselves (between them, filtering
@@ -618,10 +626,12 @@ bool DrawList::box_from_corner(const Rect& r, float rad, float b, const Color* f
   const Vec2 at = t.apply(r.pos);
   if (!whole(at.x) || !whole(at.y) || !whole(r.size.x) || !whole(r.size.y)) return false;
   rad = std::min(rad, std::min(r.size.x, r.size.y) * 0.5f);
-  if (!(rad > 0) || b < 0 || b > rad || f < 0 || rad + f > 32) return false;
+  if (!(rad > 0) || b < 0 || b > rad || f < 0 || shadow < 0 || rad + std::max(f, shadow) > 40) return false;
   if (!in_unit_range(edge) || !in_unit_range(rim) || (fill && !in_unit_range(*fill))) return false;
-  const BoxPicture* cp = box_picture(r.size.x, r.size.y, rad, b, f, det, centred, fill, edge, rim);
+  if (shadow > 0 && !in_unit_range(shade)) return false;
+  const BoxPicture* cp = box_picture(r.size.x, r.size.y, rad, b, f, det, centred, fill, edge, rim, shadow, shade);
   if (!cp) return false;
+  f = std::max(f, shadow);  // how far beyond the box the picture reaches
   const float X0 = r.left(), X1 = r.right(), Y0 = r.top(), Y1 = r.bottom();
   const bool wide = X1 - rad > X0 + rad, tall = Y1 - rad > Y0 + rad;
   if (fill && !cp->whole) {
@@ -737,7 +747,8 @@ void DrawList::style_box(const StyleBox& sb, const Rect& rin) {
     auto inner = path_d(s, 0, sd);
     auto outer = path_d(s.grown(sb.shadow_size), sb.shadow_size, sd);
     if (under) {
-      ring(outer, inner, sb.shadow_color.with_alpha(0), sb.shadow_color);
+      // A box pictured whole or by its corners takes its shadow into its picture.
+      if (!(even && mod_.back() == Color())) ring(outer, inner, sb.shadow_color.with_alpha(0), sb.shadow_color);
     } else {
       // The fringe shares the fill's edge.
       const auto row = static_cast<std::uint32_t>(verts_.size());
@@ -772,9 +783,17 @@ void DrawList::style_box(const StyleBox& sb, const Rect& rin) {
     const bool plain = m == Color();
     const Color rim = seen(sb.border_color);
     mod_.push_back(Color());  // the colours above are final
-    if (even && plain && box_from_corner(r, sb.radius_tl, sb.border_left, &centre, edge, rim, feather, det, false)) {
+    if (even && plain &&
+        box_from_corner(r, sb.radius_tl, sb.border_left, &centre, edge, rim, feather, det, false, sb.shadow_size,
+                        sb.shadow_color)) {
       mod_.pop_back();
       return;
+    }
+    if (even && plain) {
+      // Not pictured after all: its shadow as rings, still under it.
+      Rect s = r;
+      ring(path_d(s.grown(sb.shadow_size), sb.shadow_size, det), path_d(s, 0, det), sb.shadow_color.with_alpha(0),
+           sb.shadow_color);
     }
     fill_convex_aa(inner, centre, false);
     ring(outer, inner, edge, edge);
@@ -783,13 +802,13 @@ void DrawList::style_box(const StyleBox& sb, const Rect& rin) {
     return;
   }
   if (!border) {
-    if (sb.draw_center && !(even && box_from_corner(r, sb.radius_tl, 0, &sb.bg, sb.bg, sb.bg, feather, det, true)))
+    if (sb.draw_center && !(even && box_from_corner(r, sb.radius_tl, 0, &sb.bg, sb.bg, sb.bg, feather, det, true, 0, Color())))
       fill_convex_aa(outer, sb.bg, aa, sb.aa_size);
     return;
   }
   const bool centre_drawn = sb.draw_center && sb.bg.a > 0;
   if (even && box_from_corner(r, sb.radius_tl, sb.border_left, centre_drawn ? &sb.bg : nullptr, sb.border_color,
-                              sb.border_color, feather, det, false))
+                              sb.border_color, feather, det, false, 0, Color()))
     return;
   auto inner = border_inner();
   if (sb.draw_center && sb.bg.a > 0) {

@@ -234,10 +234,11 @@ class DrawList {
   // corners from a picture of one corner (arcs of `det` chords) on the solid page, its edges from
   // that picture's straight part and its inside as plain rects: some twenty triangles instead of
   // the rings' eighty. fill: none for a hollow box; rim: the colour the feather fades; centred: the
-  // feather straddles the edge (a borderless fill's) rather than growing out of it. False (nothing
-  // drawn) when the box is not such a box or its picture does not fit.
+  // feather straddles the edge (a borderless fill's) rather than growing out of it; shadow: how far
+  // a shadow of colour `shade` right under the box reaches beyond it, drawn in the same picture
+  // (none: 0). False (nothing drawn) when the box is not such a box or its picture does not fit.
   bool box_from_corner(const Rect& r, float radius, float border, const Color* fill, const Color& edge, const Color& rim,
-                       float feather, int det, bool centred);
+                       float feather, int det, bool centred, float shadow, const Color& shade);
   float pixel_scale() const;  // local units per target pixel
   void zigzag(std::uint32_t base, std::size_t n, std::uint32_t stride);
   // Whether a shape with this state goes on in the last command rather than a new one.
