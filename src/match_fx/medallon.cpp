@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/rng.h"
+#include "ui_kit/pasos.h"
 
 namespace match_fx {
 
@@ -40,7 +41,11 @@ float MedallonCiclo::luz() const {
 }
 
 void MedallonCiclo::process(double dt) {
-  if (encendido > 0.01f) t += dt;
+  if (encendido > 0.01f) encendida_ += dt;
+  if (auto p = pasos::paso(); p != paso_) {
+    paso_ = p;
+    t = encendida_;
+  }
 }
 
 void MedallonCiclo::draw(gfx::DrawList& dl) {

@@ -22,6 +22,8 @@ class MedallonCiclo : public match::EmblemaCiclo {
   MedallonCiclo();
   // `dia`, `encendido`, `destello` and `hover` come from the base.
   float aro = 0.085f;
+  // The time its slow motions show (the halo's pulse, the sun's turn, the stars' twinkle): the lit
+  // time taken on the kit's steps, so that between them the medallion is drawn as it was.
   double t = 0;
   std::map<std::string, gfx::TexturePtr> piezas;
 
@@ -35,6 +37,8 @@ class MedallonCiclo : public match::EmblemaCiclo {
   void draw(gfx::DrawList& dl) override;
 
  private:
+  double encendida_ = 0;  // the seconds lit
+  long long paso_ = -1;
   void dibujar_piezas(gfx::DrawList& dl, gfx::Vec2 c, float r, float e, float luz);
   void dibujar_forma(gfx::DrawList& dl, gfx::Vec2 c, float r, float e, float luz);
   void sol(gfx::DrawList& dl, gfx::Vec2 c, float ri, float e, float luz);

@@ -5,8 +5,6 @@
 #include "fixture.h"
 #include "match/ficha.h"
 #include "match/widgets.h"
-#include "platform/core/loop.h"
-#include "platform/gfx/damage.h"
 #include "platform/ui/tree.h"
 
 using namespace match;
@@ -14,25 +12,6 @@ using namespace match;
 using FichaTest = MesaTest;
 
 namespace {
-// Of n frames of the manual clock, on how many the node's drawing changed.
-int cuadros_cambiados(platform::ui::Control& n, int cuadros) {
-  platform::gfx::FrameDiff diff;
-  platform::gfx::FrameDiff::Inputs in;
-  in.stamp = [](const platform::gfx::Texture&) { return std::uint64_t(0); };
-  int cambiados = 0;
-  for (int f = 0; f <= cuadros; ++f) {
-    platform::Loop::get().step(1.0 / 60.0);
-    platform::gfx::DrawList dl;
-    dl.push_transform(n.global_transform());
-    n.draw(dl);
-    dl.pop_transform();
-    in.time = platform::Loop::get().real_time();
-    bool cambio = diff.compare(dl, 1600, 900, in).area(1600, 900) > 0;
-    if (f > 0 && cambio) ++cambiados;
-  }
-  return cambiados;
-}
-
 void con_palabras(engine::CardInst& c, std::initializer_list<engine::Kw> kws) {
   c.kw_perm.clear();
   c.kw_turn.clear();

@@ -18,6 +18,7 @@
 #include "platform/core/options.h"
 #include "platform/core/paths.h"
 #include "platform/fx/shaders.h"
+#include "platform/gfx/damage.h"
 #include "platform/gfx/image.h"
 #include "platform/gfx/texture.h"
 #include "platform/ui/tree.h"
@@ -69,6 +70,25 @@ class MesaTest : public ::testing::Test {
   }
   static void frame(int n = 1, double dt = 1.0 / 60.0) {
     for (int i = 0; i < n; ++i) platform::Loop::get().step(dt);
+  }
+  // Of the next n frames, on how many the node's own drawing changed (what a frame drawn in part
+  // would draw again of it).
+  static int cuadros_cambiados(platform::ui::Control& n, int cuadros) {
+    gfx::FrameDiff diff;
+    gfx::FrameDiff::Inputs in;
+    in.stamp = [](const gfx::Texture&) { return std::uint64_t(0); };
+    int cambiados = 0;
+    for (int f = 0; f <= cuadros; ++f) {
+      frame(1);
+      gfx::DrawList dl;
+      dl.push_transform(n.global_transform());
+      n.draw(dl);
+      dl.pop_transform();
+      in.time = platform::Loop::get().real_time();
+      bool cambio = diff.compare(dl, 1600, 900, in).area(1600, 900) > 0;
+      if (f > 0 && cambio) ++cambiados;
+    }
+    return cambiados;
   }
   // A card of the real catalogue, owned by seat 0.
   engine::CardInst carta(const std::string& id, bool elite = false, int owner = 0) {

@@ -10,6 +10,7 @@
 #include "match/card_view.h"
 #include "match/widgets.h"
 #include "match_fx/formas.h"
+#include "match_fx/medallon.h"
 
 using engine::PlayerState;
 
@@ -463,4 +464,22 @@ TEST_F(FxTest, GainedKeywordsRiseInThePlayersLanguage) {
   for (auto& ch : efx->children())
     if (auto* t = dynamic_cast<match_fx::Texto*>(ch.get())) textos.push_back(t->text());
   EXPECT_EQ(textos, std::vector<std::string>{"+Fury, Challenge"});
+}
+
+// A lit cycle medallion only pulses, turns its sun's rays and twinkles its stars, slowly: by day and
+// by night it is drawn again on a third of the frames.
+TEST_F(FxTest, LitMedallionMovesOnAThirdOfTheFrames) {
+  for (bool dia : {true, false}) {
+    SCOPED_TRACE(dia ? "day" : "night");
+    auto& med = ui::tree().root().add<match_fx::MedallonCiclo>();
+    med.set_size({110, 110});
+    med.dia = dia;
+    med.encendido = 1;
+    frame(2);
+    int c = cuadros_cambiados(med, 60);
+    EXPECT_GE(c, 15) << "still moving";
+    EXPECT_LE(c, 21);
+    med.queue_free();
+    frame(1);
+  }
 }
