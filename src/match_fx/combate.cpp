@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 
 #include "match/card_view.h"
 #include "match/ficha.h"
@@ -77,19 +78,23 @@ void Efectos::destello(Vec2 pos, Color col, float lado, double dur, ui::Control*
   q->z_index = parent ? 2 : 7;
   auto tw = q->create_tween();
   tw->set_parallel(true);
-  tw->tween_param<float>(m, "escala", 1.f, 0.25 * dur).set_trans(ui::Trans::Expo).set_ease(ui::Ease::Out);
-  // Once grown, a long glint only fades and stretches its rays, slowly: that tail takes the
-  // backdrop's steps (match::PasoDelFondo), and the frames between leave its square as it was.
-  auto cola = [m, largo = dur >= 0.5](const char* nombre, float meta) {
-    return [m, nombre, meta, largo, paso = match::PasoDelFondo()](const float& v) mutable {
-      const auto* e = std::get_if<float>(m->get("escala"));
-      bool creciendo = !e || *e < 1.f;
-      if (largo && !creciendo && !paso.ahora(v, meta)) return;
+  // Once nearly grown (the last of its growth is under a pixel a frame), a long glint only fades
+  // and stretches its rays, slowly: that tail takes the backdrop's steps (match::PasoDelFondo), and
+  // the frames between leave its square as it was.
+  const bool largo = dur >= 0.5;
+  auto creciendo = std::make_shared<bool>(true);
+  auto paso_de = [m, largo, creciendo](const char* nombre, float meta, bool crece) {
+    return [m, nombre, meta, largo, creciendo, crece, paso = match::PasoDelFondo()](const float& v) mutable {
+      if (crece) *creciendo = v < 0.98f;
+      if (largo && !*creciendo && !paso.ahora(v, meta)) return;
       m->set(nombre, v);
     };
   };
-  tw->tween_method<float>(cola("fuerza", 0.f), pico, 0.f, dur).set_trans(ui::Trans::Cubic).set_ease(ui::Ease::Out);
-  tw->tween_method<float>(cola("largo", 1.4f), 0.6f, 1.4f, dur);
+  tw->tween_method<float>(paso_de("escala", 1.f, true), 0.25f, 1.f, 0.25 * dur)
+      .set_trans(ui::Trans::Expo)
+      .set_ease(ui::Ease::Out);
+  tw->tween_method<float>(paso_de("fuerza", 0.f, false), pico, 0.f, dur).set_trans(ui::Trans::Cubic).set_ease(ui::Ease::Out);
+  tw->tween_method<float>(paso_de("largo", 1.4f, false), 0.6f, 1.4f, dur);
   _liberar_en(*q, dur);
 }
 

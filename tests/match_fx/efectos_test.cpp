@@ -88,8 +88,8 @@ TEST_F(FxTest, HighFlightVeilFadesInStepsOnAThirdOfTheFrames) {
 }
 
 // While the revealed card is held in the middle it swells a little and its glint fades behind it:
-// both slow, so after the glint has grown (every frame) they change on a third of the frames at
-// most, and end on their last values.
+// both slow, so once the glint has nearly grown (every frame until then) they change on a third of
+// the frames at most, and end on their last values.
 TEST_F(FxTest, HeldRevealSwellsAndItsGlintFadesInSteps) {
   auto tex = match::CardView::back_texture(nullptr);
   Rect a{{100, 100}, {70, 98}}, mid{{700, 300}, {200, 280}}, b{{1200, 600}, {70, 98}};
@@ -108,10 +108,10 @@ TEST_F(FxTest, HeldRevealSwellsAndItsGlintFadesInSteps) {
   int creciendo = 0, cola = 0;
   float fuerza = leer("fuerza");
   for (int f = 0; f < 47; ++f) {  // the hold, 0.8 s
-    bool crece = leer("escala") < 1.f;
     frame(1);
     if (card->scale.x != escalas.back()) escalas.push_back(card->scale.x);
     if (!wg.valid()) continue;
+    bool crece = leer("escala") < 0.98f;
     if (crece) {
       ++creciendo;
       EXPECT_NE(leer("fuerza"), fuerza) << "the glint fades every frame while it grows (frame " << f << ")";
@@ -121,7 +121,7 @@ TEST_F(FxTest, HeldRevealSwellsAndItsGlintFadesInSteps) {
     }
     fuerza = leer("fuerza");
   }
-  EXPECT_GE(creciendo, 5);
+  EXPECT_GE(creciendo, 4);
   ASSERT_GE(cola, 15);
   EXPECT_GE(fuerzas.size(), 4u) << "still a fade";
   EXPECT_LE(fuerzas.size(), std::size_t(cola / 3 + 2));
