@@ -2,10 +2,12 @@
 // and hex colours written once.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "platform/gfx/draw_list.h"
 #include "platform/gfx/font.h"
+#include "ui_kit/pasos.h"
 
 namespace match {
 
@@ -18,6 +20,23 @@ using platform::gfx::Vec2;
 inline Color hex(std::string_view s) {
   return Color::hex(s);
 }
+
+// What a slow pulse shows of a time that runs every frame: the time at the kit's last step
+// (ui_kit/pasos.h), so that between two steps what pulses from it is drawn as it was.
+class AlPaso {
+ public:
+  double operator()(double ahora) {
+    if (auto p = pasos::paso(); p != paso_) {
+      paso_ = p;
+      visto_ = ahora;
+    }
+    return visto_;
+  }
+
+ private:
+  std::int64_t paso_ = -1;
+  double visto_ = 0;
+};
 
 // Text centred horizontally in r with its vertical middle on r's centre (or its top at r.top when
 // !vcentro). An outline > 0 is drawn around the glyphs in outline_color.

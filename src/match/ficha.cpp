@@ -14,7 +14,6 @@
 #include "platform/fx/shaders.h"
 #include "platform/ui/tween.h"
 #include "ui_kit/paleta.h"
-#include "ui_kit/pasos.h"
 #include "ui_kit/recursos.h"
 #include "ui_kit/sonido.h"
 
@@ -236,10 +235,7 @@ void Ficha::olvidar_para_pruebas() {
 
 void Ficha::process(double dt) {
   t += dt;
-  if (auto p = pasos::paso(); p != paso_pulso_) {
-    paso_pulso_ = p;
-    pulso = t;
-  }
+  pulso = al_paso_(t);
 }
 
 int Ficha::fuerza_actual() const {

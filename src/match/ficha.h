@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "engine/game.h"
+#include "match/dibujo.h"
 #include "platform/fx/lights2d.h"
 #include "platform/gfx/image.h"
 #include "platform/gfx/material.h"
@@ -129,7 +130,7 @@ class Ficha : public ui::Control {
   MaterialPtr material_propio;  // greyscale for a dying card, else the light material
 
  private:
-  long long paso_pulso_ = -1;
+  AlPaso al_paso_;
   void draw_pentagono(DrawList& dl);
   void draw_redonda(DrawList& dl);
   void dibujar_base(DrawList& dl, float w);

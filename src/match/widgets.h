@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "match/dibujo.h"
 #include "platform/core/signal.h"
 #include "platform/gfx/material.h"
 #include "platform/gfx/texture.h"
@@ -103,18 +104,23 @@ class CorazonVida : public ui::Control {
   double t_ = 0, ultimo_latido_ = -10;
 };
 
-// The border of a domain backdrop: it breathes at rest and sweeps a light while `entrada` > 0.
+// The border of a domain backdrop: it breathes at rest (slowly: on the kit's steps) and sweeps a
+// light while `entrada` > 0.
 class DomBorde : public ui::Control {
  public:
   DomBorde() : ui::Control("Borde") { mouse_filter = ui::MouseFilter::Ignore; }
   Color color{1, 0.85f, 0.4f, 1};
   float entrada = 0;
-  void process(double dt) override { t_ += dt; }
+  void process(double dt) override {
+    corre_ += dt;
+    t_ = al_paso_(corre_);
+  }
   void enter_tree() override { set_process(true); }
   void draw(DrawList& dl) override;
 
  private:
-  double t_ = 0;
+  double corre_ = 0, t_ = 0;
+  AlPaso al_paso_;
 };
 
 // The turn clock's record: the clock writes it, the LISTO button reads it. Draws nothing.

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "platform/core/rng.h"
-#include "ui_kit/pasos.h"
 
 namespace match_fx {
 
@@ -42,10 +41,7 @@ float MedallonCiclo::luz() const {
 
 void MedallonCiclo::process(double dt) {
   if (encendido > 0.01f) encendida_ += dt;
-  if (auto p = pasos::paso(); p != paso_) {
-    paso_ = p;
-    t = encendida_;
-  }
+  t = al_paso_(encendida_);
 }
 
 void MedallonCiclo::draw(gfx::DrawList& dl) {

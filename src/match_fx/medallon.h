@@ -9,6 +9,7 @@
 #include <string>
 
 #include "match/capas.h"
+#include "match/dibujo.h"
 #include "platform/gfx/draw_list.h"
 #include "platform/gfx/texture.h"
 
@@ -38,7 +39,7 @@ class MedallonCiclo : public match::EmblemaCiclo {
 
  private:
   double encendida_ = 0;  // the seconds lit
-  long long paso_ = -1;
+  match::AlPaso al_paso_;
   void dibujar_piezas(gfx::DrawList& dl, gfx::Vec2 c, float r, float e, float luz);
   void dibujar_forma(gfx::DrawList& dl, gfx::Vec2 c, float r, float e, float luz);
   void sol(gfx::DrawList& dl, gfx::Vec2 c, float ri, float e, float luz);
