@@ -190,3 +190,47 @@ TEST(Tessellation, BoxFromItsPictureShowsWhatItsRingsShow) {
       }
   }
 }
+
+// A tint (a control's modulate, applied after the modulates it pushes itself) shows what the same
+// modulate shows, on boxes whose colours depend on it otherwise than by tinting (a shadow right
+// under a translucent box) as on the others.
+TEST(Tessellation, ATintShowsWhatTheSameModulateShows) {
+  const Color edge(0.8f, 0.6f, 0.2f, 0.7f), fill(0.1f, 0.2f, 0.5f, 0.9f), tint(1.f, 0.8f, 0.9f, 0.5f);
+  struct Case {
+    const char* what;
+    float shadow;
+    Color inner;  // a modulate pushed inside the tint
+  } cases[] = {
+      {"plain box", 0, Color()},
+      {"over its own shadow", 6, Color()},
+      {"over its own shadow, modulated inside", 6, Color(0.5f, 1.f, 1.f, 0.8f)},
+  };
+  const Rect r{{20, 20}, {100, 60}};
+  for (const Case& k : cases) {
+    StyleBox sb;
+    sb.bg = fill;
+    sb.border_color = edge;
+    sb.set_border(2).set_radius(8);
+    sb.shadow_size = k.shadow;
+    DrawList tinted, modulated;
+    tinted.push_tint(tint);
+    tinted.push_modulate(k.inner);
+    tinted.style_box(sb, r);
+    tinted.pop_modulate();
+    tinted.pop_tint();
+    modulated.push_modulate(tint);
+    modulated.push_modulate(k.inner);
+    modulated.style_box(sb, r);
+    for (float y = 10.5f; y < 90; y += 1.f)
+      for (float x = 10.5f; x < 130; x += 1.f) {
+        const Vec2 p = Vec2(x, y) + Vec2(0.003f, -0.002f);
+        Color a = seen_at(tinted, p), b = seen_at(modulated, p);
+        ASSERT_NEAR(a.a, b.a, 0.02f) << k.what << " at " << x << "," << y;
+        if (b.a > 0.05f) {
+          ASSERT_NEAR(a.r, b.r, 0.02f) << k.what << " at " << x << "," << y;
+          ASSERT_NEAR(a.g, b.g, 0.02f) << k.what << " at " << x << "," << y;
+          ASSERT_NEAR(a.b, b.b, 0.02f) << k.what << " at " << x << "," << y;
+        }
+      }
+  }
+}

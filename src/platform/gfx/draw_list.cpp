@@ -164,6 +164,9 @@ bool in_unit_range(const Color& c) {
 }  // namespace
 
 void DrawList::clear() {
+  mod_read_ = false;
+  tint_ = saved_tint_ = Color();
+  tinted_ = saved_tinted_ = false;
   verts_.clear();
   idx_.clear();
   cmds_.clear();
@@ -205,6 +208,16 @@ void DrawList::push_modulate(const Color& c) {
 void DrawList::pop_modulate() {
   if (mod_.size() > 1) mod_.pop_back();
 }
+void DrawList::push_tint(const Color& c) {
+  saved_tint_ = tint_, saved_tinted_ = tinted_;
+  tint_ = c;
+  tinted_ = c != Color();
+  mod_.push_back(Color());
+}
+void DrawList::pop_tint() {
+  pop_modulate();
+  tint_ = saved_tint_, tinted_ = saved_tinted_;
+}
 void DrawList::push_material(MaterialPtr m) {
   mat_.push_back(std::move(m));
 }
@@ -239,7 +252,9 @@ std::uint32_t DrawList::begin_shape(const TexturePtr& tex_in) {
 void DrawList::emit_vertex(Vec2 local, Vec2 uv, const Color& c) {
   // Plain colour (the solid page, no material): a uv the default shader reads as "no texture".
   if (solid_shape_) uv = SOLID_UV;
-  verts_.push_back(Vertex::make(xf_.back().apply(local), uv, c * mod_.back()));
+  Vertex v = Vertex::make(xf_.back().apply(local), uv, c * mod_.back());
+  if (tinted_) v = Vertex::make(v.pos, v.uv, v.get_color() * tint_);
+  verts_.push_back(v);
 }
 
 void DrawList::emit_triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
@@ -748,7 +763,7 @@ void DrawList::style_box(const StyleBox& sb, const Rect& rin) {
     auto outer = path_d(s.grown(sb.shadow_size), sb.shadow_size, sd);
     if (under) {
       // A box pictured whole or by its corners takes its shadow into its picture.
-      if (!(even && mod_.back() == Color())) ring(outer, inner, sb.shadow_color.with_alpha(0), sb.shadow_color);
+      if (!(even && modulate() == Color())) ring(outer, inner, sb.shadow_color.with_alpha(0), sb.shadow_color);
     } else {
       // The fringe shares the fill's edge.
       const auto row = static_cast<std::uint32_t>(verts_.size());
@@ -763,7 +778,7 @@ void DrawList::style_box(const StyleBox& sb, const Rect& rin) {
   if (under) {
     auto inner = border_inner();
     // Source-over of top on shadow as one colour, on the colours as the framebuffer sees them.
-    const Color& m = mod_.back();
+    const Color m = modulate();
     auto seen = [&](const Color& c) {
       Color x = c * m;
       return Color(std::clamp(x.r, 0.f, 1.f), std::clamp(x.g, 0.f, 1.f), std::clamp(x.b, 0.f, 1.f),
@@ -782,11 +797,15 @@ void DrawList::style_box(const StyleBox& sb, const Rect& rin) {
     // (A modulated box gives other colours every frame: those keep their rings.)
     const bool plain = m == Color();
     const Color rim = seen(sb.border_color);
-    mod_.push_back(Color());  // the colours above are final
+    // The colours above are final: neither modulate nor tint again.
+    mod_.push_back(Color());
+    const bool tinted = tinted_;
+    tinted_ = false;
     if (even && plain &&
         box_from_corner(r, sb.radius_tl, sb.border_left, &centre, edge, rim, feather, det, false, sb.shadow_size,
                         sb.shadow_color)) {
       mod_.pop_back();
+      tinted_ = tinted;
       return;
     }
     if (even && plain) {
@@ -798,6 +817,7 @@ void DrawList::style_box(const StyleBox& sb, const Rect& rin) {
     fill_convex_aa(inner, centre, false);
     ring(outer, inner, edge, edge);
     mod_.pop_back();
+    tinted_ = tinted;
     border_fringe(outer, std::nullopt);  // the edge's vertices there have the composited colour
     return;
   }
@@ -916,6 +936,34 @@ bool DrawList::capture(const Position& from, DrawPiece& p) {
   }
   for (const KnownElement& e : p.elements) known_.push_back({e.first_index + ibase, e.index_count, e.content});
   return true;
+}
+
+void DrawList::replay(const DrawPiece& p, const Color& tint) {
+  if (tint == Color()) return replay(p);
+  const Position from = position();
+  replay(p);
+  tint_since(from, tint);
+}
+
+void DrawList::tint_since(const Position& from, const Color& tint) {
+  if (tint == Color()) return;
+  for (std::size_t k = from.vertices; k < verts_.size(); ++k) {
+    Vertex& v = verts_[k];
+    v = Vertex::make(v.pos, v.uv, v.get_color() * tint);
+  }
+  known_.resize(std::min(known_.size(), from.known));
+}
+
+void DrawList::truncate(const Position& from) {
+  verts_.resize(std::min(verts_.size(), from.vertices));
+  idx_.resize(std::min(idx_.size(), from.indices));
+  marks_.resize(std::min(marks_.size(), from.marks));
+  known_.resize(std::min(known_.size(), from.known));
+  cmds_.resize(std::min(cmds_.size(), from.commands));
+  if (!cmds_.empty() && !cmds_.back().callback) {
+    DrawCmd& c = cmds_.back();
+    c.index_count = static_cast<std::uint32_t>(from.indices) - c.first_index;
+  }
 }
 
 void DrawList::replay(const DrawPiece& p) {

@@ -142,7 +142,21 @@ class DrawList {
   std::optional<Rect> clip() const { return clip_.back(); }
   void push_modulate(const Color& c);  // multiplied onto the current one
   void pop_modulate();
-  const Color& modulate() const { return mod_.back(); }
+  // A tint over what is drawn until pop_tint, applied to its colours after the modulates pushed
+  // inside it (themselves as if none were pushed before): what is drawn under it comes out the same
+  // as drawing it under no tint and then tint_since with this one. Not nested.
+  void push_tint(const Color& c);
+  void pop_tint();
+  // The modulate and tint together. Reading it marks the drawing as one that depends on it (see
+  // modulate_read).
+  Color modulate() const {
+    mod_read_ = true;
+    return tinted_ ? mod_.back() * tint_ : mod_.back();
+  }
+  // Whether anything drawn since clear_modulate_read asked for the modulate: a drawing that did
+  // not is the same under any modulate but for its colours multiplied by it.
+  bool modulate_read() const { return mod_read_; }
+  void clear_modulate_read() { mod_read_ = false; }
   void push_material(MaterialPtr m);  // null: the default shader
   const MaterialPtr& material() const { return mat_.back(); }
   BlendMode blend() const { return blend_.back(); }
@@ -192,9 +206,9 @@ class DrawList {
 
   // A place in the list, to capture what was recorded after it.
   struct Position {
-    std::size_t vertices = 0, indices = 0, commands = 0, marks = 0;
+    std::size_t vertices = 0, indices = 0, commands = 0, marks = 0, known = 0;
   };
-  Position position() const { return {verts_.size(), idx_.size(), cmds_.size(), marks_.size()}; }
+  Position position() const { return {verts_.size(), idx_.size(), cmds_.size(), marks_.size(), known_.size()}; }
   // Copies what was recorded since `from` into `piece`, with the content of its elements (which the
   // list then knows too); false (and nothing kept) when that holds a callback or a screen pass,
   // which cannot be played again safely.
@@ -202,6 +216,14 @@ class DrawList {
   // Records the piece again at this point: the result is what recording the same shapes under the
   // same state would give, batches joined with the command before as recording would join them.
   void replay(const DrawPiece& piece);
+  // The same, with every colour multiplied by `tint` (as a piece recorded under no modulate, played
+  // under this one); its elements' content is then worked out anew.
+  void replay(const DrawPiece& piece, const Color& tint);
+  // Multiplies the colours of what was recorded since `from` by tint (as push_tint would have),
+  // forgetting the content known of its elements.
+  void tint_since(const Position& from, const Color& tint);
+  // Drops what was recorded since `from`, as if it never was (the state stacks stay).
+  void truncate(const Position& from);
 
   // Recorded data.
   const std::vector<Vertex>& vertices() const { return verts_; }
@@ -262,6 +284,9 @@ class DrawList {
   std::vector<Transform2D> xf_{Transform2D{}};
   std::vector<std::optional<Rect>> clip_{std::nullopt};
   std::vector<Color> mod_{Color()};
+  mutable bool mod_read_ = false;
+  Color tint_, saved_tint_;
+  bool tinted_ = false, saved_tinted_ = false;
   std::vector<MaterialPtr> mat_{nullptr};
   std::vector<BlendMode> blend_{BlendMode::Normal};
   bool solid_shape_ = false;

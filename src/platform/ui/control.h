@@ -215,6 +215,11 @@ class Control : public Node {
   struct DrawCache {
     std::uint64_t key = 0;
     gfx::DrawPiece piece;
+    // The piece was drawn under no modulate and is played under any (key leaves the modulate
+    // out); otherwise the drawing depends on the modulate otherwise than by tinting.
+    bool any_modulate = false;
+    // It asked for the modulate or could not be kept: drawn under the modulate from then on.
+    bool direct = false;
   };
   std::unique_ptr<DrawCache> draw_cache_;
   Vec2 pos_{0, 0};

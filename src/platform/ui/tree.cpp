@@ -294,28 +294,61 @@ std::uint64_t theme_draw_key() {
 
 void SceneTree::draw_control(Control& c, DrawList& dl, std::uint64_t theme_key) {
   DrawKey k;
-  if (!draw_cache_enabled || c.on_draw || !c.draw_key(k)) {
+  if (c.on_draw || !c.draw_key(k)) {
     c.draw_cache_.reset();
     c.draw(dl);
     if (c.on_draw) c.on_draw(c, dl);
     return;
   }
-  // The state the list draws it under: the same vertices come out only under the same one.
-  k.add(c.size_).add(theme_key).add(dl.transform()).add(dl.clip()).add(dl.modulate());
+  // Its modulate as a tint: a piece drawn under none and tinted after comes out the same.
+  auto tinted = [&](const Color& t) {
+    dl.push_tint(t);
+    c.draw(dl);
+    dl.pop_tint();
+  };
+  if (!draw_cache_enabled) {
+    c.draw_cache_.reset();
+    tinted(dl.modulate());
+    return;
+  }
+  // The state the list draws it under: the same vertices come out only under the same one. A
+  // drawing that never asks for the modulate is the same under any but for its colours tinted by
+  // it (a button fading in): that one is kept as drawn under none and tinted when played.
+  k.add(c.size_).add(theme_key).add(dl.transform()).add(dl.clip());
   k.add(dl.material().get()).add(dl.blend());
-  std::uint64_t key = k.value();
-  if (c.draw_cache_ && c.draw_cache_->key == key) {
-    dl.replay(c.draw_cache_->piece);
+  const std::uint64_t tinted_key = k.value();
+  const Color tint = dl.modulate();
+  dl.clear_modulate_read();
+  k.add(tint);
+  const std::uint64_t key = k.value();
+  Control::DrawCache* dc = c.draw_cache_.get();
+  if (dc && dc->any_modulate && dc->key == tinted_key) {
+    dl.replay(dc->piece, tint);
     ++replayed_;
     return;
   }
+  if (dc && !dc->any_modulate && dc->key == key) {
+    dl.replay(dc->piece);
+    ++replayed_;
+    return;
+  }
+  if (!dc) dc = (c.draw_cache_ = std::make_unique<Control::DrawCache>()).get();
   DrawList::Position at = dl.position();
-  c.draw(dl);
-  if (!c.draw_cache_) c.draw_cache_ = std::make_unique<Control::DrawCache>();
-  if (dl.capture(at, c.draw_cache_->piece))
-    c.draw_cache_->key = key;
-  else
-    c.draw_cache_.reset();
+  // Under none first, unless it asked for the modulate (or could not be kept) before.
+  if (!dc->direct) {
+    tinted(Color());
+    if (!dl.modulate_read() && dl.capture(at, dc->piece)) {
+      dc->key = tinted_key;
+      dc->any_modulate = true;
+      dl.tint_since(at, tint);
+      return;
+    }
+    dl.truncate(at);
+    dc->direct = true;
+  }
+  tinted(tint);
+  dc->any_modulate = false;
+  dc->key = dl.capture(at, dc->piece) ? key : ~key;
 }
 
 int SceneTree::draw_items(const std::vector<Item>& items, DrawList& dl) {
