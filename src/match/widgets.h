@@ -133,19 +133,24 @@ class RelojTurno : public ui::Control {
 };
 
 // A drop target's glow on the table, hidden until a drag begins: `encendido` while it is a valid
-// destination of the dragged card, `foco` while the drag is over it.
+// destination of the dragged card (pulsing slowly, on the kit's steps), `foco` while the drag is
+// over it.
 class BrilloZona : public ui::Control {
  public:
   BrilloZona() : ui::Control("BrilloZona") { mouse_filter = ui::MouseFilter::Ignore; }
   Color color{1, 0.843f, 0.369f, 1};
   float encendido = 0;
   float foco = 0;
-  void process(double dt) override { t_ += dt; }
+  void process(double dt) override {
+    corre_ += dt;
+    t_ = al_paso_(corre_);
+  }
   void enter_tree() override { set_process(true); }
   void draw(DrawList& dl) override;
 
  private:
-  double t_ = 0;
+  double corre_ = 0, t_ = 0;
+  AlPaso al_paso_;
 };
 
 // A domain backdrop of a battle zone: the domain's picture through the backdrop shader, with its

@@ -162,7 +162,7 @@ TEST_F(FichaTest, BoxStylesAreBounded) {
 }
 
 // What only pulses on the table (a token's glow, a target's sight and mark, the READY disc's halo,
-// waves and a creeping level, a domain's breathing border) is drawn again on the kit's 20 steps a second: on a third of the
+// waves and a creeping level, a domain's breathing border, a drop target's glow) is drawn again on the kit's 20 steps a second: on a third of the
 // frames; the disc emptying at a change of cycle is drawn again every frame.
 TEST_F(FichaTest, StillPiecesPulseOnAThirdOfTheFrames) {
   auto& t = platform::ui::tree().root();
@@ -178,8 +178,11 @@ TEST_F(FichaTest, StillPiecesPulseOnAThirdOfTheFrames) {
   boton.es_dia = [&dia] { return dia; };
   auto& borde = t.add<DomBorde>();
   borde.set_size({150, 200});
+  auto& zona = t.add<BrilloZona>();
+  zona.set_size({400, 260});
+  zona.encendido = 1;
   frame(3);
-  for (platform::ui::Control* n : std::initializer_list<platform::ui::Control*>{&ficha, &boton, &borde}) {
+  for (platform::ui::Control* n : std::initializer_list<platform::ui::Control*>{&ficha, &boton, &borde, &zona}) {
     int c = cuadros_cambiados(*n, 60);
     EXPECT_GE(c, 15) << n->name << ": still a pulse";
     EXPECT_LE(c, 21) << n->name;
@@ -189,5 +192,6 @@ TEST_F(FichaTest, StillPiecesPulseOnAThirdOfTheFrames) {
   ficha.queue_free();
   boton.queue_free();
   borde.queue_free();
+  zona.queue_free();
   frame(1);
 }
