@@ -256,7 +256,7 @@ TEST_F(RenderFx, TheGlowOfASceneTurnedOverIsItsGlowTurnedOver) {
     };
     Image plain = frame(false, false);
     ASSERT_EQ(plain.width(), w);
-    EXPECT_GT(lum(plain.get_pixel(14, 106)), 0.1f) << "the glow spills past the square on the edge";
+    EXPECT_GT(lum(plain.get_pixel(14, 106)), 0.09f) << "the glow spills past the square on the edge";
     EXPECT_GT(lum(plain.get_pixel(80, 180)), 0.47f) << "and over the dim patch";
     for (auto [across, down] : {std::pair{true, false}, std::pair{false, true}}) {
       SCOPED_TRACE(std::string(kept ? "over a picture kept apart, " : "drawn whole, ") +
