@@ -64,6 +64,8 @@ class PantallaPerfil : public ui::Control {
   // Equips or removes `valor` in the profile list `clave` ("pegatinas" or "frases"): at least one
   // stays, at most the profile's cap; then saves and draws again.
   void _alternar(const std::string& clave, const std::string& valor);
+  // A sticker button's picture, and its press putting the sticker on or taking it off.
+  void _boton_pegatina(ui::Button& b, const std::string& id);
   void _por_ganar(ui::Container& padre, const platform::Json& pegatina, const platform::Json& mision, int prog, int n);
   // Lays a screen over this one; when it leaves while this one is open, this one draws again.
   void _abrir_encima(std::unique_ptr<ui::Control> s);

@@ -131,6 +131,15 @@ void PantallaPerfil::_alternar(const std::string& clave, const std::string& valo
   _pintar();
 }
 
+void PantallaPerfil::_boton_pegatina(ui::Button& b, const std::string& id) {
+  auto& img = b.add<ui::TextureRect>(pegatina(id));
+  img.set_anchors_preset(ui::Preset::FullRect);
+  img.set_offsets(6, 6, -6, -6);
+  img.stretch = ui::Stretch::KeepAspectCentered;
+  img.mouse_filter = ui::MouseFilter::Ignore;
+  b.pressed.connect([this, id] { _alternar("pegatinas", id); });
+}
+
 void PantallaPerfil::_por_ganar(ui::Container& padre, const Json& p, const Json& mision, int prog, int n) {
   auto& c = padre.add<ui::PanelContainer>();
   c.name = "PorGanar";
@@ -205,12 +214,7 @@ void PantallaPerfil::_pintar_reacciones() {
       b.style_pressed = UI::estilo("pressed");
       b.tooltip = reg && reg->contains("nombre") ? tr(json::get_str(*reg, "nombre")) : id;
       if (reg) expresa = json::get_str(*reg, "expresa");
-      auto& img = b.add<ui::TextureRect>(pegatina(id));
-      img.set_anchors_preset(ui::Preset::FullRect);
-      img.set_offsets(6, 6, -6, -6);
-      img.stretch = ui::Stretch::KeepAspectCentered;
-      img.mouse_filter = ui::MouseFilter::Ignore;
-      b.pressed.connect([this, id] { _alternar("pegatinas", id); });
+      _boton_pegatina(b, id);
     } else {
       b.style_normal = b.style_hover = b.style_pressed = UI::estilo("normal");
       b.modulate.a = 0.6f;
@@ -257,12 +261,7 @@ void PantallaPerfil::_pintar_reacciones() {
     b.style_hover = UI::estilo(si ? "activo" : "hover");
     b.style_pressed = UI::estilo("pressed");
     b.tooltip = tr(json::get_str(p, "nombre", id));
-    auto& img = b.add<ui::TextureRect>(pegatina(id));
-    img.set_anchors_preset(ui::Preset::FullRect);
-    img.set_offsets(6, 6, -6, -6);
-    img.stretch = ui::Stretch::KeepAspectCentered;
-    img.mouse_filter = ui::MouseFilter::Ignore;
-    b.pressed.connect([this, id] { _alternar("pegatinas", id); });
+    _boton_pegatina(b, id);
   }
 
   // The phrases by group.
