@@ -24,7 +24,8 @@
 // the same frame on the match screen fed by the game server program on loopback, in a quick
 // match against the server's bot played to its end screen. LMR_BENCH_RED_PARTES=1 prints where its
 // frames spend their time; LMR_BENCH_SOLO_RED=1 measures only the floor and the online table.
-// LMR_BENCH_TIEMPOS=1 prints each match frame's time, with its step, recording, rendering and presenting. LMR_BENCH_SHOT=<file.png> keeps a picture of the match,
+// LMR_BENCH_TIEMPOS=1 prints each match frame's time, with its step, recording, rendering and presenting,
+// and the processor time of the program's own thread in rendering (the rest of it waits for the renderer's threads). LMR_BENCH_SHOT=<file.png> keeps a picture of the match,
 // LMR_BENCH_SHOT_LLENA=<file.png> one of the full table.
 #include <algorithm>
 #include <chrono>
@@ -690,7 +691,11 @@ int main() {
     tree().draw(dl);
     auto t2 = clk::now();
     win->renderer().reset_stats();
+    timespec rc0{}, rc1{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &rc0);
     win->render(dl, negro);
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &rc1);
+    const double render_cpu = (rc1.tv_sec - rc0.tv_sec) * 1e3 + (rc1.tv_nsec - rc0.tv_nsec) / 1e6;
     const int pases_cuadro = win->renderer().stats().passes;
     double parte = double(win->last_drawn().area(1600, 900)) / (1600.0 * 900.0);
     bool entero = win->last_drawn().all;
@@ -734,8 +739,8 @@ int main() {
     ms.push_back(ms_desde(t0, t4));
     // LMR_BENCH_TIEMPOS=1: each match frame's time, whether it was drawn whole and the part drawn.
     if (std::getenv("LMR_BENCH_TIEMPOS"))
-      std::printf("time %zu %s %.3f %.2f step %.2f record %.2f render %.2f present %.2f\n", ms.size() - 1, entero ? "whole" : "part",
-                  parte, ms.back(), ms_desde(t0, t1), ms_desde(t1, t2), ms_desde(t2, t3), ms_desde(t3, t4));
+      std::printf("time %zu %s %.3f %.2f step %.2f record %.2f render %.2f present %.2f rcpu %.2f\n", ms.size() - 1, entero ? "whole" : "part",
+                  parte, ms.back(), ms_desde(t0, t1), ms_desde(t1, t2), ms_desde(t2, t3), ms_desde(t3, t4), render_cpu);
     redibujado += parte;
     pases += pases_cuadro;
     partes.push_back(entero ? 1.0 : parte);

@@ -469,6 +469,7 @@ struct View3D::Gpu {
     glBindVertexArray(quad_vao);
     glActiveTexture(GL_TEXTURE0);
     glViewport(0, 0, w, h);
+    r.finish_before_target();
     glBindFramebuffer(GL_FRAMEBUFFER, glow_fbo[0]);
     glUseProgram(bright_prog);
     glUniform1i(glGetUniformLocation(bright_prog, "u_src"), 0);
@@ -480,12 +481,14 @@ struct View3D::Gpu {
     glUniform1i(glGetUniformLocation(blur_prog, "u_src"), 0);
     for (int pass = 0; pass < 4; ++pass) {
       int from = pass % 2;
+      r.finish_before_target();
       glBindFramebuffer(GL_FRAMEBUFFER, glow_fbo[1 - from]);
       glUniform2f(glGetUniformLocation(blur_prog, "u_step"), from == 0 ? 1.f / w : 0.f, from == 0 ? 0.f : 1.f / h);
       glBindTexture(GL_TEXTURE_2D, glow_tex[from]);
       glDrawArrays(GL_TRIANGLES, 0, 3);
       r.count_pass("3D view's glow, blur", &t);
     }
+    r.finish_before_target();
     glBindFramebuffer(GL_FRAMEBUFFER, t.resolve_framebuffer());
     glViewport(0, 0, t.width(), t.height());
     glEnable(GL_BLEND);
@@ -589,6 +592,7 @@ void View3D::render_now(gfx::Renderer& r) {
     float e = sun.shadow_extent;
     glm::mat4 lv = glm::lookAt(camera.target - dir * (e * 2.f), camera.target, up);
     light_vp = glm::ortho(-e, e, -e, e, 0.01f, e * 4.f) * lv;
+    r.finish_before_target();
     glBindFramebuffer(GL_FRAMEBUFFER, gpu_->shadow_fbo);
     glViewport(0, 0, SHADOW_SIZE, SHADOW_SIZE);
     r.count_pass("3D view's shadow map", nullptr);
@@ -606,6 +610,7 @@ void View3D::render_now(gfx::Renderer& r) {
     }
   }
 
+  r.finish_before_target();
   glBindFramebuffer(GL_FRAMEBUFFER, target_->framebuffer());
   glViewport(0, 0, w_, h_);
   const auto& bg = environment.background;

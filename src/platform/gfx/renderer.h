@@ -167,6 +167,13 @@ class Renderer {
   void count_pass(const char* what, const RenderTarget* into);
 
   double time = 0.0;  // fed to u_time
+  // Before raw GL binds a target to draw into, within a frame. llvmpipe queues the work drawn so
+  // far when the framebuffer changes, and a target drawn while that work is still queued stays
+  // marked as being written: every later draw that reads its picture, in any frame, makes the
+  // renderer finish what it has queued at that point (a wait for all of its threads). Finishing
+  // the queued work first costs nothing extra (the switch waits for it anyway) and leaves the
+  // picture free to read. Nothing on other renderers.
+  void finish_before_target() const;
   // render_changes brings a list's first screen pass (the glow) up to date at most once in this many
   // seconds of `time` (0: every frame). A frame between draws what changed straight onto the window
   // and the pass's last result over it there; the picture kept below the pass takes what changed

@@ -20,6 +20,8 @@ bool g_gl = false;
 // picture drawn again never looks like it did before.
 std::unordered_map<unsigned, std::uint64_t> g_writes;
 std::uint64_t g_write_clock = 0;
+// See Renderer::finish_before_target.
+bool g_finish_before_targets = false;
 void note_texture_written(unsigned gl_id) {
   if (gl_id) g_writes[gl_id] = ++g_write_clock;
 }
@@ -298,6 +300,7 @@ bool RenderTarget::resize(int w, int h) {
 
 void RenderTarget::resolve() {
   if (resolve_fbo_) {
+    if (g_finish_before_targets) glFinish();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve_fbo_);
     glBlitFramebuffer(0, 0, w_, h_, 0, 0, w_, h_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -350,8 +353,14 @@ bool Renderer::init() {
     palette_prog_->id_ = pp;
   }
   glBindVertexArray(0);
+  const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  g_finish_before_targets = name && std::strstr(name, "llvmpipe");
   ready_ = true;
   return true;
+}
+
+void Renderer::finish_before_target() const {
+  if (g_finish_before_targets) glFinish();
 }
 
 Renderer::Buffers& Renderer::buffers() {
@@ -495,6 +504,7 @@ void Renderer::copy_screen(bool mipmaps) {
     screen_h_ = cur_h_;
     screen_has_mips_ = mipmaps;
   }
+  finish_before_target();
   glBindFramebuffer(GL_READ_FRAMEBUFFER, cur_fbo_);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, screen_fbo_);
   // Drawing only a region, the shapes read the copy only there (the copy has the target's rows):
@@ -530,6 +540,7 @@ void Renderer::scissor_dst(const PixelRect& r) {
 
 void Renderer::copy_current_to(RenderTarget& dst, const Region& where) {
   if (!ready_ || cur_w_ <= 0 || cur_h_ <= 0 || where.empty()) return;
+  finish_before_target();
   glDisable(GL_SCISSOR_TEST);
   unsigned src = below_fbo_ ? below_fbo_ : cur_fbo_;
   glBindFramebuffer(GL_FRAMEBUFFER, src);
@@ -570,6 +581,7 @@ void Renderer::copy_current_to(RenderTarget& dst, const Region& where) {
 
 void Renderer::blit(RenderTarget& src, RenderTarget& dst, const Region& where) {
   if (!ready_ || where.empty()) return;
+  finish_before_target();
   glDisable(GL_SCISSOR_TEST);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, src.resolve_framebuffer());
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dst.framebuffer());
@@ -1645,6 +1657,7 @@ void Renderer::render_to(RenderTarget& t, const DrawList& list, std::optional<Co
   unsigned prev_fbo = cur_fbo_;
   int pw = cur_w_, ph = cur_h_;
   bool pflip = cur_flip_;
+  finish_before_target();
   glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer());
   glViewport(0, 0, t.width(), t.height());
   if (clear) {
