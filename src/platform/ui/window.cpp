@@ -489,9 +489,10 @@ void Window::present() {
     if (show_all_ || shown_.all) {
       present::copy_to_window(0, 0, w, h);
     } else {
-      // Each copy is a trip to the X server, worth about as much as copying a few ten thousand
-      // pixels more: close rectangles go as one (what lies between them is on screen already).
-      for (const gfx::PixelRect& r : shown_.joined(32768))
+      // Each copy is a trip to the X server that costs about as much as copying 400 000 pixels
+      // more (75 us a trip, 0.18 ns a pixel, measured on Xvfb): close rectangles go as one (what
+      // lies between them is on screen already).
+      for (const gfx::PixelRect& r : shown_.joined(400000))
         present::copy_to_window(r.x0, h - r.y1, r.x1 - r.x0, r.y1 - r.y0);
       if (shown_.rects.empty()) glFlush();
     }
