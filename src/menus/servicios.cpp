@@ -26,8 +26,14 @@ std::string& servidor_juego() {
 }
 
 Ajustes::Destino& destino_ajustes() {
+  // Made again for the window open now: a window closed and another opened (a program that
+  // shows two in turn) must not leave the settings working on the one that is gone.
   static std::unique_ptr<AjustesUI::DestinoVentana> d;
-  if (!d) d = std::make_unique<AjustesUI::DestinoVentana>(platform::ui::Window::current());
+  platform::ui::Window* w = platform::ui::Window::current();
+  if (!d || !d->de(w)) {
+    d.reset();
+    d = std::make_unique<AjustesUI::DestinoVentana>(w);
+  }
   return *d;
 }
 

@@ -351,3 +351,23 @@ TEST_F(MenuRender, LasFranjasDelFondoEnParteSonElCuadroEntero) {
     for (int x = 0; x < parte.width(); ++x) distintos += parte.get_pixel(x, y) != entero.get_pixel(x, y);
   EXPECT_EQ(distintos, 0);
 }
+
+// The settings act on the window open now: a program that shows two windows in turn (as this one
+// does, and a benchmark) must not have them set the one that was closed.
+TEST_F(MenusTest, LosAjustesVanALaVentanaAbiertaAhora) {
+  if (!VirtualDisplay::available()) GTEST_SKIP() << "Xvfb is not installed";
+  {
+    VirtualWindow a = open_virtual_window(320, 240);
+    ASSERT_TRUE(a.window) << a.error;
+    Ajustes::Destino& d = menus::destino_ajustes();
+    EXPECT_FALSE(d.sin_pantalla());
+    d.poner_msaa(2);
+    EXPECT_EQ(a.window->msaa(), 2);
+  }
+  EXPECT_TRUE(menus::destino_ajustes().sin_pantalla());  // none is open
+  VirtualWindow b = open_virtual_window(320, 240);
+  ASSERT_TRUE(b.window) << b.error;
+  EXPECT_FALSE(menus::destino_ajustes().sin_pantalla());
+  menus::destino_ajustes().poner_msaa(4);
+  EXPECT_EQ(b.window->msaa(), 4);
+}

@@ -54,6 +54,12 @@ DestinoVentana::DestinoVentana(ui::Window* ventana) : ventana_(ventana) {
   foco_ganado_ = ventana_->focus_gained.connect([this] { Ajustes::foco_ganado(*this); });
 }
 
+bool DestinoVentana::de(const ui::Window* w) const {
+  // The connections outlive the window's signals without a hold on them: a closed window's are
+  // no longer connected.
+  return ventana_ == w && (!w || foco_perdido_.connected());
+}
+
 DestinoVentana::~DestinoVentana() {
   foco_perdido_.disconnect();
   foco_ganado_.disconnect();

@@ -61,6 +61,9 @@ class DestinoVentana : public Ajustes::Destino {
   void a_maximizada() override;
 
   int limite_fps() const { return limite_fps_; }  // what was asked last (0: no cap)
+  // Whether this is the target of window `w` (null: none) and that window is still open: one
+  // closed since, even with another opened where it was, is not.
+  bool de(const platform::ui::Window* w) const;
 
  private:
   platform::ui::Window* ventana_;
