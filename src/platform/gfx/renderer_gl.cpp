@@ -22,6 +22,9 @@ std::unordered_map<unsigned, std::uint64_t> g_writes;
 std::uint64_t g_write_clock = 0;
 // See Renderer::finish_before_target.
 bool g_finish_before_targets = false;
+void finish_before_target_gl() {
+  if (g_finish_before_targets) glFinish();
+}
 void note_texture_written(unsigned gl_id) {
   if (gl_id) g_writes[gl_id] = ++g_write_clock;
 }
@@ -300,7 +303,7 @@ bool RenderTarget::resize(int w, int h) {
 
 void RenderTarget::resolve() {
   if (resolve_fbo_) {
-    if (g_finish_before_targets) glFinish();
+    finish_before_target_gl();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve_fbo_);
     glBlitFramebuffer(0, 0, w_, h_, 0, 0, w_, h_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -360,7 +363,7 @@ bool Renderer::init() {
 }
 
 void Renderer::finish_before_target() const {
-  if (g_finish_before_targets) glFinish();
+  finish_before_target_gl();
 }
 
 Renderer::Buffers& Renderer::buffers() {
