@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/gfx/damage.h"
+#include "platform/gfx/font.h"
 #include "platform/gfx/image.h"
 #include "platform/gfx/texture.h"
 #include "platform/ui/button.h"
@@ -185,6 +186,16 @@ TEST_F(DrawCacheTest, EveryChangeThatShowsIsDrawnAgain) {
       {"a tween's tick", [](Scene& s) {
          auto tw = s.panel->create_tween();
          tw->tween_property(&s.panel->modulate, Color(1, 1, 1, 0.2f), 1.0);
+       }},
+      {"glyph runs' pictures made again", [](Scene&) {
+         // Its room filled with other runs, then started again: the title's run is pictured anew.
+         for (int n = 0; n < 3000; ++n) {
+           gfx::DrawList dl;
+           theme().default_font()->draw(dl, {0, 0}, "r" + std::to_string(n), 40, Color(1, 1, 1, 1));
+         }
+         for (int i = 0; i < 600; ++i) gfx::run_pictures_new_frame();
+         gfx::DrawList first;  // the first run in the room started again: the title's goes elsewhere
+         theme().default_font()->draw(first, {0, 0}, "primero", 40, Color(1, 1, 1, 1));
        }},
       {"drawn by on_draw", [](Scene& s) {
          s.title->on_draw = [](Control& c, DrawList& dl) { dl.rect({{0, 0}, c.size()}, Color(0, 1, 0, 0.3f)); };

@@ -168,3 +168,123 @@ TEST(GlyphAtlas, ANewGlyphDamagesOnlyTheTextShowingIt) {
       << "the title did not change";
   EXPECT_FALSE(touches(g, {20, 200, 400, 290})) << "nor the background away from the new text";
 }
+
+namespace {
+// The alpha a list's textured quads leave over nothing, each blended over those before it, in a
+// w x h buffer with its top-left at (ox, oy) in the list's pixels. The quads map texels to pixels
+// one to one.
+std::vector<int> coverage(const DrawList& dl, float ox, float oy, int w, int h) {
+  std::vector<double> a(static_cast<std::size_t>(w) * h, 0.0);
+  const auto& v = dl.vertices();
+  const auto& ix = dl.indices();
+  for (const DrawCmd& c : dl.commands()) {
+    if (!c.texture) continue;
+    for (std::uint32_t i = c.first_index; i + 6 <= c.first_index + c.index_count; i += 6) {
+      float x0 = 1e9f, y0 = 1e9f, u0 = 1e9f, v0 = 1e9f, x1 = -1e9f;
+      for (std::uint32_t k = i; k < i + 6; ++k) {
+        const auto& p = v[ix[k]];
+        x0 = std::min(x0, p.pos.x), y0 = std::min(y0, p.pos.y), x1 = std::max(x1, p.pos.x);
+        u0 = std::min(u0, p.uv.x), v0 = std::min(v0, p.uv.y);
+      }
+      float y1 = -1e9f;
+      for (std::uint32_t k = i; k < i + 6; ++k) y1 = std::max(y1, v[ix[k]].pos.y);
+      const int tx = static_cast<int>(std::lround(u0 * c.texture->width()));
+      const int ty = static_cast<int>(std::lround(v0 * c.texture->height()));
+      for (int y = 0; y < static_cast<int>(std::lround(y1 - y0)); ++y)
+        for (int x = 0; x < static_cast<int>(std::lround(x1 - x0)); ++x) {
+          const int px = static_cast<int>(std::lround(x0 - ox)) + x, py = static_cast<int>(std::lround(y0 - oy)) + y;
+          if (px < 0 || py < 0 || px >= w || py >= h) continue;
+          double s = alpha(*c.texture, tx + x, ty + y) / 255.0;
+          double& d = a[static_cast<std::size_t>(py) * w + px];
+          d = s + d * (1 - s);
+        }
+    }
+  }
+  std::vector<int> out;
+  for (double d : a) out.push_back(static_cast<int>(std::lround(d * 255)));
+  return out;
+}
+
+std::size_t quad_count(const DrawList& dl) {
+  std::size_t n = 0;
+  for (const DrawCmd& c : dl.commands())
+    if (c.texture) n += c.index_count / 6;
+  return n;
+}
+}  // namespace
+
+// A run of glyphs on whole pixels is one quad from a picture of them, which shows what its glyphs
+// drawn one by one show; a run a list would not put on whole pixels, or draws through a material,
+// keeps a quad a glyph.
+TEST(GlyphRuns, ARunIsOneQuadShowingWhatItsGlyphsShow) {
+  ASSERT_TRUE(sans()->valid());
+  const std::string words = "Mejorar · Ímpetu";
+  DrawList one;
+  sans()->draw(one, {40, 20}, words, 17, Color(1, 1, 1, 1), 2, Color(0, 0, 0, 1));
+  EXPECT_EQ(quad_count(one), 2u) << "the outline's run and the letters' run";
+  // The same glyphs one by one: half a pixel to the right, where no run is pictured.
+  DrawList each;
+  each.push_transform(Transform2D::translation({0.5f, 0}));
+  sans()->draw(each, {40, 20}, words, 17, Color(1, 1, 1, 1), 2, Color(0, 0, 0, 1));
+  each.pop_transform();
+  ASSERT_GT(quad_count(each), 20u);
+  const auto a = coverage(one, 0, 0, 300, 60), b = coverage(each, 0.5f, 0, 300, 60);
+  int worst = 0, inked = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    worst = std::max(worst, std::abs(a[i] - b[i]));
+    inked += a[i] > 0;
+  }
+  EXPECT_GT(inked, 200);
+  EXPECT_LE(worst, 1) << "the picture holds the glyphs' coverage blended as their quads would be";
+
+  auto quads_under = [&](const std::function<void(DrawList&)>& set) {
+    DrawList dl;
+    set(dl);
+    sans()->draw(dl, {40, 20}, words, 17, Color(1, 1, 1, 1));
+    return quad_count(dl);
+  };
+  EXPECT_EQ(quads_under([](DrawList& dl) { dl.push_transform(Transform2D::translation({3, 7})); }), 1u);
+  EXPECT_GT(quads_under([](DrawList& dl) { dl.push_transform(Transform2D::translation({0.25f, 0})); }), 10u);
+  EXPECT_GT(quads_under([](DrawList& dl) { dl.push_transform(Transform2D::scaling({2, 2})); }), 10u);
+  EXPECT_GT(quads_under([](DrawList& dl) { dl.push_material(std::make_shared<Material>()); }), 10u);
+}
+
+// The runs' room, once full, leaves new runs glyph by glyph until it starts again between frames
+// (not sooner than a while after it last did); starting again is a change of the page for what was
+// drawn from it, and a new epoch.
+TEST(GlyphRuns, AFullRoomStartsAgainBetweenFramesAfterAWhile) {
+  ASSERT_TRUE(sans()->valid());
+  auto quads_of_text = [](const std::string& s) {
+    DrawList dl;
+    sans()->draw(dl, {0, 0}, s, 40, Color(1, 1, 1, 1));
+    return quad_count(dl);
+  };
+  for (int i = 0; i < 600; ++i) run_pictures_new_frame();  // a while since any start
+  int n = 0;
+  while (quads_of_text("n" + std::to_string(n)) == 1u && n < 100000) ++n;
+  ASSERT_LT(n, 100000) << "the room fills";
+  const std::string late = "n" + std::to_string(n);
+  EXPECT_GT(quads_of_text(late), 1u);
+  const std::uint64_t epoch = run_pictures_epoch();
+  TexturePtr page;
+  {
+    DrawList dl;
+    sans()->draw(dl, {0, 0}, "n0", 40, Color(1, 1, 1, 1));
+    for (const DrawCmd& c : dl.commands())
+      if (c.texture) page = c.texture;
+  }
+  ASSERT_TRUE(page);
+  const std::uint64_t shown = page->revision();
+  run_pictures_new_frame();
+  EXPECT_EQ(run_pictures_epoch(), epoch + 1);
+  EXPECT_GT(page->revision(), shown) << "what was drawn from the old pictures is drawn again";
+  EXPECT_EQ(quads_of_text(late), 1u);
+  // Full again at once: it waits before starting again.
+  int m = 0;
+  while (quads_of_text("m" + std::to_string(m)) == 1u && m < 100000) ++m;
+  for (int i = 0; i < 100; ++i) run_pictures_new_frame();
+  EXPECT_EQ(run_pictures_epoch(), epoch + 1);
+  EXPECT_GT(quads_of_text("m" + std::to_string(m)), 1u);
+  for (int i = 0; i < 600; ++i) run_pictures_new_frame();
+  EXPECT_EQ(run_pictures_epoch(), epoch + 2);
+}

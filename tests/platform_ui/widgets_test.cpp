@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "platform/core/text.h"
 #include "platform/ui/button.h"
 #include "platform/ui/containers.h"
@@ -103,19 +105,28 @@ TEST_F(UiWidgets, RichTextLayoutRevealAndFit) {
   frame(2);
   EXPECT_GT(rt.line_count(), 2);
   EXPECT_GT(rt.combined_minimum_size().y, one * 2) << "fit_content grows with the lines";
-  auto glyph_quads = [&] {
+  // What a label draws: its vertices' places, and the texels they take.
+  auto drawn = [](RichTextLabel& l) {
     DrawList dl;
-    rt.draw(dl);
-    return dl.vertices().size() / 4;
+    l.draw(dl);
+    std::vector<std::array<float, 4>> out;
+    for (const auto& v : dl.vertices()) out.push_back({v.pos.x, v.pos.y, v.uv.x, v.uv.y});
+    return out;
   };
-  std::size_t all = glyph_quads();
+  auto all = drawn(rt);
+  ASSERT_FALSE(all.empty());
+  // Three characters shown draw what the three alone draw.
+  auto& uno = tree().root().add<RichTextLabel>("[b]Uno[/b]");
+  uno.fit_content = true;
+  uno.set_size({60, 10});
+  frame();
   rt.visible_characters = 3;
-  EXPECT_EQ(glyph_quads(), 3u);
+  EXPECT_EQ(drawn(rt), drawn(uno));
   rt.visible_characters = -1;
   rt.visible_ratio = 0.f;
-  EXPECT_EQ(glyph_quads(), 0u);
+  EXPECT_TRUE(drawn(rt).empty());
   rt.visible_ratio = 1.f;
-  EXPECT_EQ(glyph_quads(), all);
+  EXPECT_EQ(drawn(rt), all);
 }
 
 TEST_F(UiWidgets, RichTextSelectionCopiesWhatIsShown) {

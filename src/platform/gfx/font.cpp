@@ -9,6 +9,7 @@
 #include <hb-ft.h>
 #include <hb.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -421,10 +422,169 @@ ShapedText Font::shape_uncached(std::string_view text, int size) const {
   return out;
 }
 
+namespace {
+// Runs of glyphs drawn from one picture of them: a run of n glyphs is a quad instead of n, which a
+// software renderer sets up and rasterises once. The pictures are made on the atlas page of the
+// glyphs (white, with the run's coverage in alpha, as the glyphs are), in a room of the page kept
+// for them. A full room starts again: the page counts as rewritten and the epoch changes, so what
+// was kept drawn from the old pictures is drawn again.
+constexpr int RUN_ROOM_W = 1020, RUN_ROOM_H = 256;
+constexpr int RUN_MAX_W = 512, RUN_MAX_H = 64;
+// A room full again soon after it started again holds what is shown now: it stays full (new runs
+// drawn glyph by glyph) until this many frames have passed since.
+constexpr int RUN_RESTART_FRAMES = 600;
+// The room of one atlas page (the page new glyphs went on when a run of them first wanted one).
+struct RunRoom {
+  TexturePtr page;  // null: the page had no room
+  int x = 0, y = 0;  // its top-left texel
+  int shelf_x = 0, shelf_y = 0, shelf_h = 0;
+  bool full = false;  // a run found no room: it starts again at a next frame
+  long restarted_at = 0;
+  // By the run's glyphs' places on the page and in the run: the picture's top-left texel (x < 0:
+  // none, drawn glyph by glyph).
+  std::unordered_map<std::string, std::pair<int, int>> runs;
+};
+struct RunPictures {
+  std::map<int, RunRoom> rooms;  // by page
+  std::uint64_t epoch = 0;
+  long frames = 0;
+};
+RunPictures& run_pictures() {
+  static RunPictures r;
+  return r;
+}
+
+struct PlacedGlyph {
+  const GlyphSlot* slot;
+  int x, y;  // its bitmap's top-left, in the list's coordinates
+};
+
+// Room of w x h texels in a run room, with a clear texel round it. False when it does not fit: a
+// full room is marked so and starts again at a next frame (run_pictures_new_frame).
+bool run_room(RunRoom& rr, int w, int h, int& x, int& y) {
+  if (rr.full || w + 2 > RUN_ROOM_W || h + 2 > RUN_ROOM_H) return false;
+  if (rr.shelf_x + w + 2 > RUN_ROOM_W) {
+    rr.shelf_y += rr.shelf_h;
+    rr.shelf_x = rr.shelf_h = 0;
+  }
+  if (rr.shelf_y + h + 2 > RUN_ROOM_H) {
+    rr.full = true;
+    return false;
+  }
+  x = rr.x + rr.shelf_x + 1;
+  y = rr.y + rr.shelf_y + 1;
+  rr.shelf_x += w + 2;
+  rr.shelf_h = std::max(rr.shelf_h, h + 2);
+  return true;
+}
+
+// Draws the glyphs as one quad from the run's picture; false when they are to be drawn one by one:
+// fewer than two with pixels, a list that would not put them on whole pixels or draws them through
+// a material, glyphs on several pages or on a page without a room, or a run too large.
+bool draw_run_picture(DrawList& dl, const std::vector<PlacedGlyph>& gs, const Color& c) {
+  if (gs.size() < 2) return false;
+  const Transform2D& t = dl.transform();
+  if (t.x != Vec2(1, 0) || t.y != Vec2(0, 1) || dl.material()) return false;
+  if (std::floor(t.origin.x) != t.origin.x || std::floor(t.origin.y) != t.origin.y) return false;
+  const int page = gs.front().slot->page;
+  int x0 = INT_MAX, y0 = INT_MAX, x1 = INT_MIN, y1 = INT_MIN;
+  for (const PlacedGlyph& g : gs) {
+    if (g.slot->page != page) return false;
+    x0 = std::min(x0, g.x), y0 = std::min(y0, g.y);
+    x1 = std::max(x1, g.x + g.slot->w), y1 = std::max(y1, g.y + g.slot->h);
+  }
+  const int w = x1 - x0, h = y1 - y0;
+  if (w > RUN_MAX_W || h > RUN_MAX_H) return false;
+  RunPictures& rp = run_pictures();
+  Atlas& a = atlas();
+  auto [at, fresh] = rp.rooms.try_emplace(page);
+  RunRoom& rr = at->second;
+  if (fresh) {
+    // On the page the glyphs are on: the last one, where room is handed out.
+    int ix = 0, iy = 0;
+    TexturePtr room;
+    if (page + 1 == static_cast<int>(a.pages.size()) && atlas_room(RUN_ROOM_W - 2, RUN_ROOM_H - 2, room, ix, iy) &&
+        room == a.pages[static_cast<std::size_t>(page)] && room->mutable_image()) {
+      rr.page = room;
+      rr.x = ix - 1;  // the room's clear rim is the runs' own
+      rr.y = iy - 1;
+    }
+  }
+  if (!rr.page) return false;
+  std::string key;
+  key.reserve(gs.size() * 16);
+  for (const PlacedGlyph& g : gs) {
+    const int k[4] = {g.slot->x, g.slot->y, g.x - x0, g.y - y0};
+    key.append(reinterpret_cast<const char*>(k), sizeof k);
+  }
+  auto it = rr.runs.find(key);
+  if (it == rr.runs.end()) {
+    std::pair<int, int> pic{-1, -1};
+    if (run_room(rr, w, h, pic.first, pic.second)) {
+      std::uint8_t* px = rr.page->mutable_image()->data();
+      // Coverage over coverage, as the glyphs' quads would blend one over the other.
+      for (const PlacedGlyph& g : gs)
+        for (int j = 0; j < g.slot->h; ++j)
+          for (int i = 0; i < g.slot->w; ++i) {
+            const int src = px[(static_cast<std::size_t>(g.slot->y + j) * PAGE + g.slot->x + i) * 4 + 3];
+            if (!src) continue;
+            std::uint8_t& dst = px[(static_cast<std::size_t>(pic.second + g.y - y0 + j) * PAGE + pic.first + g.x - x0 + i) * 4 + 3];
+            dst = static_cast<std::uint8_t>(dst + (src * (255 - dst) + 127) / 255);
+          }
+      rr.page->mark_grown(pic.second, pic.second + h);
+    } else if (rr.full) {
+      return false;  // a next frame makes it, in the room started again
+    }
+    it = rr.runs.emplace(std::move(key), pic).first;
+  }
+  if (it->second.first < 0) return false;
+  dl.texture_rect(rr.page, Rect{{float(x0), float(y0)}, {float(w), float(h)}}, c,
+                  Rect{{float(it->second.first), float(it->second.second)}, {float(w), float(h)}});
+  return true;
+}
+}  // namespace
+
+std::uint64_t run_pictures_epoch() {
+  return run_pictures().epoch;
+}
+
+void run_pictures_new_frame() {
+  RunPictures& rp = run_pictures();
+  ++rp.frames;
+  for (auto& [page, rr] : rp.rooms) {
+    if (!rr.full || rp.frames - rr.restarted_at < RUN_RESTART_FRAMES) continue;
+    rr.restarted_at = rp.frames;
+    Image* img = rr.page->mutable_image();
+    for (int j = 0; j < RUN_ROOM_H; ++j)
+      for (int i = 0; i < RUN_ROOM_W; ++i) {
+        std::uint8_t* t = img->data() + (static_cast<std::size_t>(rr.y + j) * PAGE + rr.x + i) * 4;
+        t[0] = t[1] = t[2] = 0xff;
+        t[3] = 0;
+      }
+    rr.page->mark_dirty();  // what was drawn from the old pictures shows other pixels now
+    rr.runs.clear();
+    rr.shelf_x = rr.shelf_y = rr.shelf_h = 0;
+    rr.full = false;
+    ++rp.epoch;
+  }
+}
+
 void Font::draw_shaped(DrawList& dl, Vec2 base, const ShapedText& st, const Color& color, float outline,
                        const Color& outline_color) const {
   Atlas& a = atlas();
+  std::vector<PlacedGlyph> placed;
   auto pass = [&](float ol, const Color& c) {
+    if (st.glyphs.size() >= 2) {
+      placed.clear();
+      for (const ShapedGlyph& g : st.glyphs) {
+        if (g.face < 0 || g.face >= static_cast<int>(faces_.size())) continue;
+        const GlyphSlot& s = glyph_slot(faces_[static_cast<std::size_t>(g.face)], g.glyph, st.size, ol, settings_);
+        if (s.page < 0) continue;
+        placed.push_back({&s, static_cast<int>(std::round(base.x + g.x) + s.left),
+                          static_cast<int>(std::round(base.y + g.y) - s.top)});
+      }
+      if (draw_run_picture(dl, placed, c)) return;
+    }
     for (const ShapedGlyph& g : st.glyphs) {
       if (g.face < 0 || g.face >= static_cast<int>(faces_.size())) continue;
       const GlyphSlot& s = glyph_slot(faces_[static_cast<std::size_t>(g.face)], g.glyph, st.size, ol, settings_);

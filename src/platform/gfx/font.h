@@ -79,6 +79,13 @@ class Font {
 };
 using FontPtr = std::shared_ptr<Font>;
 
+// Runs of glyphs are drawn from pictures of them kept in a room of the atlas. When the room is full
+// it starts again, between frames: run_pictures_new_frame does it before a frame is recorded (no
+// list of the frame drawn from the old pictures yet), and bumps the epoch: what keeps drawn
+// vertices from before (a control's kept drawing) must draw again.
+void run_pictures_new_frame();
+std::uint64_t run_pictures_epoch();
+
 // The atlas pages, for tests and debugging.
 std::vector<TexturePtr> glyph_atlas_pages();
 

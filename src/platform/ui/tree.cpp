@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/gfx/font.h"
 #include "platform/ui/theme.h"
 #include "platform/ui/tween.h"
 
@@ -353,7 +354,9 @@ void SceneTree::draw_control(Control& c, DrawList& dl, std::uint64_t theme_key) 
 
 int SceneTree::draw_items(const std::vector<Item>& items, DrawList& dl) {
   int drawn = 0;
-  const std::uint64_t theme_key = draw_cache_enabled ? theme_draw_key() : 0;
+  // Kept drawings hold the glyph runs' pictures of one epoch.
+  const std::uint64_t theme_key =
+      draw_cache_enabled ? theme_draw_key() ^ (gfx::run_pictures_epoch() * 0x9E3779B97F4A7C15ull) : 0;
   for (const Item& it : items) {
     if (!it.c->on_draw && typeid(*it.c) == typeid(Control)) continue;  // nothing of its own to draw
     if (it.mod.a <= 0) continue;  // fully transparent: nothing of it would show
@@ -395,6 +398,7 @@ void SceneTree::draw_subtree(Control& c, DrawList& dl) {
 }
 
 void SceneTree::draw(DrawList& dl) {
+  gfx::run_pictures_new_frame();
   if (layout_dirty_) update_layout();
   build_items();
   replayed_ = 0;
