@@ -299,6 +299,9 @@ class Renderer {
   const Region* folded_ = nullptr;  // the region folds_ is for (its rectangles, in order)
   RenderTargetPtr palette_;
   std::unordered_map<std::uint64_t, int> palette_keys_;
+  // The palette's texel of the bare clear, when the palette fills part of this frame's region: the
+  // plain rectangles take it too, and the region is filled with one program.
+  int clear_texel_ = -1;
   bool group_solid(const std::vector<Vertex>& v, const std::uint32_t* in, std::uint32_t first, std::uint32_t end,
                    std::uint32_t* out, std::vector<Group>& groups, Buffers& buf);
   std::vector<Buffers> bufs_;

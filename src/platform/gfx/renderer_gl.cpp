@@ -893,7 +893,7 @@ void Renderer::fill_rects(const Region& where, const Color& c, const std::vector
     const PixelRect& r = where.rects[ri];
     if (r.empty()) continue;
     const Fold* f = folds && ri < folds->size() && palette_ ? &(*folds)[ri] : nullptr;
-    const int base = f ? f->texel : -1;
+    const int base = !f ? -1 : f->texel >= 0 ? f->texel : palette_prog_ ? clear_texel_ : -1;
     if (!f || f->patch0 == f->patch1) {
       pieces.push_back({r, base});
       continue;
@@ -1087,6 +1087,7 @@ Renderer::FlatRun Renderer::flat_run(const DrawList& list, const ListElement& el
 void Renderer::fold_flat_layers(const DrawList& list, const FrameDiff& diff, const Region& where, std::size_t split,
                                 const Color& clear) {
   folds_.assign(where.rects.size(), Fold{});
+  clear_texel_ = -1;
   patches_.clear();
   if (patch_runs_.size() > 4096) patch_runs_.clear();
   folded_ = &where;
@@ -1235,13 +1236,23 @@ void Renderer::fold_flat_layers(const DrawList& list, const FrameDiff& diff, con
   std::vector<Vertex> quad(4);
   const std::uint32_t tris[6] = {0, 1, 2, 0, 2, 3};
   // A palette that could fill up this frame starts again, before any of its texels is handed out.
+  const std::uint64_t bare = key_of({});
   {
     std::vector<std::uint64_t> fresh;
+    if (!palette_keys_.count(bare)) fresh.push_back(bare);
     for (const Pending& p : pending)
       if (!palette_keys_.count(p.key)) fresh.push_back(p.key);
     std::sort(fresh.begin(), fresh.end());
     const auto distinct = static_cast<std::size_t>(std::unique(fresh.begin(), fresh.end()) - fresh.begin());
     if (palette_keys_.size() + distinct > std::size_t(TEXELS)) palette_keys_.clear();
+  }
+  // The bare clear first (no layers: the texel is cleared and nothing drawn on it).
+  if (auto it = palette_keys_.find(bare); it != palette_keys_.end()) {
+    clear_texel_ = it->second;
+  } else if (palette_keys_.size() < std::size_t(TEXELS)) {
+    clear_texel_ = static_cast<int>(palette_keys_.size());
+    palette_keys_.emplace(bare, clear_texel_);
+    texels.rects.push_back({clear_texel_, 0, clear_texel_ + 1, 1});
   }
   // A rectangle's layers come before its patches, which lie over them.
   for (Pending& p : pending) {

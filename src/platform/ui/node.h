@@ -23,6 +23,7 @@ class Node;
 class SceneTree;
 class Tween;
 class Control;
+class CanvasLayer;
 
 // A handle that outlives its node: valid() turns false once the node is destroyed.
 template <typename T>
@@ -132,6 +133,7 @@ class Node {
   Signal<> child_order_changed;
 
   virtual Control* as_control() { return nullptr; }
+  virtual CanvasLayer* as_canvas_layer() { return nullptr; }  // a cast the tree makes every frame
 
  protected:
   virtual void on_child_added(Node&) {}
@@ -179,6 +181,7 @@ class CanvasLayer : public Node {
   int layer = 1;
   bool visible = true;
   Vec2 offset{0, 0};
+  CanvasLayer* as_canvas_layer() override { return this; }
 };
 
 }  // namespace platform::ui

@@ -227,7 +227,7 @@ void SceneTree::collect(Node* n, const Transform2D& xf, std::optional<Rect> clip
                         std::vector<Item>& out) {
   if (n->freeing_) return;
   Transform2D cxf = xf;
-  if (auto* cl = dynamic_cast<CanvasLayer*>(n)) {
+  if (auto* cl = n->as_canvas_layer()) {
     if (!cl->visible) return;
     layer = cl->layer;
     cxf = Transform2D::translation(cl->offset);
