@@ -1,7 +1,7 @@
 // Frame time of an interface scene of 300 widgets with text at 1600x900, drawn by Mesa's software
 // renderer on a private Xvfb. Prints frame_p50_ms and frame_p99_ms, and against the floor of a bare
-// clear and present at the same size in the same run, present_floor_ms and frame_over_floor (both
-// at the median). main_thread_ms_mean is the processor time of the program's own thread per frame:
+// clear and present at the same size in the same run (in blocks interleaved with the scene's, so
+// that both see the same load), present_floor_ms and frame_over_floor (both at the median). main_thread_ms_mean is the processor time of the program's own thread per frame:
 // the rest of a frame is the renderer's threads drawing it and the copy to the window.
 // process_cpu_ms_mean is the processor time of all the program's threads per frame (the
 // renderer's included): the work a frame costs, which a loaded machine stretches far less than the
@@ -77,20 +77,18 @@ int main() {
     tw->tween_property(&b.modulate, gfx::Color(1, 1, 1, 0.6f), 0.5 + (i % 5) * 0.1);
     tw->tween_property(&b.modulate, gfx::Color(1, 1, 1, 1), 0.5);
   }
-  // The floor: a bare clear and present at the same size, in this same run.
+  // The floor: a bare clear and present at the same size, in this same run, in blocks interleaved
+  // with the scene's frames so that both see the same load.
   std::vector<double> suelo;
-  {
-    gfx::DrawList vacia;
-    for (int f = 0; f < 30 + 300; ++f) {
-      auto t0 = std::chrono::steady_clock::now();
-      win->poll_events();
-      win->invalidate();  // all of the window, as a frame drawn whole
-      win->render(vacia, gfx::Color(0.035f, 0.043f, 0.086f, 1));
-      win->present();
-      if (f >= 30) suelo.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-    }
-    std::sort(suelo.begin(), suelo.end());
-  }
+  gfx::DrawList vacia;
+  auto floor_frame = [&] {
+    auto t0 = std::chrono::steady_clock::now();
+    win->poll_events();
+    win->invalidate();  // all of the window, as a frame drawn whole
+    win->render(vacia, gfx::Color(0.035f, 0.043f, 0.086f, 1));
+    win->present();
+    suelo.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+  };
   std::vector<double> ms;
   double tree_ms = 0, record_ms = 0, gpu_ms = 0, main_ms = 0, submit_ms = 0, raster_ms = 0, present_ms = 0;
   const bool parts = std::getenv("LMR_BENCH_PARTES") != nullptr;
@@ -99,7 +97,7 @@ int main() {
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
   };
-  const int warm = 30, frames = 300;
+  const int warm = 30, blocks = 10, per_block = 30, frames = blocks * per_block;
   using clk = std::chrono::steady_clock;
   auto since = [](clk::time_point a, clk::time_point b) {
     return std::chrono::duration<double, std::milli>(b - a).count();
@@ -109,10 +107,10 @@ int main() {
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
   };
-  double process0 = 0, redrawn = 0, rects = 0, passes = 0, uploads = 0, draws = 0, vertices = 0, triangles = 0;
-  for (int f = 0; f < warm + frames; ++f) {
-    if (f == warm) process0 = process_ms();
-    double c0 = thread_ms();
+  double process_cpu = 0, redrawn = 0, rects = 0, passes = 0, uploads = 0, draws = 0, vertices = 0, triangles = 0;
+  bool first_rects = true;
+  auto scene_frame = [&](bool measured) {
+    double c0 = thread_ms(), p0 = process_ms();
     auto t0 = clk::now();
     win->poll_events();
     Loop::get().step(1.0 / 60.0);
@@ -124,32 +122,42 @@ int main() {
     win->render(dl, gfx::Color(0.035f, 0.043f, 0.086f, 1));
     auto ta = clk::now();
     const double drawn_share = double(win->last_drawn().area(1600, 900)) / (1600.0 * 900.0);
-    if (std::getenv("LMR_BENCH_RECTS") && f == warm)
+    if (std::getenv("LMR_BENCH_RECTS") && measured && first_rects) {
+      first_rects = false;
       for (const auto& r : win->last_drawn().rects) std::printf("rect %d %d %d %d\n", r.x0, r.y0, r.x1, r.y1);
+    }
     const double drawn_rects = win->last_drawn().all ? 1 : double(win->last_drawn().rects.size());
     if (parts) glFinish();
     auto tb = clk::now();
     win->present();
     auto t3 = clk::now();
-    if (f >= warm) {
-      submit_ms += since(t2, ta);
-      raster_ms += since(ta, tb);
-      present_ms += since(tb, t3);
-      ms.push_back(since(t0, t3));
-      tree_ms += since(t0, t1);
-      record_ms += since(t1, t2);
-      gpu_ms += since(t2, t3);
-      main_ms += thread_ms() - c0;
-      redrawn += drawn_share;
-      rects += drawn_rects;
-      passes += win->renderer().stats().passes;
-      uploads += win->renderer().stats().texture_uploads;
-      draws += win->renderer().stats().draw_calls;
-      vertices += win->renderer().stats().vertices;
-      triangles += win->renderer().stats().triangles;
-    }
+    if (!measured) return;
+    submit_ms += since(t2, ta);
+    raster_ms += since(ta, tb);
+    present_ms += since(tb, t3);
+    ms.push_back(since(t0, t3));
+    tree_ms += since(t0, t1);
+    record_ms += since(t1, t2);
+    gpu_ms += since(t2, t3);
+    main_ms += thread_ms() - c0;
+    process_cpu += process_ms() - p0;
+    redrawn += drawn_share;
+    rects += drawn_rects;
+    passes += win->renderer().stats().passes;
+    uploads += win->renderer().stats().texture_uploads;
+    draws += win->renderer().stats().draw_calls;
+    vertices += win->renderer().stats().vertices;
+    triangles += win->renderer().stats().triangles;
+  };
+  for (int f = 0; f < warm; ++f) scene_frame(false);
+  for (int b = 0; b < blocks; ++b) {
+    for (int f = 0; f < per_block; ++f) floor_frame();
+    // The bare clears leave the window without the scene, so the next frame draws all of it again,
+    // which the scene's own frames never do: that one is drawn and not measured.
+    scene_frame(false);
+    for (int f = 0; f < per_block; ++f) scene_frame(true);
   }
-  double process_cpu = process_ms() - process0;
+  std::sort(suelo.begin(), suelo.end());
   // Fragments shaded, counted by GL in frames after the timed ones: counting changes the
   // renderer's shaders.
   double fragments = 0, redrawn_px = 0;
