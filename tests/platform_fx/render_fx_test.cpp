@@ -561,3 +561,48 @@ TEST_F(RenderFx, EffectNodesInTheTree) {
   EXPECT_TRUE(Light2DNode::lights().empty()) << "a freed light shines no more";
   ui::SceneTree::reset();
 }
+
+// With the glow brought up to date now and then, it is brought up to date on the first frame of each
+// span of the interval counted from time 0, however the last one came: what steps on a clock of the
+// same rate changes on that frame too and is drawn with it, never on a frame of its own before it
+// (which would draw that change twice, once straight onto the window and once more for the glow).
+TEST_F(RenderFx, TheGlowIsMadeOnTheFramesAClockOfItsRateSteps) {
+  gfx::Renderer& r = window_->renderer();
+  const double interval_before = r.pass_interval, time_before = r.time;
+  r.pass_interval = 0.05;
+  PostPass pp;
+  pp.material()->set("bloom", 1.0f);
+  auto scene = [&](int frame, double t) {
+    DrawList dl;
+    dl.rect({{0, 0}, {320, 240}}, Color(0.06f, 0.05f, 0.08f, 1));
+    // Something that changes every frame (a sheen), and a square stepping 20 times a second; both
+    // dim, and added, so that the glow they move stays near them.
+    dl.push_blend(gfx::BlendMode::Add);
+    dl.rect({{140.f + static_cast<float>(frame % 3), 110}, {4, 4}}, Color(0.5f, 0.4f, 0.2f, 1));
+    const float step = static_cast<float>(std::fmod(std::floor(t * 20 + 1e-4), 8.0));
+    dl.rect({{160, 108}, {8, 8}}, Color(0.1f + 0.05f * step, 0.2f, 0.4f, 1));
+    dl.pop_blend();
+    pp.draw(dl, {320, 240});
+    return dl;
+  };
+  gfx::FrameDiff diff;
+  double last_step = -1;
+  int steps = 0;
+  for (int f = 0; f < 30; ++f) {
+    // The first frame (drawn whole, the glow made) lies a frame past a step of the clock.
+    r.time = 10.0 + (f + 1) / 60.0;
+    const double step = std::floor(r.time * 20 + 1e-4);
+    const gfx::Region& part = r.render_changes(scene(f, r.time), 320, 240, Color(0, 0, 0, 1), diff);
+    if (f > 0) ASSERT_FALSE(part.all) << "frame " << f << " is drawn in part";
+    if (f > 0 && step != last_step) {
+      ++steps;
+      EXPECT_TRUE(r.passes_current()) << "frame " << f << ", where the clock steps, brings the glow up to date";
+    } else if (f > 0) {
+      EXPECT_FALSE(r.passes_current()) << "frame " << f << " holds the glow back";
+    }
+    last_step = step;
+  }
+  EXPECT_GE(steps, 9);
+  r.pass_interval = interval_before;
+  r.time = time_before;
+}

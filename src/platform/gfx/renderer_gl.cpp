@@ -1563,10 +1563,13 @@ const Region& Renderer::render_changes(const DrawList& list, int w, int h, std::
   // pass's last result. Only in a run of frames that each draw something: a change after a still
   // frame (a step of a slower clock, a press) shows its glow at once. A screen reader below the pass
   // reads the window there: that would hold the last result, so such a list always brings it up to
-  // date.
+  // date. The pass is brought up to date once in each span of pass_interval counted from time 0,
+  // on the first frame of the span that draws: what steps on a clock of the same rate (from the same
+  // time) changes on that frame too, and is drawn with it, not on a frame of its own.
   bool hold = false;
+  auto span = [&](double t) { return std::floor(t * (1.0 / pass_interval) + 1e-4); };
   if (split != SIZE_MAX && scene_kept_ && drew_last_ && pass_interval > 0 && time >= passes_made_at_ &&
-      time - passes_made_at_ < pass_interval - 1e-6) {
+      span(time) == span(passes_made_at_)) {
     hold = true;
     for (std::size_t ci = 0; ci < split && hold; ++ci) {
       const DrawCmd& cmd = list.commands()[ci];
