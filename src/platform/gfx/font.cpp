@@ -134,6 +134,13 @@ struct Atlas {
   int shelf_x = 0, shelf_y = 0, shelf_h = 0;
   std::map<std::tuple<int, std::uint32_t, int, int, int, int, int>, GlyphSlot> glyphs;
 
+  // Whether room of w x h fits on the last page without starting another.
+  bool fits_last(int w, int h) const {
+    if (pages.empty() || w + 2 > PAGE || h + 2 > PAGE) return false;
+    int sy = shelf_y, sh = shelf_h;
+    if (shelf_x + w + 2 > PAGE) sy += sh, sh = 0;
+    return sy + h + 2 <= PAGE;
+  }
   bool place(int w, int h, int& page, int& x, int& y) {
     if (w + 2 > PAGE || h + 2 > PAGE) return false;
     if (pages.empty()) new_page();
@@ -500,11 +507,13 @@ bool draw_run_picture(DrawList& dl, const std::vector<PlacedGlyph>& gs, const Co
   auto [at, fresh] = rp.rooms.try_emplace(page);
   RunRoom& rr = at->second;
   if (fresh) {
-    // On the page the glyphs are on: the last one, where room is handed out.
+    // On the page the glyphs are on: the last one, where room is handed out, while it has room
+    // (never a page started for it).
     int ix = 0, iy = 0;
     TexturePtr room;
-    if (page + 1 == static_cast<int>(a.pages.size()) && atlas_room(RUN_ROOM_W - 2, RUN_ROOM_H - 2, room, ix, iy) &&
-        room == a.pages[static_cast<std::size_t>(page)] && room->mutable_image()) {
+    if (page + 1 == static_cast<int>(a.pages.size()) && a.fits_last(RUN_ROOM_W - 2, RUN_ROOM_H - 2) &&
+        atlas_room(RUN_ROOM_W - 2, RUN_ROOM_H - 2, room, ix, iy) && room == a.pages[static_cast<std::size_t>(page)] &&
+        room->mutable_image()) {
       rr.page = room;
       rr.x = ix - 1;  // the room's clear rim is the runs' own
       rr.y = iy - 1;
