@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "../carpeta_temporal.h"
 #include "engine/ai.h"
 #include "fixture.h"
 #include "ventana_xvfb.h"
@@ -71,7 +72,7 @@ TEST_F(MesaRender, TableMidMatchOnEveryTheme) {
   auto& m = SceneTree::get().root().add<Quieta>();
   Loop::get().step(1.0 / 60);
   m.game = &g;
-  auto dir = std::filesystem::temp_directory_path() / ("lmr_mesa_render_" + std::to_string(getpid()));
+  auto dir = borrada_al_salir(std::filesystem::temp_directory_path() / ("lmr_mesa_render_" + std::to_string(getpid())));
   for (const std::string tema : {"praderas", "desierto", "bahia", "bosque"}) {
     SCOPED_TRACE(tema);
     m.poner_fondo(tema);
@@ -202,7 +203,7 @@ TEST_F(MesaRender, PentagonTokenShowsTheCutArtInsideItsFrame) {
   EXPECT_FLOAT_EQ(v.ficha()->altura, 1.f) << "a new card's token lands";
   for (int i = 0; i < 40; ++i) Loop::get().step(1.0 / 60);
   EXPECT_FLOAT_EQ(v.ficha()->altura, 0.f);
-  std::string shot = (std::filesystem::temp_directory_path() / ("lmr_penta_" + std::to_string(getpid()) + ".png")).string();
+  std::string shot = borrada_al_salir(std::filesystem::temp_directory_path() / ("lmr_penta_" + std::to_string(getpid()) + ".png")).string();
   ASSERT_TRUE(window_->save_screenshot(shot, Color(0, 0, 0, 1)));
   std::filesystem::copy_file(shot, "render_ficha_pentagono.png", std::filesystem::copy_options::overwrite_existing);
   auto img = platform::gfx::load_image_file(shot);

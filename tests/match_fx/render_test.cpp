@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "../carpeta_temporal.h"
 #include "fixture.h"
 #include "platform/gfx/damage.h"
 #include "platform/gfx/image.h"
@@ -44,7 +45,7 @@ class EfxRender : public EfxTest {
   }
   // A picture of the screen as it is now, also kept in the working folder for a look.
   platform::gfx::Image foto(const std::string& nombre) {
-    auto dir = std::filesystem::temp_directory_path() / ("lmr_fx_render_" + std::to_string(getpid()));
+    auto dir = borrada_al_salir(std::filesystem::temp_directory_path() / ("lmr_fx_render_" + std::to_string(getpid())));
     std::filesystem::create_directories(dir);
     std::string ruta = (dir / (nombre + ".png")).string();
     EXPECT_TRUE(window_->save_screenshot(ruta, Color(0, 0, 0, 1)));

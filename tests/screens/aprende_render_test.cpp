@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "../carpeta_temporal.h"
 #include "../match/ventana_xvfb.h"
 #include "platform/gfx/image.h"
 #include "screens/pantalla_aprende.h"
@@ -27,7 +28,7 @@ bool pergamino(Color c) { return c.r > 0.8f && c.g > 0.75f && c.b > 0.6f && c.r 
 TEST_F(AprendeRender, TheChooserCardsAndTheManualsParchmentAreDrawn) {
   auto& p = SceneTree::get().root().add<screens::PantallaAprende>();
   for (int i = 0; i < 30; ++i) platform::Loop::get().step(1.0 / 60);
-  auto dir = std::filesystem::temp_directory_path() / ("lmr_aprende_render_" + std::to_string(getpid()));
+  auto dir = borrada_al_salir(std::filesystem::temp_directory_path() / ("lmr_aprende_render_" + std::to_string(getpid())));
   std::string shot = (dir / "aprende.png").string();
   ASSERT_TRUE(window_->save_screenshot(shot, Color(0, 0, 0, 1)));
   std::filesystem::copy_file(shot, "render_aprende.png", std::filesystem::copy_options::overwrite_existing);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "../carpeta_temporal.h"
 #include "../match/ventana_xvfb.h"
 #include "arbol.h"
 #include "player_data/perfil.h"
@@ -24,7 +25,7 @@ using PerfilRender = MesaRender;
 
 std::optional<platform::gfx::Image> foto(Window& w, const std::string& nombre) {
   for (int i = 0; i < 30; ++i) platform::Loop::get().step(1.0 / 60);
-  auto dir = std::filesystem::temp_directory_path() / ("lmr_perfil_render_" + std::to_string(getpid()));
+  auto dir = borrada_al_salir(std::filesystem::temp_directory_path() / ("lmr_perfil_render_" + std::to_string(getpid())));
   std::string shot = (dir / nombre).string();
   if (!w.save_screenshot(shot, Color(0, 0, 0, 1))) return std::nullopt;
   std::filesystem::copy_file(shot, "render_" + nombre, std::filesystem::copy_options::overwrite_existing);

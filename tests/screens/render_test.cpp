@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../carpeta_temporal.h"
 #include "../match/ventana_xvfb.h"
 #include "arbol.h"
 #include "player_data/torres.h"
@@ -45,7 +46,7 @@ TEST_F(AjustesRender, TheGearAndTheOpenPanelAreDrawn) {
   a._ubicar();
   a.alternar();
   for (int i = 0; i < 30; ++i) platform::Loop::get().step(1.0 / 60);
-  auto dir = std::filesystem::temp_directory_path() / ("lmr_ajustes_render_" + std::to_string(getpid()));
+  auto dir = borrada_al_salir(std::filesystem::temp_directory_path() / ("lmr_ajustes_render_" + std::to_string(getpid())));
   std::string shot = (dir / "ajustes.png").string();
   ASSERT_TRUE(window_->save_screenshot(shot, Color(0.1f, 0.12f, 0.2f, 1)));
   std::filesystem::copy_file(shot, "render_ajustes_rapidos.png", std::filesystem::copy_options::overwrite_existing);
@@ -81,7 +82,7 @@ TEST_F(AjustesRender, TheTowersAndATowersOverlayAreDrawn) {
   Torres::reiniciar_para_pruebas();
   auto& t = SceneTree::get().root().add<screens::PantallaTorres>();
   for (int i = 0; i < 30; ++i) platform::Loop::get().step(1.0 / 60);
-  auto dir = std::filesystem::temp_directory_path() / ("lmr_torres_render_" + std::to_string(getpid()));
+  auto dir = borrada_al_salir(std::filesystem::temp_directory_path() / ("lmr_torres_render_" + std::to_string(getpid())));
   std::string shot = (dir / "torres.png").string();
   ASSERT_TRUE(window_->save_screenshot(shot, Color(0, 0, 0, 1)));
   std::filesystem::copy_file(shot, "render_torres.png", std::filesystem::copy_options::overwrite_existing);
@@ -138,7 +139,7 @@ TEST_F(AjustesRender, TheSettingsScreenIsDrawn) {
   Ajustes::silenciar_fondo = false;
   auto& s = SceneTree::get().root().add<screens::PantallaAjustes>();
   for (int i = 0; i < 20; ++i) platform::Loop::get().step(1.0 / 60);
-  auto dir = std::filesystem::temp_directory_path() / ("lmr_ajustes_p_render_" + std::to_string(getpid()));
+  auto dir = borrada_al_salir(std::filesystem::temp_directory_path() / ("lmr_ajustes_p_render_" + std::to_string(getpid())));
   std::string shot = (dir / "ajustes.png").string();
   ASSERT_TRUE(window_->save_screenshot(shot, Color(0, 0, 0, 1)));
   std::filesystem::copy_file(shot, "render_pantalla_ajustes.png", std::filesystem::copy_options::overwrite_existing);
@@ -177,7 +178,7 @@ TEST_F(AjustesRender, TheMissionsScreenIsDrawn) {
   s["prog"] = Misiones::definicion(platform::json::get_str(s, "id")).n;
   auto& m = SceneTree::get().root().add<screens::PantallaMisiones>();
   for (int i = 0; i < 20; ++i) platform::Loop::get().step(1.0 / 60);
-  auto dir = std::filesystem::temp_directory_path() / ("lmr_misiones_render_" + std::to_string(getpid()));
+  auto dir = borrada_al_salir(std::filesystem::temp_directory_path() / ("lmr_misiones_render_" + std::to_string(getpid())));
   std::string shot = (dir / "misiones.png").string();
   ASSERT_TRUE(window_->save_screenshot(shot, Color(0, 0, 0, 1)));
   std::filesystem::copy_file(shot, "render_misiones.png", std::filesystem::copy_options::overwrite_existing);
@@ -214,7 +215,7 @@ TEST_F(AjustesRender, TheSignInViewIsDrawn) {
   Cuenta::fijar_api("http://127.0.0.1:1/api");  // no service: the buttons stay as built
   auto& c = SceneTree::get().root().add<screens::PantallaCuenta>();
   for (int i = 0; i < 20; ++i) platform::Loop::get().step(1.0 / 60);
-  auto dir = std::filesystem::temp_directory_path() / ("lmr_cuenta_render_" + std::to_string(getpid()));
+  auto dir = borrada_al_salir(std::filesystem::temp_directory_path() / ("lmr_cuenta_render_" + std::to_string(getpid())));
   std::string shot = (dir / "cuenta.png").string();
   ASSERT_TRUE(window_->save_screenshot(shot, Color(0, 0, 0, 1)));
   std::filesystem::copy_file(shot, "render_cuenta.png", std::filesystem::copy_options::overwrite_existing);
@@ -272,7 +273,7 @@ TEST_F(AjustesRender, TheReferralScreenIsDrawn) {
   Cuenta::fijar_api("http://127.0.0.1:1/api");
   auto& r = SceneTree::get().root().add<screens::PantallaReferidos>();
   for (int i = 0; i < 20; ++i) platform::Loop::get().step(1.0 / 60);
-  auto dir = std::filesystem::temp_directory_path() / ("lmr_referidos_render_" + std::to_string(getpid()));
+  auto dir = borrada_al_salir(std::filesystem::temp_directory_path() / ("lmr_referidos_render_" + std::to_string(getpid())));
   std::string shot = (dir / "referidos.png").string();
   ASSERT_TRUE(window_->save_screenshot(shot, Color(0, 0, 0, 1)));
   std::filesystem::copy_file(shot, "render_referidos.png", std::filesystem::copy_options::overwrite_existing);

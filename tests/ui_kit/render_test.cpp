@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "../carpeta_temporal.h"
 #include "galeria.h"
 #include "platform/audio/audio.h"
 #include "platform/core/loop.h"
@@ -48,7 +49,7 @@ class KitRender : public ::testing::Test {
   }
   // Draws the current tree, saves it and reads it back.
   Image shot(const std::string& nombre) {
-    auto dir = std::filesystem::temp_directory_path() / ("lmr_kit_" + std::to_string(getpid()));
+    auto dir = borrada_al_salir(std::filesystem::temp_directory_path() / ("lmr_kit_" + std::to_string(getpid())));
     std::string ruta = (dir / nombre).string();
     EXPECT_TRUE(window_->save_screenshot(ruta, FONDO));
     std::filesystem::copy_file(ruta, nombre, std::filesystem::copy_options::overwrite_existing);
