@@ -38,9 +38,9 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <system_error>
 #include <vector>
 
+#include "../../tests/carpeta_temporal.h"
 #include "engine/ai.h"
 #include "platform/gfx/damage.h"
 #include "match/entrega.h"
@@ -376,21 +376,6 @@ struct PartesRed {
   }
 };
 
-// The bench's own folders under /tmp (the player's data, the server's) go when it ends.
-std::string borrar_al_salir(const std::string& carpeta) {
-  static struct Pendientes {
-    std::vector<std::string> rutas;
-    ~Pendientes() {
-      for (const auto& r : rutas) {
-        std::error_code ec;
-        std::filesystem::remove_all(r, ec);
-      }
-    }
-  } pendientes;
-  pendientes.rutas.push_back(carpeta);
-  return carpeta;
-}
-
 pid_t lanzar_servidor(int puerto, const std::string& datos) {
   std::string p = std::to_string(puerto), d = "LUMAREST_DATOS=" + datos;
   std::vector<std::string> args = {LMR_LUMAREST, "--servidor", "--puerto", p, "--espera-bot", "0"};
@@ -458,8 +443,8 @@ EnLinea medir_en_linea(Cuadro&& cuadro, PartesRed& partes, const std::string& te
     platform::net::WsListener l;
     if (l.listen(0, {}, "127.0.0.1")) puerto = l.port();
   }
-  std::string datos = "/tmp/lmr_bench_match_srv_" + std::to_string(::getpid());
-  borrar_al_salir(datos);
+  // The bench's own folders under /tmp (the player's data, the server's) go when it ends.
+  std::string datos = borrada_al_salir("/tmp/lmr_bench_match_srv_" + std::to_string(::getpid())).string();
   std::filesystem::create_directories(datos);
   pid_t srv = puerto ? lanzar_servidor(puerto, datos) : -1;
   if (srv <= 0) {
@@ -566,7 +551,7 @@ EnLinea medir_en_linea(Cuadro&& cuadro, PartesRed& partes, const std::string& te
 
 int main() {
   if (!paths::exists(paths::res("data/cartas.json"))) paths::set_resource_root(LMR_SOURCE_ROOT);
-  paths::set_user_dir(borrar_al_salir("/tmp/lmr_bench_match_" + std::to_string(::getpid())));
+  paths::set_user_dir(borrada_al_salir("/tmp/lmr_bench_match_" + std::to_string(::getpid())).string());
   set_log_quiet(true);
   auto display = VirtualDisplay::start(1600, 900);
   if (!display) {

@@ -1,8 +1,9 @@
 // Frame time of an interface scene of 300 widgets with text at 1600x900, drawn by Mesa's software
 // renderer on a private Xvfb. Prints frame_p50_ms and frame_p99_ms, and against the floor of a bare
 // clear and present at the same size in the same run (in blocks interleaved with the scene's, so
-// that both see the same load), present_floor_ms and frame_over_floor (both at the median). main_thread_ms_mean is the processor time of the program's own thread per frame:
-// the rest of a frame is the renderer's threads drawing it and the copy to the window.
+// that both see the same load), present_floor_ms and frame_over_floor (both at the median).
+// main_thread_ms_mean is the processor time of the program's own thread per frame: the rest of a
+// frame is the renderer's threads drawing it and the copy to the window.
 // process_cpu_ms_mean is the processor time of all the program's threads per frame (the
 // renderer's included): the work a frame costs, which a loaded machine stretches far less than the
 // frame's wall time.

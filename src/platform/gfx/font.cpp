@@ -583,27 +583,20 @@ void Font::draw_shaped(DrawList& dl, Vec2 base, const ShapedText& st, const Colo
   Atlas& a = atlas();
   std::vector<PlacedGlyph> placed;
   auto pass = [&](float ol, const Color& c) {
-    if (st.glyphs.size() >= 2) {
-      placed.clear();
-      for (const ShapedGlyph& g : st.glyphs) {
-        if (g.face < 0 || g.face >= static_cast<int>(faces_.size())) continue;
-        const GlyphSlot& s = glyph_slot(faces_[static_cast<std::size_t>(g.face)], g.glyph, st.size, ol, settings_);
-        if (s.page < 0) continue;
-        placed.push_back({&s, static_cast<int>(std::round(base.x + g.x) + s.left),
-                          static_cast<int>(std::round(base.y + g.y) - s.top)});
-      }
-      if (draw_run_picture(dl, placed, c)) return;
-    }
+    placed.clear();
     for (const ShapedGlyph& g : st.glyphs) {
       if (g.face < 0 || g.face >= static_cast<int>(faces_.size())) continue;
       const GlyphSlot& s = glyph_slot(faces_[static_cast<std::size_t>(g.face)], g.glyph, st.size, ol, settings_);
       if (s.page < 0) continue;
-      const TexturePtr& tex = a.pages[static_cast<std::size_t>(s.page)];
-      Rect dst{{std::round(base.x + g.x) + s.left, std::round(base.y + g.y) - s.top},
-               {static_cast<float>(s.w), static_cast<float>(s.h)}};
-      dl.texture_rect(
-          tex, dst, c,
-          Rect{{static_cast<float>(s.x), static_cast<float>(s.y)}, {static_cast<float>(s.w), static_cast<float>(s.h)}});
+      placed.push_back({&s, static_cast<int>(std::round(base.x + g.x) + s.left),
+                        static_cast<int>(std::round(base.y + g.y) - s.top)});
+    }
+    if (draw_run_picture(dl, placed, c)) return;
+    for (const PlacedGlyph& p : placed) {
+      const GlyphSlot& s = *p.slot;
+      const Vec2 size{static_cast<float>(s.w), static_cast<float>(s.h)};
+      dl.texture_rect(a.pages[static_cast<std::size_t>(s.page)], Rect{{float(p.x), float(p.y)}, size}, c,
+                      Rect{{static_cast<float>(s.x), static_cast<float>(s.y)}, size});
     }
   };
   if (outline > 0 && outline_color.a > 0) pass(outline, outline_color);

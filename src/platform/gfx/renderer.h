@@ -175,11 +175,11 @@ class Renderer {
   // picture free to read. Nothing on other renderers.
   void finish_before_target() const;
   // render_changes brings a list's first screen pass (the glow) up to date at most once in each span
-  // of this many seconds of `time`, counted from 0 (0: every frame). A frame between draws what changed straight onto the window
-  // and the pass's last result over it there; the picture kept below the pass takes what changed
-  // since, and the pass makes its result again, on the next frame that brings it up to date (a frame
-  // drawn whole always does). Each picture a software renderer finishes costs it a wait for all of
-  // its threads: a frame between finishes only the window.
+  // of this many seconds of `time`, counted from 0 (0: every frame). A frame between draws what
+  // changed straight onto the window and the pass's last result over it there; the picture kept
+  // below the pass takes what changed since, and the pass makes its result again, on the next frame
+  // that brings it up to date (a frame drawn whole always does). Each picture a software renderer
+  // finishes costs it a wait for all of its threads: a frame between finishes only the window.
   double pass_interval = 0.0;
   // Inside a screen pass: its result is held back this frame, to be drawn as it was (see
   // pass_interval).
