@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../carpeta_temporal.h"
+#include "../mismo_cuadro.h"
 #include "fixture.h"
 #include "platform/gfx/damage.h"
 #include "platform/gfx/image.h"
@@ -296,11 +297,7 @@ TEST_F(EfxRender, RippleDrawnInPartIsTheRippleDrawnWhole) {
     r.render_changes(dl, w, h, Color(0, 0, 0, 1), diff);
     auto entero = window_->capture();
     ASSERT_EQ(en_parte.width(), entero.width());
-    // Colour only: what the window keeps as alpha is no part of the picture.
-    auto a = en_parte.to_rgb8(), b = entero.to_rgb8();
-    auto d = std::mismatch(a.begin(), a.end(), b.begin());
-    std::size_t px = std::size_t(d.first - a.begin()) / 3;
-    EXPECT_TRUE(d.first == a.end()) << "a pixel unlike the frame drawn whole, at " << px % std::size_t(w) << ", "
-                                    << px / std::size_t(w);
+    const PixelesDistintos d = pixeles_distintos(en_parte, entero);
+    EXPECT_EQ(d.cuantos, 0) << "pixels unlike the frame drawn whole, the first at " << d.x << ", " << d.y;
   }
 }

@@ -17,6 +17,7 @@
 #include "platform/ui/virtual_display.h"
 #include "player_data/notificaciones.h"
 #include "red/version.h"
+#include "../mismo_cuadro.h"
 
 using namespace platform::ui;
 using platform::Json;
@@ -346,10 +347,8 @@ TEST_F(MenuRender, LasFranjasDelFondoEnParteSonElCuadroEntero) {
   win().present();
   ASSERT_EQ(parte.width(), entero.width());
   ASSERT_EQ(parte.height(), entero.height());
-  int distintos = 0;
-  for (int y = 0; y < parte.height(); ++y)
-    for (int x = 0; x < parte.width(); ++x) distintos += parte.get_pixel(x, y) != entero.get_pixel(x, y);
-  EXPECT_EQ(distintos, 0);
+  const PixelesDistintos d = pixeles_distintos(parte, entero);
+  EXPECT_EQ(d.cuantos, 0) << "pixels unlike the frame drawn whole, the first at " << d.x << ", " << d.y;
 }
 
 // The settings act on the window open now: a program that shows two windows in turn (as this one

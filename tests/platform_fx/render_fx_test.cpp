@@ -4,9 +4,11 @@
 // for a look.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "../mismo_cuadro.h"
 #include "platform/core/log.h"
 #include "platform/core/loop.h"
 #include "platform/fx/lights2d.h"
@@ -358,6 +360,58 @@ TEST_F(RenderFx, GlowDrawnInPartIsTheGlowDrawnWhole) {
     }
   r.pass_interval = interval_before;
   r.time = time_before;
+}
+
+// A frame drawn in part draws each command once, whatever the number of the region's rectangles it
+// reaches, cutting its triangles at their edges: a turned gradient, a stretched checker under a
+// clip and a fan of triangles come out as in the frame drawn whole, within the rounding of the cut.
+TEST_F(RenderFx, ACommandOverManyRectanglesIsOneCallDrawingWhatTheWholeFrameDraws) {
+  gfx::Renderer& r = window_->renderer();
+  const int w = 320, h = 240;
+  Image checker(8, 8, Color(0, 0, 0, 1));
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x)
+      if ((x + y) % 2) checker.set_pixel(x, y, Color(0.9f, 0.6f, 0.2f, 1));
+  auto tex = Texture::from_image(checker);
+  auto scene = [&](float shift) {
+    DrawList dl;
+    const Vec2 c(160, 120);
+    Vec2 pts[4];
+    const Vec2 half[4] = {{-190, -130}, {190, -130}, {190, 130}, {-190, 130}};
+    for (int i = 0; i < 4; ++i) {
+      const float a = 0.35f;
+      pts[i] = c + Vec2(half[i].x * std::cos(a) - half[i].y * std::sin(a), half[i].x * std::sin(a) + half[i].y * std::cos(a));
+    }
+    const Color cols[4] = {Color(1, 0, 0, 1), Color(0, 1, 0, 1), Color(0, 0, 1, 0.6f), Color(1, 1, 0, 0.8f)};
+    dl.polygon(pts, cols);
+    dl.end_element();
+    dl.push_clip({{20, 30}, {270, 170}});
+    dl.texture_rect(tex, {{-10, 0}, {340, 240}}, Color(1, 1, 1, 0.7f));
+    dl.pop_clip();
+    dl.circle({150, 110}, 90, Color(0.2f, 0.8f, 0.9f, 0.5f), true, 40);
+    dl.end_element();
+    // What moves: four dots far apart, one rectangle each.
+    for (Vec2 at : {Vec2(30, 30), Vec2(270, 40), Vec2(40, 190), Vec2(260, 200)}) {
+      dl.rect({at + Vec2(shift, 0), {8, 8}}, Color(1, 1, 1, 1));
+      dl.end_element();
+    }
+    return dl;
+  };
+  gfx::FrameDiff diff;
+  r.render_changes(scene(0), w, h, Color(0, 0, 0, 1), diff);
+  r.reset_stats();
+  const gfx::Region& part = r.render_changes(scene(3), w, h, Color(0, 0, 0, 1), diff);
+  ASSERT_FALSE(part.all);
+  ASSERT_GE(part.rects.size(), 4u);
+  // Three commands (the gradient, the checker, the circle with the dots) and the clear.
+  EXPECT_LE(r.stats().draw_calls, 4) << "a call per command, not per rectangle";
+  Image in_part = window_->capture();
+  diff.forget();
+  r.render_changes(scene(3), w, h, Color(0, 0, 0, 1), diff);
+  Image whole = window_->capture();
+  window_->present();
+  const PixelesDistintos d = pixeles_distintos(in_part, whole);
+  EXPECT_EQ(d.cuantos, 0) << "pixels unlike the frame drawn whole, the first at " << d.x << ", " << d.y;
 }
 
 // The glow drawn into a target of its own, where no picture below is kept apart (the copies are

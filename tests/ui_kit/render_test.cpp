@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "../carpeta_temporal.h"
+#include "../mismo_cuadro.h"
 #include "galeria.h"
 #include "platform/audio/audio.h"
 #include "platform/core/loop.h"
@@ -184,11 +185,8 @@ TEST_F(KitRender, GalleryDrawnInPartIsTheFrameDrawnWhole) {
       Image entero = window_->capture();
       ASSERT_EQ(parte.width(), entero.width());
       ASSERT_EQ(parte.height(), entero.height());
-      int distintos = 0, fx = -1, fy = -1;
-      for (int y = 0; y < parte.height(); ++y)
-        for (int x = 0; x < parte.width(); ++x)
-          if (parte.get_pixel(x, y) != entero.get_pixel(x, y) && distintos++ == 0) fx = x, fy = y;
-      EXPECT_EQ(distintos, 0) << "pixels unlike the frame drawn whole, the first at " << fx << ", " << fy;
+      const PixelesDistintos d = pixeles_distintos(parte, entero);
+      EXPECT_EQ(d.cuantos, 0) << "pixels unlike the frame drawn whole, the first at " << d.x << ", " << d.y;
     }
     window_->present();
   }

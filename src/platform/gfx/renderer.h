@@ -197,7 +197,7 @@ class Renderer {
   void upload_vertices(Buffers& buf, const std::vector<Vertex>& v, const std::vector<std::uint32_t>& ix);
   // Uploads, of the list's vertices, only those ix uses (a region's draw uses a part), and ix
   // renumbered to match.
-  void upload_used(Buffers& buf, const DrawList& list, std::vector<std::uint32_t>& ix);
+  void upload_used(Buffers& buf, const std::vector<Vertex>& v, std::vector<std::uint32_t>& ix);
   void ensure_capacity(Buffers& buf, std::size_t vertices, std::size_t indices);
   struct Fold {
     std::size_t elements = 0;  // the diff's elements before this one are not drawn in the rectangle
@@ -270,6 +270,10 @@ class Renderer {
     std::vector<std::pair<std::size_t, std::size_t>> cmd_pieces;
     std::vector<std::uint32_t> raw;  // the pieces' indices before grouping
     std::vector<Group> piece_groups;
+    // A region's draw: the vertices its triangles cut at a rectangle's edges add after the list's
+    // own (numbered on from them), and the list's vertices with them.
+    std::vector<Vertex> cut;
+    std::vector<Vertex> joined;
     // A region's draw: where each vertex it uses goes in the packed copy it uploads.
     std::vector<std::uint32_t> slot;
     std::vector<Vertex> packed;

@@ -834,11 +834,10 @@ void Renderer::upload_list(Buffers& buf, const DrawList& list, const std::vector
   upload_vertices(buf, list.vertices(), ix);
 }
 
-void Renderer::upload_used(Buffers& buf, const DrawList& list, std::vector<std::uint32_t>& ix) {
+void Renderer::upload_used(Buffers& buf, const std::vector<Vertex>& v, std::vector<std::uint32_t>& ix) {
   // Only the vertices the indices reach, packed in the order the draws first reach them, and the
   // indices pointed at their new places: a software renderer shades every vertex between the
   // lowest and the highest index of a draw, used or not.
-  const auto& v = list.vertices();
   auto& slot = buf.slot;
   auto& packed = buf.packed;
   slot.assign(v.size(), UINT32_MAX);
@@ -1307,6 +1306,76 @@ void Renderer::run_callback(const DrawCmd& cmd, std::size_t pass_index, const Fr
   restore_state();
 }
 
+namespace {
+
+// The part of triangle (a, b, c) inside the pixel rectangle r, as a fan of triangles appended to
+// out (indices numbered from base + out_vertices.size()), with every attribute interpolated along
+// the edges it cuts: in two dimensions attributes are affine across a triangle, so each pixel of
+// the part takes the same values (to rounding) as from the whole triangle under a scissor.
+void clip_triangle(const Vertex& a, const Vertex& b, const Vertex& c, const PixelRect& r, std::uint32_t base,
+                   std::vector<Vertex>& out_vertices, std::vector<std::uint32_t>& out) {
+  struct P {
+    float x, y, u, v, col[4];
+  };
+  auto from = [](const Vertex& q) {
+    return P{q.pos.x, q.pos.y, q.uv.x, q.uv.y, {float(q.color[0]), float(q.color[1]), float(q.color[2]), float(q.color[3])}};
+  };
+  P buf_a[9], buf_b[9];
+  P* in = buf_a;
+  P* next = buf_b;
+  int n = 3;
+  in[0] = from(a), in[1] = from(b), in[2] = from(c);
+  // Against each edge in turn: keep what lies on the inner side, with the crossing points exactly
+  // on the edge.
+  for (int edge = 0; edge < 4 && n >= 3; ++edge) {
+    const bool vertical = edge < 2;
+    const float at = edge == 0 ? float(r.x0) : edge == 1 ? float(r.x1) : edge == 2 ? float(r.y0) : float(r.y1);
+    const bool keep_above = edge == 0 || edge == 2;
+    auto inside = [&](const P& q) {
+      float k = vertical ? q.x : q.y;
+      return keep_above ? k >= at : k <= at;
+    };
+    int m = 0;
+    for (int i = 0; i < n; ++i) {
+      const P& p0 = in[i];
+      const P& p1 = in[(i + 1) % n];
+      const bool i0 = inside(p0), i1 = inside(p1);
+      if (i0) next[m++] = p0;
+      if (i0 != i1) {
+        const float k0 = vertical ? p0.x : p0.y, k1 = vertical ? p1.x : p1.y;
+        const float t = (at - k0) / (k1 - k0);
+        P q;
+        q.x = p0.x + (p1.x - p0.x) * t;
+        q.y = p0.y + (p1.y - p0.y) * t;
+        (vertical ? q.x : q.y) = at;
+        q.u = p0.u + (p1.u - p0.u) * t;
+        q.v = p0.v + (p1.v - p0.v) * t;
+        for (int k = 0; k < 4; ++k) q.col[k] = p0.col[k] + (p1.col[k] - p0.col[k]) * t;
+        next[m++] = q;
+      }
+    }
+    std::swap(in, next);
+    n = m;
+  }
+  if (n < 3) return;
+  const auto first = base + static_cast<std::uint32_t>(out_vertices.size());
+  for (int i = 0; i < n; ++i) {
+    const P& q = in[i];
+    Vertex w;
+    w.pos = {q.x, q.y};
+    w.uv = {q.u, q.v};
+    for (int k = 0; k < 4; ++k) w.color[k] = static_cast<std::uint16_t>(std::clamp(q.col[k], 0.f, 65535.f) + 0.5f);
+    out_vertices.push_back(w);
+  }
+  for (int i = 1; i + 1 < n; ++i) {
+    out.push_back(first);
+    out.push_back(first + static_cast<std::uint32_t>(i));
+    out.push_back(first + static_cast<std::uint32_t>(i + 1));
+  }
+}
+
+}  // namespace
+
 void Renderer::draw_list(const DrawList& list, unsigned fbo, int w, int h, bool flip_y, const Region* region,
                          const FrameDiff* diff, bool offscreen_done) {
   cur_fbo_ = fbo;
@@ -1376,6 +1445,9 @@ void Renderer::draw_list(const DrawList& list, unsigned fbo, int w, int h, bool 
     pieces.clear();
     buf.piece_groups.clear();
     buf.cmd_pieces.assign(cmds.size(), {0, 0});
+    auto& cut = buf.cut;
+    cut.clear();
+    const auto cut_base = static_cast<std::uint32_t>(v.size());
     const std::vector<ListElement>* els = diff ? &diff->elements() : nullptr;
     std::size_t e = 0;
     for (std::size_t ci = 0; ci < cmds.size(); ++ci) {
@@ -1389,6 +1461,25 @@ void Renderer::draw_list(const DrawList& list, unsigned fbo, int w, int h, bool 
         if (cmd.clip) area = area.intersection(clip_pixels(*cmd.clip));
         const Region* part = ci < split && scene_part ? scene_part : frame_part;
         const bool folded = els && depth_ == 1 && part == folded_ && folds_.size() == part->rects.size();
+        // A command that reaches into several rectangles is drawn in one call, not one per
+        // rectangle: its triangles that cross a rectangle's edge are cut there on the processor
+        // instead of by the scissor (a software renderer spends more on a call than on a few
+        // triangles more). Not when its own vertex stage moves them.
+        bool one_call = false;
+        if (els && e2 > e && part->rects.size() > 1 &&
+            !(cmd.material && cmd.material->shader && !cmd.material->shader->vertex.empty())) {
+          PixelRect box = (*els)[e].bounds;
+          for (std::size_t k = e + 1; k < e2; ++k) {
+            const PixelRect& b = (*els)[k].bounds;
+            box = {std::min(box.x0, b.x0), std::min(box.y0, b.y0), std::max(box.x1, b.x1), std::max(box.y1, b.y1)};
+          }
+          box = box.intersection(area);
+          int reached = 0;
+          for (const PixelRect& r : part->rects)
+            if (r.intersects(box) && ++reached > 1) break;
+          one_call = reached > 1;
+        }
+        const auto call_first = static_cast<std::uint32_t>(compact.size());
         for (std::size_t ri = 0; ri < part->rects.size(); ++ri) {
           const PixelRect& r = part->rects[ri];
           PixelRect sc = r.intersection(area);
@@ -1420,23 +1511,36 @@ void Renderer::draw_list(const DrawList& list, unsigned fbo, int w, int h, bool 
               for (const std::uint32_t* t = t0; t < t1; t += 3) {
                 if (t >= cut0 && t < cut1) continue;
                 const Vec2 &a = v[t[0]].pos, &b = v[t[1]].pos, &c = v[t[2]].pos;
-                if (std::max({a.x, b.x, c.x}) < fx0 || std::min({a.x, b.x, c.x}) > fx1 ||
-                    std::max({a.y, b.y, c.y}) < fy0 || std::min({a.y, b.y, c.y}) > fy1)
-                  continue;
-                compact.insert(compact.end(), t, t + 3);
+                const float x0 = std::min({a.x, b.x, c.x}), x1 = std::max({a.x, b.x, c.x});
+                const float y0 = std::min({a.y, b.y, c.y}), y1 = std::max({a.y, b.y, c.y});
+                if (x1 < fx0 || x0 > fx1 || y1 < fy0 || y0 > fy1) continue;
+                if (one_call && (x0 < float(sc.x0) || y0 < float(sc.y0) || x1 > float(sc.x1) || y1 > float(sc.y1)))
+                  clip_triangle(v[t[0]], v[t[1]], v[t[2]], sc, cut_base, cut, compact);
+                else
+                  compact.insert(compact.end(), t, t + 3);
               }
             }
           } else {
             compact.insert(compact.end(), ix.begin() + cmd.first_index, ix.begin() + cmd.first_index + cmd.index_count);
           }
           auto count = static_cast<std::uint32_t>(compact.size()) - first;
-          if (count) pieces.push_back({first, count, sc, 0, 0});
+          if (count && !one_call) pieces.push_back({first, count, sc, 0, 0});
         }
+        // Whole elements inside a rectangle may still reach past the command's clip: the scissor
+        // keeps that.
+        auto count = static_cast<std::uint32_t>(compact.size()) - call_first;
+        if (count && one_call) pieces.push_back({call_first, count, area, 0, 0});
       }
       buf.cmd_pieces[ci] = {start, pieces.size()};
       e = e2;
     }
     // Plain-colour triangles of each piece grouped as a whole frame groups them.
+    const std::vector<Vertex>* verts = &v;
+    if (!cut.empty()) {
+      buf.joined.assign(v.begin(), v.end());
+      buf.joined.insert(buf.joined.end(), cut.begin(), cut.end());
+      verts = &buf.joined;
+    }
     auto& sorted = buf.sorted;
     sorted.resize(compact.size());
     std::copy(compact.begin(), compact.end(), sorted.begin());
@@ -1446,12 +1550,12 @@ void Renderer::draw_list(const DrawList& list, unsigned fbo, int w, int h, bool 
         for (std::size_t p = buf.cmd_pieces[ci].first; p < buf.cmd_pieces[ci].second; ++p) {
           Piece& pc = pieces[p];
           pc.group0 = buf.piece_groups.size();
-          if (!group_solid(v, compact.data(), pc.first, pc.first + pc.count, sorted.data(), buf.piece_groups, buf))
+          if (!group_solid(*verts, compact.data(), pc.first, pc.first + pc.count, sorted.data(), buf.piece_groups, buf))
             buf.piece_groups.resize(pc.group0);
           pc.group1 = buf.piece_groups.size();
         }
       }
-    upload_used(buf, list, sorted);
+    upload_used(buf, *verts, sorted);
     for (std::size_t ci = 0; ci < cmds.size(); ++ci) {
       const DrawCmd& cmd = cmds[ci];
       if (cmd.callback) {
