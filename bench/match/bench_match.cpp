@@ -770,10 +770,18 @@ int main() {
     for (int i = 0; i < por_bloque / 3; ++i) suelo.push_back(vacio());
     for (int i = 0; i < por_bloque; ++i) {
       cuadro(true);
-      // LMR_BENCH_SHOT_CUADRO=<n>: LMR_BENCH_SHOT is kept of the n-th match frame instead of the last.
-      if (std::getenv("LMR_BENCH_SHOT") && std::getenv("LMR_BENCH_SHOT_CUADRO") &&
-          int(ms.size()) == std::atoi(std::getenv("LMR_BENCH_SHOT_CUADRO")) + 1)
-        win->save_screenshot(std::getenv("LMR_BENCH_SHOT"), negro);
+      // LMR_BENCH_SHOT_CUADRO=<n>: LMR_BENCH_SHOT is kept of the n-th match frame instead of the last;
+      // with LMR_BENCH_SHOT_HASTA=<m>, of the frames n to m, each with its number before ".png".
+      if (const char* shot = std::getenv("LMR_BENCH_SHOT"); shot && std::getenv("LMR_BENCH_SHOT_CUADRO")) {
+        const int n = int(ms.size()) - 1, desde = std::atoi(std::getenv("LMR_BENCH_SHOT_CUADRO"));
+        const char* hasta = std::getenv("LMR_BENCH_SHOT_HASTA");
+        if (!hasta && n == desde) win->save_screenshot(shot, negro);
+        if (hasta && n >= desde && n <= std::atoi(hasta)) {
+          std::string ruta = shot;
+          if (ruta.size() > 4 && ruta.substr(ruta.size() - 4) == ".png") ruta.resize(ruta.size() - 4);
+          win->save_screenshot(ruta + "_" + std::to_string(n) + ".png", negro);
+        }
+      }
     }
   }
   // The busy frames (a combat staged, or a battle on the table) of the measured frames are those of

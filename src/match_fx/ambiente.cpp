@@ -62,26 +62,14 @@ class Banda : public ui::Control {
   }
 };
 
-// An emitter whose particles may move in steps instead of every frame, on the frames the backdrop's
-// slow changes take (match::PasoDelFondo). The broad, faint mists move a few pixels a step, far less
-// than a shade of their soft edges, and the frames between two steps leave their wide part of the
-// screen as it was.
-class EmisorPausado : public platform::fx::ParticlesNode {
- public:
-  bool a_pasos = false;
-  void process(double dt) override {
-    debe_ += dt;
-    if (a_pasos && !paso_.ahora(0, 1)) return;
-    platform::fx::ParticlesNode::process(debe_);
-    debe_ = 0;
-  }
-
- private:
-  double debe_ = 0;
-  match::PasoDelFondo paso_;
-};
-
 }  // namespace
+
+void EmisorPausado::process(double dt) {
+  debe_ += dt;
+  if (a_pasos && !paso_.ahora(0, 1)) return;
+  platform::fx::ParticlesNode::process(debe_);
+  debe_ = 0;
+}
 
 Ambiente::Ambiente() {
   set_anchors_preset(ui::Preset::FullRect);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "match/capas.h"
+#include "match/fondo_franjas.h"
 #include "platform/fx/nodes.h"
 #include "platform/ui/tween.h"
 #include "platform/ui/containers.h"
@@ -22,6 +23,20 @@ namespace match_fx {
 namespace ui = platform::ui;
 using platform::gfx::Color;
 using platform::gfx::Vec2;
+
+// An emitter whose particles may move in steps instead of every frame, on the frames the backdrop's
+// slow changes take (match::PasoDelFondo), each step taking the time since the last. What drifts a
+// few pixels a step, far less than a shade of a soft edge or a pixel or two of a small glint, looks
+// the same, and the frames between two steps leave its part of the screen as it was.
+class EmisorPausado : public platform::fx::ParticlesNode {
+ public:
+  bool a_pasos = false;
+  void process(double dt) override;
+
+ private:
+  double debe_ = 0;
+  match::PasoDelFondo paso_;
+};
 
 // One scenery emitter.
 struct OpcionesAmbiente {

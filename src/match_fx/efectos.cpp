@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "match/main_screen.h"
+#include "match_fx/ambiente.h"
 #include "platform/core/loop.h"
 #include "platform/core/rng.h"
 #include "platform/core/text.h"
@@ -95,7 +96,11 @@ void Efectos::setup(match::Main& m) {
 
 void Efectos::make_ambient(ui::Node& parent, int index) {
   if (!full()) return;
-  auto nodo = std::make_unique<platform::fx::ParticlesNode>();
+  // The motes drift 6 to 22 px a second (up to about 50 late in a life): 0.3 to 2.6 px a step of
+  // the backdrop's, so they move on its steps and the frames between leave their many small boxes
+  // over the whole window alone.
+  auto nodo = std::make_unique<EmisorPausado>();
+  nodo->a_pasos = true;
   auto* p = nodo.get();
   p->name = "Motas";
   parent.add_child(std::move(nodo), index);

@@ -40,34 +40,52 @@ TEST_F(Fx2Test, SceneryByThemeAndTableKind) {
   EXPECT_EQ(Ambiente::luciernagas_noche("desierto").cols.front(), Color::hex("#cfe0ff"));
 }
 
-// The slow scenery (embers and fireflies, a pixel or so a step) drifts in steps of three frames as
-// the mists do; the falling leaves, which turn, and the desert's fast sand move every frame.
+// The slow scenery (embers and fireflies, a pixel or so a step) and the motes over the table
+// drift in steps of three frames as the mists do, all on the same frames; the falling leaves,
+// which turn, and the desert's fast sand move every frame.
 TEST_F(Fx2Test, SlowSceneryMovesInStepsAndFastSceneryEveryFrame) {
-  auto& m = pantalla();
+  auto& m = pantalla(false);  // the match's own effects layer, which makes the motes
   auto* amb = dynamic_cast<Ambiente*>(m.ambiente);
   ASSERT_NE(amb, nullptr);
+  constexpr int MOTAS = -1;
   struct Caso {
     const char* tema;
-    std::size_t emisor;
+    int emisor;  // of the scenery, or MOTAS
     int movidas;  // frames of nine in which it moved
-  } casos[] = {{"bosque", 0, 9}, {"bosque", 1, 3}, {"bosque", 2, 3}, {"praderas", 0, 9}, {"praderas", 1, 3}, {"desierto", 0, 9}};
+  } casos[] = {{"bosque", 0, 9}, {"bosque", 1, 3}, {"bosque", 2, 3}, {"praderas", 0, 9},
+               {"praderas", 1, 3}, {"desierto", 0, 9}, {"praderas", MOTAS, 3}};
   for (const auto& c : casos) {
     SCOPED_TRACE(std::string(c.tema) + " " + std::to_string(c.emisor));
     m.poner_fondo(c.tema);
     frame(2);
-    ASSERT_GT(amb->escena().size(), c.emisor);
-    auto* n = amb->escena()[c.emisor].nodo.get();
-    ASSERT_NE(n, nullptr);
-    const auto& ps = n->particles.particles();
-    auto i = std::find_if(ps.begin(), ps.end(), [](const auto& p) { return p.active; }) - ps.begin();
-    ASSERT_LT(i, std::ptrdiff_t(ps.size()));
-    int movidas = 0;
-    for (int f = 0; f < 9; ++f) {
-      Vec2 antes = n->particles.particles()[std::size_t(i)].pos;
-      frame(1);
-      movidas += n->particles.particles()[std::size_t(i)].pos != antes;
+    platform::fx::ParticlesNode* n = nullptr;
+    if (c.emisor == MOTAS) {
+      n = dynamic_cast<platform::fx::ParticlesNode*>(m.find("Motas"));
+    } else {
+      ASSERT_GT(amb->escena().size(), std::size_t(c.emisor));
+      n = amb->escena()[std::size_t(c.emisor)].nodo.get();
     }
-    EXPECT_EQ(movidas, c.movidas);
+    // Every theme's second emitter is a slow one: the steps of the backdrop.
+    ASSERT_GT(amb->escena().size(), 1u);
+    auto* lento = amb->escena()[1].nodo.get();
+    ASSERT_NE(n, nullptr);
+    ASSERT_NE(lento, nullptr);
+    auto primera = [](const platform::fx::ParticlesNode& e) {
+      const auto& ps = e.particles.particles();
+      return std::size_t(std::find_if(ps.begin(), ps.end(), [](const auto& p) { return p.active; }) - ps.begin());
+    };
+    std::size_t i = primera(*n), j = primera(*lento);
+    ASSERT_LT(i, n->particles.particles().size());
+    ASSERT_LT(j, lento->particles.particles().size());
+    std::vector<int> movidas, pasos;
+    for (int f = 0; f < 9; ++f) {
+      Vec2 antes = n->particles.particles()[i].pos, antes_lento = lento->particles.particles()[j].pos;
+      frame(1);
+      if (n->particles.particles()[i].pos != antes) movidas.push_back(f);
+      if (lento->particles.particles()[j].pos != antes_lento) pasos.push_back(f);
+    }
+    EXPECT_EQ(int(movidas.size()), c.movidas);
+    if (c.movidas < 9) EXPECT_EQ(movidas, pasos) << "on the backdrop's steps";
   }
 }
 
