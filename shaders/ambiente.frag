@@ -1,5 +1,8 @@
 // Table ambience: a slow light drift and vignette that warms by day (dia 1) and cools by night
 // (dia 0), at strength fuerza; aspecto keeps the vignette round; reloj: the seconds its drift shows.
+// Its overlay is a rectangle whose corners all carry the coordinate 0, 0, so it draws one colour
+// over all of it: Ambiente::_luz gives that colour for the living table's shader to lay where the
+// table covers the window, and follows this.
 uniform float aspecto = 1.777;
 uniform float dia = 1.0;
 uniform float fuerza = 1.0;

@@ -5,9 +5,14 @@
 // (luz_pos: u, v, radius, strength; luz_col), the day and night tint (tinte) and the seconds its
 // motions show (reloj).
 //
+// Where the picture covers the whole window, the ambience's light is laid over it here instead of by
+// a layer of its own (its colour and opacity amb_luz, a 0 for none): the same colour blended over
+// the table as the layer drew, with one layer fewer over the window.
+//
 // The software renderer runs every line of a shader for every pixel, whatever a uniform leaves
 // off: the table builds copies of this shader without the parts it does not use (SIN_MOV, SIN_REL,
-// SIN_RIVAL, SIN_MIO, SIN_HOJAS, SIN_LUCES defined before it), which draw the same pixels.
+// SIN_RIVAL, SIN_MIO, SIN_HOJAS, SIN_LUCES, SIN_AMBIENTE defined before it), which draw the same
+// pixels.
 uniform sampler2D mov;
 uniform sampler2D rel;
 uniform sampler2D pm_rival;
@@ -23,6 +28,7 @@ uniform vec4 tinte = vec4(1.0, 1.0, 1.0, 1.0);
 uniform vec4 luz_pos[4];
 uniform vec4 luz_col[4];
 uniform float reloj;
+uniform vec4 amb_luz = vec4(0.0, 0.0, 0.0, 0.0);
 
 float esquina(vec2 p, vec2 lo, vec2 hi, float r) {
   vec2 q = clamp(p, lo + r, hi - r);
@@ -92,5 +98,13 @@ void main() {
   }
   c.rgb += c.rgb * luz * 0.8 + luz * 0.12;
 #endif
-  frag_color = c * v_color;
+  c *= v_color;
+#ifndef SIN_AMBIENTE
+  if (amb_luz.a > 0.0) {
+    // The light over the table as source-over blending lays it, as one colour with its opacity.
+    float a = amb_luz.a, o = c.a * (1.0 - a) + a;
+    c = vec4((c.rgb * c.a * (1.0 - a) + amb_luz.rgb * a) / max(o, 1e-5), o);
+  }
+#endif
+  frag_color = c;
 }

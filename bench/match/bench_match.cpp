@@ -75,6 +75,7 @@
 extern char** environ;
 #endif
 #ifdef LMR_BENCH_EFECTOS
+#include "match_fx/ambiente.h"
 #include "match_fx/efectos.h"
 #include "match_fx/instalar.h"
 #endif
@@ -640,7 +641,8 @@ int main() {
 #endif
 
   // LMR_BENCH_SIN=postfx,fondo,mesa,listo,efectos,ambiente,arte leaves those layers out (arte: the
-  // painted table without its living shader), to see what each costs.
+  // painted table without its living shader), to see what each costs; LMR_BENCH_SIN=fundir draws the
+  // ambience's light by its own layer even where the living table could draw it.
   std::string sin = std::getenv("LMR_BENCH_SIN") ? std::getenv("LMR_BENCH_SIN") : "";
 #ifdef LMR_BENCH_EFECTOS
   if (sin.find("efectos") == std::string::npos) match_fx::instalar();
@@ -670,6 +672,10 @@ int main() {
   if (sin.find("listo") != std::string::npos) banco.boton_listo->hide();
   if (sin.find("ambiente") != std::string::npos && banco.ambiente) banco.ambiente->hide();
   if (sin.find("arte") != std::string::npos && banco.mesa_arte) banco.mesa_arte->draw_material = nullptr;
+#ifdef LMR_BENCH_EFECTOS
+  if (auto* amb = dynamic_cast<match_fx::Ambiente*>(banco.ambiente); amb && sin.find("fundir") != std::string::npos)
+    amb->fundir_luz = false;
+#endif
   // The floor, a bare clear and present at the same size, is measured in blocks between the
   // table's, so that both see the same load of the shared machine.
   std::vector<double> ms, suelo, ocupados;

@@ -142,6 +142,9 @@ class CapaAmbiente : public ui::Control {
   virtual void _aplicar(float) {}
   // Day (true) or night, moving there when animated.
   virtual void poner_dia(bool, bool) {}
+  // The living table was placed, changed or turned off, or came to cover the window or stopped
+  // covering it (Main::mesa_cubre).
+  virtual void mesa_cambiada() {}
 };
 
 // A day and night medallion: lit from 0 to 1, with its theme's pieces.

@@ -275,6 +275,8 @@ class Main : public ui::Control, public engine::Controller, public engine::Pacer
   std::string tema;
   float brillo_mesa = 1.0f;
   bool mesa_nueva = false;
+  // The living table's picture covers the whole window (at rest, without a shake).
+  bool mesa_cubre = false;
   platform::gfx::MaterialPtr _mesa_viva_mat;
   std::array<ui::TweenPtr, 4> _luces{};
   // Puts the table lights on the living table's material.

@@ -126,6 +126,7 @@ void Main::_poner_mesa_nueva(bool viva) {
     _tex_luz = Texture::from_image(std::move(img));
   }
   mesa_nueva = viva;
+  if (!viva) mesa_cubre = false;
   _ajustar_dom_fondos();
   if (mesa_arte) mesa_arte->set_visible(viva);
   if (fondo_tex) fondo_tex->set_visible(!viva);
@@ -147,11 +148,14 @@ void Main::_poner_mesa_nueva(bool viva) {
   _capas_fondo();
   if (viva) _mesa_playmats();
   if (size().x > 0) _alinear_fondo(size());
+  if (ambiente) ambiente->mesa_cambiada();
 }
 
 void Main::_alinear_fondo(Vec2 ventana) {
   if (!fondo_tex || !mesa) return;
   const float k = mesa->scale.x;
+  const bool cubria = mesa_cubre;
+  mesa_cubre = false;
   Vec2 o = mesa->position() + (board ? board->position() : Vec2(0, 0)) * k;
   if (mesa_arte) {
     Rect r{o + Vec2(-250, 0) * k, MESA_ARTE * k};
@@ -164,7 +168,9 @@ void Main::_alinear_fondo(Vec2 ventana) {
                   r.bottom() >= v.bottom() - 0.5f);
     mesa_relleno->self_modulate = Color(0.5f, 0.5f, 0.5f, 1);
     mesa_relleno->set_visible(mesa_nueva && !cubre);
+    mesa_cubre = mesa_nueva && cubre;
   }
+  if (ambiente && mesa_cubre != cubria) ambiente->mesa_cambiada();
   float m = mesa->position().y + MESA_MEDIO * k;
   float d = m - ventana.y / 2;
   float h = ventana.y + 2 * std::abs(d);
@@ -389,8 +395,9 @@ void Main::_luces_mesa() {
 namespace {
 // The parts of the living table's shader a piece of the backdrop may leave out (mesa_viva.frag's
 // SIN_ flags, in this order).
-constexpr const char* PARTES_MESA[] = {"SIN_MOV", "SIN_REL", "SIN_RIVAL", "SIN_MIO", "SIN_HOJAS", "SIN_LUCES"};
-enum : unsigned { MOV = 1, REL = 2, RIVAL = 4, MIO = 8, HOJAS = 16, LUCES = 32 };
+constexpr const char* PARTES_MESA[] = {"SIN_MOV",   "SIN_REL",   "SIN_RIVAL",   "SIN_MIO",
+                                       "SIN_HOJAS", "SIN_LUCES", "SIN_AMBIENTE"};
+enum : unsigned { MOV = 1, REL = 2, RIVAL = 4, MIO = 8, HOJAS = 16, LUCES = 32, AMBIENTE = 64 };
 
 // The living table's shader with only the parts in `usadas`, made once for each set of them.
 const platform::gfx::ShaderPtr& mesa_viva_con(const platform::gfx::ShaderPtr& base, unsigned usadas) {
@@ -416,6 +423,10 @@ Rect alcance_luz(const glm::vec4& l, const Rect& r) {
 void Main::_luces_de_franja(platform::gfx::Material& copia, const ui::Control& capa, const Rect& zona) const {
   if (&capa != mesa_arte) return;
   Rect r = mesa_arte->rect();
+  // The ambience's light, when the table's shader lays it (the ambience sets it on the copy first).
+  const auto* amb = copia.get("amb_luz");
+  const auto* amb_luz = amb ? std::get_if<Color>(amb) : nullptr;
+  const bool ambiente = amb_luz && amb_luz->a > 0;
   char n[24];
   bool alguna = false;  // a light reaches this piece
   for (int i = 0; i < 4; ++i) {
@@ -434,7 +445,8 @@ void Main::_luces_de_franja(platform::gfx::Material& copia, const ui::Control& c
   if (!copia.shader || !_mesa_viva_mat || copia.shader != _mesa_viva_mat->shader) return;
   unsigned usadas = (alguna ? LUCES : 0u) | (copia.get_float("usa_mov") == 1 ? MOV : 0u) |
                     (copia.get_float("usa_rel") == 1 ? REL : 0u) | (copia.get_float("usa_rival") > 0.5f ? RIVAL : 0u) |
-                    (copia.get_float("usa_mio") > 0.5f ? MIO : 0u) | (copia.get_float("hojas") > 0.5f ? HOJAS : 0u);
+                    (copia.get_float("usa_mio") > 0.5f ? MIO : 0u) | (copia.get_float("hojas") > 0.5f ? HOJAS : 0u) |
+                    (ambiente ? AMBIENTE : 0u);
   copia.shader = mesa_viva_con(copia.shader, usadas);
 }
 

@@ -91,6 +91,16 @@ void Ambiente::setup(match::Main& m) {
     mat_ = platform::fx::material("ambiente");
     luz.draw_material = mat_;
     if (mat_) mat_->set("dia", dia_v_);
+    // Each band of the living table takes the light at its own clock when its shader lays it.
+    if (m.fondo_franjas) {
+      auto previo = m.fondo_franjas->ajustar;
+      ui::Weak<Ambiente> yo(this);
+      m.fondo_franjas->ajustar = [yo, previo](platform::gfx::Material& copia, const ui::Control& c,
+                                              const platform::gfx::Rect& zona) {
+        if (auto* a = yo.get()) a->_luz_en(copia, c);
+        if (previo) previo(copia, c, zona);
+      };
+    }
   }
 }
 
@@ -249,7 +259,47 @@ void Ambiente::_aplicar(float v) {
     else
       main_->mesa_arte->self_modulate = t;
   }
-  if (mat_) mat_->set("fuerza", main_->mesa_nueva ? 0.6f : 1.0f);
+  if (mat_) mat_->set("fuerza", _fuerza());
+}
+
+float Ambiente::_fuerza() const {
+  return main_ && main_->mesa_nueva ? 0.6f : 1.0f;
+}
+
+void Ambiente::mesa_cambiada() {
+  _fundir();
+}
+
+void Ambiente::_fundir() {
+  auto* luz = luz_.get();
+  if (!luz || !main_) return;
+  const auto& mesa = main_->_mesa_viva_mat;
+  auto* arte = main_->mesa_arte;
+  bool fundir = fundir_luz && main_->mesa_cubre && mesa && arte && arte->visible() && arte->draw_material == mesa;
+  if (fundir == fundida_ && mesa == fundida_en_) return;
+  fundida_ = fundir;
+  fundida_en_ = mesa;
+  luz->set_visible(!fundir);
+  if (mesa) mesa->set("amb_luz", fundir ? _luz(mesa->get_float("reloj")) : Color(0, 0, 0, 0));
+}
+
+Color Ambiente::_luz(float reloj) const {
+  // ambiente.frag on the overlay, a rectangle whose corners all carry the texture coordinate 0, 0:
+  // one colour and opacity over all of it, which follow the day, the strength, the window's shape
+  // and the drift's clock.
+  auto uniforme = [this](const char* n, float def) { return mat_ ? mat_->get_float(n, def) : def; };
+  const float aspecto = uniforme("aspecto", 1.777f), dia = uniforme("dia", 1.f), fuerza = uniforme("fuerza", 1.f);
+  float t = std::clamp((std::hypot(-0.5f * aspecto, -0.5f) - 0.35f) / (1.1f - 0.35f), 0.f, 1.f);
+  float vig = t * t * (3.f - 2.f * t);
+  float drift = 0.5f + 0.5f * std::sin(reloj * 0.21f);
+  glm::vec3 noche(0.16f, 0.22f, 0.45f), dia_(1.0f, 0.93f, 0.75f);
+  glm::vec3 tinte = glm::mix(noche, dia_, dia) * (0.35f + 0.65f * (1.f - vig));
+  float a = std::clamp((vig * glm::mix(0.55f, 0.3f, dia) + drift * 0.06f) * fuerza, 0.f, 1.f);
+  return Color(tinte.x, tinte.y, tinte.z, a);
+}
+
+void Ambiente::_luz_en(platform::gfx::Material& copia, const ui::Control& capa) const {
+  if (fundida_ && main_ && &capa == main_->mesa_arte) copia.set("amb_luz", _luz(copia.get_float("reloj")));
 }
 
 void Ambiente::poner_dia(bool dia, bool animar) {
@@ -366,6 +416,9 @@ void Ambiente::process(double) {
     tam_ = size();
     _ajustar();
   }
+  // The table tells of its changes (mesa_cambiada); what is changed on it from outside, such as its
+  // material, is seen here.
+  _fundir();
 }
 
 }  // namespace match_fx

@@ -3,6 +3,10 @@
 // picture and the table art, a light overlay drawn with the ambience shader, and a diagonal sweep
 // of light across the screen at each change of cycle.
 //
+// Where the living table covers the whole window, its shader lays the overlay's light itself
+// (mesa_viva.frag's amb_luz) and the overlay is hidden: one layer fewer over the window, the same
+// pixels.
+//
 // How much runs follows the effects quality: at 0 only the two tints; the overlay, the particles
 // and the sweep from 1; the screen-wide tint needs the post-processing pass (quality 2). The layer
 // covers the screen, lets the pointer through, and lies above the table art, below the cards.
@@ -69,6 +73,12 @@ class Ambiente : public match::CapaAmbiente {
   float dia_v() const override { return dia_v_; }
   void _aplicar(float v) override;
   void poner_dia(bool dia, bool animar) override;
+  void mesa_cambiada() override;
+  // Whether the light may be drawn by the living table's shader where the table covers the window
+  // (tests and the bench draw it both ways).
+  bool fundir_luz = true;
+  // Whether it is, now.
+  bool luz_fundida() const { return fundida_; }
 
   struct Emisor {
     OpcionesAmbiente o;
@@ -94,6 +104,12 @@ class Ambiente : public match::CapaAmbiente {
   void _ubicar(Emisor& e);
   void _ajustar();
   void _barrido(bool dia);
+  void _fundir();
+  float _fuerza() const;
+  // The overlay's colour and opacity at a clock, as its shader draws them.
+  Color _luz(float reloj) const;
+  // Gives a band's copy of the living table's material the light at the band's clock.
+  void _luz_en(platform::gfx::Material& copia, const ui::Control& capa) const;
   match::Main* main_ = nullptr;
   ui::Weak<ui::ColorRect> luz_;
   platform::gfx::MaterialPtr mat_;
@@ -101,6 +117,8 @@ class Ambiente : public match::CapaAmbiente {
   float dia_v_ = 1.f;
   ui::TweenPtr cambio_;
   Vec2 tam_{0, 0};
+  bool fundida_ = false;
+  platform::gfx::MaterialPtr fundida_en_;  // the living table's material it was last decided for
 };
 
 }  // namespace match_fx

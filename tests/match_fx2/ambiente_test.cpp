@@ -85,7 +85,9 @@ TEST_F(Fx2Test, SlowSceneryMovesInStepsAndFastSceneryEveryFrame) {
       if (lento->particles.particles()[j].pos != antes_lento) pasos.push_back(f);
     }
     EXPECT_EQ(int(movidas.size()), c.movidas);
-    if (c.movidas < 9) EXPECT_EQ(movidas, pasos) << "on the backdrop's steps";
+    if (c.movidas < 9) {
+      EXPECT_EQ(movidas, pasos) << "on the backdrop's steps";
+    }
   }
 }
 
@@ -198,6 +200,53 @@ TEST_F(Fx2Test, TheCycleChangeStepsEveryTintOnTheSameFrames) {
   EXPECT_NEAR(tinte_pantalla().z, 1.08f, 1e-5);
 }
 
+// The light is laid by the living table's shader only while the table covers the window: its layer
+// is back in the frame the window leaves part of it uncovered (taller, upright), and the shader
+// takes the light's colour by day and by night, on a new theme's material too.
+TEST_F(Fx2Test, TheLightIsDrawnByTheTableOnlyWhereTheTableCoversTheWindow) {
+  auto& m = pantalla();
+  auto* amb = dynamic_cast<Ambiente*>(m.ambiente);
+  ASSERT_NE(amb, nullptr);
+  ASSERT_NE(amb->luz(), nullptr);
+  m.poner_fondo("bahia");
+  ASSERT_TRUE(m.mesa_nueva);
+  auto luz = [&] {
+    const auto* v = m._mesa_viva_mat->get("amb_luz");
+    return v && std::holds_alternative<Color>(*v) ? std::get<Color>(*v) : Color(0, 0, 0, 0);
+  };
+  struct Caso {
+    Vec2 ventana;
+    bool fundida;
+  } casos[] = {{{1600, 900}, true},
+               {{1920, 1080}, false},
+               {{1600, 800}, true},
+               {{900, 1600}, false},
+               {{2000, 900}, true}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(std::to_string(int(c.ventana.x)) + "x" + std::to_string(int(c.ventana.y)));
+    ui::tree().set_viewport_size(c.ventana);
+    frame(1);
+    EXPECT_EQ(m.mesa_cubre, c.fundida);
+    EXPECT_EQ(amb->luz_fundida(), c.fundida);
+    EXPECT_EQ(amb->luz()->visible(), !c.fundida);
+    EXPECT_EQ(luz().a > 0, c.fundida);
+  }
+  ui::tree().set_viewport_size({1600, 900});
+  frame(1);
+  Color dia = luz();
+  EXPECT_GT(dia.r, dia.b) << "warm by day";
+  amb->poner_dia(false, false);
+  m.poner_fondo("bosque");
+  EXPECT_TRUE(amb->luz_fundida());
+  Color noche = luz();
+  EXPECT_GT(noche.b, noche.r) << "cool by night, on the new theme's material before its first frame";
+  EXPECT_GT(noche.a, dia.a) << "and deeper";
+  amb->fundir_luz = false;
+  frame(1);
+  EXPECT_TRUE(amb->luz()->visible());
+  EXPECT_FLOAT_EQ(luz().a, 0.f);
+}
+
 TEST_F(Fx2Test, OlderTableAndLowestQuality) {
   RaizSinArte sin_arte(base_ / "sin_arte");
   olvidar();
@@ -211,6 +260,8 @@ TEST_F(Fx2Test, OlderTableAndLowestQuality) {
     EXPECT_EQ(amb->escena()[1].nodo->particles.amount, 20) << "20 river glints on the older bay";
     // The glints lie along the river across the table's middle line.
     EXPECT_FLOAT_EQ(amb->escena()[1].nodo->position().y, m.mesa->global_position().y + 414);
+    EXPECT_FALSE(amb->luz_fundida()) << "the older table's light keeps its layer";
+    EXPECT_TRUE(amb->luz()->visible());
     m.queue_free();
     frame();
   }

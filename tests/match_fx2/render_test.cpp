@@ -1,10 +1,12 @@
 // The ceremonies and the tutorial's box drawn under a private X server (Xvfb, Mesa): the victory,
 // draw and defeat screens, two champions' dialogue with its bubble, and the tutorial played to its
 // end through the window's own event queue with the box showing every knot it reaches. Each is
-// sampled from saved pictures (also kept in the working folder for a look).
+// sampled from saved pictures (also kept in the working folder for a look). And the ambience's
+// light over the living table, drawn by the table's shader and by its own layer.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -12,6 +14,7 @@
 #include "match/card_view.h"
 #include "match/entrega.h"
 #include "match/main_screen.h"
+#include "match_fx/ambiente.h"
 #include "match_fx/ceremonias.h"
 #include "match_fx/dialogo_ink.h"
 #include "match_fx/final.h"
@@ -256,6 +259,76 @@ TEST_F(Fx2Render, TwoChampionsTalkWithTheirBubble) {
   durante(0.8);
   EXPECT_TRUE(fin);
   EXPECT_TRUE(todos<match_fx::Globo>(*cer).empty());
+}
+
+// Where the living table covers the window its shader draws the ambience's light: the same frame is
+// drawn that way, by the light's own layer over the table, and without the light; the first two
+// agree to a level or two in every sampled pixel, by day, by night and between, with the drift at
+// another moment, on a wider window whose table stands higher and on a narrower one, and the light
+// shows.
+TEST_F(Fx2Render, TheTableDrawsTheAmbienceLightAsItsLayerDid) {
+  auto& m = pantalla();
+  auto* amb = dynamic_cast<match_fx::Ambiente*>(m.ambiente);
+  ASSERT_NE(amb, nullptr);
+  ASSERT_NE(amb->luz(), nullptr);
+  m.poner_fondo("bahia");
+  ASSERT_TRUE(m.mesa_nueva);
+  auto dibujar = [] {
+    gfx::DrawList dl;
+    ui::tree().draw(dl);
+    win().invalidate();
+    win().render(dl, Color(0, 0, 0, 1));
+    auto img = win().capture();
+    win().present();
+    return img;
+  };
+  auto fundir = [&](bool si) {
+    amb->fundir_luz = si;
+    amb->mesa_cambiada();
+  };
+  struct Caso {
+    const char* nombre;
+    float dia;
+    double luego;  // seconds played first: the drift and the bands' clocks move on
+    Vec2 ventana;
+  } casos[] = {{"day", 1, 0, {1600, 900}},
+               {"night", 0, 0, {1600, 900}},
+               {"dusk", 0.45f, 0, {1600, 900}},
+               {"later", 1, 7.3, {1600, 900}},
+               {"wider, at dusk", 0.3f, 0, {1600, 700}},
+               {"narrower", 0.8f, 0, {1200, 900}}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    // Played without the window's events, which would give the scene the window's size.
+    ui::tree().set_viewport_size(c.ventana);
+    amb->_aplicar(c.dia);
+    for (int i = 0; i < int(std::lround((c.luego + 0.1) * 60)); ++i) Loop::get().step(1.0 / 60.0);
+    ASSERT_TRUE(amb->luz_fundida());
+    ASSERT_FALSE(amb->luz()->visible());
+    auto fundida = dibujar();
+    fundir(false);
+    ASSERT_TRUE(amb->luz()->visible());
+    auto capa = dibujar();
+    amb->luz()->hide();
+    auto sin_luz = dibujar();
+    fundir(true);
+    ASSERT_EQ(fundida.width(), capa.width());
+    ASSERT_EQ(fundida.height(), capa.height());
+    auto niveles = [](Color a, Color b) {
+      return int(std::lround(255 * std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)})));
+    };
+    int lejos = 0, peor = 0, px = 0, py = 0, n = 0, con_luz = 0;
+    for (int y = 0; y < int(c.ventana.y); y += 3)
+      for (int x = 0; x < int(c.ventana.x); x += 3, ++n) {
+        Color a = fundida.get_pixel(x, y);
+        int d = niveles(a, capa.get_pixel(x, y));
+        if (d > 2) ++lejos;
+        if (d > peor) peor = d, px = x, py = y;
+        if (niveles(a, sin_luz.get_pixel(x, y)) > 2) ++con_luz;
+      }
+    EXPECT_EQ(lejos, 0) << "most apart: " << peor << " levels at " << px << "," << py;
+    EXPECT_GT(float(con_luz) / float(n), 0.8f) << "the light shows, far beyond that";
+  }
 }
 
 TEST_F(Fx2Render, TheTutorialByMouseWithItsBoxToTheEnd) {
