@@ -68,6 +68,29 @@ void FondoEnFranjas::draw(gfx::DrawList& dl) {
   std::map<std::pair<const ui::Control*, int>, gfx::MaterialPtr> copias;
   ui::SceneTree* t = tree();
   constexpr int PIEZAS = 64;  // most pieces of one band
+  // Kept in a picture of this node's pixels: only when they are the window's.
+  const gfx::Transform2D& xf = dl.transform();
+  const gfx::Vec2 o = xf.apply({0, 0}), ex = xf.apply({1, 0}) - o, ey = xf.apply({0, 1}) - o;
+  const bool entero = ex == gfx::Vec2(1, 0) && ey == gfx::Vec2(0, 1) && o.x == std::round(o.x) && o.y == std::round(o.y);
+  std::shared_ptr<gfx::DrawList> lista;
+  gfx::DrawList* en = &dl;
+  if (guardar && entero) {
+    if (!guardado_) guardado_ = std::make_shared<Guardado>();
+    if (!guardado_->textura || guardado_->textura->width() != w_ || guardado_->textura->height() != h_) {
+      guardado_->textura = gfx::Texture::external(0, w_, h_);
+      guardado_->textura->changes_told = true;
+      guardado_->destino.reset();
+    }
+    lista = std::make_shared<gfx::DrawList>();
+    en = lista.get();
+  } else {
+    guardado_.reset();
+  }
+  struct Pieza {
+    gfx::Rect zona;
+    int clave;
+  };
+  std::vector<Pieza> piezas;
   for (int i = 0; i < n; ++i) {
     float y0 = float(std::min(h_, i * alto_)), y1 = float(std::min(h_, (i + 1) * alto_));
     if (y1 <= y0) continue;
@@ -97,9 +120,57 @@ void FondoEnFranjas::draw(gfx::DrawList& dl) {
         c->draw_material = copia;
         copias[clave] = std::move(copia);
       }
-      dl.push_clip(zona);
-      if (t) t->draw_subtree(*this, dl);
+      en->push_clip(zona);
+      if (t) t->draw_subtree(*this, *en);
+      en->pop_clip();
+      piezas.push_back({zona, i * PIEZAS + int(k)});
+    }
+  }
+  if (lista) {
+    // The picture is brought up to date before the frame is compared (views drawn in the frame
+    // run first): the pieces it changed take a new version then, and only they draw again.
+    std::map<int, gfx::MaterialPtr> mats;
+    for (const Pieza& p : piezas) {
+      auto it = guardado_->piezas.find(p.clave);
+      gfx::MaterialPtr m = it != guardado_->piezas.end() ? it->second : nullptr;
+      if (!m) {
+        m = std::make_shared<gfx::Material>();
+        // The picture holds colour already weighed by its coverage.
+        m->blend = gfx::BlendMode::Premultiplied;
+        m->set("version", guardado_->version);
+      }
+      mats[p.clave] = m;
+    }
+    guardado_->piezas = mats;
+    dl.offscreen_callback([g = guardado_, lista, piezas, w = w_, h = h_](gfx::Renderer& r) {
+      if (!g->destino || g->destino->width() != w || g->destino->height() != h) {
+        g->destino = r.create_target(w, h);
+        g->diff.forget();
+      }
+      if (!g->destino) return;
+      g->textura->set_external(g->destino->texture()->gl_id(), w, h);
+      g->textura->changes_told = true;
+      const gfx::Region& hecho = r.render_to_changes(*g->destino, *lista, gfx::Color(0, 0, 0, 0), g->diff);
+      if (hecho.empty()) return;
+      g->version += 1;
+      for (const Pieza& p : piezas) {
+        const gfx::PixelRect z{int(p.zona.left()), int(p.zona.top()), int(p.zona.right()), int(p.zona.bottom())};
+        // The region drawn again may reach past what changed (its rectangles join neighbours):
+        // a piece changed where one of the changed boxes reaches into it.
+        bool cambia = hecho.all;
+        for (std::size_t k = 0; k < g->diff.changed_boxes().size() && !cambia; ++k)
+          cambia = g->diff.changed_boxes()[k].intersects(z);
+        if (cambia) g->piezas[p.clave]->set("version", g->version);
+      }
+    });
+    // Each piece under its own clip, so that what a frame draws again of it is that piece exactly.
+    for (const Pieza& p : piezas) {
+      dl.push_clip(p.zona);
+      dl.push_material(mats[p.clave]);
+      dl.texture_rect(guardado_->textura, p.zona, gfx::Color(1, 1, 1, 1), p.zona);
+      dl.pop_material();
       dl.pop_clip();
+      dl.end_element();
     }
   }
   for (auto& [c, original] : capas) c->draw_material = original;

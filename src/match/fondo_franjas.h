@@ -13,14 +13,23 @@
 //
 // The children are laid out against this node's size and drawn in their order; the pointer never
 // reaches them. The shaders of the layers read `reloj` instead of the window's clock.
+//
+// With `guardar` (and when drawn on whole pixels, unscaled) the bands are drawn into a picture kept
+// from frame to frame, again only where what they draw changed, and the window is given that
+// picture piece by piece: where something over the backdrop moves, the window takes one layer from
+// the picture instead of all the backdrop's shaded layers, and only the pieces whose picture changed
+// count as changed for the frame.
 #pragma once
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
+#include "platform/gfx/damage.h"
 #include "platform/gfx/material.h"
+#include "platform/gfx/renderer.h"
 #include "platform/ui/control.h"
 
 namespace match {
@@ -48,6 +57,7 @@ class FondoEnFranjas : public platform::ui::Control {
   // as fresh as before, and the frames between two steps, which the mists, the embers and the tints
   // leave alone too, draw none of the backdrop again.
   bool a_pasos = false;
+  bool guardar = true;
   void draw(platform::gfx::DrawList& dl) override;
   // Called for each band's copy of a layer's material before that band is drawn (zona: the band,
   // or the piece of it drawn, in this node's coordinates): what a layer shows only over part of the
@@ -68,6 +78,16 @@ class FondoEnFranjas : public platform::ui::Control {
 
  private:
   void _medir();
+  // The kept picture of the bands, what drew it last, and per piece of a band (as copias_) the
+  // material it is shown through, whose "version" changes when its part of the picture does.
+  struct Guardado {
+    platform::gfx::RenderTargetPtr destino;
+    platform::gfx::FrameDiff diff;
+    platform::gfx::TexturePtr textura;
+    std::map<int, platform::gfx::MaterialPtr> piezas;
+    float version = 0;
+  };
+  std::shared_ptr<Guardado> guardado_;
   std::vector<double> relojes_;  // per band, the clock its layers show
   // Per layer and piece of a band, the copy of the layer's material.
   std::map<std::pair<const platform::ui::Control*, int>, platform::gfx::MaterialPtr> copias_;

@@ -14,6 +14,7 @@
 #include "fixture.h"
 #include "ventana_xvfb.h"
 #include "../recursos_sin_arte.h"
+#include "../mismo_cuadro.h"
 #include "match/fondo_franjas.h"
 #include "match/main_screen.h"
 #include "platform/fx/shaders.h"
@@ -265,7 +266,7 @@ TEST_F(MesaRender, BandedBackdropDrawnInPartIsTheWholeFrame) {
   };
   for (const Caso& caso : {Caso{"every frame", false, 12 / 60.0, 1}, Caso{"on the steps", true, 0.2, 3}}) {
     SCOPED_TRACE(caso.nombre);
-    auto jugar = [&](bool en_parte) {
+    auto jugar = [&](bool en_parte, bool guardar = true) {
       SceneTree::reset();
       Loop::get().reset();
       Loop::get().set_manual_clock(true);
@@ -277,6 +278,7 @@ TEST_F(MesaRender, BandedBackdropDrawnInPartIsTheWholeFrame) {
       fondo.franjas = 12;
       fondo.periodo = caso.periodo;
       fondo.a_pasos = caso.a_pasos;
+      fondo.guardar = guardar;
       auto& capa = fondo.add<CapaDePrueba>();
       capa.set_rect({{0, 0}, {1600, 900}});
       glm::vec4 luz(0, 0, 0, 0);
@@ -308,8 +310,15 @@ TEST_F(MesaRender, BandedBackdropDrawnInPartIsTheWholeFrame) {
       SceneTree::reset();
       return cuadros;
     };
-    auto en_parte = jugar(true), enteros = jugar(false);
+    // Drawn from the kept picture of the bands, in part and whole, and straight on the window.
+    auto en_parte = jugar(true), enteros = jugar(false), directos = jugar(false, false);
     ASSERT_EQ(en_parte.size(), enteros.size());
+    ASSERT_EQ(directos.size(), enteros.size());
+    for (std::size_t f = 0; f < enteros.size(); ++f) {
+      const PixelesDistintos d = pixeles_distintos(directos[f].img, enteros[f].img);
+      EXPECT_EQ(d.cuantos, 0) << "frame " << f << ": the kept picture unlike the bands drawn on the window, first at "
+                              << d.x << ", " << d.y;
+    }
     for (std::size_t f = 0; f < en_parte.size(); ++f) {
       SCOPED_TRACE(f);
       const auto& a = en_parte[f].img;
@@ -409,6 +418,8 @@ TEST_F(MesaRender, LivingTableWithoutItsUnusedPartsDrawsTheSamePixels) {
       m._luces_mesa();
     }
     for (int i = 0; i < 3; ++i) Loop::get().step(1.0 / 60);
+    // Drawn on the window, not through the kept picture, so that the frame's list holds the pieces.
+    m.fondo_franjas->guardar = false;
     // The same frame twice, drawn whole: as the table draws it, and with the whole shader everywhere.
     auto dibujar = [&](bool entero, int& sin_partes) {
       if (entero)

@@ -498,6 +498,8 @@ const Region& FrameDiff::compare(const DrawList& list, int w, int h, const Input
 
   redraw_.on = d.on;
   region_ = with_readers(redraw_, cur_.size(), plain);
+  // Screen readers drawn again where what they read changed change there too.
+  if (!plain && !region_.all) changed_.insert(changed_.end(), region_.rects.begin(), region_.rects.end());
   return region_;
 }
 

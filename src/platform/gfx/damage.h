@@ -52,6 +52,10 @@ class FrameDiff {
   const std::vector<ListElement>& elements() const { return cur_; }
   const Region& changed_below_pass(std::size_t n) const;
   const Region& region() const { return region_; }
+  // Of the last compare that did not take all of the target: the boxes of the elements that
+  // changed (where they are and where they were). The region drawn again holds them, and may be
+  // wider: outside them it draws the pixels that were there.
+  const std::vector<PixelRect>& changed_boxes() const { return changed_; }
   // Of the list compared last: the part of the picture below its first screen pass to draw again
   // when that picture is kept apart from what the pass and everything after it add: what changed
   // below the pass, grown so that the screen readers drawn again there have what they read.

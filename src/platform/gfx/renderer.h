@@ -108,7 +108,13 @@ class Renderer {
   void render(const DrawList& list, int w, int h, std::optional<Color> clear = std::nullopt);
   void render_to(RenderTarget& target, const DrawList& list, std::optional<Color> clear = Color(0, 0, 0, 0));
   // Only over part of the target (its pixels, top row first): the rest keeps its picture.
-  void render_to(RenderTarget& target, const DrawList& list, std::optional<Color> clear, const Region& where);
+  void render_to(RenderTarget& target, const DrawList& list, std::optional<Color> clear, const Region& where,
+                 const FrameDiff* diff = nullptr);
+  // A target that keeps its picture from list to list, drawn again only where this list can differ
+  // from the last one diff compared (see damage.h; all of it the first time, after diff.forget and
+  // when the size changes). Returns the part drawn. Offscreen callbacks in the list do not run.
+  const Region& render_to_changes(RenderTarget& target, const DrawList& list, std::optional<Color> clear,
+                                  FrameDiff& diff);
   // Draws into the window's framebuffer, which still holds the last frame diff compared, only what
   // can differ from it (see damage.h); clears that part first when clear is set. Returns the part
   // drawn (nothing when nothing changed). Offscreen callbacks run first, all of them.

@@ -1619,6 +1619,7 @@ void Renderer::render(const DrawList& list, int w, int h, std::optional<Color> c
 }
 
 std::uint64_t Renderer::content_stamp(const Texture& t) const {
+  if (t.changes_told) return 0;
   if (!t.external_texture()) return t.revision();
   auto it = g_writes.find(t.gl_id());
   return (static_cast<std::uint64_t>(t.gl_id()) << 40) ^ (it == g_writes.end() ? 0 : it->second);
@@ -1773,7 +1774,18 @@ void Renderer::render_to(RenderTarget& t, const DrawList& list, std::optional<Co
   render_to(t, list, clear, Region::everything());
 }
 
-void Renderer::render_to(RenderTarget& t, const DrawList& list, std::optional<Color> clear, const Region& where) {
+const Region& Renderer::render_to_changes(RenderTarget& t, const DrawList& list, std::optional<Color> clear,
+                                         FrameDiff& diff) {
+  FrameDiff::Inputs in;
+  in.time = time;
+  in.stamp = [this](const Texture& tex) { return content_stamp(tex); };
+  const Region& region = diff.compare(list, t.width(), t.height(), in);
+  if (ready_) render_to(t, list, clear, region, &diff);
+  return region;
+}
+
+void Renderer::render_to(RenderTarget& t, const DrawList& list, std::optional<Color> clear, const Region& where,
+                         const FrameDiff* diff) {
   if (!ready_ || where.empty()) return;
   unsigned prev_fbo = cur_fbo_;
   int pw = cur_w_, ph = cur_h_;
@@ -1796,7 +1808,7 @@ void Renderer::render_to(RenderTarget& t, const DrawList& list, std::optional<Co
     }
   }
   glDisable(GL_SCISSOR_TEST);
-  draw_list(list, t.framebuffer(), t.width(), t.height(), true, &where);
+  draw_list(list, t.framebuffer(), t.width(), t.height(), true, &where, diff);
   t.resolve();
   note_written(t);
   count_pass("drawn into a target", &t);

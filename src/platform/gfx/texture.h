@@ -62,6 +62,10 @@ class Texture {
 
   TextureFilter filter = TextureFilter::Linear;
   bool repeat = false;
+  // Its pixels change only as whoever draws it tells, by drawing it through a material whose
+  // parameters change with them (a kept picture shown in pieces, each with its own version): a
+  // frame's comparison (damage.h) takes no stamp of its pixels from the renderer.
+  bool changes_told = false;
   // What the GPU copy was made with (the renderer rebuilds it when filter or repeat change).
   TextureFilter uploaded_filter = TextureFilter::Linear;
   bool uploaded_repeat = false;
