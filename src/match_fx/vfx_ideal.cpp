@@ -222,6 +222,8 @@ const Hoja* hoja(const std::string& nombre) {
         if (auto j = platform::json::parse(*texto)) d = *j;
       h = describir(d);
       h->tex = t;
+      if (const auto* img = t->image(); img && !img->empty())
+        h->partes = std::make_shared<const std::vector<Rect>>(partes_de(*img, h->cols, h->filas, h->cuadros));
     }
     it = m.emplace(nombre, std::move(h)).first;
   }
@@ -232,11 +234,43 @@ void olvidar_para_pruebas() {
   hojas().clear();
 }
 
+std::vector<Rect> partes_de(const platform::gfx::Image& img, int cols, int filas, int cuadros) {
+  // Bilinear filtering reads a texel's neighbours, and a sheet drawn smaller than its cells reads a
+  // coarser level whose texels span two or four of these.
+  constexpr float MARGEN = 4;
+  std::vector<Rect> r;
+  if (cols <= 0 || filas <= 0) return r;
+  const Vec2 celda(float(img.width()) / float(cols), float(img.height()) / float(filas));
+  const int n = std::min(cuadros, cols * filas);
+  const std::uint8_t* px = img.data();
+  for (int i = 0; i < n; ++i) {
+    const Vec2 o(celda.x * float(i % cols), celda.y * float(i / cols));
+    const int x0 = int(std::floor(o.x)), y0 = int(std::floor(o.y));
+    const int x1 = std::min(img.width(), int(std::ceil(o.x + celda.x)));
+    const int y1 = std::min(img.height(), int(std::ceil(o.y + celda.y)));
+    int lx = x1, ly = y1, hx = x0 - 1, hy = y0 - 1;
+    for (int y = y0; y < y1; ++y) {
+      const std::uint8_t* fila = px + (std::size_t(y) * std::size_t(img.width())) * 4;
+      for (int x = x0; x < x1; ++x)
+        if (fila[std::size_t(x) * 4 + 3]) lx = std::min(lx, x), hx = std::max(hx, x), ly = std::min(ly, y), hy = y;
+    }
+    if (hx < lx) {
+      r.push_back(Rect{{0, 0}, {0, 0}});
+      continue;
+    }
+    Vec2 a = glm::max(Vec2(float(lx), float(ly)) - MARGEN - o, Vec2(0, 0));
+    Vec2 b = glm::min(Vec2(float(hx + 1), float(hy + 1)) + MARGEN - o, celda);
+    r.push_back(Rect{a, b - a});
+  }
+  return r;
+}
+
 bool estallido(CapaEfectos& efx, Vec2 pos, const std::string& nombre, float tam, ui::Control* padre, bool girar) {
   const Hoja* h = hoja(nombre);
   if (!h) return false;
   auto& f = padre_de(efx, padre).add<Flipbook>();
   f.tex = h->tex;
+  f.partes = h->partes;
   f.cols = h->cols;
   f.filas = h->filas;
   f.cuadros = h->cuadros;
@@ -473,9 +507,18 @@ void Flipbook::draw(DrawList& dl) {
   if (!tex || cols <= 0 || filas <= 0) return;
   int i = std::max(0, cuadro());
   Vec2 celda = tex->size() / Vec2(float(cols), float(filas));
-  Rect src{{celda.x * float(i % cols), celda.y * float(i / cols)}, celda};
+  Vec2 origen(celda.x * float(i % cols), celda.y * float(i / cols));
+  Rect src{origen, celda}, dst{{-tam * 0.5f, -tam * 0.5f}, {tam, tam}};
+  // Only the part of the cell that shows: the same pixels, in a box that is often a fraction of it.
+  if (partes && i < int(partes->size())) {
+    const Rect& p = (*partes)[std::size_t(i)];
+    if (p.size.x <= 0 || p.size.y <= 0) return;
+    Vec2 k = Vec2(tam, tam) / celda;
+    src = {origen + p.pos, p.size};
+    dst = {dst.pos + p.pos * k, p.size * k};
+  }
   dl.push_transform(Transform2D::rotation(giro));
-  dl.texture_rect(tex, {{-tam * 0.5f, -tam * 0.5f}, {tam, tam}}, Color(), src);
+  dl.texture_rect(tex, dst, Color(), src);
   dl.pop_transform();
 }
 

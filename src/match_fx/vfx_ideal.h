@@ -16,6 +16,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -102,7 +103,15 @@ struct Hoja {
   TexturePtr tex;
   int cols = 8, filas = 5, cuadros = 40;
   double fps = 30;
+  // Per cell, the part of it that shows (see partes_de); null when the sheet's pixels are not at
+  // hand, and every cell is drawn whole.
+  std::shared_ptr<const std::vector<Rect>> partes;
 };
+// Per cell of a sheet of cols x filas cells (the first `cuadros`), the box of its pixels that are
+// not wholly transparent, grown by a few texels each way for the filtering's reach and kept inside
+// the cell, in texels from the cell's corner; an empty box for a cell that shows nothing. A frame
+// drawn over only that box lays the same pixels as the whole cell, whose clear margins draw nothing.
+std::vector<Rect> partes_de(const platform::gfx::Image& img, int cols, int filas, int cuadros);
 // A sheet's four numbers from its description (defaults for missing keys, or for anything that
 // is not an object).
 Hoja describir(const platform::Json& d);
@@ -195,6 +204,7 @@ class Flipbook : public ui::Control {
   float tam = 300;
   float giro = 0;
   double t = 0;
+  std::shared_ptr<const std::vector<Rect>> partes;  // of its sheet's cells (Hoja::partes)
   int cuadro() const;
   void process(double dt) override;
   void draw(platform::gfx::DrawList& dl) override;

@@ -97,6 +97,60 @@ TEST_F(Fx2Test, SheetDescriptionsAndPlayingTime) {
   EXPECT_FALSE(c.alive());
 }
 
+// A frame of a sheet is drawn over only the part of its cell that shows: the box of its pixels that
+// are not wholly transparent, four texels wider each way inside the cell, nothing for an empty cell;
+// and drawn so, every pixel of it takes the texel the whole cell would have given it.
+TEST_F(Fx2Test, ASheetFrameDrawsOnlyThePartOfItsCellThatShows) {
+  // Four cells of 16 x 16 in a row of two (the last two left out by `cuadros`).
+  gfx::Image img(32, 32, Color(1, 1, 1, 0));
+  img.set_pixel(5, 7, Color(1, 0, 0, 1));            // cell 0: one pixel inside
+  img.set_pixel(16, 0, Color(1, 0, 0, 1.f / 255));   // cell 1: the faintest pixel, in its corner
+  img.set_pixel(15, 20, Color(1, 0, 0, 0.5f));        // cell 2: on its right edge
+  img.set_pixel(18, 31, Color(1, 0, 0, 1));          // cell 3 is left out
+  auto partes = vfx_ideal::partes_de(img, 2, 2, 3);
+  ASSERT_EQ(partes.size(), 3u);
+  EXPECT_EQ(partes[0], (Rect{{1, 3}, {9, 9}}));
+  EXPECT_EQ(partes[1], (Rect{{0, 0}, {5, 5}}));
+  EXPECT_EQ(partes[2], (Rect{{11, 0}, {5, 9}}));
+  gfx::Image vacia(32, 32, Color(1, 1, 1, 0));
+  EXPECT_EQ(vfx_ideal::partes_de(vacia, 2, 2, 4)[3].size, Vec2(0, 0));
+
+  // Drawn at 160 px a side, turned: the part's corners carry the texels the whole cell puts there.
+  auto& f = capa().add<Flipbook>();
+  f.tex = gfx::Texture::from_image(gfx::Image(img));
+  f.cols = 2, f.filas = 2, f.cuadros = 4, f.tam = 160, f.giro = 0.7f;
+  auto dibujo = [&f] {
+    gfx::DrawList dl;
+    f.draw(dl);
+    return std::vector<gfx::Vertex>(dl.vertices().begin(), dl.vertices().end());
+  };
+  for (int cuadro : {0, 2}) {
+    SCOPED_TRACE(cuadro);
+    f.t = (cuadro + 0.5) / f.fps;
+    f.partes = nullptr;
+    auto entera = dibujo();
+    f.partes = std::make_shared<const std::vector<Rect>>(partes);
+    auto parte = dibujo();
+    ASSERT_EQ(entera.size(), 4u);
+    ASSERT_EQ(parte.size(), 4u);
+    // The whole cell's map from texture coordinates to the screen, by its corners 0, 1 and 3.
+    Vec2 o = entera[0].pos, du = entera[1].pos - o, dv = entera[3].pos - o;
+    Vec2 uv0 = entera[0].uv, suv(entera[1].uv.x - uv0.x, entera[3].uv.y - uv0.y);
+    for (const auto& v : parte) {
+      Vec2 k = (v.uv - uv0) / suv;
+      Vec2 donde = o + du * k.x + dv * k.y;
+      EXPECT_NEAR(v.pos.x, donde.x, 1e-3);
+      EXPECT_NEAR(v.pos.y, donde.y, 1e-3);
+    }
+    // Its side is the part's share of the whole side.
+    Vec2 lado = parte[1].pos - parte[0].pos;
+    EXPECT_NEAR(std::hypot(lado.x, lado.y), 160.f * partes[std::size_t(cuadro)].size.x / 16, 1e-3);
+  }
+  f.t = 1.5 / f.fps;  // the empty cell draws nothing
+  f.partes = std::make_shared<const std::vector<Rect>>(vfx_ideal::partes_de(vacia, 2, 2, 4));
+  EXPECT_TRUE(dibujo().empty());
+}
+
 TEST_F(Fx2Test, SheetOrRecipeByIdealSettingAndVariable) {
   raiz_con({{"assets/vfx/impetu_golpe.webp", webp(80, 50)}, {"assets/vfx/impetu_entrada.webp", webp(80, 50)}});
   auto& efx = capa();
