@@ -250,17 +250,24 @@ void CorazonVida::process(double dt) {
   }
   prev_ = vida;
   _golpe = std::max(0.f, _golpe - 2.5f * float(dt));
+  // A beat's swell, left out where it is under a thousandth (a twentieth of a pixel): the heart is
+  // still between beats instead of changing its scale by millionths every frame.
+  auto latido = [](float f, float centro, float ancho, float alto) {
+    float b = alto * std::exp(-std::pow((f - centro) / ancho, 2.f));
+    return b < 1e-3f ? 0.f : b;
+  };
   float s;
   if (vida == 1) {
     float f = float(std::fmod(t_, 0.6) / 0.6);
-    s = 1 + 0.14f * std::exp(-std::pow((f - 0.12f) / 0.06f, 2.f)) + 0.09f * std::exp(-std::pow((f - 0.38f) / 0.06f, 2.f));
+    s = 1 + latido(f, 0.12f, 0.06f, 0.14f) + latido(f, 0.38f, 0.06f, 0.09f);
     if (t_ - ultimo_latido_ > 4.0) {
       Sonido::play("latido", -4.f, 0.f, 0.f);
       ultimo_latido_ = t_;
     }
   } else {
-    float f = float(std::fmod(t_, 2.4) / 2.4);
-    s = 1 + 0.06f * std::exp(-std::pow((f - 0.8f) / 0.05f, 2.f));
+    // The slow beat (a swell of a few pixels over a fifth of a second) takes the kit's steps.
+    float f = float(std::fmod(pasos::reloj(), 2.4) / 2.4);
+    s = 1 + latido(f, 0.8f, 0.05f, 0.06f);
   }
   s += 0.25f * _golpe;
   pivot = size() / 2.f;
@@ -271,7 +278,7 @@ void CorazonVida::draw(DrawList& dl) {
   Vec2 c = size() / 2.f + Vec2(0, 1);
   float k = std::min(size().x / 36.f, size().y / 32.f);
   bool peligro = vida <= 1;
-  float pulso = 0.5f + 0.5f * std::sin(10 * float(t_));
+  float pulso = 0.5f + 0.5f * std::sin(10 * float(pasos::reloj()));
   if (peligro) {
     for (int i = 0; i < 4; ++i)
       dl.polygon(corazon(c, k * (1.18f + 0.07f * float(i)), 64),

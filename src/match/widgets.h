@@ -89,7 +89,9 @@ class PilaMazo : public ui::Control {
 };
 
 // A seat's life: a drawn heart with its number label as first child; it takes its value from the
-// label every frame, pulses when the value drops and beats faster at 1 life.
+// label every frame, pulses when the value drops and beats faster at 1 life. Between two beats it
+// stands still; its slow beat and its glow at 1 life take the kit's steps (pasos.h), the fast
+// beat at 1 life and the pulse of a drop follow the frames.
 class CorazonVida : public ui::Control {
  public:
   CorazonVida();

@@ -195,3 +195,17 @@ TEST_F(FichaTest, StillPiecesPulseOnAThirdOfTheFrames) {
   zona.queue_free();
   frame(1);
 }
+
+// The life heart at rest beats once in 2.4 s, its swell on the kit's steps, and stands still between
+// two beats: about a dozen of 150 frames draw it again.
+TEST_F(FichaTest, TheLifeHeartStandsStillBetweenItsSlowBeats) {
+  auto& corazon = platform::ui::tree().root().add<CorazonVida>();
+  corazon.set_size({46, 42});
+  corazon.num->set_text("10");
+  frame(3);
+  int c = cuadros_cambiados(corazon, 150);
+  EXPECT_GE(c, 4) << "still a beat";
+  EXPECT_LE(c, 16);
+  corazon.queue_free();
+  frame(1);
+}
