@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
+#include <variant>
 
 #include "platform/core/loop.h"
+#include "platform/gfx/hasher.h"
 #include "platform/ui/tree.h"
 
 namespace match {
@@ -43,6 +46,37 @@ void FondoEnFranjas::_medir() {
   debe_ = 0;
 }
 
+std::uint64_t FondoEnFranjas::_firma() const {
+  gfx::Hasher h;
+  auto color = [&h](const gfx::Color& c) { h.bytes(&c, sizeof c); };
+  for (const auto& ch : children()) {
+    const ui::Control* c = ch->as_control();
+    if (!c) continue;
+    h.word(c->visible());
+    const gfx::Rect r = c->rect();
+    h.bytes(&r, sizeof r);
+    color(c->modulate);
+    color(c->self_modulate);
+    h.word(reinterpret_cast<std::uintptr_t>(c->draw_material.get()));
+    if (!c->draw_material) continue;
+    for (const auto& [nombre, valor] : c->draw_material->params()) {
+      if (nombre == "reloj" || (por_piezas && por_piezas(nombre))) continue;
+      h.bytes(nombre.data(), nombre.size());
+      h.word(valor.index());
+      std::visit(
+          [&h](const auto& x) {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, gfx::TexturePtr>)
+              h.word(x ? x->id() ^ (x->revision() << 20) : 0);
+            else
+              h.bytes(&x, sizeof x);
+          },
+          valor);
+    }
+  }
+  return h.h;
+}
+
 void FondoEnFranjas::draw(gfx::DrawList& dl) {
   _medir();
   const int n = int(relojes_.size());
@@ -74,8 +108,20 @@ void FondoEnFranjas::draw(gfx::DrawList& dl) {
   const bool entero = ex == gfx::Vec2(1, 0) && ey == gfx::Vec2(0, 1) && o.x == std::round(o.x) && o.y == std::round(o.y);
   std::shared_ptr<gfx::DrawList> lista;
   gfx::DrawList* en = &dl;
-  if (guardar && entero) {
-    if (!guardado_) guardado_ = std::make_shared<Guardado>();
+  // After a change of all the bands, a few frames straight on the window (a tint sweeping, the
+  // table shaking change all of it on every step).
+  constexpr int QUIETOS = 12;
+  if (guardar && entero && !guardado_) {
+    guardado_ = std::make_shared<Guardado>();
+    guardado_->firma = _firma();
+    guardado_->quietos = QUIETOS;
+  } else if (guardado_) {
+    const std::uint64_t firma = _firma();
+    guardado_->quietos = firma != guardado_->firma ? 0 : std::min(guardado_->quietos + 1, QUIETOS);
+    guardado_->firma = firma;
+  }
+  if (guardar && entero && guardado_->quietos >= QUIETOS) {
+    if (guardado_->diff_olvidado) guardado_->diff.forget(), guardado_->diff_olvidado = false;
     if (!guardado_->textura || guardado_->textura->width() != w_ || guardado_->textura->height() != h_) {
       guardado_->textura = gfx::Texture::external(0, w_, h_);
       guardado_->textura->changes_told = true;
@@ -83,8 +129,11 @@ void FondoEnFranjas::draw(gfx::DrawList& dl) {
     }
     lista = std::make_shared<gfx::DrawList>();
     en = lista.get();
-  } else {
+  } else if (!(guardar && entero)) {
     guardado_.reset();
+  } else {
+    // Drawn straight: the picture falls behind, and is drawn all again when next used.
+    guardado_->diff_olvidado = true;
   }
   struct Pieza {
     gfx::Rect zona;

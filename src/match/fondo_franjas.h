@@ -22,8 +22,10 @@
 #pragma once
 
 #include <functional>
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -58,6 +60,11 @@ class FondoEnFranjas : public platform::ui::Control {
   // leave alone too, draw none of the backdrop again.
   bool a_pasos = false;
   bool guardar = true;
+  // Of the layers' materials, the parameters that change only the pieces they reach, because
+  // `ajustar` lays them per piece (the table's lights). Any other change of the layers (their place,
+  // tint, visibility or another parameter) changes all the bands: while such changes keep coming,
+  // and for a moment after, the bands are drawn straight on the window, not drawn twice.
+  std::function<bool(const std::string& parametro)> por_piezas;
   void draw(platform::gfx::DrawList& dl) override;
   // Called for each band's copy of a layer's material before that band is drawn (zona: the band,
   // or the piece of it drawn, in this node's coordinates): what a layer shows only over part of the
@@ -86,7 +93,11 @@ class FondoEnFranjas : public platform::ui::Control {
     platform::gfx::TexturePtr textura;
     std::map<int, platform::gfx::MaterialPtr> piezas;
     float version = 0;
+    std::uint64_t firma = 0;  // of the layers, as _firma
+    int quietos = 0;          // frames drawn since it last changed
+    bool diff_olvidado = false;  // drawn straight since the picture was last brought up to date
   };
+  std::uint64_t _firma() const;
   std::shared_ptr<Guardado> guardado_;
   std::vector<double> relojes_;  // per band, the clock its layers show
   // Per layer and piece of a band, the copy of the layer's material.

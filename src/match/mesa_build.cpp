@@ -235,6 +235,8 @@ void Main::_build_ui() {
     _luces_de_franja(copia, capa, zona);
   };
   fondo_franjas->cortar = [this](const Rect& banda, std::vector<float>& cortes) { _cortes_de_franja(banda, cortes); };
+  // The table's lights: laid per piece by _luces_de_franja.
+  fondo_franjas->por_piezas = [](const std::string& p) { return p.starts_with("luz_pos[") || p.starts_with("luz_col["); };
   // Thin bands, three drawn again on each of the backdrop's steps: a fourth of the window every
   // third frame for the clock's share, and none of it on the frames between.
   fondo_franjas->franjas = 12;
