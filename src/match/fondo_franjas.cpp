@@ -121,7 +121,6 @@ void FondoEnFranjas::draw(gfx::DrawList& dl) {
     guardado_->firma = firma;
   }
   if (guardar && entero && guardado_->quietos >= QUIETOS) {
-    if (guardado_->diff_olvidado) guardado_->diff.forget(), guardado_->diff_olvidado = false;
     if (!guardado_->textura || guardado_->textura->width() != w_ || guardado_->textura->height() != h_) {
       guardado_->textura = gfx::Texture::external(0, w_, h_);
       guardado_->textura->changes_told = true;
@@ -131,10 +130,8 @@ void FondoEnFranjas::draw(gfx::DrawList& dl) {
     en = lista.get();
   } else if (!(guardar && entero)) {
     guardado_.reset();
-  } else {
-    // Drawn straight: the picture falls behind, and is drawn all again when next used.
-    guardado_->diff_olvidado = true;
   }
+  // (Drawn straight, the picture keeps what it had: its comparison is with the list it last drew.)
   struct Pieza {
     gfx::Rect zona;
     int clave;

@@ -95,7 +95,6 @@ class FondoEnFranjas : public platform::ui::Control {
     float version = 0;
     std::uint64_t firma = 0;  // of the layers, as _firma
     int quietos = 0;          // frames drawn since it last changed
-    bool diff_olvidado = false;  // drawn straight since the picture was last brought up to date
   };
   std::uint64_t _firma() const;
   std::shared_ptr<Guardado> guardado_;

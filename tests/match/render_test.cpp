@@ -367,6 +367,46 @@ TEST_F(MesaRender, BandedBackdropDrawnInPartIsTheWholeFrame) {
   }
 }
 
+// A change of all the backdrop (its layer's tint, every frame for a while) draws the bands straight
+// on the window; once it stops, the kept picture is brought up to date before it is shown again:
+// every frame, drawn in part, is the frame drawn whole with the bands straight on the window.
+TEST_F(MesaRender, TheBackdropTintedAllOverIsNeverShownFromAnOldPicture) {
+  if (!window_->partial_frames()) GTEST_SKIP() << "this display swaps whole frames";
+  auto jugar = [&](bool en_parte, bool guardar) {
+    SceneTree::reset();
+    Loop::get().reset();
+    Loop::get().set_manual_clock(true);
+    SceneTree::get().set_viewport_size(window_->size());
+    window_->set_partial_frames(en_parte);
+    window_->invalidate();
+    auto& fondo = SceneTree::get().root().add<FondoEnFranjas>();
+    fondo.set_rect({{0, 0}, {1600, 900}});
+    fondo.guardar = guardar;
+    auto& capa = fondo.add<CapaDePrueba>();
+    capa.set_rect({{0, 0}, {1600, 900}});
+    std::vector<platform::gfx::Image> cuadros;
+    for (int f = 0; f < 50; ++f) {
+      // From frame 15 to 24 the layer darkens a little every frame; then it stays.
+      if (f >= 15 && f < 25) capa.self_modulate = Color(1 - 0.03f * float(f - 14), 1, 1, 1);
+      Loop::get().step(1.0 / 60.0);
+      platform::gfx::DrawList dl;
+      SceneTree::get().draw(dl);
+      window_->render(dl, Color(0, 0, 0, 1));
+      cuadros.push_back(window_->capture());
+      window_->present();
+    }
+    window_->set_partial_frames(true);
+    SceneTree::reset();
+    return cuadros;
+  };
+  auto en_parte = jugar(true, true), directos = jugar(false, false);
+  ASSERT_EQ(en_parte.size(), directos.size());
+  for (std::size_t f = 0; f < en_parte.size(); ++f) {
+    const PixelesDistintos d = pixeles_distintos(en_parte[f], directos[f]);
+    EXPECT_EQ(d.cuantos, 0) << "frame " << f << ": unlike the bands drawn straight, first at " << d.x << ", " << d.y;
+  }
+}
+
 namespace {
 // A picture with something in every pixel: hue across, brightness down.
 platform::gfx::TexturePtr textura_de_prueba(float tono) {
