@@ -198,7 +198,7 @@ void FondoEnFranjas::draw(gfx::DrawList& dl) {
       g->textura->changes_told = true;
       const gfx::Region& hecho = r.render_to_changes(*g->destino, *lista, gfx::Color(0, 0, 0, 0), g->diff);
       if (hecho.empty()) return;
-      g->version += 1;
+      g->version = (g->version + 1) & 0x3fffffff;
       for (const Pieza& p : piezas) {
         const gfx::PixelRect z{int(p.zona.left()), int(p.zona.top()), int(p.zona.right()), int(p.zona.bottom())};
         // The region drawn again may reach past what changed (its rectangles join neighbours):

@@ -92,7 +92,7 @@ class FondoEnFranjas : public platform::ui::Control {
     platform::gfx::FrameDiff diff;
     platform::gfx::TexturePtr textura;
     std::map<int, platform::gfx::MaterialPtr> piezas;
-    float version = 0;
+    int version = 0;  // counts on, wrapping (only a change of it counts)
     std::uint64_t firma = 0;  // of the layers, as _firma
     int quietos = 0;          // frames drawn since it last changed
   };
