@@ -195,7 +195,6 @@ void FondoEnFranjas::draw(gfx::DrawList& dl) {
       }
       if (!g->destino) return;
       g->textura->set_external(g->destino->texture()->gl_id(), w, h);
-      g->textura->changes_told = true;
       const gfx::Region& hecho = r.render_to_changes(*g->destino, *lista, gfx::Color(0, 0, 0, 0), g->diff);
       if (hecho.empty()) return;
       g->version = (g->version + 1) & 0x3fffffff;

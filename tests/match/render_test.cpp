@@ -243,6 +243,27 @@ void main() {
     draw_material->set("luz", glm::vec4(0, 0, 0, 0));
   }
 };
+
+// A fresh tree with a backdrop of 1600 x 900 over one such layer, which the window draws in part or
+// whole, through the backdrop's kept picture or not.
+struct FondoDePrueba {
+  FondoEnFranjas& fondo;
+  CapaDePrueba& capa;
+};
+FondoDePrueba fondo_de_prueba(platform::ui::Window& window, bool en_parte, bool guardar) {
+  SceneTree::reset();
+  Loop::get().reset();
+  Loop::get().set_manual_clock(true);
+  SceneTree::get().set_viewport_size(window.size());
+  window.set_partial_frames(en_parte);
+  window.invalidate();
+  auto& fondo = SceneTree::get().root().add<FondoEnFranjas>();
+  fondo.set_rect({{0, 0}, {1600, 900}});
+  fondo.guardar = guardar;
+  auto& capa = fondo.add<CapaDePrueba>();
+  capa.set_rect({{0, 0}, {1600, 900}});
+  return {fondo, capa};
+}
 }  // namespace
 
 // The backdrop in bands with clocks of their own: every frame drawn in part is the frame drawn
@@ -267,20 +288,10 @@ TEST_F(MesaRender, BandedBackdropDrawnInPartIsTheWholeFrame) {
   for (const Caso& caso : {Caso{"every frame", false, 12 / 60.0, 1}, Caso{"on the steps", true, 0.2, 3}}) {
     SCOPED_TRACE(caso.nombre);
     auto jugar = [&](bool en_parte, bool guardar = true) {
-      SceneTree::reset();
-      Loop::get().reset();
-      Loop::get().set_manual_clock(true);
-      SceneTree::get().set_viewport_size(window_->size());
-      window_->set_partial_frames(en_parte);
-      window_->invalidate();
-      auto& fondo = SceneTree::get().root().add<FondoEnFranjas>();
-      fondo.set_rect({{0, 0}, {1600, 900}});
+      auto& fondo = fondo_de_prueba(*window_, en_parte, guardar).fondo;
       fondo.franjas = 12;
       fondo.periodo = caso.periodo;
       fondo.a_pasos = caso.a_pasos;
-      fondo.guardar = guardar;
-      auto& capa = fondo.add<CapaDePrueba>();
-      capa.set_rect({{0, 0}, {1600, 900}});
       glm::vec4 luz(0, 0, 0, 0);
       // The light's piece of each band it reaches is drawn apart from the rest of the band.
       auto alcanza = [&](const Rect& zona) {
@@ -373,17 +384,7 @@ TEST_F(MesaRender, BandedBackdropDrawnInPartIsTheWholeFrame) {
 TEST_F(MesaRender, TheBackdropTintedAllOverIsNeverShownFromAnOldPicture) {
   if (!window_->partial_frames()) GTEST_SKIP() << "this display swaps whole frames";
   auto jugar = [&](bool en_parte, bool guardar) {
-    SceneTree::reset();
-    Loop::get().reset();
-    Loop::get().set_manual_clock(true);
-    SceneTree::get().set_viewport_size(window_->size());
-    window_->set_partial_frames(en_parte);
-    window_->invalidate();
-    auto& fondo = SceneTree::get().root().add<FondoEnFranjas>();
-    fondo.set_rect({{0, 0}, {1600, 900}});
-    fondo.guardar = guardar;
-    auto& capa = fondo.add<CapaDePrueba>();
-    capa.set_rect({{0, 0}, {1600, 900}});
+    auto& capa = fondo_de_prueba(*window_, en_parte, guardar).capa;
     std::vector<platform::gfx::Image> cuadros;
     for (int f = 0; f < 50; ++f) {
       // From frame 15 to 24 the layer darkens a little every frame; then it stays.

@@ -203,7 +203,14 @@ class Renderer {
   void upload_vertices(Buffers& buf, const std::vector<Vertex>& v, const std::vector<std::uint32_t>& ix);
   // Uploads, of the list's vertices, only those ix uses (a region's draw uses a part), and ix
   // renumbered to match.
-  void upload_used(Buffers& buf, const std::vector<Vertex>& v, std::vector<std::uint32_t>& ix);
+  // The vertices a draw reads: the list's, then those a region's cuts added (numbered on from them).
+  struct DrawnVertices {
+    const std::vector<Vertex>& list;
+    const std::vector<Vertex>& cut;
+    std::size_t size() const { return list.size() + cut.size(); }
+    const Vertex& operator[](std::size_t i) const { return i < list.size() ? list[i] : cut[i - list.size()]; }
+  };
+  void upload_used(Buffers& buf, const DrawnVertices& v, std::vector<std::uint32_t>& ix);
   void ensure_capacity(Buffers& buf, std::size_t vertices, std::size_t indices);
   struct Fold {
     std::size_t elements = 0;  // the diff's elements before this one are not drawn in the rectangle
@@ -277,9 +284,8 @@ class Renderer {
     std::vector<std::uint32_t> raw;  // the pieces' indices before grouping
     std::vector<Group> piece_groups;
     // A region's draw: the vertices its triangles cut at a rectangle's edges add after the list's
-    // own (numbered on from them), and the list's vertices with them.
+    // own (numbered on from them).
     std::vector<Vertex> cut;
-    std::vector<Vertex> joined;
     // A region's draw: where each vertex it uses goes in the packed copy it uploads.
     std::vector<std::uint32_t> slot;
     std::vector<Vertex> packed;
@@ -312,7 +318,7 @@ class Renderer {
   // The palette's texel of the bare clear, when the palette fills part of this frame's region: the
   // plain rectangles take it too, and the region is filled with one program.
   int clear_texel_ = -1;
-  bool group_solid(const std::vector<Vertex>& v, const std::uint32_t* in, std::uint32_t first, std::uint32_t end,
+  bool group_solid(const DrawnVertices& v, const std::uint32_t* in, std::uint32_t first, std::uint32_t end,
                    std::uint32_t* out, std::vector<Group>& groups, Buffers& buf);
   std::vector<Buffers> bufs_;
   int depth_ = 0;

@@ -694,7 +694,7 @@ void Renderer::use_program(ShaderProgram* prog, unsigned tex_gl, Vec2 tex_size) 
 
 // Reorders the triangles in[first, end) into out[first, end) in few groups of plain-colour and of
 // textured ones, appended to groups; whether any group is plain colour.
-bool Renderer::group_solid(const std::vector<Vertex>& v, const std::uint32_t* in, std::uint32_t first,
+bool Renderer::group_solid(const DrawnVertices& v, const std::uint32_t* in, std::uint32_t first,
                            std::uint32_t end, std::uint32_t* out, std::vector<Group>& groups, Buffers& buf) {
   // Runs of triangles of one kind (all plain colour, or not), with their pixel bounds.
   auto& runs = buf.runs;
@@ -788,6 +788,7 @@ const std::vector<std::uint32_t>& Renderer::sort_solid(const DrawList& list, Buf
   const auto& ix = list.indices();
   const auto& cmds = list.commands();
   auto& sorted = buf.sorted;
+  buf.cut.clear();  // a whole list's draw cuts nothing
   buf.groups.resize(cmds.size());
   for (auto& g : buf.groups) g.clear();
   if (!solid_prog_) return ix;
@@ -800,7 +801,7 @@ const std::vector<std::uint32_t>& Renderer::sort_solid(const DrawList& list, Buf
       std::copy(ix.begin() + cmd.first_index, ix.begin() + end, sorted.begin() + cmd.first_index);
       continue;
     }
-    any = group_solid(v, ix.data(), cmd.first_index, end, sorted.data(), buf.groups[ci], buf) || any;
+    any = group_solid({v, buf.cut}, ix.data(), cmd.first_index, end, sorted.data(), buf.groups[ci], buf) || any;
   }
   return any ? sorted : ix;
 }
@@ -834,7 +835,7 @@ void Renderer::upload_list(Buffers& buf, const DrawList& list, const std::vector
   upload_vertices(buf, list.vertices(), ix);
 }
 
-void Renderer::upload_used(Buffers& buf, const std::vector<Vertex>& v, std::vector<std::uint32_t>& ix) {
+void Renderer::upload_used(Buffers& buf, const DrawnVertices& v, std::vector<std::uint32_t>& ix) {
   // Only the vertices the indices reach, packed in the order the draws first reach them, and the
   // indices pointed at their new places: a software renderer shades every vertex between the
   // lowest and the highest index of a draw, used or not.
@@ -1535,12 +1536,7 @@ void Renderer::draw_list(const DrawList& list, unsigned fbo, int w, int h, bool 
       e = e2;
     }
     // Plain-colour triangles of each piece grouped as a whole frame groups them.
-    const std::vector<Vertex>* verts = &v;
-    if (!cut.empty()) {
-      buf.joined.assign(v.begin(), v.end());
-      buf.joined.insert(buf.joined.end(), cut.begin(), cut.end());
-      verts = &buf.joined;
-    }
+    const DrawnVertices verts{v, cut};
     auto& sorted = buf.sorted;
     sorted.resize(compact.size());
     std::copy(compact.begin(), compact.end(), sorted.begin());
@@ -1550,12 +1546,12 @@ void Renderer::draw_list(const DrawList& list, unsigned fbo, int w, int h, bool 
         for (std::size_t p = buf.cmd_pieces[ci].first; p < buf.cmd_pieces[ci].second; ++p) {
           Piece& pc = pieces[p];
           pc.group0 = buf.piece_groups.size();
-          if (!group_solid(*verts, compact.data(), pc.first, pc.first + pc.count, sorted.data(), buf.piece_groups, buf))
+          if (!group_solid(verts, compact.data(), pc.first, pc.first + pc.count, sorted.data(), buf.piece_groups, buf))
             buf.piece_groups.resize(pc.group0);
           pc.group1 = buf.piece_groups.size();
         }
       }
-    upload_used(buf, *verts, sorted);
+    upload_used(buf, verts, sorted);
     for (std::size_t ci = 0; ci < cmds.size(); ++ci) {
       const DrawCmd& cmd = cmds[ci];
       if (cmd.callback) {
@@ -1780,7 +1776,7 @@ const Region& Renderer::render_to_changes(RenderTarget& t, const DrawList& list,
   in.time = time;
   in.stamp = [this](const Texture& tex) { return content_stamp(tex); };
   const Region& region = diff.compare(list, t.width(), t.height(), in);
-  if (ready_) render_to(t, list, clear, region, &diff);
+  render_to(t, list, clear, region, &diff);
   return region;
 }
 
