@@ -421,6 +421,10 @@ unsigned Renderer::upload(Texture& tex) {
     }
     ++stats_.texture_uploads;
   }
+  // The software renderer makes the smaller levels by drawing into the texture: drawn while work is
+  // still queued, the texture would stay marked as being drawn into, and every frame that samples
+  // it would stop halfway to finish all that frame had drawn so far (see finish_before_target).
+  if (mip) finish_before_target();
   if (mip) glGenerateMipmap(GL_TEXTURE_2D);
   GLint minf = tex.filter == TextureFilter::Nearest ? GL_NEAREST : (mip ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minf);
