@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 PAQUETES=(
   build-essential cmake ninja-build ccache pkg-config git
   libgtest-dev libgmock-dev nlohmann-json3-dev
-  libsdl2-dev libsdl2-image-dev libepoxy-dev libglm-dev
+  libsdl2-dev libsdl2-image-dev libepoxy-dev libglm-dev libx11-dev
   libfreetype-dev libharfbuzz-dev libwebp-dev libpng-dev libjpeg62-turbo-dev
   libopenal-dev libvorbis-dev libtheora-dev libogg-dev
   libcurl4-openssl-dev libboost1.81-dev libssl-dev libsodium-dev libsqlite3-dev sqlite3

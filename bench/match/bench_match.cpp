@@ -900,6 +900,7 @@ int main() {
       }
       win->push_mouse_button(punto, MouseButton::Left, false);
       if (!visto) continue;
+      win->show_now();  // until the frame is on the window, not only sent to it
       entrada_ms.push_back(ms_desde(t0, clk::now()));
       entrada_cuadros.push_back(n);
     }

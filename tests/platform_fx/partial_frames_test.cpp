@@ -26,6 +26,7 @@
 #include "platform/ui/tween.h"
 #include "platform/ui/virtual_display.h"
 #include "platform/ui/window.h"
+#include "window_readback.h"
 
 using namespace platform;
 using gfx::Color;
@@ -284,6 +285,42 @@ TEST_F(PartialFrames, EqualFramesDrawnWhole) {
       EXPECT_EQ(differ, 0) << "frame " << f << ": " << differ << " pixels differ, the first at " << fx << "," << fy;
     }
   }
+}
+
+// What reaches the X window, read back from the X server. With no frame cap a frame is copied
+// there when the next one starts to draw, or when asked (show_now): the software renderer's threads
+// draw it in the meantime. Under a cap it is copied at once. Either way each frame reaches the
+// window, where it was drawn.
+TEST_F(PartialFrames, EachFrameReachesTheWindow) {
+  ui::Window& win = *vw_->window;
+  if (!win.partial_frames()) GTEST_SKIP() << "this display swaps whole frames";
+  auto shown = [](int x, int y) { return shown_on_window(x, y); };
+  // A square in the upper left that changes colour from frame to frame, over black.
+  auto frame = [&](Color c) {
+    gfx::DrawList dl;
+    dl.rect({{20, 30}, {40, 40}}, c, false);
+    win.render(dl, Color(0, 0, 0, 1));
+    win.present();
+  };
+  const Color red(1, 0, 0, 1), green(0, 1, 0, 1), blue(0, 0, 1, 1);
+  win.set_max_fps(0);
+  win.invalidate();
+  frame(red);
+  win.show_now();
+  EXPECT_EQ(shown(40, 50), "255,0,0");
+  EXPECT_EQ(shown(300, 200), "0,0,0");
+  frame(green);
+  EXPECT_FALSE(win.last_drawn().all) << "the square alone is drawn again";
+  frame(blue);  // shows green as it starts
+  EXPECT_EQ(shown(40, 50), "0,255,0");
+  win.show_now();
+  EXPECT_EQ(shown(40, 50), "0,0,255");
+  EXPECT_EQ(shown(21, 31), "0,0,255") << "the copy is not flipped or moved";
+  EXPECT_EQ(shown(18, 28), "0,0,0");
+  win.set_max_fps(1000);
+  frame(red);
+  EXPECT_EQ(shown(40, 50), "255,0,0") << "under a cap the frame is on the window when present returns";
+  win.set_max_fps(0);
 }
 
 }  // namespace

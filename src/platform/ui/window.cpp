@@ -168,6 +168,7 @@ std::unique_ptr<Window> Window::open(const WindowSettings& s) {
 
 Window::~Window() {
   if (g_current == this) g_current = nullptr;
+  show_now();
   renderer_.reset();
   for (void* c : cursors_)
     if (c) SDL_FreeCursor(static_cast<SDL_Cursor*>(c));
@@ -401,6 +402,7 @@ bool Window::partial_frames() const {
 
 void Window::set_partial_frames(bool on) {
   if (on == partial_wanted_) return;
+  show_now();
   partial_wanted_ = on;
   diff_.forget();
   show_all_ = true;
@@ -412,6 +414,8 @@ void Window::invalidate() {
 }
 
 void Window::render(const gfx::DrawList& dl, const gfx::Color& clear) {
+  // The last frame goes to the window before this one draws over the picture it was copied from.
+  show_now();
   Vec2 d = drawable_size();
   int w = static_cast<int>(d.x), h = static_cast<int>(d.y);
   renderer_->time = Loop::get().real_time();
@@ -486,18 +490,24 @@ void Window::present() {
     // The back buffer is never swapped: it keeps the picture the next frame draws over.
     Vec2 d = drawable_size();
     int w = static_cast<int>(d.x), h = static_cast<int>(d.y);
+    to_copy_.clear();
+    to_copy_size_ = d;
     if (show_all_ || shown_.all) {
-      present::copy_to_window(0, 0, w, h);
+      to_copy_.push_back({0, 0, w, h});
     } else {
       // Each copy is a trip to the X server that costs about as much as copying 400 000 pixels
       // more (75 us a trip, 0.18 ns a pixel, measured on Xvfb): close rectangles go as one (what
       // lies between them is on screen already).
-      for (const gfx::PixelRect& r : shown_.joined(400000))
-        present::copy_to_window(r.x0, h - r.y1, r.x1 - r.x0, r.y1 - r.y0);
-      if (shown_.rects.empty()) glFlush();
+      for (const gfx::PixelRect& r : shown_.joined(400000)) to_copy_.push_back({r.x0, h - r.y1, r.x1, h - r.y0});
     }
     show_all_ = false;
     shown_ = gfx::Region::nothing();
+    // A copy waits until the software renderer's threads have drawn all of the frame. Sent to them
+    // now, they draw it while the next frame is stepped and recorded, and the copy that render
+    // makes then waits for little or nothing. Under a frame cap the frame is copied now: the wait
+    // for the cap follows, and showing the frame after it would show it later.
+    glFlush();
+    if (max_fps_ > 0) show_now();
   } else {
     SDL_GL_SwapWindow(W(win_));
   }
@@ -510,6 +520,14 @@ void Window::present() {
     if (wait > 0) SDL_Delay(static_cast<Uint32>(wait * 1000));
     last_present_ = std::max(now, last_present_ + frame);
   }
+}
+
+void Window::show_now() {
+  if (to_copy_.empty()) return;
+  // After a change of size the next frame is shown whole (render).
+  if (drawable_size() == to_copy_size_)
+    for (const gfx::PixelRect& r : to_copy_) present::copy_to_window(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+  to_copy_.clear();
 }
 
 gfx::Image Window::capture() {

@@ -46,7 +46,12 @@ class Window {
   void draw_frame(const gfx::Color& clear = gfx::Color(0, 0, 0, 1));
   // The pieces of draw_frame, for callers that draw more than the tree.
   void render(const gfx::DrawList& dl, const gfx::Color& clear);
+  // Shows the frame rendered last. Drawn in part and with no frame cap, the frame is copied to the
+  // window when the next one starts to draw (render), or at show_now: the software renderer's
+  // threads draw it while the next frame is stepped and recorded.
   void present();
+  // Copies to the window what present left to copy (see present); nothing when it left nothing.
+  void show_now();
   // Whether frames draw and show only what changed since the last one (where the platform keeps
   // the window's picture between frames: see present.h). On by default where available;
   // LMR_FRAMES_WHOLE=1 in the environment turns it off.
@@ -103,6 +108,10 @@ class Window {
   bool partial_available_ = false, partial_wanted_ = true, show_all_ = true;
   gfx::FrameDiff diff_;
   gfx::Region shown_;  // what the last render drew, to show
+  // What present left to copy to the window, in the window's own coordinates (y up), and the
+  // drawable size it was drawn at (a copy at another size would take the wrong rows).
+  std::vector<gfx::PixelRect> to_copy_;
+  Vec2 to_copy_size_{0, 0};
   gfx::Color last_clear_;
   Vec2 kept_size_{0, 0};     // the drawable size the kept back buffer was last made for
   Vec2 checked_size_{0, 0};  // the drawable size last checked against the X server's
