@@ -287,10 +287,10 @@ TEST_F(PartialFrames, EqualFramesDrawnWhole) {
   }
 }
 
-// What reaches the X window, read back from the X server. With no frame cap a frame is copied
-// there when the next one starts to draw, or when asked (show_now): the software renderer's threads
-// draw it in the meantime. Under a cap it is copied at once. Either way each frame reaches the
-// window, where it was drawn.
+// What reaches the X window, read back from the X server. With no frame cap, in a run of frames
+// that each draw something, a frame is copied there when the next one starts to draw, or when asked
+// (show_now): the software renderer's threads draw it in the meantime. After a still frame, and
+// under a cap, it is copied at once. Either way each frame reaches the window, where it was drawn.
 TEST_F(PartialFrames, EachFrameReachesTheWindow) {
   ui::Window& win = *vw_->window;
   if (!win.partial_frames()) GTEST_SKIP() << "this display swaps whole frames";
@@ -317,9 +317,13 @@ TEST_F(PartialFrames, EachFrameReachesTheWindow) {
   EXPECT_EQ(shown(40, 50), "0,0,255");
   EXPECT_EQ(shown(21, 31), "0,0,255") << "the copy is not flipped or moved";
   EXPECT_EQ(shown(18, 28), "0,0,0");
-  win.set_max_fps(1000);
+  frame(blue);  // still
+  EXPECT_TRUE(win.last_drawn().empty());
   frame(red);
-  EXPECT_EQ(shown(40, 50), "255,0,0") << "under a cap the frame is on the window when present returns";
+  EXPECT_EQ(shown(40, 50), "255,0,0") << "after a still frame the frame is on the window when present returns";
+  win.set_max_fps(1000);
+  frame(green);
+  EXPECT_EQ(shown(40, 50), "0,255,0") << "under a cap the frame is on the window when present returns";
   win.set_max_fps(0);
 }
 

@@ -504,10 +504,15 @@ void Window::present() {
     shown_ = gfx::Region::nothing();
     // A copy waits until the software renderer's threads have drawn all of the frame. Sent to them
     // now, they draw it while the next frame is stepped and recorded, and the copy that render
-    // makes then waits for little or nothing. Under a frame cap the frame is copied now: the wait
-    // for the cap follows, and showing the frame after it would show it later.
+    // makes then waits for little or nothing. Only in a run of frames that each draw something: a
+    // frame after a still one is copied now, so that the still frames that usually follow such a
+    // frame (a press, a step of a slow clock) do not take its copy. Under a frame cap the frame is
+    // copied now too: the wait for the cap follows, and showing the frame after it would show it
+    // later.
     glFlush();
-    if (max_fps_ > 0) show_now();
+    const bool drew = !to_copy_.empty();
+    if (max_fps_ > 0 || !drew_last_) show_now();
+    drew_last_ = drew;
   } else {
     SDL_GL_SwapWindow(W(win_));
   }

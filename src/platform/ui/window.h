@@ -46,9 +46,10 @@ class Window {
   void draw_frame(const gfx::Color& clear = gfx::Color(0, 0, 0, 1));
   // The pieces of draw_frame, for callers that draw more than the tree.
   void render(const gfx::DrawList& dl, const gfx::Color& clear);
-  // Shows the frame rendered last. Drawn in part and with no frame cap, the frame is copied to the
-  // window when the next one starts to draw (render), or at show_now: the software renderer's
-  // threads draw it while the next frame is stepped and recorded.
+  // Shows the frame rendered last. Drawn in part, with no frame cap and in a run of frames that
+  // each draw something, the frame is copied to the window when the next one starts to draw
+  // (render), or at show_now: the software renderer's threads draw it while the next frame is
+  // stepped and recorded.
   void present();
   // Copies to the window what present left to copy (see present); nothing when it left nothing.
   void show_now();
@@ -112,6 +113,7 @@ class Window {
   // drawable size it was drawn at (a copy at another size would take the wrong rows).
   std::vector<gfx::PixelRect> to_copy_;
   Vec2 to_copy_size_{0, 0};
+  bool drew_last_ = false;  // the frame presented before had something to show
   gfx::Color last_clear_;
   Vec2 kept_size_{0, 0};     // the drawable size the kept back buffer was last made for
   Vec2 checked_size_{0, 0};  // the drawable size last checked against the X server's
