@@ -308,6 +308,45 @@ TEST_F(UiRender, MultisampledFramesKeepTheirOrientation) {
   window_->present();
 }
 
+// Materials share their shader's program, which keeps uniform values from draw to draw: a material
+// that leaves a uniform unset draws with its starting value (the source's initialiser, or zero),
+// whatever the material drawn before it set. It used to take the last material's value.
+TEST_F(UiRender, AMaterialLeavingAUniformUnsetDrawsWithItsStartingValue) {
+  auto shader = Shader::make("mezcla", R"(
+uniform vec4 u_add;
+uniform float u_scale = 0.5;
+void main() { frag_color = vec4(vec3(u_scale) + u_add.rgb, 1.0); }
+)");
+  auto sets = Material::make(shader), leaves = Material::make(shader), one = Material::make(shader);
+  sets->set("u_add", Color(0, 0.5f, 0, 0));
+  sets->set("u_scale", 0.f);
+  one->set("u_scale", 0.25f);
+  DrawList dl;
+  dl.push_material(sets);
+  dl.rect({{0, 0}, {20, 20}}, Color(1, 1, 1));
+  dl.pop_material();
+  dl.push_material(leaves);
+  dl.rect({{30, 0}, {20, 20}}, Color(1, 1, 1));
+  dl.pop_material();
+  dl.push_material(sets);
+  dl.rect({{60, 0}, {20, 20}}, Color(1, 1, 1));
+  dl.pop_material();
+  dl.push_material(one);
+  dl.rect({{90, 0}, {20, 20}}, Color(1, 1, 1));
+  dl.pop_material();
+  window_->render(dl, Color(0, 0, 0, 1));
+  Image img = window_->capture();
+  window_->present();
+  auto near = [&](int x, float r, float g, float b) {
+    Color c = img.get_pixel(x, 10);
+    return std::abs(c.r - r) < 0.02f && std::abs(c.g - g) < 0.02f && std::abs(c.b - b) < 0.02f;
+  };
+  EXPECT_TRUE(near(10, 0, 0.5f, 0)) << "the material's own values";
+  EXPECT_TRUE(near(40, 0.5f, 0.5f, 0.5f)) << "the initialiser, and zero";
+  EXPECT_TRUE(near(70, 0, 0.5f, 0));
+  EXPECT_TRUE(near(100, 0.25f, 0.25f, 0.25f)) << "its own value, and zero for the other";
+}
+
 TEST_F(UiRender, FilterChangesReachTheGpuCopy) {
   Image bw(2, 1, Color(0, 0, 0));
   bw.set_pixel(1, 0, Color(1, 1, 1));

@@ -63,7 +63,6 @@ class ShaderProgram {
   ~ShaderProgram();
   unsigned id() const { return id_; }
   int uniform(const std::string& name);  // -1 when the program has no such uniform
-  bool set(const std::string& name, const UniformValue& v, int& next_unit);
 
  private:
   friend class Renderer;
@@ -78,6 +77,15 @@ class ShaderProgram {
     float viewport_value[2] = {}, texture_size_value[2] = {};
     float time_value = 0;
   } common_;
+  // A program keeps its uniforms' values from draw to draw: a material that leaves one unset must
+  // find the value it starts with (its initialiser in the source, or zero), not the last material's.
+  // The uniforms the last material set (where, and the kind of value), and the starting values.
+  struct Set {
+    int location;
+    std::size_t kind;  // the UniformValue alternative
+  };
+  std::vector<Set> set_by_last_, set_now_;
+  std::unordered_map<int, UniformValue> initial_;
 };
 
 struct RenderStats {

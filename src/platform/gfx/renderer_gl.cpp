@@ -142,6 +142,20 @@ void upload_uniform(int l, const UniformValue& v, int& unit) {
       v);
 }
 
+// A uniform's value before anything sets it, of the kind of the UniformValue alternative `kind`: a
+// sampler starts on unit 0.
+UniformValue zero_uniform(std::size_t kind) {
+  switch (kind) {
+    case 0: return 0.f;
+    case 2: return Vec2(0, 0);
+    case 3: return glm::vec3(0.f);
+    case 4: return glm::vec4(0.f);
+    case 5: return Color(0, 0, 0, 0);
+    case 6: return glm::mat4(0.f);
+    default: return 0;  // int, and a picture's sampler
+  }
+}
+
 // GLSL ES has no uniform initialisers: their values are set once on the linked program, where
 // desktop GL sets them at link time.
 void set_initialisers(unsigned program, std::string_view source) {
@@ -226,13 +240,6 @@ int ShaderProgram::uniform(const std::string& name) {
   int l = glGetUniformLocation(id_, name.c_str());
   loc_.emplace(name, l);
   return l;
-}
-
-bool ShaderProgram::set(const std::string& name, const UniformValue& v, int& unit) {
-  int l = uniform(name);
-  if (l < 0) return false;
-  upload_uniform(l, v, unit);
-  return true;
 }
 
 RenderTarget::~RenderTarget() {
@@ -448,6 +455,9 @@ ShaderProgram* Renderer::program_for(const Shader& sh) {
   }
   auto prog = std::make_unique<ShaderProgram>();
   prog->id_ = p;
+  for (const std::string& src : {material_vertex_source(sh.vertex), material_fragment_source(sh.fragment)})
+    for (auto& [name, v] : glsl::initialisers(src))
+      if (int l = prog->uniform(name); l >= 0) prog->initial_[l] = v;
   ShaderProgram* raw = prog.get();
   programs_.emplace(sh.id, std::move(prog));
   return raw;
@@ -830,7 +840,30 @@ ShaderProgram* Renderer::bind_program(const DrawCmd& cmd, unsigned tex_gl, Vec2 
       glUniform1i(prog->uniform("u_screen"), 1);
       glActiveTexture(GL_TEXTURE0);
     }
-    for (auto& [name, v] : cmd.material->params()) prog->set(name, v, unit);
+    auto& now = prog->set_now_;
+    now.clear();
+    for (auto& [name, v] : cmd.material->params()) {
+      int l = prog->uniform(name);
+      if (l < 0) continue;
+      upload_uniform(l, v, unit);
+      now.push_back({l, v.index()});
+    }
+    // What the last material set and this one leaves unset goes back to its starting value (the
+    // common uniforms are sent again by use_program, from the next draw on).
+    const auto& c = prog->common_;
+    for (const ShaderProgram::Set& was : prog->set_by_last_) {
+      if (std::any_of(now.begin(), now.end(), [&](const ShaderProgram::Set& n) { return n.location == was.location; }))
+        continue;
+      if (was.location == c.proj || was.location == c.viewport || was.location == c.texture_size ||
+          was.location == c.time || was.location == c.texture)
+        continue;
+      int spare = unit;
+      if (auto it = prog->initial_.find(was.location); it != prog->initial_.end())
+        upload_uniform(was.location, it->second, spare);
+      else
+        upload_uniform(was.location, zero_uniform(was.kind), spare);
+    }
+    std::swap(prog->set_by_last_, now);
   }
   return prog;
 }
