@@ -322,18 +322,13 @@ void main() { frag_color = vec4(vec3(u_scale) + u_add.rgb, 1.0); }
   sets->set("u_scale", 0.f);
   one->set("u_scale", 0.25f);
   DrawList dl;
-  dl.push_material(sets);
-  dl.rect({{0, 0}, {20, 20}}, Color(1, 1, 1));
-  dl.pop_material();
-  dl.push_material(leaves);
-  dl.rect({{30, 0}, {20, 20}}, Color(1, 1, 1));
-  dl.pop_material();
-  dl.push_material(sets);
-  dl.rect({{60, 0}, {20, 20}}, Color(1, 1, 1));
-  dl.pop_material();
-  dl.push_material(one);
-  dl.rect({{90, 0}, {20, 20}}, Color(1, 1, 1));
-  dl.pop_material();
+  float x = 0;
+  for (const MaterialPtr& m : {sets, leaves, sets, one}) {  // squares 30 px apart, in this order
+    dl.push_material(m);
+    dl.rect({{x, 0}, {20, 20}}, Color(1, 1, 1));
+    dl.pop_material();
+    x += 30;
+  }
   window_->render(dl, Color(0, 0, 0, 1));
   Image img = window_->capture();
   window_->present();
