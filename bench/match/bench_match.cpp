@@ -4,7 +4,8 @@
 //
 // Prints frame_p50_ms and frame_p99_ms (events, one loop step, recording the tree, rendering and
 // presenting), present_floor_ms (a bare clear and present at the same size, measured in the same
-// run), frame_over_floor (frame_p50_ms / present_floor_ms), rebuild_p99_ms (one full rebuild of a
+// run), present_floor_layer_ms (the same with one blended picture over all of the window, measured
+// alongside: the price of one full-window layer in a frame drawn whole), frame_over_floor (frame_p50_ms / present_floor_ms), rebuild_p99_ms (one full rebuild of a
 // table with every card and token: full field rows, full hands, both battle zones and the four
 // domains, with the layout it causes), rebuild_match_p99_ms (the rebuilds during the match),
 // input_to_frame_ms (from a pointer arriving on a hand card and pressing it, queued as window
@@ -575,10 +576,15 @@ int main() {
   Ajustes::efectos_completos = true;
   const gfx::Color negro(0, 0, 0, 1);
 
-  auto vacio = [&] {
+  // With capa, one picture is drawn over all of the window as well (a soft gradient, blended, as the
+  // table's vignette): what one more full-window layer adds to a frame drawn whole.
+  const gfx::TexturePtr degradado = gfx::Texture::from_image(gfx::Image::radial_gradient(
+      256, 256, {{0, gfx::Color(0, 0, 0, 0.08f)}, {1, gfx::Color(0, 0, 0, 0.6f)}}, {0.5f, 0.5f}, 0.72f));
+  auto vacio = [&](bool capa = false) {
     auto t0 = clk::now();
     win->poll_events();
     gfx::DrawList nada;
+    if (capa) nada.texture_rect(degradado, {{0, 0}, {1600, 900}}, gfx::Color(1, 1, 1, 1), gfx::Rect{{0, 0}, {256, 256}});
     win->invalidate();  // all of the window, as a frame drawn whole
     win->render(nada, negro);
     win->present();
@@ -678,7 +684,7 @@ int main() {
 #endif
   // The floor, a bare clear and present at the same size, is measured in blocks between the
   // table's, so that both see the same load of the shared machine.
-  std::vector<double> ms, suelo, ocupados;
+  std::vector<double> ms, suelo, suelo_capa, ocupados;
   int ocupados_enteros = 0;  // busy frames drawn whole
   int particulas_pico = 0;
   double redibujado = 0, pases = 0;
@@ -774,6 +780,7 @@ int main() {
   for (int f = 0; f < calentar; ++f) cuadro(false);
   for (int b = 0; b < bloques; ++b) {
     for (int i = 0; i < por_bloque / 3; ++i) suelo.push_back(vacio());
+    for (int i = 0; i < por_bloque / 9; ++i) suelo_capa.push_back(vacio(true));
     for (int i = 0; i < por_bloque; ++i) {
       cuadro(true);
       // LMR_BENCH_SHOT_CUADRO=<n>: LMR_BENCH_SHOT is kept of the n-th match frame instead of the last;
@@ -828,6 +835,7 @@ int main() {
     double piso = pct(suelo, 0.50);
     std::printf("frame_p50_ms: %.2f\nframe_p99_ms: %.2f\npresent_floor_ms: %.2f\nframe_over_floor: %.2f\n", pct(ms, 0.5),
                 pct(ms, 0.99), piso, piso > 0 ? pct(ms, 0.5) / piso : 0.0);
+    std::printf("present_floor_layer_ms: %.2f\n", pct(suelo_capa, 0.50));
 #ifdef LMR_BENCH_EFECTOS
     std::printf("busy_frames: %zu\n", ocupados.size());
     std::printf("busy_frames_whole_share: %.3f\n", double(ocupados_enteros) / double(std::max<std::size_t>(1, ocupados.size())));
@@ -911,6 +919,7 @@ int main() {
   std::printf("frame_p99_ms: %.2f\n", pct(ms, 0.99));
   std::printf("present_floor_ms: %.2f\n", piso);
   std::printf("frame_over_floor: %.2f\n", piso > 0 ? p50 / piso : 0.0);
+  std::printf("present_floor_layer_ms: %.2f\n", pct(suelo_capa, 0.50));
   std::printf("rebuild_p99_ms: %.2f\n", pct(banco.reconstrucciones, 0.99));
   std::printf("rebuild_p50_ms: %.2f\n", pct(banco.reconstrucciones, 0.50));
   std::printf("rebuild_match_p99_ms: %.2f\n", pct(en_partida, 0.99));
