@@ -5,9 +5,10 @@
 // Prints frame_p50_ms and frame_p99_ms (events, one loop step, recording the tree, rendering and
 // presenting), present_floor_ms (a bare clear and present at the same size, measured in the same
 // run), present_floor_layer_ms (the same with one blended picture over all of the window, measured
-// alongside: the price of one full-window layer in a frame drawn whole), frame_over_floor (frame_p50_ms / present_floor_ms), rebuild_p99_ms (one full rebuild of a
-// table with every card and token: full field rows, full hands, both battle zones and the four
-// domains, with the layout it causes), rebuild_match_p99_ms (the rebuilds during the match),
+// alongside: the price of one full-window layer in a frame drawn whole), frame_over_floor
+// (frame_p50_ms / present_floor_ms), rebuild_p99_ms (one full rebuild of a table with every card
+// and token: full field rows, full hands, both battle zones and the four domains, with the layout
+// it causes), rebuild_match_p99_ms (the rebuilds during the match),
 // input_to_frame_ms (from a pointer arriving on a hand card and pressing it, queued as window
 // events, to the end of the first presented frame that shows the card risen; goal: two frames at
 // most, which input_to_frame_frames counts) and rss_mb (resident memory at the end).
